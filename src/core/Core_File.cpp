@@ -1,0 +1,328 @@
+#include "Core_File.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+#include "Core_Object.h"
+#include "Core_Path.h"
+
+namespace Core {
+
+// ---------------------------------------------------------------------------------------------
+// Fixed-width values
+
+bool File::WriteU8(std::uint8_t value) { return Write(&value, 1); }
+
+bool File::WriteU32(std::uint32_t value) {
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return Write(bytes, sizeof bytes);
+}
+
+bool File::WriteF32(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteU32(bits);
+}
+
+bool File::WriteF64(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteU32(static_cast<std::uint32_t>(bits)) && WriteU32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+bool File::ReadU8(std::uint8_t& value) {
+    std::uint8_t byte;
+    if (!Read(&byte, 1)) return false;
+    value = byte;
+    return true;
+}
+
+bool File::ReadBool(bool& value) {
+    std::uint8_t byte;
+    if (!Read(&byte, 1)) return false;
+    value = byte != 0;
+    return true;
+}
+
+bool File::ReadU32(std::uint32_t& value) {
+    std::uint8_t bytes[4];
+    if (!Read(bytes, sizeof bytes)) return false;
+    value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return true;
+}
+
+bool File::ReadI32(std::int32_t& value) {
+    std::uint32_t bits;
+    if (!ReadU32(bits)) return false;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+bool File::ReadF32(float& value) {
+    std::uint32_t bits;
+    if (!ReadU32(bits)) return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool File::ReadF64(double& value) {
+    std::uint32_t low, high;
+    if (!ReadU32(low) || !ReadU32(high)) return false;
+    const std::uint64_t bits = static_cast<std::uint64_t>(high) << 32 | low;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Strings
+
+namespace {
+
+// Reads a counted string into `bytes`; false (file failed) on a count beyond the limit or the end.
+bool ReadCountedBytes(File& file, std::uint32_t limit, std::vector<char>& bytes) {
+    std::uint32_t count = 0;
+    if (!file.ReadU32(count)) return false;
+    if (count > limit || count > file.Remaining()) {
+        file.SetFailed();
+        return false;
+    }
+    bytes.resize(count);
+    return count == 0 || file.Read(bytes.data(), count);
+}
+
+// The text up to the first zero byte.
+std::size_t TextLength(const std::vector<char>& bytes) {
+    if (bytes.empty()) return 0;
+    const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+    return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
+}
+
+template <class Text>
+File& WriteText(File& file, const Text& text) {
+    if (text.size() > kMaxStringLength) {
+        file.SetFailed();
+        return file;
+    }
+    if (file.WriteU32(static_cast<std::uint32_t>(text.size())) && !text.empty()) file.Write(text.data(), text.size());
+    return file;
+}
+
+template <class Text>
+File& ReadText(File& file, Text& text) {
+    std::vector<char> bytes;
+    if (ReadCountedBytes(file, kMaxStringLength, bytes)) text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(TextLength(bytes)));
+    return file;
+}
+
+}  // namespace
+
+File& WriteString(File& file, const String& text) { return WriteText(file, text); }
+File& ReadString(File& file, String& text) { return ReadText(file, text); }
+File& WriteString(File& file, const std::string& text) { return WriteText(file, text); }
+File& ReadString(File& file, std::string& text) { return ReadText(file, text); }
+
+// ---------------------------------------------------------------------------------------------
+// The object stream
+
+const File::Entry* File::FindById(std::int32_t id) const {
+    for (const Entry& entry : table_)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+const File::Entry* File::FindByObject(const Object* object) const {
+    for (const Entry& entry : table_)
+        if (entry.object == object) return &entry;
+    return nullptr;
+}
+
+void File::WriteObject(Object* object) {
+    if (!object) {
+        WriteU8(0);
+        return;
+    }
+    WriteU8(1);
+    const std::string name = object->GetClassName();
+    if (const Entry* entry = FindByObject(object)) {
+        WriteString(*this, name);
+        WriteI32(entry->id);
+        return;
+    }
+    // The entry goes in before Save runs, so an object reached again while its own state is being
+    // written (a cycle) becomes a reference.
+    const std::int32_t id = ++lastId_;
+    table_.push_back({id, object});
+    WriteString(*this, name);
+    WriteI32(id);
+    object->Save(*this);
+}
+
+Object* File::ReadObject() { return ReadObjectChecked(nullptr); }
+
+Object* File::ReadObjectChecked(AcceptObject accept) {
+    if (failed_) return nullptr;
+    const std::size_t firstNew = table_.size();
+    ++readDepth_;
+    Object* object = ReadObjectRecord();
+    if (object && accept && !accept(object)) SetFailed();
+    --readDepth_;
+    if (failed_ && readDepth_ == 0) {
+        DiscardObjectsFrom(firstNew);
+        return nullptr;
+    }
+    return failed_ ? nullptr : object;
+}
+
+Object* File::ReadObjectRecord() {
+    std::uint8_t marker = 0;
+    if (!ReadU8(marker)) return nullptr;
+    if (marker == 0) return nullptr;
+    if (marker != 1) {
+        SetFailed();
+        return nullptr;
+    }
+    std::vector<char> nameBytes;
+    if (!ReadCountedBytes(*this, kMaxClassNameLength, nameBytes)) return nullptr;
+    const std::string name(nameBytes.begin(), nameBytes.end());
+    std::int32_t id = 0;
+    if (!ReadI32(id)) return nullptr;
+
+    if (const Entry* entry = FindById(id)) {
+        // A back-reference must name the class it was first written with.
+        if (name != entry->object->GetClassName()) {
+            SetFailed();
+            return nullptr;
+        }
+        return entry->object;
+    }
+    // New objects arrive numbered in order; anything else is a damaged or forged stream.
+    if (id != lastId_ + 1) {
+        SetFailed();
+        return nullptr;
+    }
+    Object* object = CreateObjectByName(name.c_str());
+    if (!object) {
+        // The unknown object's state follows with no length, so nothing after it can be read.
+        SetFailed();
+        return nullptr;
+    }
+    lastId_ = id;
+    table_.push_back({id, object});
+    object->Load(*this);
+    return object;
+}
+
+void File::DiscardObjectsFrom(std::size_t first) {
+    // Objects made by a failed read go away unless a counted reference outside still holds them.
+    // Every one is held once first, so cascading releases never reach an object already deleted.
+    std::vector<Object*> made;
+    for (std::size_t i = first; i < table_.size(); ++i) made.push_back(table_[i].object);
+    table_.resize(first);
+    for (Object* object : made) object->AddRef();
+    for (Object* object : made) object->ReleaseRef();
+}
+
+// ---------------------------------------------------------------------------------------------
+// DiskFile
+
+DiskFile::DiskFile(const char* path, int mode) : mode_(mode) {
+    if (!path || (mode != kRead && mode != kWrite)) {
+        SetFailed();
+        return;
+    }
+    const std::string native = ResolvePath(path);
+    stream_ = std::fopen(native.c_str(), mode == kRead ? "rb" : "wb");
+    if (!stream_) {
+        SetFailed();
+        return;
+    }
+    if (mode == kRead) {
+        struct stat info {};
+        if (fstat(fileno(stream_), &info) == 0 && S_ISREG(info.st_mode)) {
+            size_ = static_cast<std::uint64_t>(info.st_size);
+        } else {
+            std::fclose(stream_);
+            stream_ = nullptr;
+            SetFailed();
+        }
+    }
+}
+
+DiskFile::~DiskFile() { Close(); }
+
+bool DiskFile::Close() {
+    if (!stream_) return !Fail();
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!closed) SetFailed();
+    return closed && !Fail();
+}
+
+bool DiskFile::Write(const void* data, std::size_t count) {
+    if (!stream_ || mode_ != kWrite || Fail()) {
+        SetFailed();
+        return false;
+    }
+    if (count == 0) return true;
+    if (std::fwrite(data, 1, count, stream_) != count) {
+        SetFailed();
+        return false;
+    }
+    return true;
+}
+
+bool DiskFile::Read(void* data, std::size_t count) {
+    if (!stream_ || mode_ != kRead || Fail()) {
+        SetFailed();
+        return false;
+    }
+    if (count == 0) return true;
+    const std::size_t got = std::fread(data, 1, count, stream_);
+    position_ += got;
+    if (got != count) {
+        SetFailed();
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t DiskFile::Remaining() const {
+    if (!stream_ || mode_ != kRead || position_ > size_) return 0;
+    return size_ - position_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MemoryFile
+
+MemoryFile::MemoryFile(const void* data, std::size_t count) {
+    if (data && count) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        buffer_.assign(bytes, bytes + count);
+    }
+}
+
+bool MemoryFile::Write(const void* data, std::size_t count) {
+    if (count == 0) return true;
+    if (!data) {
+        SetFailed();
+        return false;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+    return true;
+}
+
+bool MemoryFile::Read(void* data, std::size_t count) {
+    if (Fail() || count > buffer_.size() - position_) {
+        SetFailed();
+        return false;
+    }
+    if (count == 0) return true;
+    std::memcpy(data, buffer_.data() + position_, count);
+    position_ += count;
+    return true;
+}
+
+}  // namespace Core

@@ -1,0 +1,140 @@
+#pragma once
+// Byte streams through which objects save and load their state, and the object stream on top.
+//
+// Every file has a sticky failure flag: a short read, a failed write, a record that breaks the
+// object-stream rules or a length beyond its limit sets it, and it stays set. Loaders check
+// Fail() after reading; a failed read never leaves bytes past the end of a buffer touched.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Core_Object.h"
+#include "Core_String.h"
+
+namespace Core {
+
+class Object;
+
+constexpr std::uint32_t kMaxClassNameLength = 256;
+constexpr std::uint32_t kMaxStringLength = 64u * 1024u * 1024u;
+
+class File {
+public:
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    virtual ~File() = default;
+
+    // Both return false (and set the failure flag) unless every byte was written or read.
+    // A short read leaves the rest of the destination unchanged.
+    virtual bool Write(const void* data, std::size_t count) = 0;
+    virtual bool Read(void* data, std::size_t count) = 0;
+
+    // Writes a reference: the null marker, or the object's record (its state only the first time).
+    virtual void WriteObject(Object* object);
+    // Reads a reference. Null for the null marker and on any failure (then Fail() is true).
+    // The caller keeps the objects alive with counted references; the file counts none. When a
+    // read fails, the objects it made that no counted reference holds are deleted again.
+    virtual Object* ReadObject();
+    // The same, but a record whose object `accept` refuses fails the read (type-checked loading).
+    using AcceptObject = bool (*)(const Object*);
+    Object* ReadObjectChecked(AcceptObject accept);
+
+    // How many bytes a read could still deliver at most; bounds lengths before allocating.
+    virtual std::uint64_t Remaining() const = 0;
+
+    bool Fail() const { return failed_; }
+    void SetFailed() { failed_ = true; }
+
+    // Fixed-width little-endian values, one field at a time.
+    bool WriteU8(std::uint8_t value);
+    bool WriteBool(bool value) { return WriteU8(value ? 1 : 0); }
+    bool WriteU32(std::uint32_t value);
+    bool WriteI32(std::int32_t value) { return WriteU32(static_cast<std::uint32_t>(value)); }
+    bool WriteF32(float value);
+    bool WriteF64(double value);
+
+    // On failure the value is left as it was.
+    bool ReadU8(std::uint8_t& value);
+    bool ReadBool(bool& value);   // any non-zero byte reads as true
+    bool ReadU32(std::uint32_t& value);
+    bool ReadI32(std::int32_t& value);
+    bool ReadF32(float& value);
+    bool ReadF64(double& value);
+
+protected:
+    struct Entry {
+        std::int32_t id;
+        Object* object;
+    };
+    const Entry* FindById(std::int32_t id) const;
+    const Entry* FindByObject(const Object* object) const;
+
+private:
+    Object* ReadObjectRecord();
+    void DiscardObjectsFrom(std::size_t first);
+
+    std::vector<Entry> table_;
+    std::int32_t lastId_ = 0;
+    int readDepth_ = 0;
+    bool failed_ = false;
+};
+
+// Reads a reference that must be null or of class T (or derived from it).
+template <class T>
+T* ReadObjectAs(File& file) {
+    return static_cast<T*>(file.ReadObjectChecked([](const Object* object) { return dynamic_cast<const T*>(object) != nullptr; }));
+}
+
+// A string as a 32-bit byte count and the bytes. Reading clears the destination first, keeps the
+// text up to a zero byte, and fails on a count beyond kMaxStringLength or beyond the file's end.
+File& WriteString(File& file, const String& text);
+File& ReadString(File& file, String& text);
+File& WriteString(File& file, const std::string& text);
+File& ReadString(File& file, std::string& text);
+
+class DiskFile : public File {
+public:
+    enum Mode { kRead = 0, kWrite = 1 };
+
+    // `path` may use backslashes; a missing file is matched case-insensitively inside its folder.
+    // Failing to open leaves the file failed.
+    DiskFile(const char* path, int mode);
+    ~DiskFile() override;
+
+    bool Write(const void* data, std::size_t count) override;
+    bool Read(void* data, std::size_t count) override;
+    std::uint64_t Remaining() const override;
+
+    bool IsOpen() const { return stream_ != nullptr; }
+    // Flushes what was written; false when any write or the flush failed.
+    bool Close();
+
+private:
+    std::FILE* stream_ = nullptr;
+    int mode_;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+};
+
+class MemoryFile : public File {
+public:
+    MemoryFile() = default;
+    MemoryFile(const void* data, std::size_t count);
+
+    bool Write(const void* data, std::size_t count) override;   // appends; the read position stays
+    bool Read(void* data, std::size_t count) override;          // bounds-checked
+    std::uint64_t Remaining() const override { return buffer_.size() - position_; }
+
+    std::size_t GetSize() const { return buffer_.size(); }
+    const std::uint8_t* GetData() const { return buffer_.data(); }
+    std::size_t GetPosition() const { return position_; }
+
+private:
+    std::vector<std::uint8_t> buffer_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace Core

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/Core_File.h"
+#include "core/Core_Object.h"
+
+namespace {
+
+// A node of an object graph: a value and two counted references.
+class Node : public Core::Object {
+    TAV_DECLARE_CLASS(Node)
+public:
+    Node() { ++alive; }
+    Node(const Node& other) : Core::Object(other), value(other.value) { ++alive; }
+    ~Node() override { --alive; }
+
+    void Save(Core::File& file) override {
+        file.WriteI32(value);
+        file.WriteObject(left.Get());
+        file.WriteObject(right.Get());
+    }
+    void Load(Core::File& file) override {
+        ++loads;
+        file.ReadI32(value);
+        left = Core::ReadObjectAs<Node>(file);
+        right = Core::ReadObjectAs<Node>(file);
+    }
+
+    std::int32_t value = 0;
+    Core::RefPtr<Node> left, right;
+    static int loads;
+    static int alive;
+};
+int Node::loads = 0;
+int Node::alive = 0;
+TAV_IMPLEMENT_CLASS(Node, "Test::Node")
+
+// Another class, to forge back-references of the wrong class.
+class Leaf : public Core::Object {
+    TAV_DECLARE_CLASS(Leaf)
+};
+TAV_IMPLEMENT_CLASS(Leaf, "Test::Leaf")
+
+std::vector<std::uint8_t> Bytes(const Core::MemoryFile& file) {
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void AppendName(std::vector<std::uint8_t>& out, const std::string& name) {
+    AppendU32(out, static_cast<std::uint32_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+}
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Node::loads = 0;
+        path_ = "core_file_test_" + std::to_string(getpid()) + ".bin";
+    }
+    void TearDown() override {
+        std::remove(path_.c_str());
+        EXPECT_EQ(Node::alive, 0) << "objects leaked or lost";
+    }
+    std::string path_;
+};
+
+TEST_F(FileTest, RecordLayoutIsMarkerLengthNameIdState) {
+    Core::RefPtr<Node> node(TAV_NEW Node());
+    node->value = 0x01020304;
+    Core::MemoryFile file;
+    file.WriteObject(node.Get());
+
+    std::vector<std::uint8_t> expected = {1};
+    AppendName(expected, "Test::Node");
+    AppendU32(expected, 1);            // id
+    AppendU32(expected, 0x01020304);   // state: value, then two null references
+    expected.push_back(0);
+    expected.push_back(0);
+    EXPECT_EQ(Bytes(file), expected);
+}
+
+TEST_F(FileTest, RepeatedReferenceCostsNinePlusNameLength) {
+    Core::RefPtr<Node> node(TAV_NEW Node());
+    Core::MemoryFile file;
+    file.WriteObject(node.Get());
+    const std::size_t first = file.GetSize();
+    file.WriteObject(node.Get());
+    EXPECT_EQ(file.GetSize() - first, 9 + std::strlen("Test::Node"));
+}
+
+TEST_F(FileTest, NullReferenceIsOneByteBothWays) {
+    Core::MemoryFile file;
+    file.WriteObject(nullptr);
+    ASSERT_EQ(file.GetSize(), 1u);
+    EXPECT_EQ(file.GetData()[0], 0);
+    EXPECT_EQ(file.ReadObject(), nullptr);
+    EXPECT_FALSE(file.Fail());
+    EXPECT_EQ(file.GetPosition(), 1u);
+}
+
+TEST_F(FileTest, IdsRestartInEveryFile) {
+    Core::RefPtr<Node> a(TAV_NEW Node()), b(TAV_NEW Node());
+    Core::MemoryFile one, two;
+    one.WriteObject(a.Get());
+    two.WriteObject(b.Get());
+    EXPECT_EQ(Bytes(one), Bytes(two));
+}
+
+// Writes a two-node cycle with a shared child into `writer`, then reads it back from `reopen()`.
+void RoundTripGraph(Core::File& writer, const std::function<std::unique_ptr<Core::File>()>& reopen) {
+    {
+        Core::RefPtr<Node> a(TAV_NEW Node()), b(TAV_NEW Node()), shared(TAV_NEW Node());
+        a->value = 1;
+        b->value = 2;
+        shared->value = 3;
+        a->left = b;
+        b->left = a;   // cycle
+        a->right = shared;
+        b->right = shared;
+        writer.WriteObject(a.Get());
+        EXPECT_FALSE(writer.Fail());
+        b->left.Release();   // break the cycle so the originals go
+    }
+    auto reader = reopen();
+    Core::RefPtr<Node> a = Core::ReadObjectAs<Node>(*reader);
+    ASSERT_FALSE(reader->Fail());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(Node::loads, 3);   // each object's Load ran once
+    ASSERT_TRUE(a->left);
+    EXPECT_EQ(a->value, 1);
+    EXPECT_EQ(a->left->value, 2);
+    EXPECT_EQ(a->left->left.Get(), a.Get());
+    EXPECT_EQ(a->right.Get(), a->left->right.Get());
+    EXPECT_EQ(a->right->value, 3);
+    EXPECT_EQ(reader->Remaining(), 0u);
+    a->left->left.Release();
+}
+
+TEST_F(FileTest, CycleAndSharedChildRoundTripThroughMemory) {
+    Core::MemoryFile writer;
+    RoundTripGraph(writer, [&] { return std::make_unique<Core::MemoryFile>(writer.GetData(), writer.GetSize()); });
+}
+
+TEST_F(FileTest, CycleAndSharedChildRoundTripThroughDisk) {
+    Core::DiskFile writer(path_.c_str(), Core::DiskFile::kWrite);
+    ASSERT_FALSE(writer.Fail());
+    RoundTripGraph(writer, [&] {
+        EXPECT_TRUE(writer.Close());
+        return std::make_unique<Core::DiskFile>(path_.c_str(), Core::DiskFile::kRead);
+    });
+}
+
+// A valid stream of a three-node chain whose last node is shared (a back-reference). Damaged
+// reads of cyclic graphs cannot be cleaned up by counting, so the fixture has no cycle.
+std::vector<std::uint8_t> ChainStream() {
+    Core::RefPtr<Node> a(TAV_NEW Node()), b(TAV_NEW Node()), c(TAV_NEW Node());
+    a->left = b;
+    b->left = c;
+    a->right = c;
+    Core::MemoryFile file;
+    file.WriteObject(a.Get());
+    return Bytes(file);
+}
+
+TEST_F(FileTest, EveryTruncationFailsAndLosesNothing) {
+    const std::vector<std::uint8_t> stream = ChainStream();
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Core::MemoryFile file(stream.data(), cut);
+        EXPECT_EQ(file.ReadObject(), nullptr);
+        EXPECT_TRUE(file.Fail());
+        EXPECT_EQ(Node::alive, 0);
+    }
+    Core::MemoryFile whole(stream.data(), stream.size());
+    Core::RefPtr<Core::Object> root = whole.ReadObject();
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(whole.Fail());
+    auto* a = static_cast<Node*>(root.Get());
+    EXPECT_EQ(a->right.Get(), a->left->left.Get());
+}
+
+TEST_F(FileTest, DamagedRecordsFailTheRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<std::uint8_t> b = {1};
+        AppendU32(b, 0xFFFFFFF0u);   // a name length far beyond the data
+        cases.push_back({"oversized name length", b});
+    }
+    {
+        std::vector<std::uint8_t> b = {1};
+        AppendName(b, "NoSuchClass");
+        AppendU32(b, 1);
+        cases.push_back({"unknown class", b});
+    }
+    {
+        std::vector<std::uint8_t> b = {1};
+        AppendName(b, "Test::Node");
+        AppendU32(b, 1);
+        AppendU32(b, 5);
+        b.push_back(1);
+        AppendName(b, "Test::Leaf");   // a back-reference to id 1 that names another class
+        AppendU32(b, 1);
+        b.push_back(0);
+        cases.push_back({"back-reference of the wrong class", b});
+    }
+    {
+        std::vector<std::uint8_t> b = {1};
+        AppendName(b, "Test::Node");
+        AppendU32(b, 7);   // ids must start at 1
+        AppendU32(b, 5);
+        b.push_back(0);
+        b.push_back(0);
+        cases.push_back({"id out of order", b});
+    }
+    {
+        std::vector<std::uint8_t> b = {1};
+        AppendName(b, "Test::Node");
+        AppendU32(b, 1);
+        AppendU32(b, 5);
+        b.push_back(1);
+        AppendName(b, "Test::Leaf");   // a new object of a class the node does not accept
+        AppendU32(b, 2);
+        b.push_back(0);
+        cases.push_back({"child of the wrong class", b});
+    }
+    cases.push_back({"marker other than 0 or 1", {2}});
+    cases.push_back({"empty stream", {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Core::MemoryFile file(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(file.ReadObject(), nullptr);
+        EXPECT_TRUE(file.Fail());
+        EXPECT_EQ(Node::alive, 0);
+        EXPECT_EQ(file.ReadObject(), nullptr);   // the failure sticks
+    }
+}
+
+TEST_F(FileTest, StringsAreCountedBytes) {
+    Core::MemoryFile file;
+    Core::WriteString(file, Core::String());
+    EXPECT_EQ(Bytes(file), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    Core::WriteString(file, Core::String("abc"));
+    Core::String text("previous");
+    Core::ReadString(file, text);
+    EXPECT_EQ(text, "");   // an empty string read back is empty, not the old text
+    Core::ReadString(file, text);
+    EXPECT_EQ(text, "abc");
+    EXPECT_FALSE(file.Fail());
+}
+
+TEST_F(FileTest, StringReadCutsAtZeroAndRefusesImpossibleCounts) {
+    std::vector<std::uint8_t> b;
+    AppendU32(b, 5);
+    b.insert(b.end(), {'a', 'b', 0, 'c', 'd'});
+    Core::MemoryFile cut(b.data(), b.size());
+    Core::String text;
+    Core::ReadString(cut, text);
+    EXPECT_EQ(text, "ab");
+
+    for (std::uint32_t count : {6u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint8_t> bad;
+        AppendU32(bad, count);
+        bad.insert(bad.end(), {'x', 'y', 'z', 'w', 'v'});
+        Core::MemoryFile file(bad.data(), bad.size());
+        Core::String kept("kept");
+        Core::ReadString(file, kept);
+        EXPECT_TRUE(file.Fail());
+        EXPECT_EQ(kept, "kept");
+    }
+}
+
+TEST_F(FileTest, ValuesAreLittleEndianFieldByField) {
+    Core::MemoryFile file;
+    file.WriteU32(0x11223344u);
+    file.WriteF32(1.0f);
+    file.WriteBool(true);
+    EXPECT_EQ(Bytes(file), (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 0x00, 0x00, 0x80, 0x3F, 0x01}));
+    std::uint32_t u = 0;
+    float f = 0;
+    bool flag = false;
+    EXPECT_TRUE(file.ReadU32(u) && file.ReadF32(f) && file.ReadBool(flag));
+    EXPECT_EQ(u, 0x11223344u);
+    EXPECT_EQ(f, 1.0f);
+    EXPECT_TRUE(flag);
+    std::uint32_t untouched = 9;
+    EXPECT_FALSE(file.ReadU32(untouched));   // past the end: bounds-checked, value kept
+    EXPECT_EQ(untouched, 9u);
+    EXPECT_TRUE(file.Fail());
+}
+
+TEST_F(FileTest, MissingDiskFileFailsAndBadModesOpenNothing) {
+    Core::DiskFile missing("no_such_dir\\no_such_file.bin", Core::DiskFile::kRead);
+    EXPECT_TRUE(missing.Fail());
+    std::uint8_t byte = 0;
+    EXPECT_FALSE(missing.Read(&byte, 1));
+    Core::DiskFile odd(path_.c_str(), 7);
+    EXPECT_TRUE(odd.Fail());
+    EXPECT_FALSE(odd.IsOpen());
+}
+
+TEST_F(FileTest, ShortDiskReadFailsAndKeepsTheRest) {
+    {
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kWrite);
+        out.WriteU8(0xAB);
+    }
+    Core::DiskFile in(path_.c_str(), Core::DiskFile::kRead);
+    ASSERT_FALSE(in.Fail());
+    EXPECT_EQ(in.Remaining(), 1u);
+    std::uint32_t value = 5;
+    EXPECT_FALSE(in.ReadU32(value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_TRUE(in.Fail());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Core_Path.h"
+
+namespace {
+
+class PathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavrin_path_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ASSERT_EQ(mkdir((root_ + "/Resources").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((root_ + "/Resources/Fonts").c_str(), 0700), 0);
+        std::FILE* f = std::fopen((root_ + "/Resources/Fonts/DefaultFont.fbf").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    void TearDown() override {
+        std::remove((root_ + "/Resources/Fonts/DefaultFont.fbf").c_str());
+        rmdir((root_ + "/Resources/Fonts").c_str());
+        rmdir((root_ + "/Resources").c_str());
+        rmdir(root_.c_str());
+    }
+    std::string root_;
+};
+
+TEST_F(PathTest, BackslashesBecomeSlashes) {
+    EXPECT_EQ(Core::ToNativePath("Resources\\Scripts\\Library"), "Resources/Scripts/Library");
+    EXPECT_EQ(Core::ToNativePath("a/b"), "a/b");
+}
+
+TEST_F(PathTest, MissingNamesResolveCaseInsensitivelyInsideTheirFolder) {
+    const std::string exact = root_ + "/Resources/Fonts/DefaultFont.fbf";
+    EXPECT_EQ(Core::ResolvePath(root_ + "\\Resources\\Fonts\\DefaultFont.fbf"), exact);
+    EXPECT_EQ(Core::ResolvePath(root_ + "\\resources\\FONTS\\defaultfont.FBF"), exact);
+    EXPECT_TRUE(Core::FileExists(root_ + "\\RESOURCES\\fonts\\DefaultFont.fbf"));
+    // A new file in an existing folder keeps its own name, with the folder's case resolved.
+    EXPECT_EQ(Core::ResolvePath(root_ + "/resources/fonts/New.fbf"), root_ + "/Resources/Fonts/New.fbf");
+}
+
+TEST_F(PathTest, MissingPathsAreNotDirectories) {
+    EXPECT_TRUE(Core::IsDirectory(root_ + "/Resources"));
+    EXPECT_TRUE(Core::IsDirectory(root_ + "\\resources\\fonts"));
+    EXPECT_FALSE(Core::IsDirectory(root_ + "/Resources/Fonts/DefaultFont.fbf"));
+    EXPECT_FALSE(Core::IsDirectory(root_ + "/NoSuchFolder"));
+    EXPECT_FALSE(Core::FileExists(root_ + "/NoSuchFile"));
+}
+
+TEST(ContainedNames, OnlyRelativeNamesThatStayInsideTheirFolder) {
+    struct Case {
+        const char* name;
+        bool contained;
+    } cases[] = {
+        {"Level1.lua", true},      {"Sub\\Level1.lua", true}, {"Sub/Level1.lua", true},
+        {"..\\secret", false},     {"../secret", false},      {"a/../../b", false},
+        {"/etc/passwd", false},    {"\\root", false},         {"C:\\Windows", false},
+        {"", false},               {"a//b", false},           {"a\\", false},
+        {"..", false},             {"...", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Core::IsContainedName(c.name), c.contained) << c.name;
+    EXPECT_FALSE(Core::IsContainedName(std::string("a\0b", 3)));
+    EXPECT_EQ(Core::JoinContained("Saves", "slot1"), "Saves/slot1");
+    EXPECT_EQ(Core::JoinContained("Saves\\", "a\\b"), "Saves/a/b");
+    EXPECT_EQ(Core::JoinContained("Saves", "..\\x"), "");
+}
+
+}  // namespace

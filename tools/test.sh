@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
+# test; then runs the thread tests under ThreadSanitizer and the pool tests without sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+stage_start=0
+stage() { stage_start=$(date +%s); echo; echo "==> $1"; }
+stage_done() { echo "==> $1 took $(( $(date +%s) - stage_start )) s"; }
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+export SDL_NO_SIGNAL_HANDLERS=1
+
+stage "dependencies"
+tools/deps.sh
+stage_done "dependencies"
+
+stage "ASan+UBSan build"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_SANITIZE=ON >/dev/null
+ninja -C build/asan -j"$jobs"
+stage_done "ASan+UBSan build"
+
+stage "ASan+UBSan tests"
+ctest --test-dir build/asan --output-on-failure -j"$jobs"
+stage_done "ASan+UBSan tests"
+
+stage "ThreadSanitizer build and thread tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_TSAN=ON >/dev/null
+ninja -C build/tsan -j"$jobs" tsan_tests
+ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
+stage_done "ThreadSanitizer build and thread tests"
+
+stage "Build without sanitizers and its tests (the pool's own behaviour)"
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build/plain -j"$jobs" plain_tests
+ctest --test-dir build/plain --output-on-failure -j"$jobs" -L plain
+stage_done "Build without sanitizers and its tests (the pool's own behaviour)"
+
+echo
+echo "All tests passed (${root})."
