@@ -168,9 +168,13 @@ Object* File::ReadObjectChecked(AcceptObject accept) {
     Object* object = ReadObjectRecord();
     if (object && accept && !accept(object)) SetFailed();
     --readDepth_;
-    if (failed_ && readDepth_ == 0) {
-        DiscardObjectsFrom(firstNew);
-        return nullptr;
+    if (readDepth_ == 0) {
+        if (failed_) {
+            DiscardObjectsFrom(firstNew);
+            return nullptr;
+        }
+        // The read is complete: its objects are the caller's now, counted or not.
+        for (std::size_t i = firstNew; i < table_.size(); ++i) --table_[i].object->refCount_;
     }
     return failed_ ? nullptr : object;
 }
@@ -210,17 +214,20 @@ Object* File::ReadObjectRecord() {
     }
     lastId_ = id;
     table_.push_back({id, object});
+    // Held while the read lasts, so a loader that counts an object and lets it go again cannot
+    // delete what a later back-reference will name.
+    object->AddRef();
     object->Load(*this);
     return object;
 }
 
 void File::DiscardObjectsFrom(std::size_t first) {
     // Objects made by a failed read go away unless a counted reference outside still holds them.
-    // Every one is held once first, so cascading releases never reach an object already deleted.
+    // Each is still held once by the read, so cascading releases never reach an object already
+    // deleted: an object goes only when its own hold is dropped last.
     std::vector<Object*> made;
     for (std::size_t i = first; i < table_.size(); ++i) made.push_back(table_[i].object);
     table_.resize(first);
-    for (Object* object : made) object->AddRef();
     for (Object* object : made) object->ReleaseRef();
 }
 

@@ -55,6 +55,7 @@ protected:
     int PushAsUserdata(lua_State* L, const char* scriptName);
 
 private:
+    friend class File;   // holds what it reads for the length of one read without owning it
     std::int32_t refCount_ = 0;
 };
 

@@ -248,6 +248,41 @@ TEST_F(FileTest, DamagedRecordsFailTheRead) {
     }
 }
 
+// Counts what it reads for a moment and lets it go, then keeps a second reference to the same child.
+class Dropper : public Core::Object {
+    TAV_DECLARE_CLASS(Dropper)
+public:
+    void Save(Core::File& file) override {
+        file.WriteObject(kept.Get());
+        file.WriteObject(kept.Get());
+    }
+    void Load(Core::File& file) override {
+        Core::RefPtr<Node> glance = Core::ReadObjectAs<Node>(file);
+        glance.Release();
+        kept = Core::ReadObjectAs<Node>(file);
+    }
+    Core::RefPtr<Node> kept;
+};
+TAV_IMPLEMENT_CLASS(Dropper, "Test::Dropper")
+
+TEST_F(FileTest, ObjectsStayAliveWhileTheReadThatMadeThemLasts) {
+    Core::MemoryFile written;
+    {
+        Core::RefPtr<Dropper> source(TAV_NEW Dropper());
+        source->kept = TAV_NEW Node();
+        source->kept->value = 42;
+        written.WriteObject(source.Get());
+    }
+    Core::MemoryFile file(written.GetData(), written.GetSize());
+    Core::RefPtr<Dropper> loaded = Core::ReadObjectAs<Dropper>(file);
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(file.Fail());
+    ASSERT_TRUE(loaded->kept);
+    EXPECT_EQ(loaded->kept->value, 42);
+    EXPECT_EQ(loaded->kept->GetRefCount(), 1);
+    EXPECT_EQ(loaded->GetRefCount(), 1);   // the read's own hold is gone
+}
+
 TEST_F(FileTest, StringsAreCountedBytes) {
     Core::MemoryFile file;
     Core::WriteString(file, Core::String());
