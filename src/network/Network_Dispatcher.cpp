@@ -1,0 +1,250 @@
+#include "Network_Dispatcher.h"
+
+#include <new>
+#include <utility>
+
+namespace Network {
+
+namespace {
+
+constexpr std::int32_t kWaitStepMs = 1;
+
+}  // namespace
+
+MessageDispatcher::~MessageDispatcher() {
+    Stop();
+    threads_.Shutdown();
+    queueMutex_ = conditionMutex_ = nullptr;
+    condition_ = nullptr;
+    FreeQueue();
+}
+
+bool MessageDispatcher::Start(MessageHandler handler, bool threaded, std::int32_t maximumMessageThreads,
+                              std::int32_t priority, std::int32_t intervalMs) {
+    if (!handler) return false;
+    queueMutex_ = threads_.CreateMutex(0);
+    conditionMutex_ = threads_.CreateMutex(0);
+    condition_ = threads_.CreateCondition();
+    if (!queueMutex_ || !conditionMutex_ || !condition_) return false;
+    handler_ = handler;
+    intervalMs_ = intervalMs;
+    if (!threaded) {
+        mode_ = PolledDelivery;
+        return true;
+    }
+    maximumMessageThreads_ = maximumMessageThreads;
+    const bool perMessage = maximumMessageThreads != 0;
+    deliveryThread_ = threads_.CreateThread(perMessage ? &ThreadPerMessageMain : &ThreadMain, nullptr, this,
+                                            priority, false);
+    if (!deliveryThread_) return false;
+    mode_ = perMessage ? ThreadPerMessageDelivery : ThreadDelivery;
+    return true;
+}
+
+bool MessageDispatcher::Post(const NetMessage& message, PAL::ThreadRecord* poster) {
+    if (stopping_.load() || !queueMutex_ || !poster || !poster->ShouldRun()) return false;
+    if (!threads_.LockMutex(queueMutex_)) return false;
+    // Stop may have begun while this thread waited for the mutex.
+    if (stopping_.load() || !poster->ShouldRun()) {
+        threads_.UnlockMutex(queueMutex_);
+        return false;
+    }
+    queue_.push_back(message);
+    threads_.UnlockMutex(queueMutex_);
+    return true;
+}
+
+bool MessageDispatcher::Append(const NetMessage& message) {
+    if (stopping_.load() || !queueMutex_) return false;
+    if (!threads_.LockMutex(queueMutex_)) return false;
+    const bool accepted = !stopping_.load();
+    if (accepted) queue_.push_back(message);
+    threads_.UnlockMutex(queueMutex_);
+    return accepted;
+}
+
+bool MessageDispatcher::PopFront(NetMessage& out, std::int32_t* remaining) {
+    if (!threads_.LockMutex(queueMutex_)) return false;
+    if (queue_.empty()) {
+        threads_.UnlockMutex(queueMutex_);
+        return false;
+    }
+    out = std::move(queue_.front());
+    queue_.pop_front();
+    if (remaining) *remaining = static_cast<std::int32_t>(queue_.size());
+    threads_.UnlockMutex(queueMutex_);
+    return true;
+}
+
+std::size_t MessageDispatcher::GetQueuedCount() {
+    if (!threads_.LockMutex(queueMutex_)) return 0;
+    const std::size_t count = queue_.size();
+    threads_.UnlockMutex(queueMutex_);
+    return count;
+}
+
+void MessageDispatcher::DeliverMessages(std::int32_t budgetMs, std::int32_t idleLimitMs, std::int32_t& delivered,
+                                        std::int32_t& remaining) {
+    deliveryWatch_.Reset();
+    deliveryWatch_.Start();
+    Core::Stopwatch sleepWatch;
+    sleepWatch.Start();
+    double overshootMs = 0.0;
+    delivered = 0;
+    // The test comes after the first turn, so a budget of 0 still delivers one message.
+    do {
+        NetMessage message;
+        std::int32_t left = 0;
+        if (PopFront(message, &left)) {
+            handler_(&message);
+            ++delivered;
+            remaining = left;
+            continue;
+        }
+        if (deliveryWatch_.GetElapsedMs() >= idleLimitMs) return;
+        // A sleep that overran delays the next real sleep by as much; until then the queue is
+        // polled with zero-length sleeps.
+        if (sleepWatch.GetElapsedMs() > overshootMs) {
+            sleepWatch.Reset();
+            sleepWatch.Start();
+            PAL::Sleep(intervalMs_, nullptr);
+            overshootMs = sleepWatch.GetElapsedMs() - intervalMs_;
+            sleepWatch.Reset();
+            sleepWatch.Start();
+        } else {
+            PAL::Sleep(0, nullptr);
+        }
+    } while (deliveryWatch_.GetElapsedMs() < budgetMs);
+}
+
+void MessageDispatcher::DeliverRemaining() {
+    NetMessage message;
+    while (PopFront(message, nullptr)) handler_(&message);
+}
+
+void MessageDispatcher::ThreadMain(PAL::ThreadRecord* record) {
+    auto* self = static_cast<MessageDispatcher*>(record->GetUserData());
+    PAL::ThreadManager& threads = self->threads_;
+    for (;;) {
+        if (!threads.LockMutex(self->queueMutex_)) continue;
+        if (!record->ShouldRun()) {
+            threads.UnlockMutex(self->queueMutex_);
+            self->SignalDeliveryEnded();
+            return;
+        }
+        if (self->queue_.empty()) {
+            threads.UnlockMutex(self->queueMutex_);
+            PAL::Sleep(self->intervalMs_, record);
+            continue;
+        }
+        NetMessage message = std::move(self->queue_.front());
+        self->queue_.pop_front();
+        threads.UnlockMutex(self->queueMutex_);
+        self->handler_(&message);
+    }
+}
+
+void MessageDispatcher::ThreadPerMessageMain(PAL::ThreadRecord* record) {
+    auto* self = static_cast<MessageDispatcher*>(record->GetUserData());
+    PAL::ThreadManager& threads = self->threads_;
+    for (;;) {
+        if (!threads.LockMutex(self->queueMutex_)) continue;
+        if (!record->ShouldRun()) {
+            threads.UnlockMutex(self->queueMutex_);
+            self->SignalDeliveryEnded();
+            return;
+        }
+        if (self->activeMessageThreads_ >= self->maximumMessageThreads_ || self->queue_.empty()) {
+            threads.UnlockMutex(self->queueMutex_);
+            PAL::Sleep(self->intervalMs_, record);
+            continue;
+        }
+        auto* job = new (std::nothrow) MessageJob{self->queue_.front(), self->handler_, self};
+        ++self->activeMessageThreads_;
+        PAL::ThreadRecord* worker =
+            job ? threads.CreateThread(&MessageThreadMain, &MessageThreadExit, job, 0, true) : nullptr;
+        if (!worker) {
+            // The message stays at the front and is tried again after the interval.
+            --self->activeMessageThreads_;
+            delete job;
+            threads.UnlockMutex(self->queueMutex_);
+            PAL::Sleep(self->intervalMs_, record);
+            continue;
+        }
+        self->queue_.pop_front();
+        threads.UnlockMutex(self->queueMutex_);
+    }
+}
+
+void MessageDispatcher::MessageThreadMain(PAL::ThreadRecord* record) {
+    auto* job = static_cast<MessageJob*>(record->GetUserData());
+    if (job) job->handler(&job->message);
+}
+
+void MessageDispatcher::MessageThreadExit(PAL::ThreadRecord* record) {
+    auto* job = static_cast<MessageJob*>(record->GetUserData());
+    if (!job) return;
+    MessageDispatcher* self = job->dispatcher;
+    delete job;
+    record->SetUserData(nullptr);
+    // Counted down even after a stop order: Stop waits for the count to reach zero, and this is
+    // the thread's last touch of the dispatcher.
+    while (!self->threads_.LockMutex(self->queueMutex_)) {
+    }
+    --self->activeMessageThreads_;
+    self->threads_.UnlockMutex(self->queueMutex_);
+}
+
+void MessageDispatcher::SignalDeliveryEnded() {
+    if (threads_.LockMutex(conditionMutex_)) {
+        deliveryEnded_ = true;
+        threads_.SignalCondition(condition_, false);
+        threads_.UnlockMutex(conditionMutex_);
+    } else {
+        deliveryEnded_ = true;
+    }
+}
+
+void MessageDispatcher::Stop() {
+    if (stopping_.load() || !queueMutex_) {
+        stopping_.store(true);
+        return;
+    }
+    const bool queueLocked = threads_.LockMutex(queueMutex_);
+    stopping_.store(true);
+    if (!deliveryThread_) {
+        if (queueLocked) threads_.UnlockMutex(queueMutex_);
+        return;
+    }
+    const bool conditionLocked = threads_.LockMutex(conditionMutex_);
+    threads_.StopAllThreads(false);
+    if (queueLocked) threads_.UnlockMutex(queueMutex_);
+    // The flag guards against waking without a signal.
+    while (!deliveryEnded_) {
+        if (conditionLocked && threads_.WaitCondition(condition_, conditionMutex_)) continue;
+        if (conditionLocked) threads_.UnlockMutex(conditionMutex_);
+        PAL::Sleep(kWaitStepMs, nullptr);
+        if (conditionLocked) threads_.LockMutex(conditionMutex_);
+    }
+    if (conditionLocked) threads_.UnlockMutex(conditionMutex_);
+    deliveryThread_ = nullptr;
+    WaitForMessageThreads();
+}
+
+void MessageDispatcher::WaitForMessageThreads() {
+    for (;;) {
+        if (threads_.LockMutex(queueMutex_)) {
+            const std::int32_t active = activeMessageThreads_;
+            threads_.UnlockMutex(queueMutex_);
+            if (active <= 0) return;
+        }
+        PAL::Sleep(kWaitStepMs, nullptr);
+    }
+}
+
+void MessageDispatcher::FreeQueue() {
+    for (NetMessage& message : queue_) message.FreeFrame();
+    queue_.clear();
+}
+
+}  // namespace Network

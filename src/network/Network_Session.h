@@ -1,0 +1,172 @@
+#pragma once
+// One networking context: a table of sockets addressed by keys the caller chooses, the requests
+// for its network thread, and the dispatcher that hands events to its callback.
+//
+// Locks, in the order they may be taken: the session lock (read-write), then a record's use mutex
+// or the dispatcher's queue mutex. The network thread posts events only after releasing the session
+// lock, and callbacks never run under the queue mutex, so a callback may call any operation of
+// its session except Stop (and, in the threaded modes, the destruction of the session).
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "Internal_Socket.h"
+#include "Network_Dispatcher.h"
+#include "Network_Message.h"
+#include "Network_SocketAddress.h"
+#include "Network_SocketRecord.h"
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "pal/PAL_ThreadManager.h"
+
+namespace Network {
+
+// Keys the engine uses itself.
+constexpr std::int32_t kBroadcastSenderKey = 0;
+constexpr std::int32_t kBroadcastListenerKey = 1;
+constexpr std::int32_t kServerKey = 2;
+
+// At most this many handles go into each of the read, write and error sets of one pass.
+constexpr std::size_t kMaxWatchedPerSet = 64;
+
+// Where a session's own addresses come from.
+struct SessionSettings {
+    // Dotted IPv4 text taken as the local address instead of the machine's first non-loopback
+    // interface; empty asks the system.
+    Core::String localAddress;
+    // Dotted IPv4 text that broadcasts go to instead of the destination derived from the local
+    // address; empty derives it.
+    Core::String broadcastDestination;
+
+    // From TAVRIN_NET_LOCAL_ADDRESS and TAVRIN_NET_BROADCAST_ADDRESS, so that a whole program can
+    // be kept on the loopback network.
+    static SessionSettings FromEnvironment();
+};
+
+// The first interface that is up and not loopback, else the first that is up; false when none.
+bool ChooseLocalInterface(const Internal::InterfaceAddress* interfaces, std::size_t count,
+                          std::uint32_t& networkOrder);
+
+class Tav_Session : public Core::Object {
+public:
+    Tav_Session() = default;
+    // Stops the session, then frees what is left.
+    ~Tav_Session() override;
+    Tav_Session(const Tav_Session&) = delete;
+    Tav_Session& operator=(const Tav_Session&) = delete;
+
+    // Takes effect at Start.
+    void SetSettings(const SessionSettings& settings) { settings_ = settings; }
+
+    // Called once, by the manager. The callback sees SessionStarted before this returns.
+    bool Start(const Core::String& name, const Core::String& password, bool passwordFlag, NetCallback callback,
+               std::int32_t threadPriority, bool threadedDelivery, std::int32_t maximumMessageThreads,
+               std::int32_t deliveryIntervalMs, std::int32_t selectTimeoutMs);
+    // Closes every socket (an event each), delivers what is queued and ends with SessionStopped.
+    // False, with no event, when the session is not started. Must not be called from a callback.
+    bool Stop();
+    bool ResolveLocalHost();
+
+    const Core::String& GetName() const { return name_; }
+    const Core::String& GetLocalAddressText() const { return localAddressText_; }
+    const SocketAddress& GetLocalAddress() const { return localAddress_; }
+    const Core::String& GetHostName() const { return hostName_; }
+    bool IsPasswordProtected() const { return passwordProtected_; }
+    bool IsStarted() const { return started_.load(); }
+    bool IsServer() const { return server_.load(); }
+    std::int32_t GetListenBacklog() const { return listenBacklog_; }
+    std::int32_t GetSelectTimeout() const { return selectTimeoutMs_; }
+    MessageDispatcher& GetDispatcher() { return dispatcher_; }
+
+    // Null when the key is in use or the socket cannot be made, bound, given its locks or one of
+    // its options; a record made that far is closed again (its SocketClosed follows).
+    SocketRecord* CreateSocket(std::int32_t key, std::int32_t type, const SocketAddress& address,
+                               std::int32_t serviceFlags, std::int32_t optionBits);
+    // Asks the network thread to close the socket; with `wait`, returns once it has. The key is
+    // free for a new socket at once. False when no socket has the key.
+    bool CloseSocket(std::int32_t key, bool wait);
+    bool CloseConnection(std::int32_t key, const SocketAddress& peer, bool wait);
+    // The first accepted connection of the key whose peer port and IPv4 match.
+    SocketRecord* FindConnection(std::int32_t key, const SocketAddress& address);
+    bool Listen(std::int32_t key, std::int32_t backlog);
+    // Blocking sockets connect here and now; non-blocking ones queue the connect for the network
+    // thread, which reports ConnectCompleted. False while a queued connect of the key is pending.
+    bool Connect(std::int32_t key, const SocketAddress& address);
+    bool StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t unused1, std::int32_t unused2);
+    bool StopServer(bool wait);
+    bool OpenBroadcastListener(int port);
+    bool CloseBroadcastListener(bool wait);
+    bool GetSocketLocalAddress(std::int32_t key, SocketAddress& out);
+    bool GetSocketPeerAddress(std::int32_t key, SocketAddress& out);
+    bool SetSocketFlags(std::int32_t key, std::int32_t serviceFlags);
+
+    void DeliverMessages(std::int32_t budgetMs, std::int32_t idleLimitMs, std::int32_t& delivered,
+                         std::int32_t& remaining);
+
+    // The dispatcher's handler: calls the message's callback; a received frame is freed unless the
+    // callback returns false.
+    static void HandleMessage(NetMessage* message);
+
+private:
+    struct PassState;
+    using RecordList = std::vector<std::unique_ptr<SocketRecord>>;
+
+    static void ThreadMain(PAL::ThreadRecord* record);
+    void RunPass(PAL::ThreadRecord* self, PassState& pass);
+    void ApplyCloseRequests(PassState& pass);
+    void ApplyConnectRequests(PassState& pass);
+    void WatchReadableSockets(PassState& pass);
+    void WaitWithoutSockets(PAL::ThreadRecord* self, PassState& pass);
+    void HandleReadySockets(PAL::ThreadRecord* self, PassState& pass);
+    void Accept(PAL::ThreadRecord* self, SocketRecord& listening);
+    void FinishConnect(PAL::ThreadRecord* self, SocketRecord& record, bool failed);
+    void PostAll(PAL::ThreadRecord* self, std::vector<NetMessage>& events);
+    void SignalThreadEnded();
+
+    void StopNetworkThread();
+    void CloseAllRecords();
+    void DestroyLocks();
+    void HandleNow(std::int32_t kind, std::int32_t key);
+
+    // Under the session lock.
+    SocketRecord* FindSocketLocked(std::int32_t key) const;
+    SocketRecord* FindConnectionLocked(std::int32_t key, const SocketAddress& address) const;
+    void RequestCloseLocked(SocketRecord& record, bool connection, std::atomic<bool>* done);
+    bool HasConnectRequestLocked(std::int32_t key) const;
+    // Looks the record up under the read lock and raises its use count; null when not found.
+    SocketRecord* AcquireSocket(std::int32_t key);
+    static void WaitForCompletion(const std::atomic<bool>& done);
+
+    // Declared first so that it is destroyed last: every lock of the session comes from its
+    // thread manager.
+    MessageDispatcher dispatcher_;
+    PAL::ThreadManager* threads_ = nullptr;
+    std::atomic<bool> started_{false};
+    bool everStarted_ = false;
+    bool passwordProtected_ = false;
+    std::atomic<bool> server_{false};
+    std::int32_t threadPriority_ = 0;
+    std::int32_t listenBacklog_ = 0;
+    Core::String hostName_;
+    Core::String localAddressText_;
+    SocketAddress localAddress_;
+    Core::String name_;
+    Core::String password_;
+    RecordList sockets_;
+    RecordList connections_;
+    std::deque<NetMessage> closeRequests_;
+    std::deque<NetMessage> connectRequests_;
+    std::deque<NetMessage> sendRequests_;
+    PAL::ThreadRecord* networkThread_ = nullptr;
+    PAL::RWLockHandle sessionLock_ = nullptr;
+    PAL::MutexHandle stopMutex_ = nullptr;
+    PAL::ConditionHandle stopCondition_ = nullptr;
+    std::atomic<bool> threadEnded_{false};   // set under the stop mutex
+    std::int32_t selectTimeoutMs_ = 0;
+    NetCallback callback_ = nullptr;
+    SessionSettings settings_;
+};
+
+}  // namespace Network

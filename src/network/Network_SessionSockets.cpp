@@ -1,0 +1,209 @@
+// The socket table of a session: creating, finding, closing, listening and connecting.
+#include "Network_Session.h"
+
+namespace Network {
+
+namespace {
+
+constexpr std::int32_t kWaitStepMs = 1;
+
+}  // namespace
+
+SocketRecord* Tav_Session::FindSocketLocked(std::int32_t key) const {
+    for (const auto& record : sockets_) {
+        if (!record->closing_ && record->key_ == key) return record.get();
+    }
+    return nullptr;
+}
+
+SocketRecord* Tav_Session::FindConnectionLocked(std::int32_t key, const SocketAddress& address) const {
+    for (const auto& record : connections_) {
+        if (!record->closing_ && record->key_ == key && record->peerAddress_.Equals(address)) return record.get();
+    }
+    return nullptr;
+}
+
+bool Tav_Session::HasConnectRequestLocked(std::int32_t key) const {
+    for (const NetMessage& request : connectRequests_) {
+        if (request.key == key) return true;
+    }
+    return false;
+}
+
+void Tav_Session::RequestCloseLocked(SocketRecord& record, bool connection, std::atomic<bool>* done) {
+    record.closing_ = true;
+    const SocketAddress address = connection ? record.peerAddress_ : SocketAddress();
+    closeRequests_.emplace_back(CloseRequest, this, done, record.key_, nullptr, address, nullptr,
+                                connection ? 1 : 0);
+}
+
+void Tav_Session::WaitForCompletion(const std::atomic<bool>& done) {
+    // The network thread sets the flag when it closes the socket or drops the request, and Stop
+    // sets every flag still pending, so this wait always ends.
+    while (!done.load()) PAL::Sleep(kWaitStepMs, nullptr);
+}
+
+SocketRecord* Tav_Session::AcquireSocket(std::int32_t key) {
+    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return nullptr;
+    SocketRecord* record = FindSocketLocked(key);
+    if (record && !record->AddUse()) record = nullptr;
+    threads_->UnlockRWLock(sessionLock_);
+    return record;
+}
+
+SocketRecord* Tav_Session::CreateSocket(std::int32_t key, std::int32_t type, const SocketAddress& address,
+                                        std::int32_t serviceFlags, std::int32_t optionBits) {
+    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return nullptr;
+    // A stop that began while this call waited for the lock has closed the table for good.
+    if (!started_.load() || FindSocketLocked(key)) {
+        threads_->UnlockRWLock(sessionLock_);
+        return nullptr;
+    }
+    sockets_.push_back(std::make_unique<SocketRecord>());
+    SocketRecord& record = *sockets_.back();
+    record.key_ = key;
+    bool made = record.Open(type, address);
+    made = record.CreateLocks(*threads_) && made;
+    record.localAddress_ = address;
+    record.serviceFlags_ = serviceFlags;
+    record.optionBits_ = optionBits;
+    for (std::int32_t bit = 1; made && bit <= kLastOptionBit; bit <<= 1) {
+        if ((optionBits & bit) && !record.ApplyOption(bit)) made = false;
+    }
+    if (!made) {
+        // Closed like any other socket, so its key is free at once and SocketClosed follows.
+        RequestCloseLocked(record, false, nullptr);
+        threads_->UnlockRWLock(sessionLock_);
+        return nullptr;
+    }
+    threads_->UnlockRWLock(sessionLock_);
+    HandleNow(SocketCreated, key);
+    return &record;
+}
+
+bool Tav_Session::CloseSocket(std::int32_t key, bool wait) {
+    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
+    SocketRecord* record = started_.load() ? FindSocketLocked(key) : nullptr;
+    if (!record) {
+        threads_->UnlockRWLock(sessionLock_);
+        return false;
+    }
+    std::atomic<bool> done{false};
+    RequestCloseLocked(*record, false, wait ? &done : nullptr);
+    threads_->UnlockRWLock(sessionLock_);
+    if (wait) WaitForCompletion(done);
+    return true;
+}
+
+bool Tav_Session::CloseConnection(std::int32_t key, const SocketAddress& peer, bool wait) {
+    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
+    SocketRecord* record = started_.load() ? FindConnectionLocked(key, peer) : nullptr;
+    if (!record) {
+        threads_->UnlockRWLock(sessionLock_);
+        return false;
+    }
+    std::atomic<bool> done{false};
+    RequestCloseLocked(*record, true, wait ? &done : nullptr);
+    threads_->UnlockRWLock(sessionLock_);
+    if (wait) WaitForCompletion(done);
+    return true;
+}
+
+SocketRecord* Tav_Session::FindConnection(std::int32_t key, const SocketAddress& address) {
+    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return nullptr;
+    SocketRecord* record = FindConnectionLocked(key, address);
+    threads_->UnlockRWLock(sessionLock_);
+    return record;
+}
+
+bool Tav_Session::Listen(std::int32_t key, std::int32_t backlog) {
+    SocketRecord* record = AcquireSocket(key);
+    if (!record) return false;
+    // While the use count is raised the handle stays open and unchanged.
+    const bool listening = record->handle_ != kInvalidSocket && Internal::ListenSocket(record->handle_, backlog);
+    record->ReleaseUse();
+    return listening;
+}
+
+bool Tav_Session::Connect(std::int32_t key, const SocketAddress& address) {
+    SocketRecord* record = AcquireSocket(key);
+    if (!record) return false;
+    if ((record->optionBits_ & OptionNonBlocking) == 0) {
+        const bool connected = record->handle_ != kInvalidSocket &&
+                               Internal::ConnectSocket(record->handle_, address) == Internal::ConnectResult::Connected;
+        if (connected && threads_->WriteLock(sessionLock_)) {
+            record->connected_ = true;
+            record->peerAddress_ = address;
+            threads_->UnlockRWLock(sessionLock_);
+        }
+        record->ReleaseUse();
+        return connected;
+    }
+    bool queued = false;
+    if (threads_->WriteLock(sessionLock_)) {
+        if (!HasConnectRequestLocked(key)) {
+            connectRequests_.emplace_back(ConnectRequest, this, nullptr, key, nullptr, address, nullptr, 0);
+            queued = true;
+        }
+        threads_->UnlockRWLock(sessionLock_);
+    }
+    record->ReleaseUse();
+    return queued;
+}
+
+bool Tav_Session::StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t, std::int32_t) {
+    if (server_.load()) return false;
+    if (!CreateSocket(kServerKey, kStreamSocket, address, ThreadReceives, OptionNonBlocking)) return false;
+    listenBacklog_ = backlog;
+    if (!Listen(kServerKey, backlog)) {
+        CloseSocket(kServerKey, false);
+        return false;
+    }
+    server_.store(true);
+    return true;
+}
+
+bool Tav_Session::StopServer(bool wait) {
+    if (!CloseSocket(kServerKey, wait)) return false;
+    server_.store(false);
+    return true;
+}
+
+bool Tav_Session::OpenBroadcastListener(int port) {
+    return CreateSocket(kBroadcastListenerKey, kDatagramSocket, SocketAddress(nullptr, port), ThreadReceives,
+                        OptionBroadcast | OptionReuseAddress | OptionNonBlocking) != nullptr;
+}
+
+bool Tav_Session::CloseBroadcastListener(bool wait) { return CloseSocket(kBroadcastListenerKey, wait); }
+
+bool Tav_Session::GetSocketLocalAddress(std::int32_t key, SocketAddress& out) {
+    // The refresh writes the record, so the lock is taken for writing.
+    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
+    SocketRecord* record = FindSocketLocked(key);
+    if (record) {
+        if (record->handle_ != kInvalidSocket && Internal::GetSocketName(record->handle_, record->localAddress_))
+            record->localAddress_.UpdateText();
+        out = record->localAddress_;
+    }
+    threads_->UnlockRWLock(sessionLock_);
+    return record != nullptr;
+}
+
+bool Tav_Session::GetSocketPeerAddress(std::int32_t key, SocketAddress& out) {
+    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return false;
+    SocketRecord* record = FindSocketLocked(key);
+    if (record) out = record->peerAddress_;
+    threads_->UnlockRWLock(sessionLock_);
+    return record != nullptr;
+}
+
+bool Tav_Session::SetSocketFlags(std::int32_t key, std::int32_t serviceFlags) {
+    // Other readers may be looking at the flags, so they change under the write lock.
+    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
+    SocketRecord* record = FindSocketLocked(key);
+    if (record) record->serviceFlags_ = serviceFlags;
+    threads_->UnlockRWLock(sessionLock_);
+    return record != nullptr;
+}
+
+}  // namespace Network

@@ -1,0 +1,119 @@
+#include "Network_SocketRecord.h"
+
+#include <new>
+
+namespace Network {
+
+SocketRecord::~SocketRecord() {
+    delete[] receiveBuffer_;
+    delete[] sendBuffer_;
+}
+
+bool SocketRecord::Open(std::int32_t type, const SocketAddress& address) {
+    if (handle_ != kInvalidSocket) return true;
+    const SocketHandle handle = Internal::OpenSocket(type);
+    if (handle == kInvalidSocket) return false;
+    if (!Internal::BindSocket(handle, address)) {
+        Internal::CloseSocketHandle(handle);
+        return false;
+    }
+    if (Internal::GetSocketName(handle, localAddress_)) localAddress_.UpdateText();
+    handle_ = handle;
+    type_ = type;
+    return true;
+}
+
+bool SocketRecord::EnsureBuffer(std::size_t size, SocketBuffer which) {
+    std::uint8_t*& buffer = which == SocketBuffer::Receive ? receiveBuffer_ : sendBuffer_;
+    std::size_t& capacity = which == SocketBuffer::Receive ? receiveCapacity_ : sendCapacity_;
+    if (buffer && capacity >= size) return true;
+    delete[] buffer;
+    buffer = new (std::nothrow) std::uint8_t[size ? size : 1];
+    capacity = buffer ? size : 0;
+    return buffer != nullptr;
+}
+
+std::uint8_t* SocketRecord::GetBuffer(SocketBuffer which) const {
+    return which == SocketBuffer::Receive ? receiveBuffer_ : sendBuffer_;
+}
+
+std::size_t SocketRecord::GetCapacity(SocketBuffer which) const {
+    return which == SocketBuffer::Receive ? receiveCapacity_ : sendCapacity_;
+}
+
+bool SocketRecord::AddUse() {
+    if (!threads_ || !threads_->LockMutex(useMutex_)) return false;
+    ++useCount_;
+    threads_->UnlockMutex(useMutex_);
+    return true;
+}
+
+bool SocketRecord::ReleaseUse() {
+    if (!threads_ || !threads_->LockMutex(useMutex_)) return false;
+    if (useCount_ > 0) --useCount_;
+    threads_->UnlockMutex(useMutex_);
+    return true;
+}
+
+std::int32_t SocketRecord::GetUseCount() {
+    if (!threads_ || !threads_->LockMutex(useMutex_)) return useCount_;
+    const std::int32_t count = useCount_;
+    threads_->UnlockMutex(useMutex_);
+    return count;
+}
+
+long SocketRecord::Recv(std::uint8_t* buffer, long length) {
+    if (handle_ == kInvalidSocket || !buffer || length <= 0) return -1;
+    return Internal::ReceiveBytes(handle_, buffer, static_cast<std::size_t>(length));
+}
+
+long SocketRecord::Send(const std::uint8_t* buffer, long length) {
+    if (handle_ == kInvalidSocket || !buffer || length <= 0) return -1;
+    return Internal::SendBytes(handle_, buffer, static_cast<std::size_t>(length));
+}
+
+long SocketRecord::SendTo(const std::uint8_t* buffer, long length, const SocketAddress& destination) {
+    if (handle_ == kInvalidSocket || !buffer || length < 0) return -1;
+    return Internal::SendBytesTo(handle_, buffer, static_cast<std::size_t>(length), destination);
+}
+
+bool SocketRecord::CreateLocks(PAL::ThreadManager& threads) {
+    threads_ = &threads;
+    receiveMutex_ = threads.CreateMutex(0);
+    if (receiveMutex_) sendMutex_ = threads.CreateMutex(0);
+    if (sendMutex_) useMutex_ = threads.CreateMutex(0);
+    return useMutex_ != nullptr;
+}
+
+void SocketRecord::DestroyLocks() {
+    if (!threads_) return;
+    threads_->DestroyMutex(receiveMutex_);
+    threads_->DestroyMutex(sendMutex_);
+    threads_->DestroyMutex(useMutex_);
+    receiveMutex_ = sendMutex_ = useMutex_ = nullptr;
+}
+
+bool SocketRecord::CloseHandle() {
+    if (handle_ == kInvalidSocket) return true;
+    if (!Internal::CloseSocketHandle(handle_)) return false;
+    handle_ = kInvalidSocket;
+    type_ = -1;
+    return true;
+}
+
+bool SocketRecord::ApplyOption(std::int32_t bit) {
+    switch (bit) {
+        case OptionBroadcast: return Internal::SetBroadcast(handle_);
+        case OptionDebug: return Internal::SetDebug(handle_);
+        case OptionDontRoute: return Internal::SetDontRoute(handle_);
+        case OptionKeepAlive: return Internal::SetKeepAlive(handle_);
+        case OptionReuseAddress: return Internal::SetReuseAddress(handle_);
+        case OptionNoDelay: return Internal::SetNoDelay(handle_);
+        case OptionNonBlocking: return Internal::SetNonBlocking(handle_);
+        // Lingering means nothing to a datagram socket; the bit is skipped there.
+        case OptionLingerReset: return type_ != kStreamSocket || Internal::SetLingerReset(handle_);
+        default: return true;
+    }
+}
+
+}  // namespace Network

@@ -1,0 +1,229 @@
+#include "pal/PAL_Window.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_File.h"
+#include "pal/PAL_Failure.h"
+#include "pal/PAL_Icon.h"
+
+namespace PAL {
+namespace {
+
+// The key under which an SDL window keeps its PAL::Window.
+constexpr const char* kWindowDataKey = "PAL::Window";
+constexpr std::uint64_t kMaxIconFileSize = 16u * 1024u * 1024u;
+
+void GetBorders(SDL_Window* handle, int& left, int& top) {
+    int bottom = 0, right = 0;
+    left = top = 0;
+    if (SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right) != 0) left = top = 0;
+}
+
+}  // namespace
+
+bool StartVideo() {
+    // The close request decides about quitting, not SDL.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The X11 driver reads the window class from here; a value the user set stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClassName, 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Keys are polled, never translated into characters.
+    SDL_StopTextInput();
+    return true;
+}
+
+void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+Window::Window(int clientWidth, int clientHeight) {
+    videoStarted_ = StartVideo();
+    if (!videoStarted_) return;
+    int x = 0, y = 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) == 0 && clientWidth < area.w && clientHeight < area.h) {
+        x = area.x + (area.w - clientWidth) / 2;
+        y = area.y + (area.h - clientHeight) / 2;
+    }
+    handle_ = SDL_CreateWindow("", x, y, clientWidth, clientHeight,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (handle_) SDL_SetWindowData(handle_, kWindowDataKey, this);
+}
+
+Window::~Window() { Destory(); }
+
+void Window::Destory() {
+    pixelFormatIndex_ = 0;
+    if (handle_) {
+        if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() == handle_) {
+            RecordApiCall("SDL_GL_MakeCurrent", "PAL::Window::Destory", __LINE__, "PAL_Window");
+            CheckApiCall(SDL_GL_MakeCurrent(handle_, nullptr) != 0);
+        }
+        SDL_SetWindowData(handle_, kWindowDataKey, nullptr);
+        SDL_DestroyWindow(handle_);
+        handle_ = nullptr;
+    }
+    if (videoStarted_) {
+        videoStarted_ = false;
+        StopVideo();
+    }
+}
+
+Window* Window::FromWindowId(unsigned int windowId) {
+    SDL_Window* handle = SDL_GetWindowFromID(windowId);
+    return handle ? static_cast<Window*>(SDL_GetWindowData(handle, kWindowDataKey)) : nullptr;
+}
+
+void Window::SetTitle(const char* title) {
+    title_ = title ? title : "";
+    if (handle_) SDL_SetWindowTitle(handle_, title_.c_str());
+}
+
+bool Window::SetIcon(const char* path) {
+    iconPath_ = path ? path : "";
+    if (!handle_ || iconPath_.empty()) return false;
+    Core::DiskFile file(iconPath_.c_str(), Core::DiskFile::kRead);
+    const std::uint64_t size = file.IsOpen() ? file.Remaining() : 0;
+    if (size == 0 || size > kMaxIconFileSize) return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!file.Read(bytes.data(), bytes.size())) return false;
+    IconImage image;
+    if (!DecodeIcon(bytes.data(), bytes.size(), kDefaultIconSize, image)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(handle_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void Window::SetVisible(bool visible) {
+    visible_ = visible;
+    if (!handle_) return;
+    if (visible) SDL_ShowWindow(handle_);
+    else SDL_HideWindow(handle_);
+}
+
+void Window::SetTopMost(bool topMost) {
+    if (handle_) SDL_SetWindowAlwaysOnTop(handle_, topMost ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::SetMaximizeBox(bool on) {
+    maximizeBox_ = on;
+    ApplyStyle();
+}
+
+void Window::SetDecorated(bool on) {
+    decorated_ = on;
+    ApplyStyle();
+}
+
+void Window::SetResizable(bool on) {
+    resizable_ = on;
+    ApplyStyle();
+}
+
+// SDL has one border switch for caption and frame, and no separate minimise and maximise boxes:
+// those flags are kept for the owner only.
+void Window::ApplyStyle() {
+    if (!handle_) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(handle_, &width, &height);
+    SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(handle_, decorated_ && resizable_ ? SDL_TRUE : SDL_FALSE);
+    int newWidth = 0, newHeight = 0;
+    SDL_GetWindowSize(handle_, &newWidth, &newHeight);
+    if (newWidth != width || newHeight != height) SDL_SetWindowSize(handle_, width, height);
+}
+
+void Window::SetClientSize(int width, int height) {
+    if (handle_) SDL_SetWindowSize(handle_, width, height);
+}
+
+void Window::SetPosition(int x, int y) {
+    if (!handle_) return;
+    int left = 0, top = 0;
+    GetBorders(handle_, left, top);
+    SDL_SetWindowPosition(handle_, x + left, y + top);
+}
+
+void Window::GetPosition(int& x, int& y) const {
+    x = y = 0;
+    if (!handle_) return;
+    int left = 0, top = 0;
+    GetBorders(handle_, left, top);
+    SDL_GetWindowPosition(handle_, &x, &y);
+    x -= left;
+    y -= top;
+}
+
+void Window::GetClientArea(int& x, int& y, int& width, int& height) const {
+    x = y = width = height = 0;
+    if (!handle_) return;
+    SDL_GetWindowPosition(handle_, &x, &y);
+    SDL_GetWindowSize(handle_, &width, &height);
+}
+
+void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
+    switch (sdlWindowEvent) {
+        case SDL_WINDOWEVENT_CLOSE: {
+            bool cancel = false;
+            if (onCloseRequest_) onCloseRequest_(*this, cancel);
+            // The window stays; its owner destroys it after the main loop.
+            if (!cancel) PostQuit();
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (onMinimized_) onMinimized_(*this);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (onMaximized_) onMaximized_(*this);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (onRestored_) onRestored_(*this);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (onSizing_) onSizing_(*this, data1, data2);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (onShown_) onShown_(*this, sdlWindowEvent == SDL_WINDOWEVENT_SHOWN);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (onPaint_) onPaint_(*this);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (onActivated_) onActivated_(*this, sdlWindowEvent == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        default:
+            break;
+    }
+}
+
+// One pump of the window system, then the queue is taken event by event until it is empty, so
+// that an event posted while dispatching (a close request's quit) is seen in the same call.
+// SDL_PollEvent would stop at the end of what was queued when it started.
+bool PumpMessages() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (event.type == SDL_QUIT) return false;
+        if (event.type != SDL_WINDOWEVENT) continue;
+        if (Window* window = Window::FromWindowId(event.window.windowID))
+            window->HandleWindowEvent(event.window.event, event.window.data1, event.window.data2);
+    }
+    return true;
+}
+
+void PostQuit() {
+    // The quit must reach the pump even when no window started the event queue.
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    event.quit.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+}  // namespace PAL

@@ -1,0 +1,120 @@
+#pragma once
+// The one top-level window the engine draws into, the message pump and the quit message.
+//
+// The window is an SDL window made for OpenGL. Window events become calls of optional callbacks;
+// a close request that no callback cancels posts the quit message, which the pump reports once.
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+
+namespace PAL {
+
+// The window class name, given to the window system as the window's class where it has one.
+constexpr const char* kWindowClassName = "TAV3DRenderingWindow";
+
+// Starts and stops SDL's video subsystem (counted: each start needs its stop). The window does
+// this itself; a renderer that must set context attributes before the window exists starts the
+// video first. False, with SDL's error text set, when there is no video driver.
+bool StartVideo();
+void StopVideo();
+
+class Window {
+public:
+    // A request that a callback may cancel by setting `cancel` (false when it is called).
+    using CancelCallback = std::function<void(Window& window, bool& cancel)>;
+    using NotifyCallback = std::function<void(Window& window)>;
+    using FlagCallback = std::function<void(Window& window, bool flag)>;
+    using SizeCallback = std::function<void(Window& window, int clientWidth, int clientHeight)>;
+
+    // Makes a hidden window whose client area is centred on the display's usable area when it is
+    // strictly smaller in both directions, else placed at 0, 0. GetHandle() is null when the
+    // window system refused it.
+    Window(int clientWidth, int clientHeight);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    virtual ~Window();
+
+    void SetTitle(const char* title);
+    const char* GetTitle() const { return title_.c_str(); }
+
+    // Loads the window icon from an .ico file (the entry nearest the default icon size). A file
+    // that cannot be read or decoded sets no icon; the path is stored either way.
+    bool SetIcon(const char* path);
+    const char* GetIconPath() const { return iconPath_.c_str(); }
+
+    void SetVisible(bool visible);
+    bool IsVisible() const { return visible_; }
+    void SetTopMost(bool topMost);
+
+    void SetMaximizeBox(bool on);
+    void SetDecorated(bool on);
+    void SetResizable(bool on);
+    bool HasMinimizeBox() const { return minimizeBox_; }
+    bool HasMaximizeBox() const { return maximizeBox_; }
+    bool HasCaption() const { return caption_; }
+    bool IsDecorated() const { return decorated_; }
+    bool IsResizable() const { return resizable_; }
+    // Applies the decoration flags; the client area keeps its size.
+    void ApplyStyle();
+
+    // Resizes so that the client area becomes width x height, keeping the top-left corner.
+    void SetClientSize(int width, int height);
+    // The frame's top-left corner in screen coordinates.
+    void SetPosition(int x, int y);
+    void GetPosition(int& x, int& y) const;
+    // The client area's top-left corner in screen coordinates and its size; zeros without a window.
+    void GetClientArea(int& x, int& y, int& width, int& height) const;
+
+    SDL_Window* GetHandle() const { return handle_; }
+
+    // The pixel format is chosen through context attributes before the window exists; the index
+    // is only kept.
+    void SetPixelFormatIndex(int index) { pixelFormatIndex_ = index; }
+    int GetPixelFormatIndex() const { return pixelFormatIndex_; }
+
+    void SetCloseCallback(CancelCallback callback) { onCloseRequest_ = std::move(callback); }
+
+    // Releases the current GL context when it is bound to this window, then destroys the window.
+    // Runs from the destructor; a second call does nothing.
+    void Destory();
+
+    // Calls the callback that matches a window event of this window. Used by PumpMessages.
+    void HandleWindowEvent(int sdlWindowEvent, int data1, int data2);
+
+    // The window whose SDL window id this is, or null.
+    static Window* FromWindowId(unsigned int windowId);
+
+protected:
+    // Window-system notifications for derived windows; the system cannot cancel these.
+    NotifyCallback onMinimized_;
+    NotifyCallback onMaximized_;
+    NotifyCallback onRestored_;
+    SizeCallback onSizing_;
+    FlagCallback onShown_;
+    NotifyCallback onPaint_;
+    FlagCallback onActivated_;
+
+private:
+    SDL_Window* handle_ = nullptr;
+    bool videoStarted_ = false;
+    std::string title_;
+    std::string iconPath_;
+    bool minimizeBox_ = true;
+    bool maximizeBox_ = true;
+    bool caption_ = true;
+    bool decorated_ = true;
+    bool visible_ = false;
+    bool resizable_ = true;
+    CancelCallback onCloseRequest_;
+    int pixelFormatIndex_ = 0;
+};
+
+// Takes every queued event and dispatches window events to their windows. Returns false at once
+// when it meets the quit event (later events stay queued), true when the queue is empty.
+bool PumpMessages();
+
+// Posts the quit event (exit code 0).
+void PostQuit();
+
+}  // namespace PAL

@@ -1,0 +1,114 @@
+#include "physics/Physics_MassProperties.h"
+
+#include <lua.hpp>
+
+#include "core/Core_File.h"
+#include "physics/Internal_ScriptObject.h"
+#include "script/Lua_Converters.h"
+
+namespace Physics2D {
+
+namespace {
+
+float Inverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
+
+}  // namespace
+
+MassProperties::MassProperties(float mass, float inertia, const Math::Vector2D& centerOfMass)
+    : mass_(mass), inverseMass_(Inverse(mass)), inertia_(inertia), inverseInertia_(Inverse(inertia)),
+      centerOfMass_(centerOfMass) {}
+
+MassProperties::MassProperties(const MassProperties& other)
+    : MassProperties(other.mass_, other.inertia_, other.centerOfMass_) {}
+
+void MassProperties::SetMassValue(float mass) {
+    mass_ = mass;
+    inverseMass_ = Inverse(mass);
+}
+
+void MassProperties::SetInertiaValue(float inertia) {
+    inertia_ = inertia;
+    inverseInertia_ = Inverse(inertia);
+}
+
+void MassProperties::Save(Core::File& file) const {
+    file.WriteF32(mass_);
+    file.WriteF32(inverseMass_);
+    file.WriteF32(inertia_);
+    file.WriteF32(inverseInertia_);
+    centerOfMass_.Save(file);
+}
+
+bool MassProperties::Load(Core::File& file) {
+    float values[4];
+    for (float& value : values) {
+        if (!file.ReadF32(value)) return false;
+    }
+    Math::Vector2D center;
+    if (!center.Load(file)) return false;
+    mass_ = values[0];
+    inverseMass_ = values[1];
+    inertia_ = values[2];
+    inverseInertia_ = values[3];
+    centerOfMass_ = center;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script interface
+
+MassProperties::MassProperties(lua_State* L) {
+    if (lua_gettop(L) < 3) return;
+    mass_ = static_cast<float>(lua_tonumber(L, 1));
+    inertia_ = static_cast<float>(lua_tonumber(L, 2));
+    inverseMass_ = Inverse(mass_);
+    inverseInertia_ = Inverse(inertia_);
+    centerOfMass_ = LuaToPoint2D(L, 3);
+}
+
+int MassProperties::PushToLua(lua_State* L) { return PushScriptObject(L, this, "MassProperties"); }
+
+int MassProperties::SetMass(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetMassValue(static_cast<float>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int MassProperties::GetMass(lua_State* L) {
+    lua_pushnumber(L, mass_);
+    return 1;
+}
+
+int MassProperties::GetInverseMass(lua_State* L) {
+    lua_pushnumber(L, inverseMass_);
+    return 1;
+}
+
+int MassProperties::SetInertia(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetInertiaValue(static_cast<float>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int MassProperties::GetInertia(lua_State* L) {
+    lua_pushnumber(L, inertia_);
+    return 1;
+}
+
+int MassProperties::GetInverseInertia(lua_State* L) {
+    lua_pushnumber(L, inverseInertia_);
+    return 1;
+}
+
+int MassProperties::SetCenterOfMass(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    centerOfMass_ = LuaToPoint2D(L, 1);
+    return 0;
+}
+
+int MassProperties::GetCenterOfMass(lua_State* L) {
+    LuaPushPoint2D(L, centerOfMass_);
+    return 1;
+}
+
+}  // namespace Physics2D

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "bindings/Bindings_LuaBinding.h"
+#include "script/Lua_TestSupport.h"
+
+namespace {
+
+using LuaTest::RunLua;
+
+// An engine object with an optional script of its own, as game objects have.
+class Widget : public Core::Object {
+public:
+    Widget() = default;
+    explicit Widget(lua_State* L) : Core::Object(L) {
+        if (lua_gettop(L) >= 1) size = static_cast<float>(luaL_checknumber(L, 1));
+        Track();
+    }
+    LuaScript* GetScriptEngine() override { return script; }
+    int PushToLua(lua_State* L) override { return LuaBinding<Widget>::Push(L, this); }
+
+    int Size(lua_State* L) {
+        lua_pushnumber(L, size);
+        return 1;
+    }
+    // Answers its own arguments: shows that the object was removed before the call.
+    int Echo(lua_State* L) { return lua_gettop(L); }
+
+    float size = 0.0f;
+    LuaScript* script = nullptr;
+
+    // Engine objects made by a script's `new` belong to no script value; here the test owns them.
+    static std::vector<Widget*>& All() {
+        static std::vector<Widget*> all;
+        return all;
+    }
+
+private:
+    void Track() { All().push_back(this); }
+};
+
+class DerivedWidget : public Widget {
+public:
+    using Widget::Widget;
+    int PushToLua(lua_State* L) override;
+};
+
+class Plain : public Core::Object {
+public:
+    explicit Plain(lua_State* L) : Core::Object(L) {}
+};
+
+// A plain value class with properties: owned by its script values.
+struct Gauge {
+    Gauge() { ++live; }
+    explicit Gauge(lua_State* L) {
+        if (lua_gettop(L) >= 1) level = static_cast<float>(luaL_checknumber(L, 1));
+        ++live;
+    }
+    Gauge(const Gauge& other) : level(other.level), ticks(other.ticks), on(other.on), shade(other.shade) { ++live; }
+    ~Gauge() { --live; }
+
+    float level = 0.0f;
+    std::int32_t ticks = 0;
+    bool on = false;
+    unsigned char shade = 0;
+    static int live;
+};
+int Gauge::live = 0;
+
+int GaugeLength(Gauge& self, lua_State* L) {
+    lua_pushinteger(L, self.ticks);
+    return 1;
+}
+
+int GaugeBump(Gauge& self, lua_State*) {
+    ++self.ticks;
+    return 0;
+}
+
+}  // namespace
+
+template <>
+const char* const LuaBinding<Widget>::className = "Widget";
+template <>
+const MethodRecord<Widget> LuaBinding<Widget>::methods[] = {
+    {"Size", LuaMemberMethod<Widget, &Widget::Size>},
+    {"Echo", LuaMemberMethod<Widget, &Widget::Echo>},
+    {nullptr, nullptr},
+};
+template <>
+const char* const LuaBinding<DerivedWidget>::className = "DerivedWidget";
+template <>
+const MethodRecord<DerivedWidget> LuaBinding<DerivedWidget>::methods[] = {
+    {"Echo", LuaMemberMethod<DerivedWidget, &Widget::Echo>},
+    {nullptr, nullptr},
+};
+template <>
+const char* const LuaBinding<Plain>::className = "Plain";
+template <>
+const MethodRecord<Plain> LuaBinding<Plain>::methods[] = {{nullptr, nullptr}};
+template <>
+const char* const LuaBinding<Gauge>::className = "Gauge";
+template <>
+const MethodRecord<Gauge> LuaBinding<Gauge>::methods[] = {{"Bump", GaugeBump}, {nullptr, nullptr}};
+template <>
+const MethodRecord<Gauge> LuaBinding<Gauge>::metamethods[] = {{"__len", GaugeLength}, {nullptr, nullptr}};
+template <>
+const PropertyRecord LuaBinding<Gauge>::properties[] = {
+    {"level", LuaCheckFloatArg3, LuaPushFloatField, offsetof(Gauge, level)},
+    {"ticks", LuaCheckIntArg3, LuaPushIntField, offsetof(Gauge, ticks)},
+    {"on", LuaToBoolArg3, LuaPushBoolField, offsetof(Gauge, on)},
+    {"shade", LuaCheckCharArg3, LuaPushUCharField, offsetof(Gauge, shade)},
+    {nullptr, nullptr, nullptr, 0},
+};
+
+namespace {
+
+int DerivedWidget::PushToLua(lua_State* L) { return LuaBinding<DerivedWidget>::Push(L, this); }
+
+class Binding : public LuaTest::ScriptingTest {
+protected:
+    void SetUp() override {
+        LuaTest::ScriptingTest::SetUp();
+        if (HasFatalFailure()) return;
+        Gauge::live = 0;
+        RegisterAll(L);
+    }
+
+    void TearDown() override {
+        LuaTest::ScriptingTest::TearDown();
+        EXPECT_EQ(Gauge::live, 0) << "closing the state collects every owned gauge";
+        for (Widget* widget : Widget::All()) delete widget;
+        Widget::All().clear();
+    }
+
+    static void RegisterAll(lua_State* state) {
+        LuaBinding<Widget>::Register(state);
+        LuaBinding<DerivedWidget>::Register(state);
+        LuaBinding<Plain>::Register(state);
+        LuaBinding<Gauge>::Register(state);
+    }
+
+    // Sets a global of `state` (its private globals for a script thread) to an object.
+    template <class T>
+    static void SetGlobal(lua_State* state, const char* name, T* object) {
+        LuaBinding<T>::Push(state, object);
+        lua_setfield(state, LUA_GLOBALSINDEX, name);
+    }
+
+    // A widget whose own script runs `code`, published as the shared global `name`.
+    Widget* ScriptedWidget(const char* name, const std::string& code) {
+        auto* widget = TAV_NEW Widget();
+        Widget::All().push_back(widget);
+        widget->script = CreateScript();
+        SetGlobal(widget->script->GetThread(), "self", widget);
+        EXPECT_EQ(widget->script->Run(File(std::string(name) + ".lua", code).c_str()), 0);
+        SetGlobal(L, name, widget);
+        return widget;
+    }
+};
+
+TEST_F(Binding, RegisterBuildsTheClassTableAndAProtectedMetatable) {
+    EXPECT_EQ(RunLua(L,
+                     "local w = Widget.new()\n"
+                     "assert(getmetatable(w) == Widget)\n"
+                     "assert(not pcall(setmetatable, w, {}))\n"
+                     "assert(tostring(w) == 'Widget' and tostring(Widget.new()) == 'Widget')\n"
+                     "assert(Widget.className == 'Widget' and w.className == 'Widget')\n"
+                     "assert(w.RegisterFunction == Widget.RegisterFunction)\n"
+                     "assert(type(Plain.new) == 'function' and Plain.className == 'Plain' and type(Plain.RegisterFunction) == 'function')\n"
+                     "local names = 0 for _ in pairs(Plain) do names = names + 1 end assert(names == 3)\n"),
+              "");
+    // Registering leaves the stack as it was, and registering again reuses the metatable.
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, "Widget");
+    const void* before = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    LuaBinding<Widget>::Register(L);
+    luaL_getmetatable(L, "Widget");
+    EXPECT_EQ(lua_topointer(L, -1), before);
+    lua_pop(L, 1);
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(Binding, NewRemovesTheFirstArgumentWhateverStandsThere) {
+    EXPECT_EQ(RunLua(L,
+                     "assert(Widget(3):Size() == 3)\n"
+                     "assert(Widget:new(3):Size() == 3)\n"
+                     "assert(Widget.new(3):Size() == 0)   -- the dot form loses its first argument\n"
+                     "local fresh = Widget(5):new(7)\n"
+                     "assert(getmetatable(fresh) == Widget and fresh:Size() == 7)\n"
+                     "assert(getmetatable(DerivedWidget(1)) == DerivedWidget)\n"),
+              "");
+    EXPECT_EQ(Widget::All().size(), 6u);
+}
+
+TEST_F(Binding, ReceiversOtherThanAnObjectOfTheClassRaiseAnError) {
+    const char* calls[] = {
+        "Widget.Echo()",
+        "Widget.Echo(nil)",
+        "Widget.Echo(5)",
+        "Widget.Echo({})",
+        "Widget.Echo(io.stdout)",
+        "Widget.Echo(Gauge())",
+        "Widget.Echo(DerivedWidget())",
+        "local w = Widget() w.Size()",
+        "local w = Widget() w.Echo(5)",
+        "Widget.RegisterFunction(5, 'Name')",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        const std::string error = RunLua(L, call);
+        EXPECT_NE(error.find("Widget expected"), std::string::npos) << error;
+    }
+    EXPECT_EQ(RunLua(L, "local w = Widget(2) assert(Widget.Size(w) == 2)"), "");
+
+    // A value whose object is gone is refused rather than called.
+    auto** slot = static_cast<Widget**>(lua_newuserdata(L, sizeof(Widget*)));
+    *slot = nullptr;
+    luaL_getmetatable(L, "Widget");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "Gone");
+    EXPECT_NE(RunLua(L, "Gone:Echo()").find("no longer exists"), std::string::npos);
+}
+
+TEST_F(Binding, MethodsSeeTheirOwnArgumentsFromIndexOne) {
+    EXPECT_EQ(RunLua(L,
+                     "local w = Widget()\n"
+                     "assert(select('#', w:Echo()) == 0)\n"
+                     "local a, b, c = w:Echo(1, 'two', w)\n"
+                     "assert(a == 1 and b == 'two' and c == w)\n"),
+              "");
+}
+
+TEST_F(Binding, ValuesArePointerSizedAndEachPushIsAFreshValue) {
+    Widget widget;
+    LuaBinding<Widget>::Push(L, &widget);
+    LuaBinding<Widget>::Push(L, &widget);
+    EXPECT_EQ(lua_objlen(L, -1), sizeof(void*));
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));
+    EXPECT_FALSE(lua_equal(L, -1, -2));
+    EXPECT_EQ(*static_cast<Widget**>(lua_touserdata(L, -1)), &widget);
+    LuaBinding<Gauge>::PushCopy(L, Gauge());
+    EXPECT_EQ(lua_objlen(L, -1), sizeof(void*));
+    EXPECT_EQ(LuaBinding<Widget>::Push(L, nullptr), 1);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+}
+
+TEST_F(Binding, PropertiesReadAndWriteTheirMembers) {
+    auto* gauge = new Gauge();
+    LuaBinding<Gauge>::PushOwned(L, gauge);
+    lua_setglobal(L, "G");
+    EXPECT_EQ(RunLua(L,
+                     "G.level = 2.5 G.ticks = 7.9 G.on = 1 G.shade = 300\n"
+                     "assert(G.level == 2.5 and G.ticks == 7 and G.on == true and G.shade == 44)\n"
+                     "G:Bump() assert(#G == 8)\n"
+                     "assert(G.unknown == nil) G.unknown = 1 assert(G.unknown == nil)\n"),
+              "");
+    EXPECT_EQ(gauge->level, 2.5f);
+    EXPECT_EQ(gauge->ticks, 8);
+    EXPECT_TRUE(gauge->on);
+    EXPECT_EQ(gauge->shade, 44);
+    EXPECT_NE(RunLua(L, "G.level = 'high'"), "");
+}
+
+TEST_F(Binding, ValueObjectsBelongToTheirScriptValuesAndEngineObjectsDoNot) {
+    EXPECT_EQ(RunLua(L, "for i = 1, 100 do local g = Gauge(i) g:Bump() end"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Gauge::live, 0);
+
+    // A constructor that raises leaves nothing behind.
+    EXPECT_NE(RunLua(L, "Gauge('not a number')"), "");
+    EXPECT_EQ(Gauge::live, 0);
+
+    // Collecting a value that the engine pushed never deletes the engine's object.
+    Gauge engines;
+    LuaBinding<Gauge>::Push(L, &engines);
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Gauge::live, 1);
+}
+
+TEST_F(Binding, FieldsOfAnObjectWithAScriptAreThatScriptsGlobals) {
+    Widget* w = ScriptedWidget("W",
+                   "Count = 5\n"
+                   "function Hello() return 'hi' end\n"
+                   "Spot = CreatePoint() Spot.X = 4\n"
+                   "function ReadOwn() return self.Count, self.Hello == Hello end\n"
+                   "function WriteOwn() self.Count = 7 end\n");
+    lua_State* own = w->script->GetThread();
+    LuaScript* other = ScriptFrom("other.lua", "");
+    lua_State* reader = other->GetThread();
+
+    EXPECT_EQ(RunLua(reader,
+                     "assert(W.Count == 5)\n"
+                     "assert(W.Hello == nil)   -- a function of another script reads nil\n"
+                     "assert(W.Spot.className == 'Point2D' and W.Spot.X == 4)\n"
+                     "assert(W.Missing == nil)\n"
+                     "W.Count = 6\n"
+                     "W.Size = 1   -- writes the global, the method stays\n"
+                     "W.Fn = print W.Tbl = {}\n"
+                     "assert(type(W.Size) == 'function' and W:Size() == 0)\n"),
+              "");
+    EXPECT_EQ(RunLua(own, "assert(Count == 6 and Size == 1 and Fn == nil and Tbl == nil)"), "");
+    EXPECT_EQ(RunLua(own, "local count, same = ReadOwn() assert(count == 6 and same) WriteOwn() assert(Count == 7)"), "");
+    EXPECT_EQ(RunLua(reader, "assert(W.Count == 7)"), "");
+
+    // Without a script, unknown fields read nil and writes are dropped.
+    EXPECT_EQ(RunLua(L, "local w = Widget() assert(w.Count == nil) w.Count = 3 assert(w.Count == nil)"), "");
+}
+
+TEST_F(Binding, RegisterFunctionForwardsTheNameToEachObjectsOwnScript) {
+    Widget* a = ScriptedWidget("A",
+                   "function Triple() return 1, 2, 3 end\n"
+                   "function Nothing() end\n"
+                   "function Fails() error('inside') end\n"
+                   "function Args(...) return select('#', ...), ... end\n"
+                   "function Size() return 'scripted' end\n"
+                   "function CallOwn() return A:Args(print, 1) end\n");
+    ScriptedWidget("B", "");
+    LuaScript* caller = ScriptFrom("caller.lua", "");
+    lua_State* C = caller->GetThread();
+
+    EXPECT_EQ(RunLua(C,
+                     "for _, name in ipairs({ 'Triple', 'Nothing', 'Fails', 'Args', 'Size', 'CallOwn' }) do\n"
+                     "  A:RegisterFunction(name)\n"
+                     "end\n"
+                     "assert(select('#', A:Triple()) == 3)\n"
+                     "assert(select('#', B:Triple()) == 0)   -- B's script has no such global\n"
+                     "assert(select('#', Widget():Triple()) == 0)   -- no script at all\n"
+                     "assert(DerivedWidget(1).Triple == nil)   -- derived classes have tables of their own\n"
+                     "assert(select('#', A:Nothing()) == 0)\n"
+                     "assert(select('#', A:Fails()) == 0)   -- the error stays inside\n"
+                     "assert(A:Size() == 'scripted' and select('#', B:Size()) == 0)\n"
+                     "local n, a, b = A:Args(print, 1, 2)\n"
+                     "assert(n == 2 and a == 1 and b == 2)   -- the function did not arrive\n"
+                     "local n2, x, y, z = A:CallOwn()\n"
+                     "assert(n2 == 2 and x == 1 and y == nil and z == nil)   -- results shift the same way\n"),
+              "");
+    // From the object's own script the arguments arrive as they are.
+    lua_State* own = a->script->GetThread();
+    EXPECT_EQ(RunLua(own, "local n, f = A:Args(print, 1) assert(n == 2 and f == print)"), "");
+
+    const std::string dotError = RunLua(C, "Widget.Triple(5)");
+    EXPECT_NE(dotError.find("Widget expected"), std::string::npos) << dotError;
+    EXPECT_EQ(RunLua(C, "A:RegisterFunction()"), "");
+    EXPECT_NE(RunLua(C, "A:RegisterFunction({})"), "");
+    EXPECT_EQ(RunLua(C, "A:RegisterFunction(7) assert(type(Widget['7']) == 'function')"), "");
+    // The closure keeps its name alive after the entry is gone.
+    EXPECT_EQ(RunLua(C,
+                     "local f = Widget.Triple Widget.Triple = nil\n"
+                     "collectgarbage() collectgarbage()\n"
+                     "assert(select('#', f(A)) == 3)\n"),
+              "");
+}
+
+TEST_F(Binding, TheValueCopierCarriesRegisteredObjectsOnly) {
+    LuaScript* first = ScriptFrom("first.lua", "Mine = Widget(4) File = io.stdout Proxy = newproxy(true)");
+    LuaScript* second = ScriptFrom("second.lua", "");
+    lua_State* from = first->GetThread();
+    lua_State* to = second->GetThread();
+    for (const char* name : {"Mine", "File", "Proxy"}) lua_getfield(from, LUA_GLOBALSINDEX, name);
+    EXPECT_EQ(CopyLuaValues(from, to, 1, -1), 3);
+    EXPECT_EQ(lua_gettop(to), 3);
+    EXPECT_TRUE(lua_isnil(to, 2));
+    EXPECT_TRUE(lua_isnil(to, 3));
+    lua_settop(to, 1);
+    lua_setfield(to, LUA_GLOBALSINDEX, "Copied");
+    EXPECT_EQ(RunLua(to, "assert(Copied:Size() == 4)"), "");
+
+    // Into another Lua universe, engine objects are pushed again and owned values copied.
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    RegisterAll(other);
+    ASSERT_EQ(RunLua(from, "Owned = Gauge(6)"), "");
+    lua_getfield(from, LUA_GLOBALSINDEX, "Mine");
+    lua_getfield(from, LUA_GLOBALSINDEX, "Owned");
+    EXPECT_EQ(CopyLuaValues(from, other, 1, -1), 2);
+    lua_setglobal(other, "G");
+    lua_setglobal(other, "W");
+    EXPECT_EQ(RunLua(other, "assert(W:Size() == 4 and G.level == 6) G.level = 1"), "");
+    EXPECT_EQ(RunLua(from, "assert(Owned.level == 6)"), "");
+    EXPECT_EQ(Gauge::live, 2);
+    lua_close(other);
+    EXPECT_EQ(Gauge::live, 1);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Window and message pump under SDL's offscreen video driver (set by the test's environment).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pal/PAL_Window.h"
+#include "pal/PalTestIcon.h"
+
+namespace {
+
+// Holds the video subsystem across a test, so that windows come and go without SDL restarting.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PAL::StartVideo()) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        PAL::StopVideo();
+    }
+
+    static SDL_Rect UsableArea() {
+        SDL_Rect area{};
+        SDL_GetDisplayUsableBounds(0, &area);
+        return area;
+    }
+
+    static void PushWindowEvent(const PAL::Window& window, Uint8 type, int data1 = 0, int data2 = 0) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(window.GetHandle());
+        event.window.event = type;
+        event.window.data1 = data1;
+        event.window.data2 = data2;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static void PushUserEvent(int code) {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        event.user.code = code;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static int QueuedUserEvents() {
+        SDL_PumpEvents();
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+    }
+};
+
+TEST_F(WindowTest, OpensHiddenAndCentredOnTheUsableArea) {
+    PAL::Window window(800, 600);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_NE(SDL_GetWindowFlags(window.GetHandle()) & SDL_WINDOW_HIDDEN, 0u);
+
+    const SDL_Rect area = UsableArea();
+    ASSERT_GT(area.w, 800);
+    ASSERT_GT(area.h, 600);
+    int x = -1, y = -1, width = 0, height = 0;
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(x, area.x + (area.w - 800) / 2);
+    EXPECT_EQ(y, area.y + (area.h - 600) / 2);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+
+    window.SetVisible(true);
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_NE(SDL_GetWindowFlags(window.GetHandle()) & SDL_WINDOW_SHOWN, 0u);
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(x, area.x + (area.w - 800) / 2);
+    EXPECT_EQ(y, area.y + (area.h - 600) / 2);
+}
+
+TEST_F(WindowTest, IsPlacedAtTheOriginUnlessStrictlySmallerInBothDirections) {
+    const SDL_Rect area = UsableArea();
+    const struct {
+        int width, height;
+    } cases[] = {{area.w, 100}, {100, area.h}, {area.w + 10, area.h + 10}};
+    for (const auto& c : cases) {
+        PAL::Window window(c.width, c.height);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(window.GetHandle(), &x, &y);
+        EXPECT_EQ(x, 0) << c.width << " x " << c.height;
+        EXPECT_EQ(y, 0) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(WindowTest, CloseRequestPostsQuitButKeepsTheWindow) {
+    PAL::Window window(320, 240);
+    const Uint32 id = SDL_GetWindowID(window.GetHandle());
+    int requests = 0;
+    window.SetCloseCallback([&](PAL::Window& w, bool& cancel) {
+        EXPECT_EQ(&w, &window);
+        EXPECT_FALSE(cancel);
+        ++requests;
+    });
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(SDL_GetWindowFromID(id), window.GetHandle());
+    EXPECT_NE(window.GetHandle(), nullptr);
+    // The quit is reported once.
+    EXPECT_TRUE(PAL::PumpMessages());
+}
+
+TEST_F(WindowTest, CloseRequestWithoutCallbackQuits) {
+    PAL::Window window(320, 240);
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_NE(window.GetHandle(), nullptr);
+}
+
+TEST_F(WindowTest, CancelledCloseRequestKeepsTheWindowAndThePumpGoingOn) {
+    PAL::Window window(320, 240);
+    int requests = 0;
+    window.SetCloseCallback([&](PAL::Window&, bool& cancel) {
+        ++requests;
+        cancel = true;
+    });
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(PAL::PumpMessages());
+    EXPECT_TRUE(PAL::PumpMessages());
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(PAL::PumpMessages());
+    EXPECT_EQ(requests, 2);
+    EXPECT_NE(window.GetHandle(), nullptr);
+}
+
+TEST_F(WindowTest, PumpStopsAtQuitAndLeavesLaterEventsQueued) {
+    PushUserEvent(1);
+    PAL::PostQuit();
+    PushUserEvent(2);
+    PushUserEvent(3);
+    EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_EQ(QueuedUserEvents(), 2);
+    EXPECT_TRUE(PAL::PumpMessages());
+    EXPECT_EQ(QueuedUserEvents(), 0);
+}
+
+TEST_F(WindowTest, PumpReturnsTrueOnAnEmptyQueue) {
+    EXPECT_TRUE(PAL::PumpMessages());
+    PushUserEvent(1);
+    EXPECT_TRUE(PAL::PumpMessages());
+    EXPECT_EQ(QueuedUserEvents(), 0);
+}
+
+// A window that listens to the notifications the engine's own windows may use.
+class ListeningWindow : public PAL::Window {
+public:
+    ListeningWindow() : PAL::Window(320, 240) {
+        onMinimized_ = [this](PAL::Window&) { calls.push_back("minimized"); };
+        onMaximized_ = [this](PAL::Window&) { calls.push_back("maximized"); };
+        onRestored_ = [this](PAL::Window&) { calls.push_back("restored"); };
+        onSizing_ = [this](PAL::Window&, int w, int h) { calls.push_back("sizing " + std::to_string(w) + "x" + std::to_string(h)); };
+        onShown_ = [this](PAL::Window&, bool shown) { calls.push_back(shown ? "shown" : "hidden"); };
+        onPaint_ = [this](PAL::Window&) { calls.push_back("paint"); };
+        onActivated_ = [this](PAL::Window&, bool active) { calls.push_back(active ? "active" : "inactive"); };
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(WindowTest, WindowEventsReachTheirCallbacks) {
+    ListeningWindow window;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_MAXIMIZED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    PushWindowEvent(window, SDL_WINDOWEVENT_SHOWN);
+    PushWindowEvent(window, SDL_WINDOWEVENT_HIDDEN);
+    PushWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(PAL::PumpMessages());
+    const std::vector<std::string> expected = {"minimized", "maximized", "restored", "sizing 640x480", "shown",
+                                               "hidden",    "paint",     "active",   "inactive"};
+    EXPECT_EQ(window.calls, expected);
+}
+
+TEST_F(WindowTest, KeepsTitleAndIconPath) {
+    PAL::Window window(320, 240);
+    EXPECT_STREQ(window.GetTitle(), "");
+    EXPECT_STREQ(window.GetIconPath(), "");
+    window.SetTitle("Quorrin");
+    EXPECT_STREQ(window.GetTitle(), "Quorrin");
+    EXPECT_STREQ(SDL_GetWindowTitle(window.GetHandle()), "Quorrin");
+    EXPECT_FALSE(window.SetIcon("no\\such\\GameIcon.ico"));
+    EXPECT_STREQ(window.GetIconPath(), "no\\such\\GameIcon.ico");
+}
+
+TEST_F(WindowTest, LoadsItsIconFromAnIcoFileWithBackslashPath) {
+    const std::string folder = ::testing::TempDir() + "pal_window_icon";
+    mkdir(folder.c_str(), 0755);
+    const std::vector<std::uint8_t> icon = PalTest::MakeBitmapIcon(32, 32, 32);
+    std::FILE* file = std::fopen((folder + "/GameIcon.ico").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(icon.data(), 1, icon.size(), file);
+    std::fclose(file);
+
+    PAL::Window window(320, 240);
+    // Content names its files in any case and with backslashes.
+    const std::string path = folder + "\\gameicon.ICO";
+    EXPECT_TRUE(window.SetIcon(path.c_str()));
+    EXPECT_EQ(window.GetIconPath(), path);
+
+    std::FILE* junk = std::fopen((folder + "/Junk.ico").c_str(), "wb");
+    ASSERT_NE(junk, nullptr);
+    std::fputs("not an icon", junk);
+    std::fclose(junk);
+    EXPECT_FALSE(window.SetIcon((folder + "/Junk.ico").c_str()));
+}
+
+// The offscreen driver has no borders to switch; the flags are checked under X in the Xvfb test.
+TEST_F(WindowTest, StyleChangesKeepTheClientSize) {
+    PAL::Window window(400, 300);
+    EXPECT_TRUE(window.IsDecorated());
+    EXPECT_TRUE(window.IsResizable());
+    EXPECT_TRUE(window.HasMaximizeBox());
+    window.SetDecorated(false);
+    window.SetResizable(false);
+    window.SetMaximizeBox(false);
+    EXPECT_FALSE(window.IsDecorated());
+    EXPECT_FALSE(window.IsResizable());
+    EXPECT_FALSE(window.HasMaximizeBox());
+    int x, y, width, height;
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    window.SetDecorated(true);
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+}
+
+TEST_F(WindowTest, ResizesAndMovesByTheClientAreaAndTheCorner) {
+    PAL::Window window(400, 300);
+    window.SetPosition(30, 40);
+    int x = 0, y = 0;
+    window.GetPosition(x, y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    window.SetClientSize(640, 480);
+    int cx, cy, width, height;
+    window.GetClientArea(cx, cy, width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    window.GetPosition(x, y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+}
+
+TEST_F(WindowTest, DestroyReleasesTheContextBoundToTheWindow) {
+    PAL::Window window(320, 240);
+    SDL_GLContext context = SDL_GL_CreateContext(window.GetHandle());
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(window.GetHandle(), context), 0);
+    window.SetPixelFormatIndex(3);
+    window.Destory();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(window.GetHandle(), nullptr);
+    EXPECT_EQ(window.GetPixelFormatIndex(), 0);
+    window.Destory();   // a second call finds nothing to do
+    SDL_GL_DeleteContext(context);
+}
+
+TEST_F(WindowTest, DestroyKeepsAContextOfAnotherWindow) {
+    PAL::Window first(320, 240);
+    PAL::Window second(320, 240);
+    SDL_GLContext context = SDL_GL_CreateContext(first.GetHandle());
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(first.GetHandle(), context), 0);
+    second.Destory();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+    SDL_GL_MakeCurrent(first.GetHandle(), nullptr);
+    SDL_GL_DeleteContext(context);
+}
+
+}  // namespace

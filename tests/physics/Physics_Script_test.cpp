@@ -1,0 +1,343 @@
+// The script-facing side of the physics classes: constructors from script arguments and the
+// script methods, called the way the binding calls them (arguments from stack index 1).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <lua.hpp>
+
+#include "math/Math_Common.h"
+#include "physics/Internal_ScriptObject.h"
+#include "physics/Physics_Force.h"
+#include "physics/Physics_Forces.h"
+#include "physics/Physics_MassProperties.h"
+#include "physics/Physics_RigidBody.h"
+#include "physics/PhysicsTestSupport.h"
+
+using Core::RefPtr;
+using Math::Vector2D;
+using Physics2D::ConstantForce;
+using Physics2D::DragForce;
+using Physics2D::Force;
+using Physics2D::GravityForce;
+using Physics2D::MassProperties;
+using Physics2D::RigidBody;
+
+namespace {
+
+// The library functions the engine calls, tagging what they make so tests can tell them apart.
+const char* const kLibrary = R"(
+function CreatePoint() return { made = "point" } end
+function CreateVector() return { made = "vector" } end
+function CreateMatrix() return { made = "matrix" } end
+)";
+
+class ScriptTest : public PhysicsTest::PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        ASSERT_EQ(luaL_dostring(L, kLibrary), 0);
+        // The metatables the binding registers for the script classes.
+        for (const char* name : {"MassProperties", "ConstantForce", "GravityForce", "DragForce", "RigidBody", "Forces"}) {
+            luaL_newmetatable(L, name);
+            lua_pop(L, 1);
+        }
+    }
+    void TearDown() override {
+        lua_close(L);
+        PhysicsFixture::TearDown();
+    }
+
+    // Replaces the stack with the values of the Lua expression list `expressions`.
+    void Args(const std::string& expressions) {
+        lua_settop(L, 0);
+        if (expressions.empty()) return;
+        const std::string chunk = "return " + expressions;
+        ASSERT_EQ(luaL_loadstring(L, chunk.c_str()), 0) << chunk;
+        ASSERT_EQ(lua_pcall(L, 0, LUA_MULTRET, 0), 0) << lua_tostring(L, -1);
+    }
+
+    // Calls a script method with the arguments and answers the number of results it pushed.
+    template <class T>
+    int Call(T& object, int (T::*method)(lua_State*), const std::string& expressions = "") {
+        Args(expressions);
+        const int before = lua_gettop(L);
+        const int results = (object.*method)(L);
+        EXPECT_EQ(lua_gettop(L), before + results);
+        return results;
+    }
+
+    // Field `key` of the table at the top of the stack.
+    float Number(const char* key) {
+        lua_getfield(L, -1, key);
+        const float value = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        return value;
+    }
+    std::string String(const char* key) {
+        lua_getfield(L, -1, key);
+        const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return value;
+    }
+
+    // Leaves the script value of `object` as global `name`.
+    template <class T>
+    void SetGlobal(const char* name, T& object) {
+        object.PushToLua(L);
+        lua_setglobal(L, name);
+    }
+
+    lua_State* L = nullptr;
+};
+
+RefPtr<RigidBody> MakeBody() {
+    return RefPtr<RigidBody>(TAV_NEW RigidBody(MassProperties(2.0f, 4.0f, Vector2D()), 0, nullptr, nullptr, nullptr));
+}
+
+}  // namespace
+
+TEST_F(ScriptTest, MassPropertiesFromScriptArguments) {
+    Args("2, 4, {X = 1, Y = 2}");
+    MassProperties full(L);
+    EXPECT_EQ(full.GetMass(), 2.0f);
+    EXPECT_EQ(full.GetInverseMass(), 0.5f);
+    EXPECT_EQ(full.GetInverseInertia(), 0.25f);
+    EXPECT_EQ(full.GetCenterOfMass(), Vector2D(1.0f, 2.0f));
+
+    Args("2, 4");
+    MassProperties partial(L);
+    EXPECT_EQ(partial.GetMass(), 0.0f);
+    EXPECT_EQ(partial.GetInertia(), 0.0f);
+    EXPECT_EQ(partial.GetCenterOfMass(), Vector2D());
+}
+
+TEST_F(ScriptTest, MassPropertiesMethods) {
+    MassProperties properties(1.0f, 1.0f, Vector2D());
+    EXPECT_EQ(Call(properties, &MassProperties::SetMass, "0"), 0);
+    EXPECT_EQ(properties.GetInverseMass(), 0.0f);
+    EXPECT_EQ(Call(properties, &MassProperties::SetMass, ""), 0);   // no argument: nothing
+    EXPECT_EQ(properties.GetMass(), 0.0f);
+    Call(properties, &MassProperties::SetInertia, "8");
+    ASSERT_EQ(Call(properties, &MassProperties::GetInverseInertia), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 0.125);
+    Call(properties, &MassProperties::SetCenterOfMass, "{X = 3, Y = -1}");
+    ASSERT_EQ(Call(properties, &MassProperties::GetCenterOfMass), 1);
+    EXPECT_EQ(String("made"), "point");
+    EXPECT_EQ(Number("X"), 3.0f);
+    EXPECT_EQ(Number("Y"), -1.0f);
+}
+
+TEST_F(ScriptTest, ConstantForceFormsByArgumentCountAndType) {
+    struct Case {
+        const char* arguments;
+        std::int32_t mode;
+        Vector2D position;
+        Vector2D vector;
+        float timeToLive;
+    };
+    const Case cases[] = {
+        {"", ConstantForce::kAtCenterOfMass, {}, {}, 0.0f},
+        {"{X = 1, Y = 2}", ConstantForce::kAtCenterOfMass, {}, {}, 0.0f},
+        {"{X = 1, Y = 2}, 3", ConstantForce::kAtCenterOfMass, {}, {1.0f, 2.0f}, 3.0f},
+        {"5, 2", ConstantForce::kPureTorque, {}, {5.0f, 5.0f}, 2.0f},
+        {"'five', 2", ConstantForce::kAtCenterOfMass, {}, {}, 2.0f},
+        {"{X = 1, Y = 1}, {X = 0, Y = 3}, 4", ConstantForce::kAtPoint, {1.0f, 1.0f}, {0.0f, 3.0f}, 4.0f},
+        {"7, {X = 0, Y = 3}, 4", ConstantForce::kAtPoint, {}, {0.0f, 3.0f}, 4.0f},
+        {"90, 10, 5", ConstantForce::kAtCenterOfMass, {}, {0.0f, 10.0f}, 5.0f},
+        {"{X = 0, Y = 2}, 3, 1", ConstantForce::kAtCenterOfMass, {}, {0.0f, 3.0f}, 1.0f},
+        {"'up', 3, 1", ConstantForce::kAtCenterOfMass, {}, {}, 1.0f},
+        {"{X = 1, Y = 1}, true, 1", ConstantForce::kAtCenterOfMass, {}, {}, 1.0f},
+        {"{X = 1, Y = 0}, 180, 2, 6, 'ignored'", ConstantForce::kAtPoint, {1.0f, 0.0f}, {-2.0f, 0.0f}, 6.0f},
+        {"{X = 1, Y = 0}, 'left', 2, 6", ConstantForce::kAtPoint, {1.0f, 0.0f}, {}, 6.0f},
+    };
+    for (const Case& c : cases) {
+        Args(c.arguments);
+        ConstantForce force(L);
+        EXPECT_EQ(force.GetMode(), c.mode) << c.arguments;
+        EXPECT_EQ(force.GetPosition(), c.position) << c.arguments;
+        EXPECT_NEAR(force.GetVector().x, c.vector.x, 1e-5f) << c.arguments;
+        EXPECT_NEAR(force.GetVector().y, c.vector.y, 1e-5f) << c.arguments;
+        EXPECT_EQ(force.GetTimeToLive(), c.timeToLive) << c.arguments;
+    }
+}
+
+TEST_F(ScriptTest, GravityAndDragFromScriptArguments) {
+    Args("{X = 0, Y = -2}, 9.8");
+    GravityForce gravity(L);
+    EXPECT_EQ(gravity.GetDirection(), Vector2D(0.0f, -1.0f));
+    EXPECT_EQ(gravity.GetMagnitude(), 9.8f);
+    Args("5, 9.8");
+    GravityForce mismatched(L);
+    EXPECT_EQ(mismatched.GetDirection(), Vector2D());
+    EXPECT_EQ(mismatched.GetTimeToLive(), 0.0f);
+
+    Args("0.5, 1");
+    DragForce drag(L);
+    EXPECT_EQ(drag.GetLinearDrag(), 0.5f);
+    EXPECT_EQ(drag.GetAngularDrag(), 1.0f);
+    Args("0.5");
+    DragForce tooFew(L);
+    EXPECT_EQ(tooFew.GetLinearDrag(), 0.0f);
+}
+
+TEST_F(ScriptTest, BodyMethodsTakeAndGiveDegreesAndTables) {
+    auto body = MakeBody();
+    Call(*body, &RigidBody::SetVelocity, "3");   // not a table: nothing
+    EXPECT_EQ(body->GetVelocityRef(), Vector2D());
+    Call(*body, &RigidBody::SetVelocity, "{X = 3, Y = 4}");
+    EXPECT_EQ(body->GetVelocityRef(), Vector2D(3.0f, 4.0f));
+    ASSERT_EQ(Call(*body, &RigidBody::GetVelocity), 1);
+    EXPECT_EQ(String("made"), "vector");
+    EXPECT_EQ(Number("Y"), 4.0f);
+
+    Call(*body, &RigidBody::SetPosition, "{X = 1, Y = 2}");
+    ASSERT_EQ(Call(*body, &RigidBody::GetPosition), 1);
+    EXPECT_EQ(String("made"), "point");
+    EXPECT_EQ(Number("X"), 1.0f);
+
+    Call(*body, &RigidBody::SetOrientation, "90");
+    EXPECT_EQ(body->GetOrientationRadians(), 90.0f * Math::kDegreesToRadians);
+    ASSERT_EQ(Call(*body, &RigidBody::GetOrientation), 1);
+    EXPECT_NEAR(lua_tonumber(L, -1), 90.0, 1e-4);
+    Call(*body, &RigidBody::SetAngularVelocity, "45");
+    ASSERT_EQ(Call(*body, &RigidBody::GetAngularVelocity), 1);
+    EXPECT_NEAR(lua_tonumber(L, -1), 45.0, 1e-4);
+    EXPECT_EQ(Call(*body, &RigidBody::SetOrientation, ""), 0);
+    EXPECT_NEAR(body->GetOrientationDegrees(), 90.0f, 1e-4f);
+
+    ASSERT_EQ(Call(*body, &RigidBody::GetCenterOfMass), 1);
+    EXPECT_EQ(Number("X"), 1.0f);
+    EXPECT_EQ(Call(*body, &RigidBody::SetData, "1"), 0);
+    EXPECT_EQ(Call(*body, &RigidBody::GetData), 0);
+}
+
+TEST_F(ScriptTest, BodyMatricesAreNineNamedFields) {
+    auto body = MakeBody();
+    body->SetPositionValue(Vector2D(5.0f, 6.0f));
+    ASSERT_EQ(Call(*body, &RigidBody::GetMatrix), 1);
+    EXPECT_EQ(String("made"), "matrix");
+    EXPECT_EQ(Number("Ma02"), 5.0f);
+    EXPECT_EQ(Number("Ma12"), 6.0f);
+    EXPECT_EQ(Number("Ma22"), 1.0f);
+    ASSERT_EQ(Call(*body, &RigidBody::GetInverseMatrix), 1);
+    EXPECT_EQ(Number("Ma02"), -5.0f);
+    ASSERT_EQ(Call(*body, &RigidBody::GetRotationMatrix), 1);
+    EXPECT_EQ(Number("Ma00"), 1.0f);
+
+    // Without the library function the same fields come in a plain table.
+    luaL_dostring(L, "CreateMatrix = nil");
+    ASSERT_EQ(Call(*body, &RigidBody::GetMatrix), 1);
+    EXPECT_EQ(String("made"), "");
+    EXPECT_EQ(Number("Ma12"), 6.0f);
+}
+
+TEST_F(ScriptTest, BodyMassPropertiesAreACopy) {
+    auto body = MakeBody();
+    ASSERT_EQ(Call(*body, &RigidBody::GetMassProperties), 1);
+    MassProperties* copy = Physics2D::ToScriptObject<MassProperties>(L, -1, "MassProperties");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &body->GetMassPropertiesRef());
+    EXPECT_EQ(copy->GetMass(), 2.0f);
+    copy->SetMassValue(9.0f);
+    EXPECT_EQ(body->GetMassPropertiesRef().GetMass(), 2.0f);
+
+    MassProperties heavy(8.0f, 1.0f, Vector2D());
+    SetGlobal("heavy", heavy);
+    Call(*body, &RigidBody::SetMassProperties, "heavy");
+    EXPECT_EQ(body->GetMassPropertiesRef().GetMass(), 8.0f);
+    Call(*body, &RigidBody::SetMassProperties, "{ mass = 1 }");   // not mass properties: nothing
+    EXPECT_EQ(body->GetMassPropertiesRef().GetMass(), 8.0f);
+}
+
+TEST_F(ScriptTest, BodyForceMethodsCheckWhatTheyAreGiven) {
+    auto body = MakeBody();
+    RefPtr<Force> torque(TAV_NEW ConstantForce(Vector2D(), Vector2D(1.0f, 1.0f), -3.0f, ConstantForce::kPureTorque));
+    SetGlobal("torque", *torque);
+    MassProperties notAForce;
+    SetGlobal("notAForce", notAForce);
+
+    EXPECT_EQ(Call(*body, &RigidBody::AddForce, "notAForce"), 0);
+    EXPECT_EQ(Call(*body, &RigidBody::AddForce, "{}"), 0);
+    EXPECT_EQ(Call(*body, &RigidBody::AddForce, "12345"), 0);
+    EXPECT_EQ(body->GetForces().GetSlotCount(), 0u);
+
+    ASSERT_EQ(Call(*body, &RigidBody::AddForce, "torque"), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 0.0);
+    EXPECT_EQ(torque->GetTimeToLive(), 0.0f);
+    EXPECT_EQ(torque->GetBody(), body.Get());
+
+    const struct {
+        const char* argument;
+        double result;
+    } removals[] = {{"-1", 0}, {"1", 0}, {"0 / 0", 0}, {"0.5", 1}, {"0", 0}};
+    for (const auto& removal : removals) {
+        ASSERT_EQ(Call(*body, &RigidBody::RemoveForce, removal.argument), 1) << removal.argument;
+        EXPECT_EQ(lua_tonumber(L, -1), removal.result) << removal.argument;
+    }
+    EXPECT_EQ(Call(*body, &RigidBody::RemoveForce, ""), 0);
+    ASSERT_EQ(Call(*body, &RigidBody::RemoveAllForces), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 1.0);
+}
+
+TEST_F(ScriptTest, ForceAndContainerMethods) {
+    auto body = MakeBody();
+    SetGlobal("body", *body);
+    RefPtr<Force> gravity(TAV_NEW GravityForce());
+    SetGlobal("gravity", *gravity);
+
+    Physics2D::Forces& forces = body->GetForces();
+    ASSERT_EQ(Call(forces, &Physics2D::Forces::AddForce, "gravity"), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 0.0);
+    ASSERT_EQ(Call(forces, &Physics2D::Forces::GetBody), 1);
+    EXPECT_EQ(Physics2D::ToScriptBody(L, -1), body.Get());
+
+    Call(*gravity, &Force::Update, "0.5");
+    EXPECT_EQ(gravity->GetTime(), 0.5f);
+    ASSERT_EQ(Call(*gravity, &Force::GetEvaluatedForce), 1);
+    EXPECT_EQ(String("made"), "vector");
+    EXPECT_FLOAT_EQ(Number("Y"), -19.6f);
+    ASSERT_EQ(Call(*gravity, &Force::GetBody), 1);
+    EXPECT_EQ(Physics2D::ToScriptBody(L, -1), body.Get());
+    Call(*gravity, &Force::SetTimeToLive, "2");
+    EXPECT_EQ(gravity->GetTimeToLive(), 2.0f);
+    EXPECT_EQ(Call(*gravity, &Force::SetTimeToLive, ""), 0);
+    Call(*gravity, &Force::SetPosition, "{X = 4, Y = 4}");
+    ASSERT_EQ(Call(*gravity, &Force::GetPosition), 1);
+    EXPECT_EQ(String("made"), "point");
+    EXPECT_EQ(Number("X"), 4.0f);
+
+    ASSERT_EQ(Call(forces, &Physics2D::Forces::RemoveForce, "0"), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 1.0);
+    ASSERT_EQ(Call(forces, &Physics2D::Forces::RemoveForce, "0"), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 0.0);
+    EXPECT_EQ(Call(forces, &Physics2D::Forces::UpdateForces), 0);
+
+    DragForce loose(1.0f, 1.0f);
+    ASSERT_EQ(Call(loose, &Force::GetBody), 1);
+    EXPECT_TRUE(lua_isnil(L, -1));
+}
+
+TEST_F(ScriptTest, ObjectsAreReadBackOnlyThroughTheirOwnMetatable) {
+    auto body = MakeBody();
+    SetGlobal("body", *body);
+    ConstantForce force;
+    SetGlobal("force", force);
+    Args("body, force, {}, 3, nil");
+    EXPECT_EQ(Physics2D::ToScriptBody(L, 1), body.Get());
+    EXPECT_EQ(Physics2D::ToScriptBody(L, 2), nullptr);
+    EXPECT_EQ(Physics2D::ToScriptForce(L, 2), &force);
+    EXPECT_EQ(Physics2D::ToScriptForce(L, 1), nullptr);
+    for (int index = 3; index <= 5; ++index) {
+        EXPECT_EQ(Physics2D::ToScriptBody(L, index), nullptr);
+        EXPECT_EQ(Physics2D::ToScriptForce(L, index), nullptr);
+    }
+    // A value pushed before its class is registered has no metatable and is never taken.
+    lua_State* bare = luaL_newstate();
+    body->PushToLua(bare);
+    EXPECT_EQ(Physics2D::ToScriptBody(bare, -1), nullptr);
+    lua_close(bare);
+}
