@@ -1,0 +1,268 @@
+// The adapter on SDL: display modes from SDL's list of the primary display, full screen through
+// the window's display mode, and pixel formats found by making a hidden window with each
+// attribute set in turn.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "pal/PAL_Failure.h"
+#include "pal/PAL_Window.h"
+#include "renderer/Internal_PixelFormat.h"
+#include "renderer/Renderer_AdapterInformation.h"
+
+namespace Renderer {
+namespace {
+
+constexpr const char* kSourceFile = "Renderer_AdapterInformation";
+constexpr int kDummyWindowSize = 100;
+// The smallest multisampled format: enough to learn whether the driver offers any.
+constexpr int kProbeSamples = 2;
+
+// Bits per pixel as Windows counts them: a 24-bit colour in a 32-bit pixel is 32 bits. Formats
+// that name no size count as the usual 32-bit desktop.
+int ColorBitsOf(Uint32 format) {
+    if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_BYTESPERPIXEL(format) > 0) return SDL_BYTESPERPIXEL(format) * 8;
+    if (SDL_BITSPERPIXEL(format) > 0) return SDL_BITSPERPIXEL(format);
+    return 32;
+}
+
+DisplayMode FromSdlMode(const SDL_DisplayMode& mode) {
+    return DisplayMode(mode.w, mode.h, ColorBitsOf(mode.format),
+                       mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshRate);
+}
+
+// Starts video for one question when nobody else has.
+class VideoScope {
+public:
+    VideoScope() : started_(SDL_WasInit(SDL_INIT_VIDEO) == 0 && PAL::StartVideo()) {}
+    ~VideoScope() {
+        if (started_) PAL::StopVideo();
+    }
+    VideoScope(const VideoScope&) = delete;
+    VideoScope& operator=(const VideoScope&) = delete;
+
+private:
+    bool started_;
+};
+
+// Brings back the context that was current before a question was asked of the driver.
+class CurrentContextScope {
+public:
+    CurrentContextScope() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
+    ~CurrentContextScope() {
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        else if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(nullptr, nullptr);
+    }
+    CurrentContextScope(const CurrentContextScope&) = delete;
+    CurrentContextScope& operator=(const CurrentContextScope&) = delete;
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+
+// A hidden window with a context, alive while a question is asked of the driver. The window is
+// made with the attributes set before its construction.
+class DummyRenderContext : public PAL::Window {
+public:
+    DummyRenderContext() : PAL::Window(kDummyWindowSize, kDummyWindowSize) {
+        if (!GetHandle()) return;
+        PAL::RecordApiCall("SDL_GL_CreateContext", "Renderer::DummyRenderContext::DummyRenderContext", __LINE__,
+                           kSourceFile);
+        context_ = SDL_GL_CreateContext(GetHandle());
+        PAL::CheckApiCall(context_ == nullptr);
+        PAL::RecordApiCall("SDL_GL_MakeCurrent", "Renderer::DummyRenderContext::DummyRenderContext", __LINE__,
+                           kSourceFile);
+        PAL::CheckApiCall(SDL_GL_MakeCurrent(GetHandle(), context_) != 0);
+        LoadExtensionEntryPoints();
+    }
+
+    ~DummyRenderContext() override {
+        if (!context_) return;
+        PAL::RecordApiCall("SDL_GL_MakeCurrent", "Renderer::DummyRenderContext::~DummyRenderContext", __LINE__,
+                           kSourceFile);
+        PAL::CheckApiCall(SDL_GL_MakeCurrent(GetHandle(), nullptr) != 0);
+        SDL_GL_DeleteContext(context_);
+    }
+
+    DummyRenderContext(const DummyRenderContext&) = delete;
+    DummyRenderContext& operator=(const DummyRenderContext&) = delete;
+
+    bool IsValid() const { return context_ != nullptr; }
+
+private:
+    SDL_GLContext context_ = nullptr;
+};
+
+// True when a window can be made with the attributes: the window system picks the format when
+// the window is made and refuses the window when it has none. No context is made, as choosing a
+// format makes none (and Mesa's software driver leaks one block per multisampled context).
+bool ProbeAttributes(const GLAttributes& attributes, const char* enclosingFunction) {
+    ApplyGLAttributes(attributes);
+    PAL::RecordApiCall("SDL_CreateWindow", enclosingFunction, __LINE__, kSourceFile);
+    const PAL::Window window(kDummyWindowSize, kDummyWindowSize);
+    return window.GetHandle() != nullptr;
+}
+
+// Per-channel bits of a colour depth, when the request names none.
+int ChannelBits(int colorBits) {
+    if (colorBits >= 24) return 8;
+    if (colorBits >= 15) return 5;
+    return 0;
+}
+
+}  // namespace
+
+GLAttributes ToGLAttributes(const PixelFormatAttempt& attempt) {
+    const PixelFormatRequest& format = attempt.format;
+    const bool channelsNamed = format.redBits > 0 || format.greenBits > 0 || format.blueBits > 0;
+    GLAttributes attributes;
+    attributes.redBits = channelsNamed ? format.redBits : ChannelBits(format.colorBits);
+    attributes.greenBits = channelsNamed ? format.greenBits : ChannelBits(format.colorBits);
+    attributes.blueBits = channelsNamed ? format.blueBits : ChannelBits(format.colorBits);
+    attributes.alphaBits = std::max(0, format.alphaBits);
+    attributes.depthBits = std::max(0, format.depthBits);
+    attributes.stencilBits = std::max(0, format.stencilBits);
+    if (attempt.extended) {
+        attributes.accelerated = 1;
+        attributes.sampleBuffers = format.sampleBuffers ? 1 : 0;
+        attributes.samples = std::max(0, format.samples);
+    }
+    return attributes;
+}
+
+void ApplyContextVersion() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+}
+
+void ApplyGLAttributes(const GLAttributes& attributes) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, attributes.accelerated);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attributes.sampleBuffers);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attributes.samples);
+    ApplyContextVersion();
+}
+
+DisplayModes DisplayModes::Enumerate() {
+    VideoScope video;
+    DisplayModes modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) break;
+        // Some drivers list a placeholder of size 0 for "whatever the desktop is".
+        if (mode.w <= 0 || mode.h <= 0) continue;
+        modes.Add(FromSdlMode(mode));
+    }
+    if (modes.IsEmpty()) {
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) modes.Add(FromSdlMode(desktop));
+    }
+    return modes;
+}
+
+DisplayMode DisplayModes::GetCurrentDisplayMode() {
+    VideoScope video;
+    SDL_DisplayMode mode{};
+    PAL::RecordApiCall("SDL_GetDesktopDisplayMode", "Renderer::DisplayModes::GetCurrentDisplayMode", __LINE__,
+                       kSourceFile);
+    PAL::CheckApiCall(SDL_GetDesktopDisplayMode(0, &mode) != 0);
+    return FromSdlMode(mode);
+}
+
+Adapter::Adapter() {
+    videoStarted_ = PAL::StartVideo();
+    if (!videoStarted_) return;
+    displayModes_ = DisplayModes::Enumerate();
+
+    CurrentContextScope keep;
+    GLAttributes plain;
+    const DisplayMode desktop = DisplayModes::GetCurrentDisplayMode();
+    plain.redBits = plain.greenBits = plain.blueBits = ChannelBits(desktop.colorBits);
+    plain.depthBits = 24;
+    plain.stencilBits = 8;
+    ApplyGLAttributes(plain);
+    {
+        const DummyRenderContext dummy;
+        // SDL lists no window-system extensions; whether the driver gives multisampled formats
+        // is asked of it directly.
+        if (dummy.IsValid()) {
+            GLAttributes multisampled = plain;
+            multisampled.sampleBuffers = 1;
+            multisampled.samples = kProbeSamples;
+            multisampleAvailable_ = ProbeAttributes(multisampled, "Renderer::Adapter::FillWGLExtensions");
+        }
+    }
+}
+
+Adapter::~Adapter() {
+    SetFullScreen(false);
+    if (videoStarted_) PAL::StopVideo();
+}
+
+bool Adapter::TestDisplayMode() const {
+    if (!videoStarted_ || displayModes_.IsEmpty()) return false;
+    const DisplayMode nearest = displayModes_.FindNearestMode(requestedMode_);
+    SDL_DisplayMode wanted{0, nearest.width, nearest.height, nearest.refreshRate, nullptr};
+    SDL_DisplayMode closest;
+    return SDL_GetClosestDisplayMode(0, &wanted, &closest) != nullptr;
+}
+
+void Adapter::SetFullScreen(bool fullScreen, PAL::Window* window) {
+    if (fullScreen) {
+        if (inFullScreen_ || !window || !window->GetHandle() || !TestDisplayMode()) return;
+        const DisplayMode nearest = displayModes_.FindNearestMode(requestedMode_);
+        SDL_DisplayMode wanted{0, nearest.width, nearest.height, nearest.refreshRate, nullptr};
+        SDL_DisplayMode closest;
+        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return;
+        SDL_Window* handle = window->GetHandle();
+        if (SDL_SetWindowDisplayMode(handle, &closest) != 0) return;
+        if (SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN) != 0) return;
+        inFullScreen_ = true;
+        fullScreenWindowId_ = SDL_GetWindowID(handle);
+        return;
+    }
+    if (!inFullScreen_) return;
+    // A window destroyed in full screen has already given the desktop its mode back.
+    SDL_Window* handle = SDL_GetWindowFromID(fullScreenWindowId_);
+    if (handle && SDL_SetWindowFullscreen(handle, 0) != 0) return;
+    inFullScreen_ = false;
+    fullScreenWindowId_ = 0;
+}
+
+int Adapter::GetPixelFormat(const PixelFormatRequest& request) {
+    if (!videoStarted_) return 0;
+    const bool extended = multisampleAvailable_;
+    const char* enclosing = extended ? "Renderer::Adapter::GetExtendedPixelFormat" : "Renderer::Adapter::GetNormalPixelFormat";
+    std::vector<GLAttributes> refused;
+    for (const PixelFormatAttempt& attempt : BuildPixelFormatAttempts(request, extended)) {
+        const GLAttributes attributes = ToGLAttributes(attempt);
+        if (std::find(refused.begin(), refused.end(), attributes) != refused.end()) continue;
+        if (!ProbeAttributes(attributes, enclosing)) {
+            refused.push_back(attributes);
+            continue;
+        }
+        for (std::size_t i = 0; i < pixelFormats_.size(); ++i)
+            if (ToGLAttributes(pixelFormats_[i]) == attributes) return static_cast<int>(i) + 1;
+        pixelFormats_.push_back(attempt);
+        return static_cast<int>(pixelFormats_.size());
+    }
+    return 0;
+}
+
+bool Adapter::ApplyPixelFormat(int index) const {
+    if (!videoStarted_ || index < 1 || static_cast<std::size_t>(index) > pixelFormats_.size()) return false;
+    ApplyGLAttributes(ToGLAttributes(pixelFormats_[static_cast<std::size_t>(index) - 1]));
+    return true;
+}
+
+}  // namespace Renderer

@@ -1,0 +1,25 @@
+#pragma once
+// The texture the drawing code sees: an image file made into an OpenGL texture, shared by path.
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+
+namespace Renderer {
+
+class ITexture : public Core::Object {
+public:
+    ~ITexture() override = default;
+
+    // The source image's size, also when the uploaded level 0 was scaled.
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    virtual int GetFormat() const = 0;
+    // 1 for a two-dimensional texture; the renderer binds a one-dimensional target for others.
+    virtual int GetType() const = 0;
+    virtual unsigned int GetHandle() const = 0;
+    virtual void Reload() = 0;
+    virtual void DeleteHandle() = 0;
+    virtual bool HasMipmaps() const = 0;
+    virtual Core::String GetPath() const = 0;
+};
+
+}  // namespace Renderer
