@@ -4,7 +4,7 @@
 // A keyboard or mouse a script makes with `new` is a fresh device in playback mode with cleared
 // records, not the one the application polls; nothing in the engine takes such a device from a
 // script, so it belongs to its script values (they hold its references) and goes with them.
-#include "bindings/Bindings_LuaBinding.h"
+#include "script/Lua_Binding.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 

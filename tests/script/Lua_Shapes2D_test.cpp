@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "bindings/Bindings_Shapes2D.h"
+#include "script/Lua_Shapes2D.h"
 #include "script/Lua_TestSupport.h"
 
 namespace {
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(Shapes2D, ScriptClassesPassTheShapeEdgeCases) {
-    EXPECT_EQ(LuaTest::RunFileInMain(LuaTest::SourceDir() + "/tests/bindings/scripts/Shapes2D_test.lua"), "");
+    EXPECT_EQ(LuaTest::RunFileInMain(LuaTest::SourceDir() + "/tests/script/scripts/Shapes2D_test.lua"), "");
 }
 
 TEST_F(Shapes2D, ClassTablesHoldTheScriptMethods) {

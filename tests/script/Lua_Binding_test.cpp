@@ -7,7 +7,7 @@
 
 #include <lua.hpp>
 
-#include "bindings/Bindings_LuaBinding.h"
+#include "script/Lua_Binding.h"
 #include "script/Lua_TestSupport.h"
 
 namespace {

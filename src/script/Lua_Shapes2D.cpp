@@ -1,4 +1,4 @@
-#include "bindings/Bindings_Shapes2D.h"
+#include "script/Lua_Shapes2D.h"
 
 using Math::Circle2D;
 using Math::ClassifyResult;

@@ -6,7 +6,7 @@
 
 #include <lua.hpp>
 
-#include "bindings/Bindings_Shapes2D.h"
+#include "script/Lua_Shapes2D.h"
 #include "script/Lua_ScriptEngine.h"
 
 namespace {

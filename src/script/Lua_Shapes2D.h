@@ -4,7 +4,7 @@
 // The shapes are plain values: an object a script makes with `new`, and every segment or ray a
 // method creates for its results, belongs to its Lua value and is freed when Lua collects it.
 // Shapes the engine hands to scripts with LuaBinding<Shape>::Push stay the engine's.
-#include "bindings/Bindings_LuaBinding.h"
+#include "script/Lua_Binding.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_Line2D.h"
 #include "math/Math_LineSegment2D.h"

@@ -1,4 +1,4 @@
-#include "bindings/Bindings_LuaBinding.h"
+#include "script/Lua_Binding.h"
 
 #include <cstring>
 

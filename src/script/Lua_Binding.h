@@ -14,7 +14,7 @@
 // Each instance needs, defined in one .cpp: className, methods, and (only when the class has any)
 // metamethods and properties. Classes that are not created with `new T(L)` specialise LuaConstruct.
 // Declare those specialisations, and `extern template class LuaBinding<T>;`, in a header next to
-// the explicit instantiation, so that every user sees them (Bindings_Shapes2D.h shows the form).
+// the explicit instantiation, so that every user sees them (Lua_Shapes2D.h shows the form).
 #include <cstddef>
 #include <type_traits>
 
