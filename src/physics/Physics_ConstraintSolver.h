@@ -56,6 +56,12 @@ public:
     std::uint32_t GetIterations() const { return iterations_; }
     bool GetWarmStart() const { return warmStart_; }
     float GetRelaxation() const { return relaxation_; }
+    // The three saved settings at once (a loaded engine takes them from its record).
+    void SetSettings(std::uint32_t iterations, bool warmStart, float relaxation) {
+        iterations_ = iterations;
+        warmStart_ = warmStart;
+        relaxation_ = relaxation;
+    }
 
     // Sets this solver's phase and the phase that every contact reads.
     void SetPositionPhase(bool positionPhase);

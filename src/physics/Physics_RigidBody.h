@@ -77,6 +77,11 @@ public:
     const Forces& GetForces() const { return forces_; }
     const Math::Vector2D& GetForce() const { return force_; }
     float GetTorque() const { return torque_; }
+    // The position phase accumulates no forces.
+    void ClearForceAndTorque() {
+        force_.Clear();
+        torque_ = 0.0f;
+    }
     const Math::Vector2D& GetVelocityRef() const { return velocity_; }
     float GetAngularVelocityRadians() const { return angularVelocity_; }
     float GetAngularVelocityDegrees() const;

@@ -1,0 +1,140 @@
+#include "physics/Physics_Contact.h"
+
+#include <cmath>
+
+#include "core/Core_File.h"
+#include "math/Math_Matrix3x3.h"
+#include "physics/Physics_EngineValues.h"
+#include "physics/Physics_ScriptBindings.h"
+
+namespace Physics2D {
+
+namespace {
+
+const Core::ClassRegistrar s_registrar("Physics2D::Contact", &CreateContact);
+
+Math::Vector2D ApplyPoint(const Math::Matrix3x3& matrix, const Math::Vector2D& point) {
+    Math::Vector2D result;
+    Math::Matrix3x3::TransformPoint(result, matrix, point);
+    return result;
+}
+
+float Dot6(const float (&row)[6], const RigidBody& body1, const RigidBody& body2) {
+    const Math::Vector2D& v1 = body1.GetVelocityRef();
+    const Math::Vector2D& v2 = body2.GetVelocityRef();
+    return row[0] * v1.x + row[1] * v1.y + row[2] * body1.GetAngularVelocityRadians() + row[3] * v2.x +
+           row[4] * v2.y + row[5] * body2.GetAngularVelocityRadians();
+}
+
+}  // namespace
+
+Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& position1,
+                 const Math::Vector2D& position2, float penetration, float restitution, float friction, bool tag)
+    : point_(point), normal_(normal), position1_(position1), position2_(position2), penetration_(penetration),
+      restitution_(restitution), friction_(friction), tag_(tag) {
+    SetKind(kJointContact, 2);
+    flag_ = true;
+    normal_.Normalize();
+    tangent_ = Math::Vector2D(-normal_.y, normal_.x);
+}
+
+Contact::Contact(lua_State*) {}
+
+const char* Contact::GetClassName() const { return "Physics2D::Contact"; }
+
+void Contact::Anchor() {
+    if (!HasBodies()) return;
+    travel1_ = body1_->GetPositionRef() - position1_;
+    travel2_ = body2_->GetPositionRef() - position2_;
+}
+
+void Contact::BuildRows() {
+    if (!HasBodies() || fixedRowCount_ == 0) return;
+    const RigidBody& body1 = *body1_;
+    const RigidBody& body2 = *body2_;
+    const float infinity = EngineValues::plusInfinity;
+
+    // The contact point moved by each body's own travel; rotation since touching is not followed.
+    anchor1_ = point_ + travel1_;
+    anchor2_ = point_ + travel2_;
+    arm1_ = anchor1_ - body1.GetCenterOfMassRef();
+    arm2_ = anchor2_ - body2.GetCenterOfMassRef();
+    localAnchor1_ = ApplyPoint(body1.GetInverseMatrixRef(), anchor1_);
+    localAnchor2_ = ApplyPoint(body2.GetInverseMatrixRef(), anchor2_);
+
+    const Math::Vector2D& n = normal_;
+    const Math::Vector2D& t = tangent_;
+    const float normalRow[6] = {n.x, n.y, Math::Cross(arm1_, n), -n.x, -n.y, -Math::Cross(arm2_, n)};
+    const float frictionRow[6] = {t.x, t.y, Math::Cross(arm1_, t), -t.x, -t.y, -Math::Cross(arm2_, t)};
+    // Negative while the bodies approach.
+    const float approach = Dot6(normalRow, body1, body2);
+    const float target = ConstraintSolver::GetProcessPositionPhase() ? penetration_ * EngineValues::inverseSimulationStep
+                                                                     : -restitution_ * approach;
+
+    WriteRow(0, normalRow, target, 0.0f, 0.0f, infinity);
+    WriteRow(1, frictionRow, 0.0f, 0.0f, -friction_, friction_);
+    // While solving, the friction row is bounded by the friction coefficient times the normal row's
+    // current multiplier.
+    WriteFriction(1, 0, std::fabs(friction_));
+}
+
+float Contact::Separation() {
+    if (!HasBodies()) return 0.0f;
+    currentAnchor1_ = ApplyPoint(body1_->GetMatrixRef(), localAnchor1_);
+    currentAnchor2_ = ApplyPoint(body2_->GetMatrixRef(), localAnchor2_);
+    currentGap_ = currentAnchor2_ - currentAnchor1_;
+    gap_ = anchor2_ - anchor1_;
+    // Anchors that have passed each other are apart.
+    if (Math::Dot(gap_, currentGap_) <= 0.0f) return 0.0f;
+    const float along = Math::Dot(currentGap_, normal_);
+    return along >= 0.0f ? along : 0.0f;
+}
+
+void Contact::SaveKind(Core::File& file) {
+    for (const Math::Vector2D* vector :
+         {&point_, &normal_, &tangent_, &position1_, &position2_, &travel1_, &travel2_, &gap_, &currentGap_})
+        vector->Save(file);
+    Math::Vector2D().Save(file);
+    file.WriteF32(0.0f);
+    file.WriteF32(0.0f);
+    for (const Math::Vector2D* vector : {&localAnchor1_, &localAnchor2_, &anchor1_, &anchor2_, &currentAnchor1_,
+                                         &currentAnchor2_, &arm1_, &arm2_})
+        vector->Save(file);
+    file.WriteF32(penetration_);
+    file.WriteF32(restitution_);
+    file.WriteF32(friction_);
+    file.WriteBool(tag_);
+}
+
+bool Contact::LoadKind(Core::File& file) {
+    Math::Vector2D head[9];
+    Math::Vector2D reserved;
+    float reservedFloats[2] = {};
+    Math::Vector2D anchors[8];
+    float penetration = 0.0f, restitution = 0.0f, friction = 0.0f;
+    bool tag = false;
+    for (Math::Vector2D& vector : head)
+        if (!vector.Load(file)) return false;
+    if (!reserved.Load(file) || !file.ReadF32(reservedFloats[0]) || !file.ReadF32(reservedFloats[1])) return false;
+    for (Math::Vector2D& vector : anchors)
+        if (!vector.Load(file)) return false;
+    if (!file.ReadF32(penetration) || !file.ReadF32(restitution) || !file.ReadF32(friction) || !file.ReadBool(tag))
+        return false;
+    Math::Vector2D* const headFields[9] = {&point_, &normal_, &tangent_, &position1_, &position2_,
+                                           &travel1_, &travel2_, &gap_, &currentGap_};
+    for (int i = 0; i < 9; ++i) *headFields[i] = head[i];
+    Math::Vector2D* const anchorFields[8] = {&localAnchor1_, &localAnchor2_, &anchor1_, &anchor2_,
+                                             &currentAnchor1_, &currentAnchor2_, &arm1_, &arm2_};
+    for (int i = 0; i < 8; ++i) *anchorFields[i] = anchors[i];
+    penetration_ = penetration;
+    restitution_ = restitution;
+    friction_ = friction;
+    tag_ = tag;
+    return true;
+}
+
+Core::Object* CreateContact() { return TAV_NEW Contact(); }
+
+int Contact::PushToLua(lua_State* L) { return LuaBinding<Contact>::Push(L, this); }
+
+}  // namespace Physics2D
