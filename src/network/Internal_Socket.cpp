@@ -126,16 +126,17 @@ ConnectResult ConnectSocket(SocketHandle handle, const SocketAddress& address) {
     return ConnectResult::Failed;
 }
 
-long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length) {
+long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool dontWait) {
     if (handle < 0 || !buffer) return -1;
-    return recv(handle, buffer, length, 0);
+    return recv(handle, buffer, length, dontWait ? MSG_DONTWAIT : 0);
 }
 
-long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, SocketAddress& source) {
+long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, SocketAddress& source, bool dontWait) {
     if (handle < 0 || !buffer) return -1;
     sockaddr_in system{};
     socklen_t addressLength = sizeof(system);
-    const long received = recvfrom(handle, buffer, length, 0, reinterpret_cast<sockaddr*>(&system), &addressLength);
+    const long received = recvfrom(handle, buffer, length, dontWait ? MSG_DONTWAIT : 0,
+                                   reinterpret_cast<sockaddr*>(&system), &addressLength);
     if (received >= 0 && system.sin_family == AF_INET) {
         FromSystem(system, source);
         source.UpdateText();
@@ -143,15 +144,26 @@ long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, Soc
     return received;
 }
 
-long SendBytes(SocketHandle handle, const void* buffer, std::size_t length) {
+long SendBytes(SocketHandle handle, const void* buffer, std::size_t length, bool dontWait) {
     if (handle < 0 || !buffer) return -1;
-    return send(handle, buffer, length, MSG_NOSIGNAL);
+    return send(handle, buffer, length, MSG_NOSIGNAL | (dontWait ? MSG_DONTWAIT : 0));
 }
 
-long SendBytesTo(SocketHandle handle, const void* buffer, std::size_t length, const SocketAddress& destination) {
+long SendBytesTo(SocketHandle handle, const void* buffer, std::size_t length, const SocketAddress& destination,
+                 bool dontWait) {
     if (handle < 0 || !buffer) return -1;
     const sockaddr_in system = ToSystem(destination);
-    return sendto(handle, buffer, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&system), sizeof(system));
+    return sendto(handle, buffer, length, MSG_NOSIGNAL | (dontWait ? MSG_DONTWAIT : 0),
+                  reinterpret_cast<const sockaddr*>(&system), sizeof(system));
+}
+
+bool LastErrorWouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+bool LastErrorInterrupted() { return errno == EINTR; }
+
+bool LastErrorConnectionLost() {
+    return errno == ECONNRESET || errno == ECONNABORTED || errno == EPIPE || errno == ENOTCONN ||
+           errno == ETIMEDOUT;
 }
 
 int PendingBytes(SocketHandle handle) {
@@ -174,6 +186,18 @@ bool IsListening(SocketHandle handle) {
     return listening != 0;
 }
 
+bool WaitReadable(SocketHandle handle, int timeoutMs) {
+    if (handle < 0) return false;
+    pollfd polled{};
+    polled.fd = handle;
+    polled.events = POLLIN;
+    for (;;) {
+        const int result = poll(&polled, 1, timeoutMs < 0 ? -1 : timeoutMs);
+        if (result > 0) return true;
+        if (result == 0 || errno != EINTR) return false;
+    }
+}
+
 int WaitReady(PollEntry* entries, std::size_t count, int timeoutMs) {
     std::vector<pollfd> polled(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -183,7 +207,7 @@ int WaitReady(PollEntry* entries, std::size_t count, int timeoutMs) {
                                               (entries[i].wantError ? POLLPRI : 0));
         entries[i].readable = entries[i].writable = entries[i].failed = false;
     }
-    const int result = poll(polled.data(), polled.size(), timeoutMs < 0 ? 0 : timeoutMs);
+    const int result = poll(polled.data(), polled.size(), timeoutMs < 0 ? -1 : timeoutMs);
     if (result <= 0) return result < 0 && errno != EINTR ? -1 : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const short got = polled[i].revents;

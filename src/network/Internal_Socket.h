@@ -58,18 +58,30 @@ bool ListenSocket(SocketHandle handle, int backlog);
 // tells a momentary lack of a connection apart from a failure.
 SocketHandle AcceptSocket(SocketHandle handle, SocketAddress& peer, bool nonBlocking, bool& wouldBlock);
 ConnectResult ConnectSocket(SocketHandle handle, const SocketAddress& address);
-// Thin system calls; -1 on failure. Sends never raise SIGPIPE.
-long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length);
-long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, SocketAddress& source);
-long SendBytes(SocketHandle handle, const void* buffer, std::size_t length);
-long SendBytesTo(SocketHandle handle, const void* buffer, std::size_t length, const SocketAddress& destination);
+// Thin system calls; -1 on failure. Sends never raise SIGPIPE. With `dontWait` the call returns at
+// once even on a blocking socket (-1 with LastErrorWouldBlock when it would have waited).
+long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool dontWait = false);
+long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, SocketAddress& source,
+                      bool dontWait = false);
+long SendBytes(SocketHandle handle, const void* buffer, std::size_t length, bool dontWait = false);
+long SendBytesTo(SocketHandle handle, const void* buffer, std::size_t length, const SocketAddress& destination,
+                 bool dontWait = false);
+// What the last failed call of this thread meant.
+bool LastErrorWouldBlock();
+bool LastErrorInterrupted();
+// The peer reset or aborted the connection, or it is no longer connected.
+bool LastErrorConnectionLost();
 // Bytes waiting to be read (for a datagram socket: the size of the next datagram); -1 on failure.
 int PendingBytes(SocketHandle handle);
 // The pending error of the socket, cleared by reading it; 0 when none or unknown.
 int TakeSocketError(SocketHandle handle);
 bool IsListening(SocketHandle handle);
 
-// Waits up to `timeoutMs` for any of the entries; fills their results. Returns the number of
+// Waits until the socket is readable (or has failed or been shut down): up to `timeoutMs`, or without
+// a limit when it is negative. False on time-out or failure.
+bool WaitReadable(SocketHandle handle, int timeoutMs);
+
+// Waits up to `timeoutMs` (without a limit when negative) for any of the entries; fills their results. Returns the number of
 // ready handles, 0 on time-out, -1 on failure. Descriptors of any value can be watched.
 int WaitReady(PollEntry* entries, std::size_t count, int timeoutMs);
 

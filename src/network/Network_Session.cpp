@@ -118,6 +118,7 @@ bool Tav_Session::Start(const Core::String& name, const Core::String& password, 
 
 bool Tav_Session::Stop() {
     if (!started_.exchange(false)) return false;
+    StopBroadcast();
     StopNetworkThread();
     PAL::Sleep(kStopPauseMs, nullptr);
     CloseAllRecords();
@@ -155,8 +156,8 @@ void Tav_Session::CloseAllRecords() {
             for (auto& record : *list) {
                 if (record->GetUseCount() == 0) continue;
                 inUse = true;
-                if (!record->shutDown_) Internal::ShutdownSocketHandle(record->handle_);
-                record->shutDown_ = true;
+                // Flagged first, so that a waiting Receive that wakes sees why.
+                if (!record->shutDown_.exchange(true)) Internal::ShutdownSocketHandle(record->handle_);
             }
         }
         if (!inUse) break;

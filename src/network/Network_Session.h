@@ -2,10 +2,12 @@
 // One networking context: a table of sockets addressed by keys the caller chooses, the requests
 // for its network thread, and the dispatcher that hands events to its callback.
 //
-// Locks, in the order they may be taken: the session lock (read-write), then a record's use mutex
-// or the dispatcher's queue mutex. The network thread posts events only after releasing the session
+// Locks, in the order they may be taken: the session lock (read-write), then a record's use, send or
+// receive mutex, the broadcast frame's mutex or the dispatcher's queue mutex; nothing that holds one
+// of these takes the session lock. The network thread posts events only after releasing the session
 // lock, and callbacks never run under the queue mutex, so a callback may call any operation of
-// its session except Stop (and, in the threaded modes, the destruction of the session).
+// its session except Stop (and, in the threaded modes, the destruction of the session). No
+// operation may run on another thread while Stop runs: Stop destroys the locks they would take.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "Internal_Socket.h"
+#include "Network_Broadcast.h"
 #include "Network_Dispatcher.h"
+#include "Network_Frame.h"
 #include "Network_Message.h"
 #include "Network_SocketAddress.h"
 #include "Network_SocketRecord.h"
@@ -30,6 +34,13 @@ constexpr std::int32_t kServerKey = 2;
 
 // At most this many handles go into each of the read, write and error sets of one pass.
 constexpr std::size_t kMaxWatchedPerSet = 64;
+
+// The most one read of a stream socket takes in, so that what a connection buffers stays below one
+// frame plus this much.
+constexpr std::size_t kMaxStreamRead = 256 * 1024;
+
+// Received messages handed to the caller of Receive.
+using FrameList = std::vector<NetMessage>;
 
 // Where a session's own addresses come from.
 struct SessionSettings {
@@ -102,6 +113,35 @@ public:
     bool GetSocketPeerAddress(std::int32_t key, SocketAddress& out);
     bool SetSocketFlags(std::int32_t key, std::int32_t serviceFlags);
 
+    // Sends one frame of `messageType` with the payload. A socket with QueuedSend hands the frame to
+    // the network thread, which reports SendCompleted. Otherwise it is sent here: a datagram to the
+    // destination; on a connected stream socket only to its peer; through a listening socket to the
+    // accepted connection whose peer is the destination. A stream frame that the socket cannot take
+    // whole at once keeps its place in that socket's queue and the network thread finishes it, so a
+    // frame is never cut short. `bytesSent` gets the frame's length. The last argument is not used.
+    bool Send(std::int32_t key, std::int32_t messageType, const void* payload, std::int32_t payloadLength,
+              const SocketAddress& destination, std::int32_t* bytesSent, std::int32_t unused = 0);
+    // Reads frames from a socket the network thread does not read, appending FrameReceived messages.
+    // A blocking socket waits until a frame has arrived; a non-blocking one takes what is there.
+    // Partial frames stay with the socket for the next read. True when a frame was appended; false
+    // for no socket, a socket the thread reads, nothing there yet, or a connection that has closed.
+    bool Receive(std::int32_t key, FrameList& list);
+    // Hands each message to its callback; a frame is freed unless the callback returns false. The
+    // messages stay in the list.
+    static void DispatchMessages(FrameList& list);
+    // Frees every frame still attached and empties the list.
+    static void FreeMessageList(FrameList& list);
+
+    // Sends a frame of `messageType` with the payload from key 0 every `intervalMs`, the first one at
+    // once. The destination follows from the local address and `addressKind`, unless the settings
+    // name one. False while a broadcast runs, or when the socket, the frame or the thread cannot be
+    // made.
+    bool StartBroadcast(int port, std::int32_t addressKind, std::int32_t intervalMs, std::int32_t messageType,
+                        const void* payload, std::int32_t payloadLength, std::int32_t threadPriority);
+    // Replaces the payload of the running broadcast; the message type stays. False without one.
+    bool SetBroadcastData(const void* payload, std::int32_t payloadLength);
+    bool IsBroadcasting();
+
     void DeliverMessages(std::int32_t budgetMs, std::int32_t idleLimitMs, std::int32_t& delivered,
                          std::int32_t& remaining);
 
@@ -111,19 +151,62 @@ public:
 
 private:
     struct PassState;
+    struct Candidate;
     using RecordList = std::vector<std::unique_ptr<SocketRecord>>;
+
+    // What the API sees of a record under the session lock; fields the network thread may change
+    // are copied here so they are never read without the lock.
+    struct RecordView {
+        std::int32_t type = -1;
+        std::int32_t serviceFlags = 0;
+        std::int32_t optionBits = 0;
+        bool connected = false;
+        SocketAddress peer;
+    };
 
     static void ThreadMain(PAL::ThreadRecord* record);
     void RunPass(PAL::ThreadRecord* self, PassState& pass);
     void ApplyCloseRequests(PassState& pass);
     void ApplyConnectRequests(PassState& pass);
+    void PrepareSendRequests(PassState& pass);
     void WatchReadableSockets(PassState& pass);
+    void WatchPendingOutput(PassState& pass);
     void WaitWithoutSockets(PAL::ThreadRecord* self, PassState& pass);
     void HandleReadySockets(PAL::ThreadRecord* self, PassState& pass);
+    void KeepUnsentRequests(PassState& pass);
     void Accept(PAL::ThreadRecord* self, SocketRecord& listening);
     void FinishConnect(PAL::ThreadRecord* self, SocketRecord& record, bool failed);
+    void ReadStream(PAL::ThreadRecord* self, Candidate& candidate);
+    void ReadDatagram(PAL::ThreadRecord* self, Candidate& candidate);
+    void SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate);
+    void FlushRecord(PAL::ThreadRecord* self, Candidate& candidate);
+    void FailSendRequest(NetMessage& request, std::vector<NetMessage>& events);
+    // Queues the request's frame on a stream record; false (the frame stays) when it cannot.
+    bool QueueOnStream(SocketRecord& target, NetMessage& request);
+    // Asks for the record's own close, unless a close was asked for already.
+    void CloseFromThread(SocketRecord& record);
     void PostAll(PAL::ThreadRecord* self, std::vector<NetMessage>& events);
     void SignalThreadEnded();
+
+    // Reading shared by the network thread and Receive; the receive mutex is taken inside. True
+    // from ReadStreamFrames when the connection is closed or can no longer be framed.
+    bool ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames);
+    enum class DatagramResult { Frame, Dropped, Failed };
+    DatagramResult ReceiveDatagram(SocketRecord& record, std::uint8_t*& frame, SocketAddress& source);
+    // Sends a frame whole on a stream socket, queueing what the socket cannot take at once.
+    bool SendOnStream(SocketRecord& target, std::int32_t messageType, const std::uint8_t* payload,
+                      std::int32_t payloadLength);
+    bool SendDatagram(SocketRecord& record, std::int32_t messageType, const std::uint8_t* payload,
+                      std::int32_t payloadLength, const SocketAddress& destination);
+    bool ReceiveFromStream(SocketRecord& record, const RecordView& view, FrameList& list);
+    bool ReceiveFromConnections(std::int32_t key, bool blocking, FrameList& list);
+    bool ReceiveFromDatagram(SocketRecord& record, const RecordView& view, FrameList& list);
+    void AppendFrames(SocketRecord& record, const SocketAddress& peer, std::vector<std::uint8_t*>& frames,
+                      FrameList& list);
+
+    static void BroadcastThreadMain(PAL::ThreadRecord* record);
+    void StopBroadcast();
+    void SignalBroadcastEnded();
 
     void StopNetworkThread();
     void CloseAllRecords();
@@ -136,7 +219,7 @@ private:
     void RequestCloseLocked(SocketRecord& record, bool connection, std::atomic<bool>* done);
     bool HasConnectRequestLocked(std::int32_t key) const;
     // Looks the record up under the read lock and raises its use count; null when not found.
-    SocketRecord* AcquireSocket(std::int32_t key);
+    SocketRecord* AcquireSocket(std::int32_t key, RecordView* view = nullptr);
     static void WaitForCompletion(const std::atomic<bool>& done);
 
     // Declared first so that it is destroyed last: every lock of the session comes from its
@@ -160,6 +243,10 @@ private:
     std::deque<NetMessage> connectRequests_;
     std::deque<NetMessage> sendRequests_;
     PAL::ThreadRecord* networkThread_ = nullptr;
+    // Both under the session lock; the data belongs to the broadcast thread.
+    PAL::ThreadRecord* broadcastThread_ = nullptr;
+    Tav_Broadcast_Data* broadcastData_ = nullptr;
+    std::atomic<bool> broadcastEnded_{false};   // set under the stop mutex
     PAL::RWLockHandle sessionLock_ = nullptr;
     PAL::MutexHandle stopMutex_ = nullptr;
     PAL::ConditionHandle stopCondition_ = nullptr;

@@ -43,10 +43,17 @@ void Tav_Session::WaitForCompletion(const std::atomic<bool>& done) {
     while (!done.load()) PAL::Sleep(kWaitStepMs, nullptr);
 }
 
-SocketRecord* Tav_Session::AcquireSocket(std::int32_t key) {
+SocketRecord* Tav_Session::AcquireSocket(std::int32_t key, RecordView* view) {
     if (!started_.load() || !threads_->ReadLock(sessionLock_)) return nullptr;
     SocketRecord* record = FindSocketLocked(key);
     if (record && !record->AddUse()) record = nullptr;
+    if (record && view) {
+        view->type = record->type_;
+        view->serviceFlags = record->serviceFlags_;
+        view->optionBits = record->optionBits_;
+        view->connected = record->connected_;
+        view->peer = record->peerAddress_;
+    }
     threads_->UnlockRWLock(sessionLock_);
     return record;
 }
@@ -62,7 +69,8 @@ SocketRecord* Tav_Session::CreateSocket(std::int32_t key, std::int32_t type, con
     sockets_.push_back(std::make_unique<SocketRecord>());
     SocketRecord& record = *sockets_.back();
     record.key_ = key;
-    bool made = record.Open(type, address);
+    // Reuse goes on before the bind, where it takes effect; the option pass sets it once more.
+    bool made = record.Open(type, address, (optionBits & OptionReuseAddress) != 0);
     made = record.CreateLocks(*threads_) && made;
     record.localAddress_ = address;
     record.serviceFlags_ = serviceFlags;

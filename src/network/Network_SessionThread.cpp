@@ -12,12 +12,18 @@ enum class WatchSet { Read, Write, Error };
 
 }  // namespace
 
-struct Tav_Session::PassState {
-    struct Candidate {
-        SocketRecord* record = nullptr;
-        int entry = -1;   // index into `entries`, -1 when the set was full
-    };
+// One thing to do with a record when its socket turns out ready.
+struct Tav_Session::Candidate {
+    enum class Job { Accept, ReadStream, ReadDatagram, Connect, SendDatagram, Flush, ConnectError };
 
+    SocketRecord* record = nullptr;
+    int entry = -1;   // index into the pass's poll entries, -1 when the set was full
+    Job job = Job::Accept;
+    // The send request of a SendDatagram job, owned by the pass until it is carried out.
+    NetMessage request;
+};
+
+struct Tav_Session::PassState {
     void Clear() {
         entries.clear();
         readCandidates.clear();
@@ -46,6 +52,20 @@ struct Tav_Session::PassState {
         return static_cast<int>(found - entries.begin());
     }
 
+    void Add(std::vector<Candidate>& list, SocketRecord* record, WatchSet set, Candidate::Job job) {
+        Candidate candidate;
+        candidate.record = record;
+        candidate.entry = Watch(record->GetHandle(), set);
+        candidate.job = job;
+        list.push_back(candidate);
+    }
+
+    bool IsReady(const Candidate& candidate, WatchSet set) const {
+        if (candidate.entry < 0) return false;
+        const Internal::PollEntry& entry = entries[static_cast<std::size_t>(candidate.entry)];
+        return set == WatchSet::Read ? entry.readable : set == WatchSet::Write ? entry.writable : entry.failed;
+    }
+
     std::vector<Internal::PollEntry> entries;
     std::size_t setSizes[3] = {0, 0, 0};
     std::vector<Candidate> readCandidates;
@@ -53,6 +73,8 @@ struct Tav_Session::PassState {
     std::vector<Candidate> errorCandidates;
     // Raised while the session lock is held, posted once it is released.
     std::vector<NetMessage> events;
+    // Datagram sends whose socket was not writable, tried again first in the next pass.
+    std::vector<NetMessage> unsent;
     Core::Stopwatch idleWatch;
     double overshootMs = 0.0;
 };
@@ -68,6 +90,9 @@ void Tav_Session::ThreadMain(PAL::ThreadRecord* record) {
             continue;
         }
         if (!record->ShouldRun()) {
+            // Handed back so that the stop frees their frames with the other requests.
+            session->sendRequests_.insert(session->sendRequests_.begin(), pass.unsent.begin(), pass.unsent.end());
+            pass.unsent.clear();
             session->threads_->UnlockRWLock(session->sessionLock_);
             break;
         }
@@ -90,7 +115,9 @@ void Tav_Session::RunPass(PAL::ThreadRecord* self, PassState& pass) {
     pass.Clear();
     ApplyCloseRequests(pass);
     ApplyConnectRequests(pass);
+    PrepareSendRequests(pass);
     WatchReadableSockets(pass);
+    WatchPendingOutput(pass);
     threads_->UnlockRWLock(sessionLock_);
     PostAll(self, pass.events);
 
@@ -98,8 +125,9 @@ void Tav_Session::RunPass(PAL::ThreadRecord* self, PassState& pass) {
         WaitWithoutSockets(self, pass);
         return;
     }
-    if (Internal::WaitReady(pass.entries.data(), pass.entries.size(), selectTimeoutMs_) <= 0) return;
-    HandleReadySockets(self, pass);
+    const int timeoutMs = selectTimeoutMs_ > 0 ? selectTimeoutMs_ : 0;
+    if (Internal::WaitReady(pass.entries.data(), pass.entries.size(), timeoutMs) > 0) HandleReadySockets(self, pass);
+    KeepUnsentRequests(pass);
 }
 
 void Tav_Session::ApplyCloseRequests(PassState& pass) {
@@ -120,8 +148,7 @@ void Tav_Session::ApplyCloseRequests(PassState& pass) {
         // A record in use keeps its descriptor, so a call still working on it cannot reach a new
         // socket that reused the number; shutting it down ends that call's traffic.
         if (record.GetUseCount() > 0) {
-            if (!record.shutDown_) Internal::ShutdownSocketHandle(record.handle_);
-            record.shutDown_ = true;
+            if (!record.shutDown_.exchange(true)) Internal::ShutdownSocketHandle(record.handle_);
             ++request;
             continue;
         }
@@ -131,6 +158,14 @@ void Tav_Session::ApplyCloseRequests(PassState& pass) {
         }
         const SocketAddress peer = record.peerAddress_;
         const std::int32_t key = record.key_;
+        // Queued frames that will never go out end as failed sends.
+        std::vector<PendingFrame> dropped;
+        record.DropOutput(dropped);
+        for (const PendingFrame& frame : dropped) {
+            if (frame.report)
+                pass.events.emplace_back(SendCompleted, this, NetMessage::ContextFromCallback(callback_), frame.key,
+                                         nullptr, frame.destination, nullptr, 1);
+        }
         record.DestroyLocks();
         list.erase(found);
         if (done) done->store(true);
@@ -163,20 +198,85 @@ void Tav_Session::ApplyConnectRequests(PassState& pass) {
                 continue;
             }
         }
-        pass.writeCandidates.push_back({record, pass.Watch(record->handle_, WatchSet::Write)});
-        pass.errorCandidates.push_back({record, pass.Watch(record->handle_, WatchSet::Error)});
+        pass.Add(pass.writeCandidates, record, WatchSet::Write, Candidate::Job::Connect);
+        pass.Add(pass.errorCandidates, record, WatchSet::Error, Candidate::Job::ConnectError);
         ++request;
     }
+}
+
+void Tav_Session::PrepareSendRequests(PassState& pass) {
+    sendRequests_.insert(sendRequests_.begin(), pass.unsent.begin(), pass.unsent.end());
+    pass.unsent.clear();
+    for (auto request = sendRequests_.begin(); request != sendRequests_.end();) {
+        SocketRecord* record = FindSocketLocked(request->key);
+        if (!record) {
+            FailSendRequest(*request, pass.events);
+            request = sendRequests_.erase(request);
+            continue;
+        }
+        if (record->type_ == kDatagramSocket) {
+            pass.Add(pass.writeCandidates, record, WatchSet::Write, Candidate::Job::SendDatagram);
+            pass.writeCandidates.back().request = *request;
+            request = sendRequests_.erase(request);
+            continue;
+        }
+        SocketRecord* target = nullptr;
+        if (record->connected_) {
+            if (request->address.Equals(record->peerAddress_)) target = record;
+        } else if (record->connectStarted_) {
+            ++request;   // sent once the connect has completed, or failed with it
+            continue;
+        } else {
+            // Through a listening socket: the last accepted connection whose peer is the destination.
+            for (const auto& connection : connections_) {
+                if (!connection->closing_ && connection->peerAddress_.Equals(request->address))
+                    target = connection.get();
+            }
+        }
+        if (!target || !QueueOnStream(*target, *request)) FailSendRequest(*request, pass.events);
+        request = sendRequests_.erase(request);
+    }
+}
+
+bool Tav_Session::QueueOnStream(SocketRecord& target, NetMessage& request) {
+    if (!threads_->LockMutex(target.sendMutex_)) return false;
+    // In the socket's byte queue the frame keeps its order with every other send on the socket.
+    const bool queued = target.QueueOutput(request.frame, static_cast<std::size_t>(request.frameLength), true,
+                                           request.key, request.address);
+    threads_->UnlockMutex(target.sendMutex_);
+    if (queued) request.DetachFrame();
+    return queued;
+}
+
+void Tav_Session::FailSendRequest(NetMessage& request, std::vector<NetMessage>& events) {
+    request.FreeFrame();
+    events.emplace_back(SendCompleted, this, NetMessage::ContextFromCallback(callback_), request.key, nullptr,
+                        request.address, nullptr, 1);
 }
 
 void Tav_Session::WatchReadableSockets(PassState& pass) {
     for (RecordList* list : {&sockets_, &connections_}) {
         for (auto& record : *list) {
             if (!(record->serviceFlags_ & ThreadReceives) || record->handle_ == kInvalidSocket) continue;
-            // Accepting is all the thread does with readable sockets so far; sockets that carry data
-            // are not watched, and closing ones accept nothing more.
-            if (record->closing_ || !Internal::IsListening(record->handle_)) continue;
-            pass.readCandidates.push_back({record.get(), pass.Watch(record->handle_, WatchSet::Read)});
+            // A closing record is read no more; its close comes in the next pass.
+            if (record->closing_ || record->shutDown_.load()) continue;
+            if (record->type_ == kDatagramSocket) {
+                pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadDatagram);
+            } else if (record->connected_) {
+                pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadStream);
+            } else if (Internal::IsListening(record->handle_)) {
+                pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::Accept);
+            }
+            // A stream socket neither connected nor listening has nothing to read yet.
+        }
+    }
+}
+
+void Tav_Session::WatchPendingOutput(PassState& pass) {
+    for (RecordList* list : {&sockets_, &connections_}) {
+        for (auto& record : *list) {
+            if (record->handle_ == kInvalidSocket || record->closing_ || !record->IsOutputWaiting()) continue;
+            pass.Add(pass.writeCandidates, record.get(), WatchSet::Write, Candidate::Job::Flush);
         }
     }
 }
@@ -197,20 +297,98 @@ void Tav_Session::WaitWithoutSockets(PAL::ThreadRecord* self, PassState& pass) {
 }
 
 void Tav_Session::HandleReadySockets(PAL::ThreadRecord* self, PassState& pass) {
-    auto ready = [&pass](const PassState::Candidate& candidate, WatchSet set) {
-        if (candidate.entry < 0) return false;
-        const Internal::PollEntry& entry = pass.entries[static_cast<std::size_t>(candidate.entry)];
-        return set == WatchSet::Read ? entry.readable : set == WatchSet::Write ? entry.writable : entry.failed;
-    };
-    for (const PassState::Candidate& candidate : pass.readCandidates) {
-        if (ready(candidate, WatchSet::Read)) Accept(self, *candidate.record);
+    using Job = Candidate::Job;
+    for (Candidate& candidate : pass.readCandidates) {
+        if (!pass.IsReady(candidate, WatchSet::Read)) continue;
+        if (candidate.job == Job::Accept) Accept(self, *candidate.record);
+        else if (candidate.job == Job::ReadStream) ReadStream(self, candidate);
+        else ReadDatagram(self, candidate);
     }
-    for (const PassState::Candidate& candidate : pass.writeCandidates) {
-        if (ready(candidate, WatchSet::Write)) FinishConnect(self, *candidate.record, false);
+    for (Candidate& candidate : pass.writeCandidates) {
+        if (!pass.IsReady(candidate, WatchSet::Write)) continue;
+        if (candidate.job == Job::Connect) FinishConnect(self, *candidate.record, false);
+        else if (candidate.job == Job::SendDatagram) SendDatagramRequest(self, candidate);
+        else FlushRecord(self, candidate);
     }
-    for (const PassState::Candidate& candidate : pass.errorCandidates) {
-        if (ready(candidate, WatchSet::Error)) FinishConnect(self, *candidate.record, true);
+    for (Candidate& candidate : pass.errorCandidates) {
+        if (pass.IsReady(candidate, WatchSet::Error)) FinishConnect(self, *candidate.record, true);
     }
+}
+
+void Tav_Session::KeepUnsentRequests(PassState& pass) {
+    for (Candidate& candidate : pass.writeCandidates) {
+        if (candidate.job != Candidate::Job::SendDatagram || !candidate.request.frame) continue;
+        pass.unsent.push_back(candidate.request);
+        candidate.request.DetachFrame();
+    }
+}
+
+void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {
+    SocketRecord& record = *candidate.record;
+    std::vector<std::uint8_t*> frames;
+    const bool closed = ReadStreamFrames(record, frames);
+    std::vector<NetMessage> events;
+    void* context = NetMessage::ContextFromCallback(callback_);
+    // The peer of a connected record no longer changes, so it is read without the lock.
+    for (std::uint8_t* frame : frames)
+        events.emplace_back(FrameReceived, this, context, record.key_, &record, record.peerAddress_, frame, 0);
+    PostAll(self, events);
+    // Closed through the ordinary request, so the close event follows the frames.
+    if (closed) CloseFromThread(record);
+}
+
+void Tav_Session::ReadDatagram(PAL::ThreadRecord* self, Candidate& candidate) {
+    SocketRecord& record = *candidate.record;
+    std::uint8_t* frame = nullptr;
+    SocketAddress source;
+    // Empty, short and lying datagrams are dropped and receive errors ignored: a datagram socket has
+    // no connection that a packet from anyone could end.
+    if (ReceiveDatagram(record, frame, source) != DatagramResult::Frame) return;
+    std::vector<NetMessage> events;
+    events.emplace_back(FrameReceived, this, NetMessage::ContextFromCallback(callback_), record.key_, &record, source,
+                        frame, 0);
+    PostAll(self, events);
+}
+
+void Tav_Session::SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate) {
+    NetMessage& request = candidate.request;
+    const long result = Internal::SendBytesTo(candidate.record->handle_, request.frame,
+                                              static_cast<std::size_t>(request.frameLength), request.address, true);
+    // A full send buffer is no failure; the request keeps its place for the next pass.
+    if (result < 0 && (Internal::LastErrorWouldBlock() || Internal::LastErrorInterrupted())) return;
+    const bool failed = result < 0 || result != request.frameLength;
+    request.FreeFrame();
+    std::vector<NetMessage> events;
+    events.emplace_back(SendCompleted, this, NetMessage::ContextFromCallback(callback_), request.key, nullptr,
+                        request.address, nullptr, failed ? 1 : 0);
+    PostAll(self, events);
+}
+
+void Tav_Session::FlushRecord(PAL::ThreadRecord* self, Candidate& candidate) {
+    SocketRecord& record = *candidate.record;
+    std::vector<PendingFrame> finished;
+    std::vector<PendingFrame> failed;
+    if (!threads_->LockMutex(record.sendMutex_)) return;
+    const FlushResult result = record.FlushOutput(finished, failed);
+    threads_->UnlockMutex(record.sendMutex_);
+    std::vector<NetMessage> events;
+    void* context = NetMessage::ContextFromCallback(callback_);
+    for (const PendingFrame& frame : finished) {
+        if (frame.report) events.emplace_back(SendCompleted, this, context, frame.key, nullptr, frame.destination, nullptr, 0);
+    }
+    for (const PendingFrame& frame : failed) {
+        if (frame.report) events.emplace_back(SendCompleted, this, context, frame.key, nullptr, frame.destination, nullptr, 1);
+    }
+    PostAll(self, events);
+    // Part of a frame may be out: the stream cannot carry another frame, so the connection ends.
+    if (result == FlushResult::Failed) CloseFromThread(record);
+}
+
+void Tav_Session::CloseFromThread(SocketRecord& record) {
+    if (!threads_->WriteLock(sessionLock_)) return;
+    // By record, not by key: the key may already name a new socket.
+    if (!record.closing_) RequestCloseLocked(record, record.accepted_, nullptr);
+    threads_->UnlockRWLock(sessionLock_);
 }
 
 void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {

@@ -7,13 +7,14 @@ namespace Network {
 SocketRecord::~SocketRecord() {
     delete[] receiveBuffer_;
     delete[] sendBuffer_;
+    for (PendingFrame& frame : pendingOutput_) delete[] frame.bytes;
 }
 
-bool SocketRecord::Open(std::int32_t type, const SocketAddress& address) {
+bool SocketRecord::Open(std::int32_t type, const SocketAddress& address, bool reuseAddress) {
     if (handle_ != kInvalidSocket) return true;
     const SocketHandle handle = Internal::OpenSocket(type);
     if (handle == kInvalidSocket) return false;
-    if (!Internal::BindSocket(handle, address)) {
+    if ((reuseAddress && !Internal::SetReuseAddress(handle)) || !Internal::BindSocket(handle, address)) {
         Internal::CloseSocketHandle(handle);
         return false;
     }
@@ -39,6 +40,57 @@ std::uint8_t* SocketRecord::GetBuffer(SocketBuffer which) const {
 
 std::size_t SocketRecord::GetCapacity(SocketBuffer which) const {
     return which == SocketBuffer::Receive ? receiveCapacity_ : sendCapacity_;
+}
+
+bool SocketRecord::QueueOutput(std::uint8_t* bytes, std::size_t length, bool report, std::int32_t key,
+                               const SocketAddress& destination) {
+    if (length > kMaxPendingSendBytes - pendingBytes_) return false;
+    PendingFrame frame;
+    frame.bytes = bytes;
+    frame.length = length;
+    frame.report = report;
+    frame.key = key;
+    frame.destination = destination;
+    pendingOutput_.push_back(frame);
+    pendingBytes_ += length;
+    outputWaiting_.store(true);
+    return true;
+}
+
+FlushResult SocketRecord::FlushOutput(std::vector<PendingFrame>& finished, std::vector<PendingFrame>& failed) {
+    while (!pendingOutput_.empty()) {
+        PendingFrame& front = pendingOutput_.front();
+        if (front.sent < front.length) {
+            const long sent =
+                Internal::SendBytes(handle_, front.bytes + front.sent, front.length - front.sent, true);
+            if (sent < 0 && Internal::LastErrorInterrupted()) continue;
+            if (sent < 0 && Internal::LastErrorWouldBlock()) return FlushResult::Blocked;
+            if (sent <= 0) {
+                DropOutput(failed);
+                return FlushResult::Failed;
+            }
+            front.sent += static_cast<std::size_t>(sent);
+            if (front.sent < front.length) continue;
+        }
+        pendingBytes_ -= front.length;
+        delete[] front.bytes;
+        front.bytes = nullptr;
+        finished.push_back(front);
+        pendingOutput_.pop_front();
+    }
+    outputWaiting_.store(false);
+    return FlushResult::Done;
+}
+
+void SocketRecord::DropOutput(std::vector<PendingFrame>& dropped) {
+    for (PendingFrame& frame : pendingOutput_) {
+        delete[] frame.bytes;
+        frame.bytes = nullptr;
+        dropped.push_back(frame);
+    }
+    pendingOutput_.clear();
+    pendingBytes_ = 0;
+    outputWaiting_.store(false);
 }
 
 bool SocketRecord::AddUse() {

@@ -1,9 +1,13 @@
 #pragma once
 // One socket of a session: its handle, buffers, locks, key, flags and addresses.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "Internal_Socket.h"
+#include "Network_Frame.h"
 #include "Network_SocketAddress.h"
 #include "pal/PAL_ThreadManager.h"
 
@@ -30,6 +34,23 @@ constexpr std::int32_t kLastOptionBit = OptionLingerReset;
 
 enum class SocketBuffer { Receive = 0, Send = 1 };
 
+// The most a stream socket keeps queued for sending while its peer does not read; a send that would
+// pass it fails instead of buffering without end.
+constexpr std::size_t kMaxPendingSendBytes = 16 * 1024 * 1024;
+
+// Bytes of one frame still to go out on a stream socket, in the order they were sent.
+struct PendingFrame {
+    std::uint8_t* bytes = nullptr;   // owned (new[]); the unsent tail of a frame or a whole frame
+    std::size_t length = 0;
+    std::size_t sent = 0;
+    // A queued send reports SendCompleted for the whole frame once its last byte is out.
+    bool report = false;
+    std::int32_t key = -1;
+    SocketAddress destination;
+};
+
+enum class FlushResult { Done, Blocked, Failed };
+
 // Owned by its session's socket list or connection list; the callback sees it as a message's
 // `extra`. Only the session changes it, under the session lock (the use count under its own mutex).
 class SocketRecord {
@@ -41,8 +62,9 @@ public:
     SocketRecord& operator=(const SocketRecord&) = delete;
 
     // Creates and binds the socket unless the record has one already; the local address is then
-    // what the system bound it to.
-    bool Open(std::int32_t type, const SocketAddress& address);
+    // what the system bound it to. Address reuse, when asked for, is set before the bind: only then
+    // can several sockets share a port (two discovery listeners on one machine).
+    bool Open(std::int32_t type, const SocketAddress& address, bool reuseAddress = false);
     // Keeps the buffer when it holds at least `size` bytes; otherwise replaces it, without its
     // content, by one of exactly `size` bytes. False when that allocation fails.
     bool EnsureBuffer(std::size_t size, SocketBuffer which);
@@ -70,6 +92,27 @@ public:
     bool IsClosing() const { return closing_; }
     std::uint8_t* GetBuffer(SocketBuffer which) const;
     std::size_t GetCapacity(SocketBuffer which) const;
+
+    // Whether bytes wait to be sent; readable without the send mutex, so that the network thread
+    // never waits for a sender to learn it.
+    bool IsOutputWaiting() const { return outputWaiting_.load(); }
+
+    // The send mutex must be held for these.
+    bool HasPendingOutput() const { return !pendingOutput_.empty(); }
+    std::size_t GetPendingBytes() const { return pendingBytes_; }
+    // Takes `bytes` (new[]) to send after what is queued; false, leaving them with the caller, when
+    // that would pass kMaxPendingSendBytes.
+    bool QueueOutput(std::uint8_t* bytes, std::size_t length, bool report, std::int32_t key,
+                     const SocketAddress& destination);
+    // Sends queued bytes without waiting until all are out or the socket would block. Whole frames
+    // that went out move to `finished`; on failure every frame left moves to `failed`. The bytes of
+    // both are freed.
+    FlushResult FlushOutput(std::vector<PendingFrame>& finished, std::vector<PendingFrame>& failed);
+    // Every queued frame, for a socket being closed; their bytes are freed.
+    void DropOutput(std::vector<PendingFrame>& dropped);
+
+    // The frames in the making on a stream socket; under the receive mutex.
+    StreamReceiveBuffer& GetStreamBuffer() { return streamBuffer_; }
 
 private:
     friend class Tav_Session;
@@ -99,9 +142,14 @@ private:
     bool connected_ = false;
     bool closing_ = false;
     SocketAddress peerAddress_;
+    StreamReceiveBuffer streamBuffer_;
+    std::deque<PendingFrame> pendingOutput_;
+    std::size_t pendingBytes_ = 0;
+    std::atomic<bool> outputWaiting_{false};
     // The manager that made the locks; the handle was shut down while the record was in use.
     PAL::ThreadManager* threads_ = nullptr;
-    bool shutDown_ = false;
+    // Read without the session lock by a Receive waiting on the socket.
+    std::atomic<bool> shutDown_{false};
 };
 
 }  // namespace Network

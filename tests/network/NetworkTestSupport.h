@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -49,6 +50,7 @@ struct Event {
     Network::SocketRecord* extra = nullptr;
     Network::Tav_Session* session = nullptr;
     std::thread::id thread;
+    std::vector<std::uint8_t> frame;   // the whole frame, header included, of a FrameReceived
 };
 
 // What the session callbacks saw, in order, from whichever thread delivered it.
@@ -72,12 +74,23 @@ public:
         event.extra = message.extra;
         event.session = message.session;
         event.thread = std::this_thread::get_id();
+        if (message.frame && message.frameLength > 0) event.frame.assign(message.frame, message.frame + message.frameLength);
         std::lock_guard<std::mutex> lock(mutex_);
         events_.push_back(event);
     }
     std::vector<Event> Snapshot() {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
+    }
+    // The events of one kind (and key, and session when given), in order.
+    std::vector<Event> Of(std::int32_t kind, std::int32_t key = -2, const Network::Tav_Session* session = nullptr) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Event> found;
+        for (const Event& event : events_) {
+            if (event.kind == kind && (key == -2 || event.key == key) && (!session || event.session == session))
+                found.push_back(event);
+        }
+        return found;
     }
     std::size_t Count(std::int32_t kind, std::int32_t key = -2) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -108,6 +121,21 @@ inline bool PumpUntil(Network::Tav_Session* session, const std::function<bool()>
             session->DeliverMessages(5, 1, delivered, remaining);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Delivers for every session given (in the polled mode) until `done` holds or `timeoutMs` has passed.
+inline bool PumpAllUntil(std::initializer_list<Network::Tav_Session*> sessions, const std::function<bool()>& done,
+                         double timeoutMs = 5000) {
+    const double start = Core::GetTimeMs();
+    while (!done()) {
+        if (Core::GetTimeMs() - start > timeoutMs) return false;
+        for (Network::Tav_Session* session : sessions) {
+            std::int32_t delivered = 0, remaining = 0;
+            session->DeliverMessages(0, 0, delivered, remaining);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
 }

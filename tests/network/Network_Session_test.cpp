@@ -565,6 +565,9 @@ public:
             for (int i = 0; i < count_ && !stop_.load(); ++i) {
                 const int client = NetTest::ConnectLoopbackClient(port_);
                 if (client >= 0) {
+                    // One empty frame, so the network thread reads as well as accepts.
+                    const std::uint8_t frame[8] = {1, 0, 0, 0, 8, 0, 0, 0};
+                    send(client, frame, sizeof(frame), MSG_NOSIGNAL);
                     close(client);
                     ++connected_;
                 }
@@ -609,21 +612,27 @@ TEST_F(SessionTest, AClosedKeyCanBeCreatedAgainAtOnceWhileTheNetworkThreadIsBusy
     EXPECT_EQ(EventLog::Get().Count(Network::SocketClosed, 7), static_cast<std::size_t>(kRounds));
 }
 
-// The callback closes every accepted connection and waits for the close, and cycles a scratch
-// socket, all of which take the session lock, while the network thread keeps posting.
+// The callback sends to every accepted connection, closes it and waits for the close, and cycles a
+// scratch socket with a queued send, all of which take the session lock, while the network thread
+// keeps posting.
 std::atomic<int> g_scratchCycles{0};
 
 bool CallIntoTheSession(Network::NetMessage* message) {
     EventLog::Get().Add(*message);
     Tav_Session* session = message->session;
+    const std::uint8_t payload[16] = {};
     if (message->kind == Network::ConnectionAccepted && message->error == 0) {
+        session->Send(message->key, 1, payload, sizeof(payload), message->address, nullptr);
         session->CloseConnection(message->key, message->address, true);
         if (g_scratchCycles.fetch_add(1) % 4 == 0) {
-            session->CreateSocket(9, Network::kDatagramSocket, kLoopbackAnyPort, 0, 0);
+            session->CreateSocket(9, Network::kDatagramSocket, kLoopbackAnyPort, Network::QueuedSend, 0);
+            session->Send(9, 2, payload, sizeof(payload), SocketAddress("127.0.0.1", 9), nullptr);
             session->CloseSocket(9, false);
             session->Connect(9, SocketAddress("127.0.0.1", 9));
         }
     }
+    if (message->kind == Network::FrameReceived)
+        session->Send(message->key, 3, payload, sizeof(payload), message->address, nullptr);
     return true;
 }
 

@@ -1,0 +1,123 @@
+#include "Network_Frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace Network {
+
+namespace {
+
+void WriteInt32LE(std::uint8_t* at, std::int32_t value) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    at[0] = static_cast<std::uint8_t>(bits);
+    at[1] = static_cast<std::uint8_t>(bits >> 8);
+    at[2] = static_cast<std::uint8_t>(bits >> 16);
+    at[3] = static_cast<std::uint8_t>(bits >> 24);
+}
+
+std::uint8_t* CopyBytes(const std::uint8_t* bytes, std::size_t count) {
+    auto* copy = new (std::nothrow) std::uint8_t[count];
+    if (copy) std::memcpy(copy, bytes, count);
+    return copy;
+}
+
+}  // namespace
+
+bool IsValidFrameLength(std::int64_t totalLength) {
+    return totalLength >= kFrameHeaderSize && totalLength <= kMaxFrameLength;
+}
+
+void WriteFrameHeader(std::uint8_t* at, std::int32_t messageType, std::int32_t totalLength) {
+    WriteInt32LE(at, messageType);
+    WriteInt32LE(at + 4, totalLength);
+}
+
+std::uint8_t* BuildFrame(std::int32_t messageType, const std::uint8_t* payload, std::int32_t payloadLength) {
+    const std::int64_t total = static_cast<std::int64_t>(payloadLength) + kFrameHeaderSize;
+    if (payloadLength < 0 || !IsValidFrameLength(total) || (!payload && payloadLength > 0)) return nullptr;
+    auto* frame = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)];
+    if (!frame) return nullptr;
+    WriteFrameHeader(frame, messageType, static_cast<std::int32_t>(total));
+    if (payloadLength > 0) std::memcpy(frame + kFrameHeaderSize, payload, static_cast<std::size_t>(payloadLength));
+    return frame;
+}
+
+std::uint8_t* CopyDatagramFrame(const std::uint8_t* datagram, std::size_t size) {
+    if (!datagram || size < static_cast<std::size_t>(kFrameHeaderSize)) return nullptr;
+    const std::int32_t total = ReadFrameLength(datagram);
+    if (!IsValidFrameLength(total) || static_cast<std::size_t>(total) > size) return nullptr;
+    return CopyBytes(datagram, static_cast<std::size_t>(total));
+}
+
+StreamReceiveBuffer::StreamReceiveBuffer(std::int32_t maxFrameLength) : maxFrameLength_(maxFrameLength) {}
+
+StreamReceiveBuffer::~StreamReceiveBuffer() { delete[] start_; }
+
+void StreamReceiveBuffer::Compact() {
+    if (read_ == 0) return;
+    const std::size_t kept = write_ - read_;
+    if (kept > 0) std::memmove(start_, start_ + read_, kept);
+    read_ = 0;
+    write_ = kept;
+}
+
+std::uint8_t* StreamReceiveBuffer::Reserve(std::size_t count) {
+    if (capacity_ - write_ >= count && start_) return start_ + write_;
+    Compact();
+    if (capacity_ - write_ >= count && start_) return start_ + write_;
+    const std::size_t needed = write_ + count;
+    // A frame may not pass the cap, so a buffer needs at most one whole frame plus one read.
+    const std::size_t bound = static_cast<std::size_t>(maxFrameLength_) + count;
+    if (needed < write_ || needed > bound) return nullptr;
+    // Doubling keeps a large frame arriving in many reads from being copied once per read.
+    const std::size_t grownSize = std::max(needed, std::min(capacity_ * 2, bound));
+    auto* grown = new (std::nothrow) std::uint8_t[grownSize ? grownSize : 1];
+    if (!grown) return nullptr;
+    if (write_ > 0) std::memcpy(grown, start_, write_);
+    delete[] start_;
+    start_ = grown;
+    capacity_ = grownSize;
+    return start_ + write_;
+}
+
+void StreamReceiveBuffer::Commit(std::size_t count) {
+    if (count > capacity_ - write_) count = capacity_ - write_;
+    write_ += count;
+}
+
+bool StreamReceiveBuffer::Append(const std::uint8_t* bytes, std::size_t count) {
+    if (count == 0) return true;
+    std::uint8_t* at = Reserve(count);
+    if (!at) return false;
+    std::memcpy(at, bytes, count);
+    Commit(count);
+    return true;
+}
+
+bool StreamReceiveBuffer::Cut(std::vector<std::uint8_t*>& out) {
+    if (broken_) return false;
+    while (write_ - read_ >= static_cast<std::size_t>(kFrameHeaderSize)) {
+        const std::int32_t total = ReadFrameLength(start_ + read_);
+        if (total < kFrameHeaderSize || total > maxFrameLength_) {
+            broken_ = true;
+            break;
+        }
+        if (write_ - read_ < static_cast<std::size_t>(total)) break;
+        std::uint8_t* frame = CopyBytes(start_ + read_, static_cast<std::size_t>(total));
+        // Without memory the frame stays buffered and is cut at the next read.
+        if (!frame) break;
+        out.push_back(frame);
+        read_ += static_cast<std::size_t>(total);
+    }
+    // Compacting once per call, not once per frame, keeps many small frames in one read linear.
+    Compact();
+    return !broken_;
+}
+
+void StreamReceiveBuffer::Clear() {
+    read_ = write_ = 0;
+    broken_ = false;
+}
+
+}  // namespace Network

@@ -1,0 +1,72 @@
+#pragma once
+// The message frame on the wire, and the cutting of frames out of a byte stream or a datagram.
+//
+// A frame is a 32-bit little-endian message type, a 32-bit little-endian total length (payload + 8)
+// and the payload. In memory it is a byte array made with new[] and freed with delete[].
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Network_Message.h"
+
+namespace Network {
+
+// The largest total length the engine sends or accepts. A peer announcing more is cut off: without a
+// bound one connection could make the engine buffer whatever it claims.
+constexpr std::int32_t kMaxFrameLength = 4 * 1024 * 1024;
+
+// True for a total length a frame may carry: from the bare header up to the cap.
+bool IsValidFrameLength(std::int64_t totalLength);
+
+// Writes the 8 header bytes at `at`.
+void WriteFrameHeader(std::uint8_t* at, std::int32_t messageType, std::int32_t totalLength);
+
+// A new frame with the header and a copy of the payload; null for a negative length, a length whose
+// frame would pass the cap, a missing payload of non-zero length, or a failed allocation.
+std::uint8_t* BuildFrame(std::int32_t messageType, const std::uint8_t* payload, std::int32_t payloadLength);
+
+// The frame at the start of a datagram of `size` bytes, copied into a new array; bytes after the
+// announced length are ignored. Null when the datagram is shorter than a header or announces a length
+// below 8 or beyond its own size: such a datagram is dropped.
+std::uint8_t* CopyDatagramFrame(const std::uint8_t* datagram, std::size_t size);
+
+// Frames in the making on one stream socket: the bytes received and not yet cut, of which at most
+// one frame is incomplete. The bytes it keeps stay below the cap plus one read.
+class StreamReceiveBuffer {
+public:
+    explicit StreamReceiveBuffer(std::int32_t maxFrameLength = kMaxFrameLength);
+    ~StreamReceiveBuffer();
+    StreamReceiveBuffer(const StreamReceiveBuffer&) = delete;
+    StreamReceiveBuffer& operator=(const StreamReceiveBuffer&) = delete;
+
+    // Room for `count` more bytes, to be filled and then committed; null when it cannot be had.
+    std::uint8_t* Reserve(std::size_t count);
+    // Counts `count` bytes written at the reserved place as received.
+    void Commit(std::size_t count);
+    // Feeds bytes in one step (Reserve, copy, Commit); false when there is no room.
+    bool Append(const std::uint8_t* bytes, std::size_t count);
+
+    // Cuts every complete frame into a new array appended to `out`, in stream order. False once the
+    // stream has announced a length outside 8..cap: nothing after that point can be framed again, so
+    // the connection must be closed. Frames before the bad header are still cut.
+    bool Cut(std::vector<std::uint8_t*>& out);
+
+    // Bytes received and not yet cut out as frames.
+    std::size_t GetBuffered() const { return write_ - read_; }
+    std::size_t GetCapacity() const { return capacity_; }
+    bool IsBroken() const { return broken_; }
+    // Forgets every byte, as for a new connection.
+    void Clear();
+
+private:
+    void Compact();
+
+    std::int32_t maxFrameLength_;
+    std::uint8_t* start_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t write_ = 0;   // end of the received bytes
+    std::size_t read_ = 0;    // start of the bytes not yet cut; always the start of a frame
+    bool broken_ = false;
+};
+
+}  // namespace Network
