@@ -1,16 +1,14 @@
-// Entry point. Until the application classes exist, this starts and stops the core and reports
-// what the build holds.
-#include <cstdio>
+// The program's entry point: the command line, joined as the platform's GUI entry point would
+// hand it over, goes to the engine's main function.
+#include <string>
 
-#include "core/Core_Clock.h"
-#include "core/Core_Object.h"
+#include "engine/Engine_Main.h"
 
-int main() {
-    std::uint8_t guard = 0;
-    Core::Startup(guard);
-    const double started = Core::GetTimeMs();
-    std::printf("Tavrin engine core started: %zu classes registered.\n", Core::ClassRegistry::Get().Size());
-    std::printf("No application is built yet; shutting down after %.3f ms.\n", Core::GetTimeMs() - started);
-    Core::Shutdown(guard);
-    return 0;
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return Engine::Main(commandLine.c_str());
 }

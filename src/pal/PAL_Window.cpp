@@ -16,6 +16,13 @@ namespace {
 constexpr const char* kWindowDataKey = "PAL::Window";
 constexpr std::uint64_t kMaxIconFileSize = 16u * 1024u * 1024u;
 
+void ReleaseContextOf(SDL_Window* handle, const char* enclosingFunction) {
+    if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() == handle) {
+        RecordApiCall("SDL_GL_MakeCurrent", enclosingFunction, __LINE__, "PAL_Window");
+        CheckApiCall(SDL_GL_MakeCurrent(handle, nullptr) != 0);
+    }
+}
+
 void GetBorders(SDL_Window* handle, int& left, int& top) {
     int bottom = 0, right = 0;
     left = top = 0;
@@ -56,10 +63,7 @@ Window::~Window() { Destory(); }
 void Window::Destory() {
     pixelFormatIndex_ = 0;
     if (handle_) {
-        if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() == handle_) {
-            RecordApiCall("SDL_GL_MakeCurrent", "PAL::Window::Destory", __LINE__, "PAL_Window");
-            CheckApiCall(SDL_GL_MakeCurrent(handle_, nullptr) != 0);
-        }
+        ReleaseContextOf(handle_, "PAL::Window::Destory");
         SDL_SetWindowData(handle_, kWindowDataKey, nullptr);
         SDL_DestroyWindow(handle_);
         handle_ = nullptr;
@@ -68,6 +72,26 @@ void Window::Destory() {
         videoStarted_ = false;
         StopVideo();
     }
+}
+
+bool Window::Recreate() {
+    if (!handle_) return false;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(handle_, &x, &y);
+    SDL_GetWindowSize(handle_, &width, &height);
+    ReleaseContextOf(handle_, "PAL::Window::Recreate");
+    SDL_SetWindowData(handle_, kWindowDataKey, nullptr);
+    SDL_DestroyWindow(handle_);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (visible_ ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (!(decorated_ && caption_)) flags |= SDL_WINDOW_BORDERLESS;
+    if (decorated_ && resizable_) flags |= SDL_WINDOW_RESIZABLE;
+    if (topMost_) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    handle_ = SDL_CreateWindow(title_.c_str(), x, y, width, height, flags);
+    if (!handle_) return false;
+    SDL_SetWindowData(handle_, kWindowDataKey, this);
+    if (!iconPath_.empty()) SetIcon(iconPath_.c_str());
+    return true;
 }
 
 Window* Window::FromWindowId(unsigned int windowId) {
@@ -106,6 +130,7 @@ void Window::SetVisible(bool visible) {
 }
 
 void Window::SetTopMost(bool topMost) {
+    topMost_ = topMost;
     if (handle_) SDL_SetWindowAlwaysOnTop(handle_, topMost ? SDL_TRUE : SDL_FALSE);
 }
 

@@ -46,6 +46,7 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return visible_; }
     void SetTopMost(bool topMost);
+    bool IsTopMost() const { return topMost_; }
 
     void SetMaximizeBox(bool on);
     void SetDecorated(bool on);
@@ -74,6 +75,13 @@ public:
     int GetPixelFormatIndex() const { return pixelFormatIndex_; }
 
     void SetCloseCallback(CancelCallback callback) { onCloseRequest_ = std::move(callback); }
+
+    // Makes the system window again, with the OpenGL attributes set now: the window system fixes a
+    // window's pixel format when it makes the window, so a renderer that chooses its format after
+    // the window exists needs a new one. Title, icon, style, visibility, position and client size
+    // carry over; a full-screen window comes back windowed. A context bound to the old window is
+    // released first. False, with no window left, when the system refuses the new one.
+    bool Recreate();
 
     // Releases the current GL context when it is bound to this window, then destroys the window.
     // Runs from the destructor; a second call does nothing.
@@ -106,6 +114,7 @@ private:
     bool decorated_ = true;
     bool visible_ = false;
     bool resizable_ = true;
+    bool topMost_ = false;
     CancelCallback onCloseRequest_;
     int pixelFormatIndex_ = 0;
 };

@@ -284,4 +284,54 @@ TEST_F(WindowTest, DestroyKeepsAContextOfAnotherWindow) {
     SDL_GL_DeleteContext(context);
 }
 
+TEST_F(WindowTest, RecreateMakesANewSystemWindowThatKeepsEverythingTheOwnerSet) {
+    PAL::Window window(400, 300);
+    window.SetTitle("Kept");
+    window.SetDecorated(false);
+    window.SetTopMost(true);
+    window.SetPosition(30, 40);
+    window.SetVisible(true);
+    window.SetPixelFormatIndex(2);
+    const Uint32 oldId = SDL_GetWindowID(window.GetHandle());
+    SDL_GLContext context = SDL_GL_CreateContext(window.GetHandle());
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(window.GetHandle(), context), 0);
+
+    ASSERT_TRUE(window.Recreate());
+    // The context bound to the old window was let go before that window went.
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    const Uint32 newId = SDL_GetWindowID(window.GetHandle());
+    EXPECT_NE(newId, oldId);
+    EXPECT_EQ(PAL::Window::FromWindowId(newId), &window);
+    EXPECT_EQ(PAL::Window::FromWindowId(oldId), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window.GetHandle()), "Kept");
+    const Uint32 flags = SDL_GetWindowFlags(window.GetHandle());
+    EXPECT_NE(flags & SDL_WINDOW_SHOWN, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_ALWAYS_ON_TOP, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_OPENGL, 0u);
+    int x = 0, y = 0, cx = 0, cy = 0, width = 0, height = 0;
+    window.GetPosition(x, y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    window.GetClientArea(cx, cy, width, height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    EXPECT_EQ(window.GetPixelFormatIndex(), 2);
+    SDL_GL_DeleteContext(context);
+    // The new window takes a context of its own.
+    context = SDL_GL_CreateContext(window.GetHandle());
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    EXPECT_EQ(SDL_GL_MakeCurrent(window.GetHandle(), context), 0);
+    SDL_GL_MakeCurrent(window.GetHandle(), nullptr);
+    SDL_GL_DeleteContext(context);
+}
+
+TEST_F(WindowTest, RecreateWithoutAWindowFails) {
+    PAL::Window window(64, 64);
+    window.Destory();
+    EXPECT_FALSE(window.Recreate());
+    EXPECT_EQ(window.GetHandle(), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,474 @@
+#include "engine/Internal_RenderQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "renderer/Renderer_State.h"
+#include "renderer/Renderer_Technique.h"
+
+namespace Engine {
+namespace {
+
+RenderQueue* g_queue = nullptr;
+
+const Math::Matrix4 kIdentity;
+
+// With the camera pulled back by h / (2 tan(fov / 2)), one overlay unit at z = 0 is one pixel,
+// with the origin at the centre of the screen.
+constexpr float kOverlayFieldOfView = 45.0f;
+constexpr float kOverlayNear = 1.0f;
+constexpr float kOverlayFar = 10000.0f;
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
+// Ascending, every NaN after every number, so that a bad depth cannot break the sort.
+bool DepthLess(float a, float b) {
+    if (std::isnan(a)) return false;
+    return std::isnan(b) || a < b;
+}
+
+// Technique 0 of an effect and its pass 0; both empty when the effect lacks either.
+struct EffectParts {
+    Core::RefPtr<Renderer::Technique> technique;
+    Core::RefPtr<Renderer::Pass> pass;
+
+    explicit EffectParts(const Renderer::Effect* effect) {
+        if (!effect) return;
+        technique = effect->GetTechnique(0);
+        if (technique) pass = technique->GetPass(0);
+        if (!pass) technique.Release();
+    }
+    bool IsUsable() const { return static_cast<bool>(pass); }
+};
+
+// What a screen-space element may share with its neighbours. All empty for an element that
+// cannot be drawn: no usable effect, or indices that reach past its vertices.
+struct Binding {
+    Core::RefPtr<Renderer::Technique> technique;
+    Core::RefPtr<Renderer::Pass> pass;
+    Core::RefPtr<Renderer::ITexture> texture;
+
+    bool IsDrawable() const { return static_cast<bool>(pass); }
+};
+
+bool HasValidGeometry(const ScreenObject& object) {
+    const int indexCount = object.GetIndexCount();
+    if (indexCount == 0) return true;
+    const std::uint16_t* indices = object.GetIndices();
+    if (indexCount < 0 || !object.GetVertices() || !object.GetTextureCoordinates() || !indices) return false;
+    const int vertexCount = object.GetVertexCount();
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount) return false;
+    return true;
+}
+
+Binding BindingOf(const ScreenObject* object) {
+    Binding binding;
+    if (!object || !HasValidGeometry(*object)) return binding;
+    const Core::RefPtr<Renderer::Effect> effect = object->GetEffect();
+    EffectParts parts(effect.Get());
+    if (!parts.IsUsable()) return binding;
+    binding.technique = parts.technique;
+    binding.pass = parts.pass;
+    binding.texture = object->GetTexture();
+    return binding;
+}
+
+template <class Items>
+void SortByDepth(Items& items) {
+    for (RenderItem& item : items) item.depth = item.worldMatrix.m[14];
+    std::stable_sort(items.begin(), items.end(),
+                     [](const RenderItem& a, const RenderItem& b) { return DepthLess(a.depth, b.depth); });
+}
+
+// Items sharing an effect, and within it a mesh, end up side by side.
+template <class Items>
+void SortOpaque(Items& items) {
+    const std::less<const void*> before;
+    std::stable_sort(items.begin(), items.end(), [&before](const RenderItem& a, const RenderItem& b) {
+        if (a.effect.Get() != b.effect.Get()) return before(a.effect.Get(), b.effect.Get());
+        if (a.mesh.Get() != b.mesh.Get()) return before(a.mesh.Get(), b.mesh.Get());
+        return static_cast<std::uint32_t>(a.meshPartIndex) < static_cast<std::uint32_t>(b.meshPartIndex);
+    });
+}
+
+template <class Objects>
+void SortScreenObjects(Objects& objects) {
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const Core::RefPtr<ScreenObject>& a, const Core::RefPtr<ScreenObject>& b) {
+                         return DepthLess(a->GetDepth(), b->GetDepth());
+                     });
+}
+
+// Points and lines draw with the queue's own effects; anything else needs a usable one of its own.
+bool HasDrawingEffect(const RenderItem& item) {
+    if (item.primitiveType == Renderer::kPrimitivePoints || item.primitiveType == Renderer::kPrimitiveLines)
+        return true;
+    return EffectParts(item.effect.Get()).IsUsable();
+}
+
+Renderer::ScissorState FullScissor(int width, int height) {
+    Renderer::ScissorState scissor;
+    scissor.x = 0;
+    scissor.y = 0;
+    scissor.width = width;
+    scissor.height = height;
+    scissor.enabled = false;
+    return scissor;
+}
+
+void UnbindScreenArrays(Renderer::IRenderer& renderer) {
+    renderer.SetColorArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetVertexArray(nullptr);
+    renderer.SetIndexArray16(nullptr);
+    renderer.SetTextureCoordinateArray(0, nullptr);
+}
+
+}  // namespace
+
+RenderQueue::RenderQueue()
+    : lineEffect_(Renderer::Effect::CreateLineEffect()), pointEffect_(Renderer::Effect::CreatePointEffect()),
+      quadEffect_(Renderer::Effect::CreateQuadEffect()), backgroundEffect_(Renderer::Effect::CreateBackgroundEffect()),
+      particleEffect_(Renderer::Effect::CreateParticleEffect()), unitQuad_(TAV_NEW Mesh()) {
+    BuildUnitQuad();
+    g_queue = this;
+}
+
+RenderQueue::~RenderQueue() {
+    if (g_queue == this) g_queue = nullptr;
+}
+
+RenderQueue* RenderQueue::Get() { return g_queue; }
+
+// Two triangles of a unit square centred on the origin; nodes scale it with their world matrix.
+void RenderQueue::BuildUnitQuad() {
+    static const float kCorners[6][4] = {
+        {-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f, 1.0f},
+        {0.5f, 0.5f, 1.0f, 1.0f},   {-0.5f, 0.5f, 0.0f, 1.0f}, {-0.5f, -0.5f, 0.0f, 0.0f},
+    };
+    MeshPart part;
+    part.first = 0;
+    part.last = 5;
+    part.material = -1;
+    part.blended = true;
+    unitQuad_->AddPart(part);
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        unitQuad_->AddVertex(Math::Vector3(kCorners[i][0], kCorners[i][1], 0.0f));
+        unitQuad_->AddIndex(i);
+        unitQuad_->AddTextureCoordinate(kCorners[i][2], kCorners[i][3]);
+    }
+}
+
+void RenderQueue::Submit(RenderItem& item) {
+    if (item.useQueueQuad) {
+        item.effect = quadEffect_;
+        item.mesh = unitQuad_;
+        item.meshPartIndex = 0;   // the unit quad's one part, whatever the caller's mesh had
+        if (!item.overlay) {
+            blended_.push_back(item);
+        } else if (IsLastViewport()) {
+            overlay_.push_back(item);
+        }
+        return;
+    }
+    if (item.overlay) {
+        if (!IsLastViewport()) return;
+        if (item.particleBlend) item.effect = particleEffect_;
+        if (HasDrawingEffect(item)) overlay_.push_back(item);
+        return;
+    }
+    const bool blendedEffect = item.effect && item.effect->blended;
+    if (item.mesh) {
+        if (item.particleBlend) item.effect = particleEffect_;
+        if (!HasDrawingEffect(item)) return;
+        if (item.mesh->GetPart(item.meshPartIndex).blended || blendedEffect) {
+            blended_.push_back(item);
+        } else {
+            opaque_.push_back(item);
+        }
+        return;
+    }
+    if (item.primitiveType == Renderer::kPrimitivePoints || item.primitiveType == Renderer::kPrimitiveLines)
+        blended_.push_back(item);
+}
+
+void RenderQueue::SubmitLines(const RenderItem& item) {
+    if (item.vertexArray) lines_.push_back(item);
+}
+
+void RenderQueue::SubmitPoints(const RenderItem& item) {
+    if (item.vertexArray) points_.push_back(item);
+}
+
+void RenderQueue::SubmitBackground(TextRenderContext& quad) {
+    if (!quad.GetTexture()) return;
+    quad.SetEffect(backgroundEffect_);
+    backgrounds_.push_back(quad);
+}
+
+void RenderQueue::SubmitTextQuad(const TextRenderContext& quad) {
+    if (quad.IsDrawable()) textQuads_.push_back(quad);
+}
+
+void RenderQueue::SubmitSceneScreenObject(const Core::RefPtr<ScreenObject>& object) {
+    if (object && object->IsDrawable()) sceneObjects_.push_back(object);
+}
+
+void RenderQueue::AddScreenObject(const Core::RefPtr<ScreenObject>& object) {
+    if (object && object->IsDrawable()) guiObjects_.push_back(object);
+}
+
+void RenderQueue::Flush() {
+    if (!renderer_) return;
+    DrawBackgrounds();
+    SortOpaque(opaque_);
+    DrawItems(opaque_);
+    DrawLineList(lines_, *lineEffect_, Renderer::kPrimitiveLines);
+    DrawLineList(points_, *pointEffect_, Renderer::kPrimitivePoints);
+    SortByDepth(blended_);
+    DrawItems(blended_);
+    DrawTextQuads();
+    DrawSceneScreenObjects();
+    if (IsLastViewport()) DrawOverlay();
+}
+
+void RenderQueue::Clear() {
+    opaque_.clear();
+    blended_.clear();
+    textQuads_.clear();
+    backgrounds_.clear();
+    sceneObjects_.clear();
+    lines_.clear();
+    points_.clear();
+    if (IsLastViewport()) overlay_.clear();
+}
+
+void RenderQueue::DrawItems(ItemList& items) {
+    if (items.empty()) return;
+    const Math::Matrix4 view = renderer_->GetViewMatrix();
+    for (RenderItem& item : items) DrawItem(item, view);
+}
+
+// No batching: every item saves, applies and restores its effect's states and binds its texture.
+void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
+    Renderer::IRenderer& renderer = *renderer_;
+    if ((item.useQueueQuad || item.particleBlend) && item.effect)
+        item.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, item.texture);
+    Renderer::Effect* effect = item.primitiveType == Renderer::kPrimitiveLines    ? lineEffect_.Get()
+                               : item.primitiveType == Renderer::kPrimitivePoints ? pointEffect_.Get()
+                                                                                  : item.effect.Get();
+    const EffectParts parts(effect);
+    if (!parts.IsUsable()) return;
+    if (!item.mesh && (!item.vertexArray || item.vertexCount <= 0)) return;
+
+    if (item.screenSpace) renderer.SetViewMatrix(kIdentity);
+    renderer.SetPrimitiveType(item.primitiveType);
+    // Texturing is applied only while a texture is bound, so the bind comes before the states.
+    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::kDrawTextureSlot));
+    if (item.particleBlend) {
+        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particles->sourceFactor = item.sourceBlendFactor;
+            particles->destinationFactor = item.destinationBlendFactor;
+            particles->UpdateStates();
+        }
+    }
+    parts.technique->SaveStates();
+    parts.pass->Apply();
+    if (item.mesh) {
+        item.mesh->BindArrays(renderer);
+        renderer.SetColor(item.color);
+        renderer.SetWorldMatrix(item.worldMatrix);
+        renderer.SetTextureMatrix(0, item.textureMatrix);
+        item.mesh->DrawPart(renderer, item.meshPartIndex);
+        item.mesh->UnbindArrays(renderer);
+    } else {
+        renderer.SetWorldMatrix(item.worldMatrix);
+        renderer.SetVertexArray(item.vertexArray);
+        renderer.SetColor(item.color);
+        renderer.Draw(item.vertexCount);
+        renderer.SetVertexArray(nullptr);
+        renderer.SetColorArray(nullptr);
+    }
+    // Restored while the texture is still bound, for the same reason.
+    parts.technique->RestoreStates();
+    renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
+    if (item.screenSpace) renderer.SetViewMatrix(view);
+}
+
+void RenderQueue::DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type) {
+    if (items.empty()) return;
+    const EffectParts parts(&effect);
+    if (!parts.IsUsable()) return;
+    Renderer::IRenderer& renderer = *renderer_;
+    parts.technique->SaveStates();
+    parts.pass->Apply();
+    for (const RenderItem& item : items) {
+        renderer.SetWorldMatrix(item.worldMatrix);
+        renderer.SetPrimitiveType(type);
+        renderer.SetVertexArray(item.vertexArray);
+        if (type == Renderer::kPrimitiveLines) {
+            renderer.SetColor(item.color);
+        } else {
+            renderer.SetColorArray(item.colorArray);
+        }
+        renderer.Draw(item.vertexCount);
+        renderer.SetVertexArray(nullptr);
+        renderer.SetColorArray(nullptr);
+    }
+    parts.technique->RestoreStates();
+}
+
+template <class Draw>
+void RenderQueue::WithScreenProjection(float left, float right, float bottom, float top, Draw draw) {
+    Renderer::IRenderer& renderer = *renderer_;
+    const Math::Matrix4 view = renderer.GetViewMatrix();
+    const Math::Matrix4 projection = renderer.GetProjectionMatrix();
+    renderer.SetViewMatrix(kIdentity);
+    // An empty rectangle shows nothing, and its projection would divide by zero.
+    if (right > left && top > bottom) {
+        Math::Matrix4 ortho;
+        Math::OrthographicMatrix4(ortho, left, right, bottom, top);
+        renderer.SetProjectionMatrix(ortho);
+        draw();
+    }
+    renderer.SetTextureMatrix(0, kIdentity);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(view);
+}
+
+// Background quads are placed in window pixels.
+void RenderQueue::DrawBackgrounds() {
+    if (backgrounds_.empty()) return;
+    const Renderer::Viewport viewport = renderer_->GetViewport();
+    const float left = static_cast<float>(viewport.x), bottom = static_cast<float>(viewport.y);
+    WithScreenProjection(left, left + static_cast<float>(viewport.width), bottom,
+                         bottom + static_cast<float>(viewport.height), [this] {
+                             DrawBatched(backgrounds_.size(), [this](std::size_t i) { return &backgrounds_[i]; },
+                                         BatchKind::kBackgrounds);
+                         });
+}
+
+// Text quads and scene screen objects are placed in pixels of the current viewport.
+void RenderQueue::DrawTextQuads() {
+    if (textQuads_.empty()) return;
+    std::stable_sort(textQuads_.begin(), textQuads_.end(), [](const TextRenderContext& a, const TextRenderContext& b) {
+        return DepthLess(a.GetDepth(), b.GetDepth());
+    });
+    const Renderer::Viewport viewport = renderer_->GetViewport();
+    WithScreenProjection(0.0f, static_cast<float>(viewport.width), 0.0f, static_cast<float>(viewport.height), [this] {
+        DrawBatched(textQuads_.size(), [this](std::size_t i) { return &textQuads_[i]; }, BatchKind::kTextQuads);
+    });
+}
+
+void RenderQueue::DrawSceneScreenObjects() {
+    if (sceneObjects_.empty()) return;
+    SortScreenObjects(sceneObjects_);
+    const Renderer::Viewport viewport = renderer_->GetViewport();
+    WithScreenProjection(0.0f, static_cast<float>(viewport.width), 0.0f, static_cast<float>(viewport.height), [this] {
+        DrawBatched(sceneObjects_.size(), [this](std::size_t i) { return sceneObjects_[i].Get(); },
+                    BatchKind::kScreenObjects);
+    });
+}
+
+template <class At>
+void RenderQueue::DrawBatched(std::size_t count, At at, BatchKind kind) {
+    Renderer::IRenderer& renderer = *renderer_;
+    Binding previous;
+    Binding current = count > 0 ? BindingOf(at(0)) : Binding();
+    for (std::size_t i = 0; i < count; ++i) {
+        Binding next = i + 1 < count ? BindingOf(at(i + 1)) : Binding();
+        ScreenObject& element = *at(i);
+        if (current.IsDrawable()) {
+            if (kind == BatchKind::kScreenObjects) element.Prepare();
+            if (current.texture && current.texture != previous.texture) renderer.SetTexture(0, current.texture);
+            if (current.technique != previous.technique) current.technique->SaveStates();
+            if (current.pass != previous.pass) current.pass->Apply();
+
+            renderer.SetWorldMatrix(element.GetWorldMatrix());
+            renderer.SetTextureMatrix(0, element.GetTextureMatrix());
+            renderer.SetColorArray(nullptr);
+            renderer.SetSecondaryColorArray(nullptr);
+            renderer.SetNormalArray(nullptr);
+            renderer.SetVertexArray(element.GetVertices() ? &element.GetVertices()->x : nullptr);
+            renderer.SetIndexArray16(element.GetIndices());
+            renderer.SetTextureCoordinateArray(0, element.GetTextureCoordinates());
+            renderer.SetColor(element.GetColor());
+            renderer.SetPrimitiveType(kind == BatchKind::kScreenObjects ? element.GetPrimitiveType()
+                                                                        : Renderer::kPrimitiveTriangles);
+            if (kind == BatchKind::kTextQuads) {
+                renderer.DrawRange(0, TextRenderContext::kIndices - 1);
+            } else if (element.GetIndexCount() != 0) {
+                renderer.DrawRange(0, element.GetIndexCount() - 1);
+            }
+            UnbindScreenArrays(renderer);
+
+            if (current.technique != next.technique) current.technique->RestoreStates();
+            if (current.texture && current.texture != next.texture)
+                renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
+        }
+        previous = std::move(current);
+        current = std::move(next);
+    }
+}
+
+void RenderQueue::DrawOverlay() {
+    if (overlay_.empty()) return;
+    Renderer::IRenderer& renderer = *renderer_;
+    const Renderer::DisplaySettings display = renderer.GetDisplaySettings();
+    const int width = display.width, height = display.height;
+    if (width <= 0 || height <= 0) return;
+
+    Renderer::ScissorState scissor;
+    renderer.GetScissorState(scissor);
+    renderer.SetScissorState(FullScissor(width, height));
+    const Renderer::Viewport viewport = renderer.GetViewport();
+    renderer.SetViewport(Renderer::Viewport(0, 0, width, height, 0.0f, 1.0f));
+    SortByDepth(overlay_);
+
+    const Math::Matrix4 view = renderer.GetViewMatrix();
+    const Math::Matrix4 projection = renderer.GetProjectionMatrix();
+    Math::Matrix4 perspective;
+    Math::PerspectiveMatrix4(perspective, kOverlayFieldOfView,
+                             static_cast<float>(width) / static_cast<float>(height), kOverlayNear, kOverlayFar);
+    renderer.SetProjectionMatrix(perspective);
+    const double distance =
+        static_cast<double>(height) / (2.0 * std::tan(0.5 * kOverlayFieldOfView * kDegreesToRadians));
+    Math::Matrix4 pullBack;
+    Math::TranslationMatrix4(pullBack, 0.0f, 0.0f, static_cast<float>(-distance));
+    renderer.SetViewMatrix(pullBack);
+
+    DrawItems(overlay_);
+
+    renderer.SetViewMatrix(view);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewport(viewport);
+    renderer.SetScissorState(scissor);
+}
+
+// The GUI covers the whole display, whatever viewport the last pass left set.
+void RenderQueue::DrawScreenObjects() {
+    if (!renderer_) {
+        guiObjects_.clear();
+        return;
+    }
+    Renderer::IRenderer& renderer = *renderer_;
+    SortScreenObjects(guiObjects_);
+    const Renderer::DisplaySettings display = renderer.GetDisplaySettings();
+    Renderer::ScissorState scissor;
+    renderer.GetScissorState(scissor);
+    renderer.SetScissorState(FullScissor(display.width, display.height));
+    const Renderer::Viewport viewport = renderer.GetViewport();
+    renderer.SetViewport(Renderer::Viewport(0, 0, display.width, display.height, 0.0f, 1.0f));
+    WithScreenProjection(0.0f, static_cast<float>(display.width), 0.0f, static_cast<float>(display.height), [this] {
+        DrawBatched(guiObjects_.size(), [this](std::size_t i) { return guiObjects_[i].Get(); },
+                    BatchKind::kScreenObjects);
+    });
+    renderer.SetViewport(viewport);
+    renderer.SetScissorState(scissor);
+    guiObjects_.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,142 @@
+#pragma once
+// The one place where the engine draws. During a viewport pass scene nodes submit render items,
+// the viewport its background quad and the GUI its screen objects; Flush then sorts what is held
+// and draws it in a fixed order, wrapping every draw in the states of an effect:
+// backgrounds, opaque items, lines, points, blended items by depth, text quads, scene screen
+// objects, and on the frame's last viewport the overlay items (head-up-display objects), drawn
+// once over everything in a pixel-exact full-screen projection. The GUI's screen objects are
+// drawn by a pass of their own after all viewports.
+//
+// The scene graph holds the queue by value; the newest queue is the process-wide one.
+#include <cstddef>
+#include <vector>
+
+#include "core/Core_Object.h"
+#include "engine/Engine_Mesh.h"
+#include "engine/Engine_RenderItem.h"
+#include "engine/Engine_ScreenObject.h"
+#include "engine/Engine_TextRenderContext.h"
+#include "renderer/Renderer_Effect.h"
+#include "renderer/Renderer_IRenderer.h"
+
+namespace Engine {
+
+class RenderQueue {
+public:
+    // Builds the line, point, quad, background and particle effects and the unit quad, and
+    // becomes the process-wide queue.
+    RenderQueue();
+    ~RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
+    // The newest queue alive, or null.
+    static RenderQueue* Get();
+
+    // Not owned; every draw goes through it. Flush and the GUI pass draw nothing without one.
+    void SetRenderer(Renderer::IRenderer* renderer) { renderer_ = renderer; }
+    Renderer::IRenderer* GetRenderer() const { return renderer_; }
+    // The camera of the current viewport pass, held only.
+    void SetCamera(const Core::RefPtr<Core::Object>& camera) { camera_ = camera; }
+    const Core::RefPtr<Core::Object>& GetCamera() const { return camera_; }
+
+    // Where the current pass stands among the frame's viewports; whoever renders the viewports
+    // sets both. A pass is the last one when index = count - 1, so with a count of 0 no pass is.
+    void SetViewportCount(int count) { viewportCount_ = count; }
+    void SetViewportIndex(int index) { viewportIndex_ = index; }
+    int GetViewportCount() const { return viewportCount_; }
+    int GetViewportIndex() const { return viewportIndex_; }
+    bool IsLastViewport() const { return viewportCount_ > 0 && viewportIndex_ == viewportCount_ - 1; }
+
+    // Routes a copy of the item to its list. Queue-quad and particle-blend items get the queue's
+    // effect (and unit quad) written into the caller's item first. Dropped: overlay items outside
+    // the last viewport, mesh-less items that are neither points nor lines, and items left
+    // without an effect to draw them.
+    void Submit(RenderItem& item);
+    // The batched line and point lists: drawn under one application of the line (point) effect.
+    // Items without a vertex array are dropped.
+    void SubmitLines(const RenderItem& item);
+    void SubmitPoints(const RenderItem& item);
+    // A viewport background: given the background effect (on the caller's quad too) and queued;
+    // nothing without a texture.
+    void SubmitBackground(TextRenderContext& quad);
+    // Quads and screen objects drawn in the current viewport's pixels; nothing when not drawable.
+    void SubmitTextQuad(const TextRenderContext& quad);
+    void SubmitSceneScreenObject(const Core::RefPtr<ScreenObject>& object);
+
+    // Draws everything queued for the current viewport pass.
+    void Flush();
+    // Empties the lists of the pass; the overlay list only on the last viewport.
+    void Clear();
+
+    // The GUI's screen objects: queued while the HUD updates, drawn once per frame after the
+    // viewports over the whole display, then released.
+    void AddScreenObject(const Core::RefPtr<ScreenObject>& object);
+    void DrawScreenObjects();
+    void ClearScreenObjects() { guiObjects_.clear(); }
+
+    const Core::RefPtr<Renderer::Effect>& GetLineEffect() const { return lineEffect_; }
+    const Core::RefPtr<Renderer::Effect>& GetPointEffect() const { return pointEffect_; }
+    const Core::RefPtr<Renderer::Effect>& GetQuadEffect() const { return quadEffect_; }
+    const Core::RefPtr<Renderer::Effect>& GetBackgroundEffect() const { return backgroundEffect_; }
+    const Core::RefPtr<Renderer::ParticleEffect>& GetParticleEffect() const { return particleEffect_; }
+    const Core::RefPtr<Mesh>& GetUnitQuad() const { return unitQuad_; }
+
+    std::size_t GetOpaqueCount() const { return opaque_.size(); }
+    std::size_t GetBlendedCount() const { return blended_.size(); }
+    std::size_t GetOverlayCount() const { return overlay_.size(); }
+    std::size_t GetLineCount() const { return lines_.size(); }
+    std::size_t GetPointCount() const { return points_.size(); }
+    std::size_t GetBackgroundCount() const { return backgrounds_.size(); }
+    std::size_t GetTextQuadCount() const { return textQuads_.size(); }
+    std::size_t GetSceneScreenObjectCount() const { return sceneObjects_.size(); }
+    std::size_t GetScreenObjectCount() const { return guiObjects_.size(); }
+
+private:
+    template <class T>
+    using List = std::vector<T, Core::PoolAllocator<T>>;
+    using ItemList = List<RenderItem>;
+    using QuadList = List<TextRenderContext>;
+    using ObjectList = List<Core::RefPtr<ScreenObject>>;
+
+    enum class BatchKind { kBackgrounds, kTextQuads, kScreenObjects };
+
+    void BuildUnitQuad();
+    void DrawBackgrounds();
+    void DrawItems(ItemList& items);
+    void DrawItem(RenderItem& item, const Math::Matrix4& view);
+    void DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type);
+    void DrawTextQuads();
+    void DrawSceneScreenObjects();
+    void DrawOverlay();
+    // Draws `count` screen-space elements, skipping state saves, pass applications and texture
+    // binds between neighbours that share them.
+    template <class At>
+    void DrawBatched(std::size_t count, At at, BatchKind kind);
+    // Around the screen-space lists: identity view, an orthographic projection, and afterwards
+    // the saved matrices and an identity texture matrix for unit 0.
+    template <class Draw>
+    void WithScreenProjection(float left, float right, float bottom, float top, Draw draw);
+
+    Renderer::IRenderer* renderer_ = nullptr;
+    Core::RefPtr<Core::Object> camera_;
+    int viewportCount_ = 0;
+    int viewportIndex_ = 0;
+    ItemList opaque_;
+    ItemList overlay_;
+    ItemList blended_;
+    ItemList lines_;
+    ItemList points_;
+    QuadList textQuads_;
+    ObjectList sceneObjects_;
+    ObjectList guiObjects_;
+    QuadList backgrounds_;
+    Core::RefPtr<Renderer::Effect> lineEffect_;
+    Core::RefPtr<Renderer::Effect> pointEffect_;
+    Core::RefPtr<Renderer::Effect> quadEffect_;
+    Core::RefPtr<Renderer::Effect> backgroundEffect_;
+    Core::RefPtr<Renderer::ParticleEffect> particleEffect_;
+    Core::RefPtr<Mesh> unitQuad_;
+};
+
+}  // namespace Engine

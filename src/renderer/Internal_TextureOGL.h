@@ -1,0 +1,85 @@
+#pragma once
+// The OpenGL texture made from an image file, and the process-wide cache that shares textures by
+// path. The cache holds no reference: a texture lives while somebody holds it, and its destructor
+// takes its path out of the cache.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Core_String.h"
+#include "renderer/Renderer_ITexture.h"
+
+namespace Renderer {
+
+class Surface;
+class TextureOGL;
+
+// Path (compared byte by byte, so letter case matters) to the living texture made from it. The
+// renderer makes the cache as the last step of its construction and ends it as the first step of
+// its destruction; the cache lives exactly as long as the renderer's OpenGL context.
+class TextureCache {
+public:
+    static void Create();
+    static void Destroy();
+    // The cache, or null while no renderer exists.
+    static TextureCache* Get();
+
+    TextureOGL* Find(const std::string& path) const;
+    void Insert(const std::string& path, TextureOGL* texture);
+    // Takes the entry out only when it names this texture.
+    void Remove(const std::string& path, const TextureOGL* texture);
+    std::size_t Size() const { return entries_.size(); }
+    // Tells the caches of two renderers apart: a texture made under an earlier one must not delete
+    // an OpenGL name of the current one.
+    unsigned int GetGeneration() const { return generation_; }
+
+private:
+    explicit TextureCache(unsigned int generation) : generation_(generation) {}
+
+    std::map<std::string, TextureOGL*> entries_;
+    unsigned int generation_;
+};
+
+// Width and height of each level uploaded for a target size: level l is max(1, floor(size / 2^l))
+// per side, in single precision. Without mipmaps only level 0; with them, down to 1 x 1.
+std::vector<std::pair<int, int>> TextureLevelSizes(int width, int height, bool mipmaps);
+
+class TextureOGL : public ITexture {
+public:
+    // The cached texture of the path, or a new one made from the file and entered into the cache.
+    // A texture found keeps the mipmap request it was made with. A file that cannot be decoded
+    // gives the generated pattern; empty only while no renderer (and so no cache) exists.
+    static Core::RefPtr<ITexture> Load(const char* path, bool mipmaps);
+
+    ~TextureOGL() override;
+
+    int GetWidth() const override { return width_; }
+    int GetHeight() const override { return height_; }
+    int GetFormat() const override { return format_; }
+    int GetType() const override { return 1; }
+    unsigned int GetHandle() const override { return handle_; }
+    // Makes the OpenGL texture again from the file. The name held is not deleted first:
+    // DeleteHandle is expected before it (after the context was lost, the old name is gone anyway).
+    void Reload() override;
+    void DeleteHandle() override;
+    bool HasMipmaps() const override { return hasMipmaps_; }
+    Core::String GetPath() const override { return path_; }
+
+private:
+    TextureOGL(const char* path, bool mipmaps);
+    void Make();
+    bool MakeWithImageLibrary(int maxSize, bool nonPowerOfTwo);
+    void MakeFromSurface(const Surface& surface, int maxSize, bool nonPowerOfTwo);
+
+    int width_ = 0;
+    int height_ = 0;
+    unsigned int handle_ = 0;
+    int format_ = 0;
+    Core::String path_;
+    bool mipmapsRequested_ = false;
+    bool hasMipmaps_ = false;
+    unsigned int cacheGeneration_ = 0;
+};
+
+}  // namespace Renderer

@@ -1,0 +1,299 @@
+// The rendering application and the main loop on a headless window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "core/Core_Clock.h"
+#include "engine/Engine_Main.h"
+#include "engine/Engine_RenderingApplication.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "renderer/Renderer_AdapterInformation.h"
+#include "renderer/Renderer_IRenderer.h"
+
+namespace {
+
+// What an application went through.
+struct Record {
+    int begins = 0;
+    int updates = 0;
+    int ends = 0;
+    int shutdowns = 0;
+    bool destroyed = false;
+    bool rendererAliveAtShutdown = false;
+};
+
+class TestApplication : public Engine::RenderingApplication {
+public:
+    using FrameHook = std::function<void(TestApplication&, int frame)>;
+
+    TestApplication(const Engine::ApplicationSettings& settings, Record& record, FrameHook onFrame = nullptr)
+        : Engine::RenderingApplication(settings), record_(record), onFrame_(std::move(onFrame)) {}
+    ~TestApplication() override { record_.destroyed = true; }
+
+    void BeginFrame() override {
+        ++record_.begins;
+        RenderingApplication::BeginFrame();
+    }
+    void UpdateFrame() override {
+        ++record_.updates;
+        if (onFrame_) onFrame_(*this, record_.updates);
+    }
+    void EndFrame() override {
+        RenderingApplication::EndFrame();
+        ++record_.ends;
+    }
+    void Shutdown() override {
+        ++record_.shutdowns;
+        record_.rendererAliveAtShutdown = static_cast<bool>(GetRenderer());
+    }
+
+private:
+    Record& record_;
+    FrameHook onFrame_;
+};
+
+Engine::ApplicationSettings Windowed(int width = 320, int height = 200) {
+    Engine::ApplicationSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.refreshRate = 60;
+    return settings;
+}
+
+// What the test's CreateApplication hands to Engine::Main.
+std::function<Core::RefPtr<Engine::Application>()> g_factory;
+
+}  // namespace
+
+Core::RefPtr<Engine::Application> CreateApplication(const char*) {
+    return g_factory ? g_factory() : Core::RefPtr<Engine::Application>();
+}
+
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void TearDown() override { g_factory = nullptr; }
+
+    // Runs Engine::Main with a TestApplication; the result of Main.
+    int Run(Record& record, TestApplication::FrameHook onFrame,
+            const std::function<void(TestApplication&)>& prepare = nullptr) {
+        g_factory = [&record, onFrame, prepare]() {
+            Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(), record, onFrame));
+            if (prepare) prepare(*application);
+            return Core::RefPtr<Engine::Application>(application);
+        };
+        return Engine::Main("");
+    }
+};
+
+TEST_F(ApplicationTest, ANewApplicationOpensItsDevicesAndRunsUnlockedAtATargetOf1000) {
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(320, 200), record));
+    EXPECT_EQ(Engine::Application::Get(), application.Get());
+    EXPECT_EQ(Engine::RenderingApplication::Get(), application.Get());
+    EXPECT_EQ(application->GetTargetFrameRate(), 1000.0);
+    EXPECT_EQ(application->GetFrameTimeMs(), 1.0);
+    EXPECT_EQ(application->GetFrameRate(), 0.0);
+    EXPECT_FALSE(application->IsFrameRateLocked());
+    EXPECT_TRUE(application->GetCurrentResourceFolder().empty());
+    EXPECT_NE(Engine::RenderingApplication::GetFontCache(), nullptr);
+    EXPECT_TRUE(Engine::RenderingApplication::GetFontCache()->empty());
+
+    Engine::RenderingWindow& window = application->GetWindow();
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_FALSE(window.IsResizable());
+    EXPECT_FALSE(window.HasMaximizeBox());
+    EXPECT_TRUE(window.IsDecorated());
+
+    ASSERT_TRUE(application->GetMouse());
+    EXPECT_EQ(Input::GetMouse(), application->GetMouse().Get());
+    EXPECT_EQ(application->GetMouse()->GetWindow(), &window);
+    ASSERT_TRUE(application->GetKeyboard());
+    EXPECT_EQ(Input::GetKeyboard(), application->GetKeyboard().Get());
+
+    Core::RefPtr<Renderer::IRenderer> renderer = application->GetRenderer();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(Renderer::IRenderer::Get(), renderer);
+    const Renderer::DisplaySettings display = renderer->GetDisplaySettings();
+    EXPECT_EQ(display.width, 320);
+    EXPECT_EQ(display.height, 200);
+    EXPECT_EQ(display.refreshRate, 60);
+    EXPECT_EQ(display.window, &window);
+    EXPECT_FALSE(display.fullScreen);
+    EXPECT_FALSE(application->IsFullScreen());
+    renderer.Release();
+
+    application.Release();
+    EXPECT_TRUE(record.destroyed);
+    EXPECT_EQ(Engine::Application::Get(), nullptr);
+    EXPECT_EQ(Engine::RenderingApplication::Get(), nullptr);
+    EXPECT_EQ(Engine::RenderingApplication::GetFontCache(), nullptr);
+    EXPECT_FALSE(Renderer::IRenderer::Get());
+    EXPECT_FALSE(Renderer::Adapter::Get());
+    EXPECT_EQ(Input::GetMouse(), nullptr);
+    EXPECT_EQ(Input::GetKeyboard(), nullptr);
+}
+
+TEST_F(ApplicationTest, AFrameRateOfZeroOrLessIsRefusedAndTheOldOneKept) {
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(), record));
+    ASSERT_TRUE(application->SetTargetFrameRate(60.0));
+    EXPECT_NEAR(application->GetFrameTimeMs(), 1000.0 / 60.0, 1e-12);
+    for (double rate : {0.0, -1.0, -60.0, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(rate);
+        EXPECT_FALSE(application->SetTargetFrameRate(rate));
+        EXPECT_EQ(application->GetTargetFrameRate(), 60.0);
+        EXPECT_NEAR(application->GetFrameTimeMs(), 1000.0 / 60.0, 1e-12);
+    }
+}
+
+TEST_F(ApplicationTest, VerticalSyncAndFullScreenGoToTheRenderer) {
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(), record));
+    application->SetVSync(true);
+    EXPECT_TRUE(application->IsVSync());
+    EXPECT_TRUE(application->GetRenderer()->IsVSync());
+    application->SetVSync(false);
+    EXPECT_FALSE(application->IsVSync());
+
+    application->SetFullScreen(false);   // already windowed: nothing happens
+    EXPECT_FALSE(application->IsFullScreen());
+    application->ToggleFullScreen();
+    EXPECT_TRUE(application->IsFullScreen());
+    application->SetFullScreen(true);   // already full screen: stays
+    EXPECT_TRUE(application->IsFullScreen());
+    application->SetFullScreen(false);
+    EXPECT_FALSE(application->IsFullScreen());
+    EXPECT_TRUE(application->GetWindow().IsDecorated());
+    EXPECT_TRUE(application->GetWindow().IsVisible());
+}
+
+TEST_F(ApplicationTest, AFullScreenRequestStylesTheWindowAndSwitchesTheDisplay) {
+    Record record;
+    Engine::ApplicationSettings settings = Windowed(640, 480);
+    settings.fullScreen = true;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(settings, record));
+    EXPECT_FALSE(application->GetWindow().IsDecorated());
+    EXPECT_TRUE(application->GetWindow().IsTopMost());
+    EXPECT_TRUE(application->IsFullScreen());
+    EXPECT_TRUE(Renderer::Adapter::Get()->IsFullScreen());
+}
+
+// Only one quit is posted, so that nothing is left to end a later loop at once.
+TEST_F(ApplicationTest, ClosingTheWindowPostsOneQuit) {
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(), record));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(application->GetWindow().GetHandle());
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_FALSE(PAL::PumpMessages());
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
+    EXPECT_NE(application->GetWindow().GetHandle(), nullptr);   // the window stays until the application goes
+}
+
+TEST_F(ApplicationTest, WithTheLockAt60A120FrameRunTakesAtLeastTwoSeconds) {
+    Record record;
+    double lastRate = 0.0;
+    double started = 0.0;
+    const int result = Run(
+        record,
+        [&lastRate](TestApplication& application, int frame) {
+            lastRate = application.GetFrameRate();
+            if (frame == 120) Engine::Application::Quit();
+        },
+        [&started](TestApplication& application) {
+            ASSERT_TRUE(application.SetTargetFrameRate(60.0));
+            application.SetFrameRateLock(true);
+            started = Core::GetTimeMs();
+        });
+    const double elapsed = Core::GetTimeMs() - started;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(record.updates, 120);
+    EXPECT_GE(elapsed, 2000.0);
+    // Every frame lasts at least the frame time: the measured rate never passes the target.
+    EXPECT_GT(lastRate, 0.0);
+    EXPECT_LE(lastRate, 60.0);
+}
+
+TEST_F(ApplicationTest, APostedQuitEndsTheLoopBeforeTheNextFrameAndShutdownRuns) {
+    Record record;
+    const int result = Run(record, [](TestApplication&, int frame) {
+        if (frame == 3) Engine::Application::Quit();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(record.begins, 3);
+    EXPECT_EQ(record.updates, 3);
+    EXPECT_EQ(record.ends, 3);
+    EXPECT_EQ(record.shutdowns, 1);
+    EXPECT_TRUE(record.rendererAliveAtShutdown);
+    EXPECT_TRUE(record.destroyed);
+    EXPECT_EQ(Engine::Application::Get(), nullptr);
+    EXPECT_EQ(Core::GetStartupCount(), 0);
+}
+
+TEST_F(ApplicationTest, ClosingTheWindowEndsTheLoopAndShutdownRuns) {
+    Record record;
+    const int result = Run(record, [](TestApplication& application, int frame) {
+        if (frame != 2) return;
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(application.GetWindow().GetHandle());
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&event);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(record.updates, 2);
+    EXPECT_EQ(record.shutdowns, 1);
+    EXPECT_TRUE(record.destroyed);
+}
+
+TEST_F(ApplicationTest, UnlockedFramesMeasureTheirOwnRate) {
+    Record record;
+    double rate = 0.0;
+    Run(record, [&rate](TestApplication& application, int frame) {
+        if (frame == 2) rate = application.GetFrameRate();   // the first frame's
+        if (frame == 5) Engine::Application::Quit();
+    });
+    EXPECT_EQ(record.updates, 5);
+    EXPECT_GT(rate, 0.0);
+}
+
+// An application that skips the base BeginFrame still ends its locked frames.
+TEST_F(ApplicationTest, ALockedFrameWithoutBeginFrameStillEnds) {
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(), record));
+    ASSERT_TRUE(application->SetTargetFrameRate(100.0));
+    application->SetFrameRateLock(true);
+    const double started = Core::GetTimeMs();
+    application->Engine::RenderingApplication::EndFrame();
+    EXPECT_GE(Core::GetTimeMs() - started, 10.0);
+    EXPECT_LE(application->GetFrameRate(), 100.0);
+}
+
+TEST_F(ApplicationTest, AQuitQueuedBeforeTheLoopMeansNoFrame) {
+    Record record;
+    const int result = Run(record, nullptr, [](TestApplication&) { Engine::Application::Quit(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(record.begins, 0);
+    EXPECT_EQ(record.shutdowns, 1);
+    EXPECT_TRUE(record.destroyed);
+}
+
+TEST_F(ApplicationTest, WithoutAnApplicationMainRunsNothing) {
+    g_factory = nullptr;
+    EXPECT_EQ(Engine::Main(""), 1);
+    EXPECT_EQ(Core::GetStartupCount(), 0);
+}
+
+}  // namespace

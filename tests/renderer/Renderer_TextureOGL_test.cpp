@@ -1,0 +1,263 @@
+// Textures made from image files, the path-keyed cache, level sizes and the two upload paths.
+#include "renderer/Internal_TextureOGL.h"
+#include "renderer/OGLTestSupport.h"
+
+#include <GL/glext.h>
+
+namespace Renderer {
+namespace {
+
+using testing::GetInteger;
+using testing::Rgba;
+using testing::TestImage;
+
+struct LevelSize {
+    int width;
+    int height;
+};
+
+// The levels OpenGL holds for the texture, in order, until the first missing one.
+std::vector<LevelSize> UploadedLevels(const ITexture& texture) {
+    glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
+    std::vector<LevelSize> levels;
+    for (int level = 0; level < 20; ++level) {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width == 0) break;
+        levels.push_back({width, height});
+    }
+    return levels;
+}
+
+std::vector<Rgba> Level0Texels(const ITexture& texture, int count) {
+    glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
+    std::vector<Rgba> texels(static_cast<std::size_t>(count));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return texels;
+}
+
+std::string Png300x200(const char* name) {
+    TestImage image(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            image.Set(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90, 255});
+    return testing::WritePng(name, image);
+}
+
+class TextureOGLTest : public testing::RendererTest {
+protected:
+    void SetUp() override { Open(64, 64); }
+};
+
+TEST_F(TextureOGLTest, TheSamePathGivesTheSameTextureWhileItLives) {
+    const std::string path = testing::WritePng("same.png", TestImage(4, 4));
+    Core::RefPtr<ITexture> first = TextureOGL::Load(path.c_str(), false);
+    Core::RefPtr<ITexture> second = TextureOGL::Load(path.c_str(), false);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(first->GetRefCount(), 2);   // the cache holds no reference
+    EXPECT_EQ(first->GetPath(), Core::String(path));
+    EXPECT_EQ(first->GetType(), 1);
+    EXPECT_EQ(first->GetFormat(), 0);
+    EXPECT_NE(first->GetHandle(), 0u);
+    EXPECT_TRUE(glIsTexture(first->GetHandle()));
+}
+
+TEST_F(TextureOGLTest, TheEntryIsGoneAfterTheLastReleaseAndTheNameIsDeleted) {
+    const std::string path = testing::WritePng("released.png", TestImage(4, 4));
+    Core::RefPtr<ITexture> first = TextureOGL::Load(path.c_str(), false);
+    Core::RefPtr<ITexture> second = first;
+    const GLuint name = first->GetHandle();
+    TextureCache* cache = TextureCache::Get();
+    ASSERT_NE(cache, nullptr);
+    first.Release();
+    EXPECT_NE(cache->Find(path), nullptr);
+    second.Release();
+    EXPECT_EQ(cache->Find(path), nullptr);
+    EXPECT_EQ(cache->Size(), 0u);
+    EXPECT_FALSE(glIsTexture(name));
+    // A later Load reads the file again.
+    Core::RefPtr<ITexture> again = TextureOGL::Load(path.c_str(), false);
+    EXPECT_EQ(cache->Find(path), again.Get());
+}
+
+TEST_F(TextureOGLTest, PathsThatDifferInLetterCaseAreDifferentTextures) {
+    const std::string lower = testing::WritePng("case.png", TestImage(4, 4));
+    testing::WritePng("case.PNG", TestImage(4, 4));
+    Core::RefPtr<ITexture> a = TextureOGL::Load(lower.c_str(), false);
+    Core::RefPtr<ITexture> b = TextureOGL::Load("case.PNG", false);
+    EXPECT_NE(a.Get(), b.Get());
+    // Both went through the image library: 4 x 4, not the pattern.
+    EXPECT_EQ(a->GetWidth(), 4);
+    EXPECT_EQ(b->GetWidth(), 4);
+}
+
+TEST_F(TextureOGLTest, TheFirstLoadDecidesTheMipmapRequest) {
+    const std::string path = testing::WritePng("mipmapped.png", TestImage(8, 8));
+    Core::RefPtr<ITexture> first = TextureOGL::Load(path.c_str(), true);
+    Core::RefPtr<ITexture> second = TextureOGL::Load(path.c_str(), false);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_TRUE(second->HasMipmaps());
+}
+
+TEST_F(TextureOGLTest, WithoutNonPowerOfTwoSupportA300x200PngUploadsAt256x256) {
+    renderer_->ForgetGLExtension("GL_ARB_texture_non_power_of_two");
+    ASSERT_FALSE(OGLRenderer::HasGLExtension("GL_ARB_texture_non_power_of_two"));
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(Png300x200("npot-off.png").c_str(), false);
+    const std::vector<LevelSize> levels = UploadedLevels(*texture);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].width, 256);    // 300 is 44 from 256 and 212 from 512
+    EXPECT_EQ(levels[0].height, 256);   // 200 is 56 from 256 and 72 from 128
+    EXPECT_EQ(texture->GetWidth(), 300);
+    EXPECT_EQ(texture->GetHeight(), 200);
+    EXPECT_FALSE(texture->HasMipmaps());
+}
+
+TEST_F(TextureOGLTest, WithNonPowerOfTwoSupportAMipmapped300x200PngGetsNineDecodedLevels) {
+    ASSERT_TRUE(OGLRenderer::HasGLExtension("GL_ARB_texture_non_power_of_two"));
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(Png300x200("npot-on.png").c_str(), true);
+    EXPECT_TRUE(texture->HasMipmaps());
+    const std::vector<LevelSize> levels = UploadedLevels(*texture);
+    const LevelSize expected[] = {{300, 200}, {150, 100}, {75, 50}, {37, 25}, {18, 12},
+                                  {9, 6},     {4, 3},     {2, 1},   {1, 1}};
+    ASSERT_EQ(levels.size(), 9u);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].width, expected[i].width) << "level " << i;
+        EXPECT_EQ(levels[i].height, expected[i].height) << "level " << i;
+    }
+}
+
+TEST(TextureLevelSizes, HalveInSinglePrecisionDownToOneByOne) {
+    const std::vector<std::pair<int, int>> chain = TextureLevelSizes(300, 200, true);
+    const std::vector<std::pair<int, int>> expected = {{300, 200}, {150, 100}, {75, 50}, {37, 25}, {18, 12},
+                                                       {9, 6},     {4, 3},     {2, 1},   {1, 1}};
+    EXPECT_EQ(chain, expected);
+    EXPECT_EQ(TextureLevelSizes(300, 200, false), (std::vector<std::pair<int, int>>{{300, 200}}));
+    // The longer side decides the count; the shorter stays at 1.
+    EXPECT_EQ(TextureLevelSizes(4, 1, true), (std::vector<std::pair<int, int>>{{4, 1}, {2, 1}, {1, 1}}));
+    EXPECT_EQ(TextureLevelSizes(1, 1, true), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(TextureLevelSizes(0, 5, true).empty());
+}
+
+TEST_F(TextureOGLTest, DecodedTexelsAreBottomRowFirst) {
+    TestImage image(2, 2);
+    image.Set(0, 0, {255, 0, 0, 255});
+    image.Set(1, 0, {0, 255, 0, 255});
+    image.Set(0, 1, {0, 0, 255, 255});
+    image.Set(1, 1, {10, 20, 30, 255});
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(testing::WritePng("rows.png", image).c_str(), false);
+    const std::vector<Rgba> texels = Level0Texels(*texture, 4);
+    EXPECT_EQ(texels[0], (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(texels[1], (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(texels[2], (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(texels[3], (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(TextureOGLTest, AnyOtherExtensionIsReadAsARawSurfaceFile) {
+    const std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                              17, 18, 19, 20, 21, 22, 23, 24};
+    Core::RefPtr<ITexture> raw = TextureOGL::Load(testing::WriteRawSurface("tile.raw", 3, 2, pixels).c_str(), false);
+    EXPECT_EQ(raw->GetWidth(), 3);
+    EXPECT_EQ(raw->GetHeight(), 2);
+    const std::vector<LevelSize> levels = UploadedLevels(*raw);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].width, 3);   // non-power-of-two sizes are taken as they are
+    const std::vector<Rgba> texels = Level0Texels(*raw, 6);
+    EXPECT_EQ(texels[0], (Rgba{1, 2, 3, 4}));
+    EXPECT_EQ(texels[5], (Rgba{21, 22, 23, 24}));
+
+    // A real PNG under another name never reaches the image library; as a raw file its header
+    // makes no sense, so it becomes the pattern.
+    testing::WritePng("picture.dat", TestImage(4, 4));
+    Core::RefPtr<ITexture> renamed = TextureOGL::Load("picture.dat", false);
+    EXPECT_EQ(renamed->GetWidth(), kPatternSize);
+    EXPECT_EQ(renamed->GetHeight(), kPatternSize);
+}
+
+TEST_F(TextureOGLTest, UnreadableFilesBecomeThePattern) {
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    std::vector<std::uint8_t> tooFew(4 * 4 * 4 - 1, 7);
+    const Case cases[] = {
+        {"missing", "no-such-file.png"},
+        {"damaged png", [] {
+             Core::DiskFile file("damaged.png", Core::DiskFile::kWrite);
+             const std::uint8_t bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0};
+             file.Write(bytes, sizeof bytes);
+             return std::string("damaged.png");
+         }()},
+        {"raw file shorter than its header says", testing::WriteRawSurface("short.raw", 4, 4, tooFew)},
+        {"raw file with a wrong pitch", testing::WriteRawSurface("pitch.raw", 4, 4, std::vector<std::uint8_t>(64), 12)},
+        {"raw file of absurd size", testing::WriteRawSurface("huge.raw", 1 << 20, 1 << 20, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::RefPtr<ITexture> texture = TextureOGL::Load(c.path.c_str(), false);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetWidth(), kPatternSize);
+        EXPECT_EQ(texture->GetHeight(), kPatternSize);
+        EXPECT_TRUE(glIsTexture(texture->GetHandle()));
+    }
+}
+
+TEST_F(TextureOGLTest, WithoutNonPowerOfTwoSupportARawSurfaceIsScaledByGlu) {
+    renderer_->ForgetGLExtension("GL_ARB_texture_non_power_of_two");
+    std::vector<std::uint8_t> pixels(6 * 3 * 4, 200);
+    Core::RefPtr<ITexture> texture =
+        TextureOGL::Load(testing::WriteRawSurface("scaled.raw", 6, 3, pixels).c_str(), false);
+    const std::vector<LevelSize> levels = UploadedLevels(*texture);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].width, 8);    // 6 is as far from 4 as from 8: the larger wins
+    EXPECT_EQ(levels[0].height, 4);   // 3 likewise
+    EXPECT_EQ(texture->GetWidth(), 6);
+    EXPECT_EQ(texture->GetHeight(), 3);
+    EXPECT_EQ(Level0Texels(*texture, 32)[9], (Rgba{200, 200, 200, 200}));
+}
+
+TEST_F(TextureOGLTest, ARawSurfaceWithMipmapsGetsGlusChain) {
+    std::vector<std::uint8_t> pixels(8 * 4 * 4, 50);
+    Core::RefPtr<ITexture> texture =
+        TextureOGL::Load(testing::WriteRawSurface("chain.raw", 8, 4, pixels).c_str(), true);
+    EXPECT_TRUE(texture->HasMipmaps());
+    const std::vector<LevelSize> levels = UploadedLevels(*texture);
+    ASSERT_EQ(levels.size(), 4u);
+    EXPECT_EQ(levels[3].width, 1);
+    EXPECT_EQ(levels[3].height, 1);
+}
+
+TEST_F(TextureOGLTest, DeleteHandleThenReloadMakesTheTextureAgain) {
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(testing::WritePng("reload.png", TestImage(4, 2)).c_str(), false);
+    const GLuint old = texture->GetHandle();
+    texture->DeleteHandle();
+    EXPECT_EQ(texture->GetHandle(), 0u);
+    EXPECT_FALSE(glIsTexture(old));
+    texture->Reload();
+    EXPECT_NE(texture->GetHandle(), 0u);
+    EXPECT_TRUE(glIsTexture(texture->GetHandle()));
+    EXPECT_EQ(UploadedLevels(*texture)[0].width, 4);
+}
+
+TEST(TextureOGLWithoutRenderer, LoadGivesNothing) {
+    EXPECT_EQ(TextureCache::Get(), nullptr);
+    EXPECT_FALSE(TextureOGL::Load("anything.png", false));
+}
+
+// A texture held past its renderer must not delete the name a later renderer gave another one.
+TEST_F(TextureOGLTest, ATextureOutlivingItsRendererLeavesTheNextRenderersNamesAlone) {
+    Core::RefPtr<ITexture> survivor = TextureOGL::Load(testing::WritePng("survivor.png", TestImage(2, 2)).c_str(), false);
+    Open(64, 64);
+    EXPECT_EQ(TextureCache::Get()->Find("survivor.png"), nullptr);
+    Core::RefPtr<ITexture> fresh = TextureOGL::Load(testing::WritePng("fresh.png", TestImage(2, 2)).c_str(), false);
+    survivor->DeleteHandle();
+    survivor.Release();
+    EXPECT_TRUE(glIsTexture(fresh->GetHandle()));
+    EXPECT_EQ(TextureCache::Get()->Find("fresh.png"), fresh.Get());
+}
+
+}  // namespace
+}  // namespace Renderer
