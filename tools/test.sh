@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
-# test; then runs the thread tests under ThreadSanitizer and the pool tests without sanitizers.
+# test; then runs the thread tests under ThreadSanitizer, and the tests marked PLAIN in a build without
+# sanitizers, where the small-object pool itself serves every engine object.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,11 +37,12 @@ ninja -C build/tsan -j"$jobs" tsan_tests
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
 stage_done "ThreadSanitizer build and thread tests"
 
-stage "Build without sanitizers and its tests (the pool's own behaviour)"
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+stage "Build without sanitizers, where the pool serves every engine object, and its tests"
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+      -DCMAKE_C_FLAGS_DEBUG="-O0" >/dev/null
 ninja -C build/plain -j"$jobs" plain_tests
 ctest --test-dir build/plain --output-on-failure -j"$jobs" -L plain
-stage_done "Build without sanitizers and its tests (the pool's own behaviour)"
+stage_done "Build without sanitizers, where the pool serves every engine object, and its tests"
 
 echo
 echo "All tests passed (${root})."
