@@ -124,7 +124,8 @@ bool ReadGeometry(Core::File& file, DGEO_C& record, LoadBudget& budget) {
                     ReadShapeContactEntry) &&
            ReadList(file, record.circles, record.currentCirclesNumber, kShapeContactResultBytes, 1, budget,
                     ReadShapeContactEntry) &&
-           file.ReadI32(record.deltaBuffer) && (record.deltaBuffer >= 1 || Refuse(file));
+           file.ReadI32(record.deltaBuffer) &&
+           ((record.deltaBuffer >= 1 && record.deltaBuffer <= kMaxResultDeltaBuffer) || Refuse(file));
 }
 
 void SaveStaticEntry(Core::File& file, const TMAP_DATA_BASE& entry) {
@@ -146,7 +147,7 @@ bool ReadTileMap(Core::File& file, TMAP_C& record, LoadBudget& budget) {
     if (!ReadHeader(file, record) || !file.ReadU32(delta) || !file.ReadU32(newCount) || !file.ReadU32(staticCount) ||
         !file.ReadU32(newSize) || !file.ReadU32(staticSize))
         return false;
-    if (delta < 1) return Refuse(file);
+    if (delta < 1 || delta > static_cast<std::uint32_t>(kMaxResultDeltaBuffer)) return Refuse(file);
     if (!CheckList(file, newSize, newCount, kTileMapNewEntryBytes, 1, budget)) return false;
     std::vector<TMAP_DATA> newEntries(newSize);
     for (std::uint32_t i = 0; i < newCount; ++i) {
@@ -369,7 +370,7 @@ bool CollisionResults::Load(Core::File& file) {
                   budget, ReadTileMap) ||
         !file.ReadI32(read.deltaBuffer) || !file.ReadI32(read.spare))
         return false;
-    if (read.deltaBuffer < 1) return Refuse(file);
+    if (read.deltaBuffer < 1 || read.deltaBuffer > kMaxResultDeltaBuffer) return Refuse(file);
     *this = std::move(read);
     return true;
 }

@@ -29,6 +29,8 @@ constexpr std::int32_t NoUserId = 192038273;
 constexpr int kMaxContactPoints = 4;
 
 constexpr std::int32_t kResultDeltaBuffer = 5;
+// A loaded delta drives the next growth of its list, so a record may ask for no larger one.
+constexpr std::int32_t kMaxResultDeltaBuffer = 1024;
 constexpr std::int32_t kInitialResultBuffer = 5;
 constexpr std::int32_t kInitialTileMapResultBuffer = 20;
 constexpr std::int32_t kInitialGeometryEntryBuffer = 5;

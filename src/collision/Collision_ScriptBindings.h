@@ -1,20 +1,23 @@
 #pragma once
-// The script classes of the collision data model: "TavRect", "CollisionFrame",
-// "CollisionAnimation", "CollisionActor", "DynamicCollisionCircle", "DynamicCollisionLineSegment",
-// "DynamicCollisionHotSpot", "StaticCollisionCircle" and "StaticCollisionLineSegment", and the
-// argument readers their methods share.
+// The script classes of the collision engine: "TavRect", "CollisionFrame", "CollisionAnimation",
+// "CollisionActor", "DynamicCollisionCircle", "DynamicCollisionLineSegment",
+// "DynamicCollisionHotSpot", "StaticCollisionCircle", "StaticCollisionLineSegment",
+// "DynamicObject", "CollisionTileMap" (with the unregistered "Cell" and "Tile"), and the argument
+// readers their methods share.
 //
 // A rectangle or a dynamic shape that a script makes with `new` belongs to its script value
-// (nothing in the engine takes one over). Frames, animations, actors and statics are handed to
-// the engine (an animation, an actor, the game, a layer), which keeps them: their script values
-// never delete them.
+// (nothing in the engine takes one over). Frames, animations, actors, statics, dynamic objects and
+// tile maps are handed to the engine (an animation, an actor, the game, a layer), which keeps
+// them: their script values never delete them.
 #include <cstdint>
 
 #include "script/Lua_Binding.h"
 #include "script/Lua_Shapes2D.h"
 #include "collision/Collision_Actor.h"
+#include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_DynamicShapes.h"
 #include "collision/Collision_StaticShapes.h"
+#include "collision/Collision_TileMap.h"
 #include "collision/Collision_Utilities.h"
 
 template <>
@@ -27,6 +30,17 @@ template <>
 inline constexpr bool kLuaOwnsNew<Collision2D::StaticCollisionCircle> = false;
 template <>
 inline constexpr bool kLuaOwnsNew<Collision2D::StaticCollisionLineSegment> = false;
+template <>
+inline constexpr bool kLuaOwnsNew<Collision2D::DynamicObject> = false;
+template <>
+inline constexpr bool kLuaOwnsNew<Collision2D::TileMap> = false;
+
+// A "Cell" or "Tile" made by a script's `new` is a loose one of its own; the script classes are
+// carried but not registered, so scripts only meet cells the maps hand out.
+template <>
+Collision2D::Cell* LuaConstruct<Collision2D::Cell>(lua_State* L);
+template <>
+Collision2D::Tile* LuaConstruct<Collision2D::Tile>(lua_State* L);
 
 template <>
 const char* const LuaBinding<Collision2D::TavRect>::className;
@@ -79,6 +93,28 @@ const MethodRecord<Collision2D::StaticCollisionLineSegment>
     LuaBinding<Collision2D::StaticCollisionLineSegment>::methods[];
 template <>
 const PropertyRecord LuaBinding<Collision2D::StaticCollisionLineSegment>::properties[];
+
+template <>
+const char* const LuaBinding<Collision2D::DynamicObject>::className;
+template <>
+const MethodRecord<Collision2D::DynamicObject> LuaBinding<Collision2D::DynamicObject>::methods[];
+
+template <>
+const char* const LuaBinding<Collision2D::TileMap>::className;
+template <>
+const MethodRecord<Collision2D::TileMap> LuaBinding<Collision2D::TileMap>::methods[];
+template <>
+const char* const LuaBinding<Collision2D::Cell>::className;
+template <>
+const MethodRecord<Collision2D::Cell> LuaBinding<Collision2D::Cell>::methods[];
+template <>
+const PropertyRecord LuaBinding<Collision2D::Cell>::properties[];
+template <>
+const char* const LuaBinding<Collision2D::Tile>::className;
+template <>
+const MethodRecord<Collision2D::Tile> LuaBinding<Collision2D::Tile>::methods[];
+template <>
+const PropertyRecord LuaBinding<Collision2D::Tile>::properties[];
 
 namespace Collision2D {
 

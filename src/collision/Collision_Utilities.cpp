@@ -130,6 +130,13 @@ bool DecodeCollisionValue(std::uint16_t value, std::int32_t& kind, std::int32_t&
     return true;
 }
 
+std::int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(value);
+}
+
 bool ReadRecordCount(Core::File& file, std::int32_t& count, std::uint32_t minRecordBytes) {
     std::int32_t read = 0;
     if (!file.ReadI32(read)) return false;

@@ -86,6 +86,10 @@ void UnpackCollisionId(CollisionObjectId id, std::uint16_t& value, std::uint8_t&
 // 535 or a reserved value.
 bool DecodeCollisionValue(std::uint16_t value, std::int32_t& kind, std::int32_t& slot);
 
+// Truncated towards zero and held in the int32 range; NaN gives 0. Cell lookups take world
+// coordinates from scripts and saved games, which may be far outside any grid or map.
+std::int32_t TruncateToInt32(double value);
+
 // Reads an int32 count of records of at least `minRecordBytes` each. A negative count, or one that
 // the rest of the file cannot hold, fails the file and the read.
 bool ReadRecordCount(Core::File& file, std::int32_t& count, std::uint32_t minRecordBytes);

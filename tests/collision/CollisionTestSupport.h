@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,48 @@ inline Collision2D::CollisionActor* BuildTwoAnimationActor() {
     return actor;
 }
 
+struct ActorDeleter {
+    void operator()(Collision2D::CollisionActor* actor) const { Collision2D::DeleteCollisionActor(actor); }
+};
+// An actor owned by a test, deleted with its animations and frames.
+using ActorPtr = std::unique_ptr<Collision2D::CollisionActor, ActorDeleter>;
+
+// One animation per entry of `frameCounts` with that many frames; `fill` (animation, frame, the
+// frame) gives each frame its rectangle and shapes.
+template <class Fill>
+ActorPtr BuildActor(std::initializer_list<int> frameCounts, Fill fill) {
+    ActorPtr actor(new Collision2D::CollisionActor);
+    int a = 0;
+    for (int frames : frameCounts) {
+        auto* animation = new Collision2D::CollisionAnimation;
+        for (int f = 0; f < frames; ++f) {
+            auto* frame = new Collision2D::CollisionFrame;
+            fill(a, f, *frame);
+            animation->AddFrame(frame);
+        }
+        actor->AddAnimation(animation);
+        ++a;
+    }
+    return actor;
+}
+
+// An actor of one frame that has only the bounding rectangle `rectangle` (the same in every variant).
+inline ActorPtr BoxActor(const Collision2D::TavRect& rectangle) {
+    return BuildActor({1}, [&rectangle](int, int, Collision2D::CollisionFrame& frame) {
+        frame.SetBoundingRectangleValue(rectangle, false);
+    });
+}
+
+// Places `object` with its previous pose (old) and its pose now, and runs its pass start.
+inline void Move(Collision2D::DynamicObject& object, const Math::Vector2D& from, float fromAngle,
+                 const Math::Vector2D& to, float toAngle) {
+    object.SetOldPositionValue(from);
+    object.SetOldOrientationValue(fromAngle);
+    object.SetPositionValue(to);
+    object.SetOrientationValue(toAngle);
+    object.UpdateShapes();
+}
+
 inline std::string ScriptPath(const std::string& name) {
     return LuaTest::SourceDir() + "/tests/collision/scripts/" + name;
 }
@@ -72,6 +116,8 @@ protected:
         LuaBinding<Collision2D::DynamicCollisionHotSpot>::Register(L);
         LuaBinding<Collision2D::StaticCollisionCircle>::Register(L);
         LuaBinding<Collision2D::StaticCollisionLineSegment>::Register(L);
+        LuaBinding<Collision2D::DynamicObject>::Register(L);
+        LuaBinding<Collision2D::TileMap>::Register(L);
         ASSERT_EQ(LuaTest::RunFileInMain(ScriptPath("CollisionLibrary.lua")), "");
     }
 

@@ -298,6 +298,7 @@ TEST(CollisionResults, LoadRefusesBrokenRecordsAndKeepsWhatItHad) {
         {"buffer beyond any sane size", Patched(good, 0, 0x7FFFFFFF)},
         {"geometry buffers beyond the budget", Patched(good, dgeoAt, 1 << 20)},
         {"zero delta", Patched(good, deltaAt, 0)},
+        {"delta beyond the limit", Patched(good, deltaAt, kMaxResultDeltaBuffer + 1)},
         {"count beyond the file", Patched(Patched(good, 0, 100000), 4, 99999)},
     };
     // More than four contact points: the count of the first circle record.
@@ -319,6 +320,23 @@ TEST(CollisionResults, LoadRefusesBrokenRecordsAndKeepsWhatItHad) {
     Core::MemoryFile file(good.data(), good.size());
     CollisionResults results;
     EXPECT_TRUE(results.Load(file));
+}
+
+TEST(CollisionResults, LoadRefusesADeltaThatWouldGrowAListBeyondReason) {
+    for (int record = 0; record < 3; ++record) {
+        SCOPED_TRACE(record);
+        CollisionResults results;
+        if (record == 0) results.deltaBuffer = kMaxResultDeltaBuffer + 1;
+        if (record == 1) results.dgeoResults[0].deltaBuffer = kMaxResultDeltaBuffer + 1;
+        if (record == 2) results.tmapResults[0].deltaBuffer = kMaxResultDeltaBuffer + 1;
+        results.NextGeometryResult();
+        results.NextTileMapResult();
+        const std::vector<std::uint8_t> bytes = SavedBytes(results);
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        CollisionResults loaded;
+        EXPECT_FALSE(loaded.Load(file));
+        EXPECT_EQ(loaded.BufferBRECT(), kInitialResultBuffer);
+    }
 }
 
 }  // namespace

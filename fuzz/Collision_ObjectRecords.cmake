@@ -1,0 +1,1 @@
+tavrin_fuzz(collision_object_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/Collision_ObjectRecords_fuzz.cpp LIBS collision)
