@@ -13,9 +13,9 @@ Input::KeyboardImp* LuaConstruct<Input::KeyboardImp>(lua_State* L);
 template <>
 Input::MouseImp* LuaConstruct<Input::MouseImp>(lua_State* L);
 template <>
-constexpr bool kLuaOwnsNew<Input::KeyboardImp> = true;
+inline constexpr bool kLuaOwnsNew<Input::KeyboardImp> = true;
 template <>
-constexpr bool kLuaOwnsNew<Input::MouseImp> = true;
+inline constexpr bool kLuaOwnsNew<Input::MouseImp> = true;
 
 template <>
 const char* const LuaBinding<Input::KeyboardImp>::className;

@@ -96,7 +96,7 @@ bool ThreadRecord::ShouldRun() {
 // ---------------------------------------------------------------------------------------------
 // ThreadManager
 
-ThreadManager::ThreadManager() : creatingThread_(pthread_self()) {
+ThreadManager::ThreadManager() {
     GetPriorityLevels();
     hasOwnMutex_ = pthread_mutex_init(&ownMutex_, nullptr) == 0;
 }

@@ -137,7 +137,6 @@ private:
     bool ReleaseAndDestroy(RWLockObject& lock);
     bool Destroy(ConditionObject& condition);
 
-    pthread_t creatingThread_;
     std::list<ThreadRecord*> threads_;
     std::list<MutexObject> mutexes_;
     std::list<RWLockObject> rwLocks_;

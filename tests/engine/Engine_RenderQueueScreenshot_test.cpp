@@ -23,7 +23,6 @@ const Rgba kGreen{0, 255, 0, 255};
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kYellow{255, 255, 0, 255};
 const Rgba kGrey{128, 128, 128, 255};
-const Rgba kWhite{255, 255, 255, 255};
 
 class RenderQueueScreenshot : public Renderer::testing::RendererTest {
 protected:

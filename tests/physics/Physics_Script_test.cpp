@@ -317,7 +317,7 @@ TEST_F(ScriptTest, ForceAndContainerMethods) {
     EXPECT_EQ(Call(forces, &Physics2D::Forces::UpdateForces), 0);
 
     DragForce loose(1.0f, 1.0f);
-    ASSERT_EQ(Call(loose, &Force::GetBody), 1);
+    ASSERT_EQ(Call<Force>(loose, &Force::GetBody), 1);
     EXPECT_TRUE(lua_isnil(L, -1));
 }
 

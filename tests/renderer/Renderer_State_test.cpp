@@ -241,7 +241,8 @@ TYPED_TEST(EveryState, CloneIsAnUncountedCopyOfTheSameClassSharingNothing) {
     for (int i = 0; i < 5; ++i) state->AddRef();
     Core::RefPtr<State> copy(state->Clone());
     EXPECT_EQ(copy->GetRefCount(), 1);   // 0 from Clone, 1 from this reference
-    EXPECT_EQ(typeid(*copy), typeid(TypeParam));
+    const State& cloned = *copy;
+    EXPECT_EQ(typeid(cloned), typeid(TypeParam));
     EXPECT_TRUE(Same(static_cast<TypeParam&>(*copy), *state));
     Scramble(static_cast<TypeParam&>(*copy), 4);
     EXPECT_FALSE(Same(static_cast<TypeParam&>(*copy), *state));
