@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Engine_Camera.h"
 #include "renderer/Renderer_State.h"
 #include "renderer/Renderer_Technique.h"
 
@@ -142,6 +143,8 @@ RenderQueue::~RenderQueue() {
 }
 
 RenderQueue* RenderQueue::Get() { return g_queue; }
+
+void RenderQueue::SetCamera(const Core::RefPtr<Camera>& camera) { camera_ = camera; }
 
 // Two triangles of a unit square centred on the origin; nodes scale it with their world matrix.
 void RenderQueue::BuildUnitQuad() {

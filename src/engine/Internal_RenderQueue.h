@@ -21,6 +21,8 @@
 
 namespace Engine {
 
+class Camera;
+
 class RenderQueue {
 public:
     // Builds the line, point, quad, background and particle effects and the unit quad, and
@@ -37,8 +39,8 @@ public:
     void SetRenderer(Renderer::IRenderer* renderer) { renderer_ = renderer; }
     Renderer::IRenderer* GetRenderer() const { return renderer_; }
     // The camera of the current viewport pass, held only.
-    void SetCamera(const Core::RefPtr<Core::Object>& camera) { camera_ = camera; }
-    const Core::RefPtr<Core::Object>& GetCamera() const { return camera_; }
+    void SetCamera(const Core::RefPtr<Camera>& camera);
+    const Core::RefPtr<Camera>& GetCamera() const { return camera_; }
 
     // Where the current pass stands among the frame's viewports; whoever renders the viewports
     // sets both. A pass is the last one when index = count - 1, so with a count of 0 no pass is.
@@ -119,7 +121,7 @@ private:
     void WithScreenProjection(float left, float right, float bottom, float top, Draw draw);
 
     Renderer::IRenderer* renderer_ = nullptr;
-    Core::RefPtr<Core::Object> camera_;
+    Core::RefPtr<Camera> camera_;
     int viewportCount_ = 0;
     int viewportIndex_ = 0;
     ItemList opaque_;

@@ -1,0 +1,68 @@
+#pragma once
+// A node with an ordered list of children, which it updates, draws, searches and shows or hides
+// along with itself. The list counts its children; a child's parent link does not count.
+#include <vector>
+
+#include "engine/Engine_Node.h"
+
+namespace Engine {
+
+class Group : public Node {
+public:
+    Group() = default;
+    // The node copy, then a clone of every child, adopted by the copy without OnAttach.
+    Group(const Group& other);
+    ~Group() override;
+
+    TAV_DECLARE_CLASS(Group)
+
+    // Adopts the node: parent link, a place at the end of the list (a node added twice is listed
+    // twice), then its OnAttach. Null, and a node whose subtree holds this group (a cycle), are
+    // refused with false. The node is not taken from a former parent.
+    bool AddChild(const Core::RefPtr<Node>& node);
+    // Takes the first listing of the node out. A node no longer listed here loses its parent link.
+    void RemoveChild(const Core::RefPtr<Node>& node);
+    // OnDetach of every child in order, then the list is emptied and the links cleared.
+    void RemoveAllChildren();
+    void UpdateChildren(float dt);
+
+    int GetChildCount() const { return static_cast<int>(children_.size()); }
+    // Empty for an index outside the list.
+    Core::RefPtr<Node> GetChild(int index) const;
+
+    int GetNodeType() const override { return kNodeTypeGroup; }
+    bool IsLeaf() const override { return false; }
+    void NotifySceneGraph(SceneGraph* sceneGraph) override;
+    // Depth first, pre-order: this group, then each child's subtree in list order.
+    Core::RefPtr<Node> FindByName(const Core::String& name) override;
+    void NotifyTree() override;
+    void Update(float dt) override;
+    void Traverse(const Math::Frustum& frustum) override;
+    // A plain group draws nothing, not even its bounds.
+    void Draw() override;
+    void DrawRecursive() override;
+    void SetVisibleTree(bool visible) override;
+    void SetShowBoundsTree(bool show) override;
+
+    // The node record, a signed 32-bit child count and one reference per child. Loading refuses
+    // a negative count or one the file cannot hold, a null or non-node child, a child whose
+    // subtree holds this group, and a group listed a second time (its subtree would be updated
+    // over and over); on refusal the file fails and the group keeps its children.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+
+protected:
+    // The update shared by every group type once its world matrix is known: box, children, merge.
+    void UpdateWithWorldMatrix(const Math::Matrix4& world, float dt);
+
+private:
+    // True when `target` is `from` or lies in its subtree.
+    static bool Reaches(const Node* from, const Node* target);
+    void Append(const Core::RefPtr<Node>& node);
+    // Drops a node's listing; without another listing here, also its parent link to this group.
+    void Unlist(Node& node);
+
+    std::vector<Core::RefPtr<Node>> children_;
+};
+
+}  // namespace Engine

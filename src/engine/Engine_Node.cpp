@@ -1,0 +1,183 @@
+#include "engine/Engine_Node.h"
+
+#include <algorithm>
+
+#include "core/Core_File.h"
+#include "engine/Engine_Group.h"
+#include "engine/Engine_NodeLoading.h"
+#include "engine/Internal_RenderQueue.h"
+
+namespace Engine {
+
+TAV_IMPLEMENT_CLASS(Node, "Engine::Node")
+
+Node::Node() = default;
+
+Node::Node(const Node& other)
+    : Core::Object(other),
+      worldMatrix_(other.worldMatrix_),
+      boundingVolume_(other.boundingVolume_),
+      reservedFlag_(other.reservedFlag_),
+      mergeIntoParent_(other.mergeIntoParent_),
+      showBounds_(other.showBounds_),
+      visible_(other.visible_),
+      hudObject_(other.hudObject_),
+      updateCallback_(other.updateCallback_),
+      name_(other.name_) {
+    for (const Core::RefPtr<NodeController>& controller : other.controllers_) {
+        if (!controller) continue;
+        Core::Object* copy = controller->Clone();
+        Core::RefPtr<NodeController> clone(dynamic_cast<NodeController*>(copy));
+        if (!clone) {
+            // Not a controller after all: nobody else will ever hold it.
+            if (copy) Core::RefPtr<Core::Object> discard(copy);
+            continue;
+        }
+        AddController(clone);
+    }
+    SetParent(other.parent_);
+    if (other.attachment_) attachment_ = other.attachment_->Clone();
+}
+
+Node::~Node() {
+    for (const Core::RefPtr<NodeController>& controller : controllers_) {
+        if (!controller) continue;
+        controller->SetNode(nullptr);
+        controller->Attach(nullptr);
+    }
+    SetParent(nullptr);
+    for (Node* child : linkedChildren_) child->parent_ = nullptr;
+}
+
+void Node::DefaultUpdateCallback(Node&, float) {}
+
+void Node::SetParent(Node* parent) {
+    if (parent == parent_) return;
+    if (parent_) {
+        std::vector<Node*>& links = parent_->linkedChildren_;
+        const auto link = std::find(links.begin(), links.end(), this);
+        if (link != links.end()) links.erase(link);
+    }
+    parent_ = parent;
+    if (parent_) parent_->linkedChildren_.push_back(this);
+}
+
+Math::Matrix4 Node::GetParentMatrix() const { return parent_ ? parent_->worldMatrix_ : Math::Matrix4(); }
+
+void Node::MergeIntoParent() {
+    if (mergeIntoParent_ && parent_) parent_->boundingVolume_.Merge(boundingVolume_);
+}
+
+void Node::AddController(const Core::RefPtr<NodeController>& controller) {
+    if (!controller) return;
+    if (std::find(controllers_.begin(), controllers_.end(), controller) == controllers_.end())
+        controllers_.push_back(controller);
+    controller->SetNode(this);
+    controller->Attach(this);
+}
+
+void Node::SubmitDebugBox(const Core::RefPtr<Renderer::Effect>& effect) {
+    boundingVolume_.RefreshDebugMesh();
+    RenderQueue* queue = RenderQueue::Get();
+    if (!queue) return;
+    RenderItem item;
+    item.effect = effect;
+    item.mesh = boundingVolume_.GetDebugMesh();
+    item.meshPartIndex = 0;
+    item.primitiveType = Renderer::kPrimitiveTriangles;
+    queue->Submit(item);
+}
+
+void Node::NotifySceneGraph(SceneGraph*) {}
+
+void Node::GetWorldMatrix(Math::Matrix4& out) const { out = worldMatrix_; }
+
+Core::RefPtr<Node> Node::FindByName(const Core::String& name) {
+    return name == name_ ? Core::RefPtr<Node>(this) : Core::RefPtr<Node>();
+}
+
+void Node::NotifyTree() {}
+
+void Node::Update(float dt) {
+    CallUpdateCallback(dt);
+    UpdateControllers(dt);
+    worldMatrix_ = GetParentMatrix();
+    MergeIntoParent();
+}
+
+void Node::Traverse(const Math::Frustum&) {}
+
+void Node::Draw() {
+    if (showBounds_) boundingVolume_.RefreshDebugMesh();
+}
+
+void Node::DrawRecursive() {}
+
+void Node::OnAttach() {}
+
+void Node::OnDetach() {}
+
+void Node::SetVisibleTree(bool visible) { visible_ = visible; }
+
+void Node::SetShowBoundsTree(bool show) { showBounds_ = show; }
+
+void Node::UpdateControllers(float dt) {
+    // By index: a controller may change the list it is ticked from.
+    for (std::size_t i = 0; i < controllers_.size(); ++i) {
+        const Core::RefPtr<NodeController> controller = controllers_[i];
+        if (controller) controller->Update(dt);
+    }
+}
+
+void Node::SetVisible(bool visible, bool recursive) {
+    if (recursive) {
+        SetVisibleTree(visible);
+    } else {
+        visible_ = visible;
+    }
+}
+
+void Node::SetShowBounds(bool show, bool recursive) {
+    if (recursive) {
+        SetShowBoundsTree(show);
+    } else {
+        showBounds_ = show;
+    }
+}
+
+void Node::Save(Core::File& file) {
+    Math::WriteMatrix4(file, worldMatrix_);
+    file.WriteObject(parent_);
+    file.WriteBool(reservedFlag_);
+    file.WriteBool(mergeIntoParent_);
+    file.WriteBool(showBounds_);
+    file.WriteBool(visible_);
+    file.WriteBool(hudObject_);
+    Core::WriteString(file, name_);
+}
+
+void Node::Load(Core::File& file) {
+    const NodeLoadDepth depth(file);
+    if (file.Fail()) return;
+
+    Math::Matrix4 matrix;
+    Math::ReadMatrix4(file, matrix);
+    // Only groups adopt nodes, so a parent of any other kind is a damaged record.
+    Group* parent = Core::ReadObjectAs<Group>(file);
+    bool flags[5] = {};
+    for (bool& flag : flags) file.ReadBool(flag);
+    Core::String name;
+    Core::ReadString(file, name);
+    if (file.Fail()) return;
+
+    worldMatrix_ = matrix;
+    SetParent(parent);
+    reservedFlag_ = flags[0];
+    mergeIntoParent_ = flags[1];
+    showBounds_ = flags[2];
+    visible_ = flags[3];
+    hudObject_ = flags[4];
+    if (!name.empty()) name_ = name;
+}
+
+}  // namespace Engine

@@ -1,0 +1,126 @@
+#pragma once
+// The base of everything in the scene graph: a world transform, a non-owning link to the group
+// that holds it, a bounding volume, five flags, a name and a list of controllers. It defines the
+// virtual protocol by which the scene graph updates the tree once per frame and, during each
+// viewport pass, has every visible leaf hand its render items to the render queue.
+//
+// The parent link never dangles: a node that goes away clears the link of every node that still
+// names it as parent, and a parentless node behaves as if its parent sat at the world origin.
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "engine/Engine_BoundingVolume.h"
+#include "engine/Engine_NodeController.h"
+#include "math/Math_Frustum.h"
+#include "math/Math_Matrix4.h"
+#include "renderer/Renderer_Effect.h"
+
+namespace Engine {
+
+class SceneGraph;
+
+class Node : public Core::Object {
+public:
+    enum NodeType { kNodeTypeNode = 0, kNodeTypeCamera = 1, kNodeTypeGroup = 3, kNodeTypeTransformationGroup = 4,
+                    kNodeTypeSceneGraph = 5 };
+
+    // Called first by every update. The engine only ever installs the default, which does nothing;
+    // the node is passed uncounted so that a node nobody counts yet is not released by it.
+    using UpdateCallback = void (*)(Node& node, float dt);
+
+    Node();
+    // Copies transform, boxes (with a debug mesh of its own), name, flags, parent link and
+    // callback; controllers and the attachment are cloned. The copy is not in the parent's list.
+    Node(const Node& other);
+    ~Node() override;
+    Node& operator=(const Node&) = delete;
+
+    TAV_DECLARE_CLASS(Node)
+
+    virtual int GetNodeType() const { return kNodeTypeNode; }
+    virtual bool IsLeaf() const { return true; }
+    // Passed by groups to every child; no node type acts on it.
+    virtual void NotifySceneGraph(SceneGraph* sceneGraph);
+    virtual void GetWorldMatrix(Math::Matrix4& out) const;
+    // This node when its name equals `name` byte for byte; groups search their subtree.
+    virtual Core::RefPtr<Node> FindByName(const Core::String& name);
+    // Passed by groups to every child; no node type acts on it.
+    virtual void NotifyTree();
+    // Callback, controllers, the parent's world matrix, then the merge into the parent's box.
+    virtual void Update(float dt);
+    // The entry of a viewport pass: drawing leaves draw, groups draw their subtree.
+    virtual void Traverse(const Math::Frustum& frustum);
+    // Submits the node's own geometry; a plain node only moves its debug mesh when showing bounds.
+    virtual void Draw();
+    virtual void DrawRecursive();
+    virtual void OnAttach();
+    virtual void OnDetach();
+    virtual void SetVisibleTree(bool visible);
+    virtual void SetShowBoundsTree(bool show);
+    virtual void UpdateControllers(float dt);
+
+    // The node record: matrix, parent reference, five flag bytes, name. A record that names a
+    // parent of the wrong kind, or is cut short, fails the file and changes nothing.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+
+    void SetVisible(bool visible, bool recursive);
+    bool IsVisible() const { return visible_; }
+    void SetShowBounds(bool show, bool recursive);
+    bool IsShowBounds() const { return showBounds_; }
+    void SetMergeIntoParent(bool merge) { mergeIntoParent_ = merge; }
+    bool IsMergeIntoParent() const { return mergeIntoParent_; }
+    void SetHUDObject(bool hud) { hudObject_ = hud; }
+    bool IsHUDObject() const { return hudObject_; }
+    bool GetReservedFlag() const { return reservedFlag_; }
+
+    void SetName(const Core::String& name) { name_ = name; }
+    Core::String GetName() const { return name_; }
+
+    Node* GetParent() const { return parent_; }
+    const Math::Matrix4& GetStoredWorldMatrix() const { return worldMatrix_; }
+    BoundingVolume& GetBoundingVolume() { return boundingVolume_; }
+    const BoundingVolume& GetBoundingVolume() const { return boundingVolume_; }
+    int GetControllerCount() const { return static_cast<int>(controllers_.size()); }
+
+protected:
+    // Links to the new parent (null unlinks) and leaves the old one.
+    void SetParent(Node* parent);
+    // The parent's stored world matrix, or the identity without a parent.
+    Math::Matrix4 GetParentMatrix() const;
+    // Widens the parent's world box by this node's, when the merge flag is set and a parent exists.
+    void MergeIntoParent();
+    void CallUpdateCallback(float dt) { updateCallback_(*this, dt); }
+    // Appends (unless held already) and attaches; for node types that bring their controllers.
+    void AddController(const Core::RefPtr<NodeController>& controller);
+    // Moves the debug mesh onto the world box and hands it to the current render queue, drawn
+    // with `effect` (the queue drops it without one).
+    void SubmitDebugBox(const Core::RefPtr<Renderer::Effect>& effect);
+
+    Math::Matrix4 worldMatrix_;
+    BoundingVolume boundingVolume_;
+
+private:
+    friend class Group;
+
+    static void DefaultUpdateCallback(Node& node, float dt);
+
+    Node* parent_ = nullptr;
+    // The nodes whose parent link names this node, cleared when it goes.
+    std::vector<Node*> linkedChildren_;
+    // How many group lists hold this node; a loaded group may appear in one list only.
+    int groupListings_ = 0;
+    bool reservedFlag_ = true;   // persisted and copied; nothing reads it
+    bool mergeIntoParent_ = true;
+    bool showBounds_ = false;
+    bool visible_ = true;
+    bool hudObject_ = false;
+    Core::RefPtr<Core::Object> attachment_;
+    UpdateCallback updateCallback_ = &DefaultUpdateCallback;
+    Core::String name_;
+    std::vector<Core::RefPtr<NodeController>> controllers_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,290 @@
+#include "engine/Engine_Sprite.h"
+
+#include <algorithm>
+
+#include "core/Core_File.h"
+#include "engine/Engine_NodeLoading.h"
+#include "engine/Engine_SceneGraph.h"
+#include "engine/Internal_RenderQueue.h"
+
+namespace Engine {
+namespace {
+
+// The rectangle the queue's unit quad covers, with the depth of a sprite's layer below it.
+Math::Box UnitBox() {
+    return BoundingVolume::MakeBox(Math::Vector3(-0.5f, -0.5f, -1.0f), Math::Vector3(0.5f, 0.5f, 0.0f));
+}
+
+// Only the low 8 bits of a cell coordinate select the cell.
+constexpr std::int32_t kCellMask = 0xFF;
+constexpr int kSpriteFlagCount = 6;
+
+}  // namespace
+
+TAV_IMPLEMENT_CLASS(Sprite, "Engine::Sprite")
+
+Sprite::Sprite() : color_(0.0f, 0.0f, 0.0f, 1.0f) { boundingVolume_.SetLocalBox(UnitBox()); }
+
+Sprite::Sprite(const AnimationList& animations) : animations_(animations) { boundingVolume_.SetLocalBox(UnitBox()); }
+
+Core::RefPtr<SpriteAnimation> Sprite::GetAnimation(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= animations_.size()) return Core::RefPtr<SpriteAnimation>();
+    return animations_[static_cast<std::size_t>(index)];
+}
+
+Core::RefPtr<SpriteAnimation> Sprite::GetCurrentAnimation() const {
+    if (animationIndex_ >= animations_.size()) return Core::RefPtr<SpriteAnimation>();
+    return animations_[animationIndex_];
+}
+
+Core::String Sprite::GetAnimationName() const {
+    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    return animation ? animation->GetName() : Core::String();
+}
+
+int Sprite::SetAnimationIndex(int index, bool force) {
+    const std::uint32_t wanted = static_cast<std::uint32_t>(index);
+    if (wanted >= animations_.size() || (!force && wanted == animationIndex_)) return index;
+    animationIndex_ = wanted;
+    const Core::RefPtr<SpriteAnimation>& animation = animations_[wanted];
+    const int frameCount = animation ? animation->GetFrameCount() : 0;
+    // An animation without frames keeps the old frame index: nothing can be shown of it anyway.
+    if (frameCount > 0) {
+        frameIndex_ = 0;
+        frameTimer_ = 0.0f;
+        endOfAnimation_ = false;
+    }
+    return frameCount;
+}
+
+int Sprite::SetAnimationByName(const Core::String& name, bool force) {
+    int index = 0;
+    for (std::size_t i = 0; i < animations_.size(); ++i) {
+        if (animations_[i] && animations_[i]->GetName() == name) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    return SetAnimationIndex(index, force);
+}
+
+SpriteFrame Sprite::GetCurrentFrame() const {
+    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    return animation ? animation->GetFrame(static_cast<int>(frameIndex_)) : SpriteFrame();
+}
+
+void Sprite::SetFrameIndex(int index, bool force) {
+    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    const std::uint32_t frameCount = animation ? static_cast<std::uint32_t>(animation->GetFrameCount()) : 0u;
+    const std::uint32_t wanted = static_cast<std::uint32_t>(index);
+    if (wanted >= frameCount) return;
+    if (force || wanted != frameIndex_) {
+        frameIndex_ = wanted;
+        frameTimer_ = 0.0f;
+    }
+    endOfAnimation_ = false;
+}
+
+void Sprite::GoToFirstFrame(bool force) {
+    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    if (!animation || animation->GetFrameCount() == 0) return;
+    SetFrameIndex(0, force);
+}
+
+void Sprite::GoToLastFrame(bool force) {
+    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    if (!animation || animation->GetFrameCount() == 0) return;
+    SetFrameIndex(animation->GetFrameCount() - 1, force);
+}
+
+void Sprite::SetPlaying(bool playing) {
+    if (playing) {
+        if (!playing_ && !paused_ && endOfAnimation_) frameIndex_ = 0;
+        playing_ = true;
+        paused_ = false;
+    } else {
+        // Timer and end flag stay as they were.
+        playing_ = false;
+        paused_ = false;
+        frameIndex_ = 0;
+    }
+}
+
+void Sprite::Pause() {
+    playing_ = false;
+    paused_ = true;
+}
+
+const SpriteAnimation* Sprite::DrawableAnimation() const {
+    if (animationIndex_ >= animations_.size()) return nullptr;
+    const SpriteAnimation* animation = animations_[animationIndex_].Get();
+    if (!animation || frameIndex_ >= static_cast<std::uint32_t>(animation->GetFrameCount())) return nullptr;
+    return animation;
+}
+
+void Sprite::StepAnimation(float dt) {
+    const SpriteAnimation* animation = DrawableAnimation();
+    if (!animation) return;
+    const float step = speed_ * dt;
+    if (!playing_) return;
+    endOfAnimation_ = false;
+    frameTimer_ += step;
+    // Advances only once the timer has passed the delay; the excess is dropped, so one step
+    // never advances more than one frame.
+    if (animation->GetFrame(static_cast<int>(frameIndex_)).delay >= frameTimer_) return;
+    frameTimer_ = 0.0f;
+    ++frameIndex_;
+
+    // The loop range is stored unchecked: limit and target are kept inside the frame list.
+    const std::int64_t count = animation->GetFrameCount();
+    std::int64_t limit = loop_ ? static_cast<std::int64_t>(animation->GetLoopEndingFrame()) + 1 : count;
+    std::int64_t target = loop_ ? animation->GetLoopStartingFrame() : count - 1;
+    limit = std::min(limit, count);
+    target = std::clamp<std::int64_t>(target, 0, count - 1);
+    if (static_cast<std::int64_t>(frameIndex_) >= limit) {
+        frameIndex_ = static_cast<std::uint32_t>(target);
+        endOfAnimation_ = true;
+        if (!loop_) playing_ = false;
+    }
+}
+
+void Sprite::Update(float dt) {
+    CallUpdateCallback(dt);
+    StepAnimation(dt);
+}
+
+Math::Matrix4 Sprite::GetDrawMatrix() const {
+    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    float width = animation ? static_cast<float>(animation->GetFrameWidth()) : 0.0f;
+    float height = animation ? static_cast<float>(animation->GetFrameHeight()) : 0.0f;
+    if (flipHorizontal_) width = -width;
+    if (flipVertical_) height = -height;
+    Math::Matrix4 scale;
+    Math::ScaleMatrix4(scale, width, height, 1.0f);
+    return GetParentMatrix() * scale;
+}
+
+Math::Matrix4 Sprite::GetTextureMatrix() const {
+    const SpriteAnimation* animation = DrawableAnimation();
+    Math::Matrix4 matrix;
+    if (!animation || !animation->GetTexture()) return matrix;
+    const Renderer::ITexture& texture = *animation->GetTexture();
+    if (texture.GetWidth() <= 0 || texture.GetHeight() <= 0) return matrix;
+    const float u = static_cast<float>(static_cast<double>(animation->GetFrameWidth()) / texture.GetWidth());
+    const float v = static_cast<float>(static_cast<double>(animation->GetFrameHeight()) / texture.GetHeight());
+    const SpriteFrame frame = animation->GetFrame(static_cast<int>(frameIndex_));
+    const float column = static_cast<float>(frame.column & kCellMask);
+    const float row = static_cast<float>(frame.row & kCellMask);
+    Math::Matrix4 translation, scale;
+    Math::TranslationMatrix4(translation, column * u, row * v, 0.0f);
+    Math::ScaleMatrix4(scale, u, v, 1.0f);
+    return translation * scale;
+}
+
+void Sprite::ComputeWorldBoundingBox(Math::Box& out) {
+    boundingVolume_.Transform(GetDrawMatrix());
+    out = boundingVolume_.GetWorldBox();
+}
+
+void Sprite::Traverse(const Math::Frustum&) { Draw(); }
+
+void Sprite::DrawRecursive() { Draw(); }
+
+void Sprite::Draw() {
+    if (!IsVisible()) return;
+    const SpriteAnimation* animation = DrawableAnimation();
+    if (!animation) return;
+    const Core::RefPtr<Renderer::ITexture>& texture = animation->GetTexture();
+    // A sheet without pixels has no cells to show.
+    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return;
+
+    const Math::Matrix4 world = GetDrawMatrix();
+    if (!IsHUDObject()) {
+        boundingVolume_.Transform(world);
+        if (IsShowBounds()) boundingVolume_.RefreshDebugMesh();
+        const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
+        if (sceneGraph &&
+            sceneGraph->GetFrustum().ClassifyBox(boundingVolume_.GetWorldBox()) == Math::ClassifyResult::Outside)
+            return;
+    }
+    RenderQueue* queue = RenderQueue::Get();
+    if (!queue) return;
+    RenderItem item;
+    item.worldMatrix = world;
+    item.textureMatrix = GetTextureMatrix();
+    item.color = Math::Color(color_.r, color_.g, color_.b, opacity_);
+    item.texture = texture;
+    item.meshPartIndex = 0;
+    item.primitiveType = Renderer::kPrimitiveTriangles;
+    item.useQueueQuad = true;
+    item.overlay = IsHUDObject();
+    queue->Submit(item);
+}
+
+void Sprite::Save(Core::File& file) {
+    Node::Save(file);
+    file.WriteI32(static_cast<std::int32_t>(animations_.size()));
+    for (const Core::RefPtr<SpriteAnimation>& animation : animations_) file.WriteObject(animation.Get());
+    file.WriteF32(color_.r);
+    file.WriteF32(color_.g);
+    file.WriteF32(color_.b);
+    file.WriteF32(color_.a);
+    file.WriteF32(opacity_);
+    file.WriteF32(frameTimer_);
+    file.WriteF32(speed_);
+    file.WriteU32(frameIndex_);
+    file.WriteU32(animationIndex_);
+    const bool flags[kSpriteFlagCount] = {endOfAnimation_, loop_, playing_, paused_, flipHorizontal_, flipVertical_};
+    for (bool flag : flags) file.WriteBool(flag);
+}
+
+void Sprite::Load(Core::File& file) {
+    const NodeLoadDepth depth(file);
+    Node::Load(file);
+    std::int32_t count = -1;
+    if (!file.ReadI32(count)) return;
+    // Every reference takes at least its one marker byte.
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining()) {
+        file.SetFailed();
+        return;
+    }
+    AnimationList animations;
+    animations.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count && !file.Fail(); ++i)
+        animations.emplace_back(Core::ReadObjectAs<SpriteAnimation>(file));
+    float values[7] = {};
+    for (float& value : values) file.ReadF32(value);
+    std::uint32_t frameIndex = 0;
+    std::uint32_t animationIndex = 0;
+    file.ReadU32(frameIndex);
+    file.ReadU32(animationIndex);
+    bool flags[kSpriteFlagCount] = {};
+    for (bool& flag : flags) file.ReadBool(flag);
+    if (file.Fail()) return;
+
+    const bool animationInList = animations.empty() ? animationIndex == 0 : animationIndex < animations.size();
+    const SpriteAnimation* current = animationInList && !animations.empty() ? animations[animationIndex].Get() : nullptr;
+    // A frameless animation keeps whatever frame index the one before it left.
+    const bool frameInList = !current || current->GetFrameCount() == 0 ||
+                             frameIndex < static_cast<std::uint32_t>(current->GetFrameCount());
+    if (!animationInList || !frameInList) {
+        file.SetFailed();
+        return;
+    }
+
+    animations_ = std::move(animations);
+    color_ = Math::Color(values[0], values[1], values[2], values[3]);
+    opacity_ = values[4];
+    frameTimer_ = values[5];
+    speed_ = values[6];
+    frameIndex_ = frameIndex;
+    animationIndex_ = animationIndex;
+    endOfAnimation_ = flags[0];
+    loop_ = flags[1];
+    playing_ = flags[2];
+    paused_ = flags[3];
+    flipHorizontal_ = flags[4];
+    flipVertical_ = flags[5];
+}
+
+}  // namespace Engine

@@ -1,0 +1,120 @@
+#pragma once
+// The drawing leaf that shows one frame of a frame animation as a textured rectangle, placed by
+// its parent and scaled to the frame's size in world units (a 64 x 32 frame covers 64 x 32).
+// It keeps the current animation and frame, a frame timer, a speed factor, play, pause and loop
+// state, mirroring, a colour and an opacity. Its animations are shared, not copied.
+//
+// A sprite without a current animation, or whose animation has no frame at the current index,
+// draws nothing and does not step.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Engine_Node.h"
+#include "engine/Engine_SpriteAnimation.h"
+#include "math/Math_Box.h"
+#include "math/Math_Color.h"
+
+namespace Engine {
+
+class Sprite : public Node {
+public:
+    using AnimationList = std::vector<Core::RefPtr<SpriteAnimation>>;
+
+    // No animations and a black colour: what the class registry makes for Load to fill.
+    Sprite();
+    // Animation 0, frame 0, speed 1, opacity 1, white, looping, not playing until SetPlaying.
+    explicit Sprite(const AnimationList& animations);
+    // Every field of the source; the same animation objects.
+    Sprite(const Sprite& other) = default;
+    ~Sprite() override = default;
+
+    TAV_DECLARE_CLASS(Sprite)
+
+    int GetAnimationCount() const { return static_cast<int>(animations_.size()); }
+    // Empty for an index outside the list.
+    Core::RefPtr<SpriteAnimation> GetAnimation(int index) const;
+    Core::RefPtr<SpriteAnimation> GetCurrentAnimation() const;
+    int GetAnimationIndex() const { return static_cast<int>(animationIndex_); }
+    // Empty without a current animation.
+    Core::String GetAnimationName() const;
+    // Nothing happens for an index not below the count (compared unsigned), or for the current
+    // one unless forced; otherwise it becomes current and, only when it has frames, frame, timer
+    // and end flag start again from 0. The result is the new animation's frame count, or the
+    // index when nothing happened.
+    int SetAnimationIndex(int index, bool force);
+    // The first animation with exactly that name, or animation 0 when none has it.
+    int SetAnimationByName(const Core::String& name, bool force);
+
+    int GetFrameIndex() const { return static_cast<int>(frameIndex_); }
+    // A zero frame when there is none.
+    SpriteFrame GetCurrentFrame() const;
+    // Nothing for an index not below the frame count; else, when forced or different, the frame
+    // and a fresh timer. The end flag is cleared either way.
+    void SetFrameIndex(int index, bool force);
+    void GoToFirstFrame(bool force);
+    void GoToLastFrame(bool force);
+
+    // true: plays (from frame 0 when it had stopped at the end); false: stops on frame 0.
+    void SetPlaying(bool playing);
+    void Pause();
+    bool IsPlaying() const { return playing_; }
+    bool IsPaused() const { return paused_; }
+    bool IsEndOfAnimation() const { return endOfAnimation_; }
+    void SetLoop(bool loop) { loop_ = loop; }
+    bool GetLoop() const { return loop_; }
+    void SetAnimationSpeed(float speed) { speed_ = speed; }
+    float GetAnimationSpeed() const { return speed_; }
+    void SetFlipHorizontal(bool flip) { flipHorizontal_ = flip; }
+    bool GetFlipHorizontal() const { return flipHorizontal_; }
+    void SetFlipVertical(bool flip) { flipVertical_ = flip; }
+    bool GetFlipVertical() const { return flipVertical_; }
+    void SetColor(float red, float green, float blue, float alpha) { color_ = Math::Color(red, green, blue, alpha); }
+    const Math::Color& GetColor() const { return color_; }
+    void SetOpacity(float opacity) { opacity_ = opacity; }
+    float GetOpacity() const { return opacity_; }
+    float GetFrameTimer() const { return frameTimer_; }
+
+    // The unit box through the draw matrix; also left in the node's world box.
+    void ComputeWorldBoundingBox(Math::Box& out);
+    // The parent's world matrix times the frame size (negative on a mirrored axis).
+    Math::Matrix4 GetDrawMatrix() const;
+    // The cell of the current frame in texture space; the identity when there is none.
+    Math::Matrix4 GetTextureMatrix() const;
+
+    // The callback, then one animation step. A sprite neither follows nor widens its parent here:
+    // its drawing reads the parent's matrix directly.
+    void Update(float dt) override;
+    void Traverse(const Math::Frustum& frustum) override;
+    // While visible and not culled, one queue-quad item; a head-up-display sprite is never culled
+    // and goes to the overlay.
+    void Draw() override;
+    void DrawRecursive() override;
+
+    // The node record, the animation count and references, colour, opacity, timer, speed, frame
+    // and animation index, and six flag bytes. Loading refuses a negative or oversized count, a
+    // non-animation reference, an animation index outside the list and a frame index outside the
+    // current animation's frames; then the file fails and the sprite's own fields keep their values.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
+
+private:
+    // The current animation when it has a frame at the current index, else null.
+    const SpriteAnimation* DrawableAnimation() const;
+    void StepAnimation(float dt);
+
+    AnimationList animations_;
+    Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    float opacity_ = 1.0f;
+    float frameTimer_ = 0.0f;
+    float speed_ = 1.0f;
+    std::uint32_t frameIndex_ = 0;
+    std::uint32_t animationIndex_ = 0;
+    bool endOfAnimation_ = false;
+    bool loop_ = true;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool flipHorizontal_ = false;
+    bool flipVertical_ = false;
+};
+
+}  // namespace Engine
