@@ -47,6 +47,15 @@ constexpr std::uint8_t kGeometryCollision = 1;
 // Loaded records may name at most this many shapes of a kind in a frame.
 constexpr std::int32_t kMaxFrameShapes = 65536;
 
+// What one sub-step of the moving-pair tests carries from test to test: each side's earliest
+// contact fraction (2 means none yet) and whether a side found a contact.
+struct GeometrySubStep {
+    float testerFraction = 2.0f;
+    float otherFraction = 2.0f;
+    bool testerHit = false;
+    bool otherHit = false;
+};
+
 class DynamicObject : public MainCollisionObject {
 public:
     // Both make the same fresh object: unbound, unmoved, ten sub-steps, tested against tile maps by
@@ -166,6 +175,46 @@ public:
     // one BRECT_C is committed into each object's results.
     void TestBoundingRectangles(DynamicObject& other, std::uint8_t layerIndex);
 
+    // The geometry test of a pair of collision type 1, on the tester. By which of the two moved it
+    // runs the moving-pair tests, the tests against a partner at rest, or (for an unmoved tester
+    // with updateOnIdle) the idle tests; it walks the sub-steps to the first one with a contact and
+    // then completes one geometry result in each object: the partner's id and owner, the object's
+    // pose at its moment of contact, and the entries the tests wrote. Nothing without a contact.
+    void TestGeometry(DynamicObject& other, std::uint8_t layerIndex);
+
+    // One sub-step k (1 to subStepCount, as a float) of each family, as TestGeometry runs it;
+    // `step` is 1 / subStepCount. True when a test found a contact. A sub-step with a contact
+    // leaves its entries written (and committed) in both geometry results in progress.
+    bool RunBothMovingSubStep(DynamicObject& other, std::uint8_t layerIndex, float step, float k,
+                              std::int32_t subStepCount, GeometrySubStep& state);
+    bool RunRestingSubStep(DynamicObject& other, std::uint8_t layerIndex, float step, float k, float& fraction);
+    bool RunIdleTests(DynamicObject& other, std::uint8_t layerIndex);
+
+    // The moving-pair tests (both objects moved). This object is the tester of the call. Fractions
+    // are of the sub-step, 2 meaning none yet; the hit flags are set when a side found a contact.
+    void TestSegmentsSegmentsBothMoving(DynamicObject& other, std::uint8_t layerIndex, float step, float k,
+                                        float& testerFraction, float& otherFraction, std::int32_t subStepCount,
+                                        bool& testerHit, bool& otherHit);
+    void TestSegmentsCirclesBothMoving(DynamicObject& other, std::uint8_t layerIndex, float step, float k,
+                                       float& testerFraction, float& otherFraction, std::int32_t subStepCount,
+                                       bool& testerHit, bool& otherHit);
+    void TestCirclesCirclesBothMoving(DynamicObject& other, std::uint8_t layerIndex, float step, float k,
+                                      float& testerFraction, float& otherFraction, bool& testerHit, bool& otherHit);
+
+    // The tests against a partner at rest (only the tester moved), in the order they must run:
+    // the circle-segment test reads the stepPosition the segment tests store. True when a test
+    // found a contact, also one that lost against an earlier fraction.
+    bool TestSegmentsSegmentsSwept(DynamicObject& other, std::uint8_t layerIndex, float step, float k, float& fraction);
+    bool TestSegmentsCirclesSwept(DynamicObject& other, std::uint8_t layerIndex, float step, float k, float& fraction);
+    bool TestCirclesSegmentsSwept(DynamicObject& other, std::uint8_t layerIndex, float step, float k, float& fraction);
+    bool TestCirclesCirclesSwept(DynamicObject& other, std::uint8_t layerIndex, float step, float k, float& fraction);
+
+    // The idle tests: both objects' shapes at their old poses, every touching pair one entry.
+    bool TestSegmentsSegments(DynamicObject& other, std::uint8_t layerIndex);
+    bool TestSegmentsCircles(DynamicObject& other, std::uint8_t layerIndex);
+    bool TestCirclesSegments(DynamicObject& other, std::uint8_t layerIndex);
+    bool TestCirclesCircles(DynamicObject& other, std::uint8_t layerIndex);
+
     // Motion of this pass, set by UpdateShapes.
     std::uint8_t GetMoved() const { return moved_; }
     const Math::Vector2D& GetDisplacement() const { return displacement_; }
@@ -197,7 +246,9 @@ public:
     const std::vector<Math::Circle2D>& GetOldCircles() const { return oldCircles_; }
     const std::vector<Math::Vector2D>& GetOldHotSpots() const { return oldHotSpots_; }
     std::vector<Math::LineSegment2D>& GetStepLineSegments() { return stepLineSegments_; }
+    const std::vector<Math::LineSegment2D>& GetStepLineSegments() const { return stepLineSegments_; }
     std::vector<Math::Circle2D>& GetStepCircles() { return stepCircles_; }
+    const std::vector<Math::Circle2D>& GetStepCircles() const { return stepCircles_; }
     std::vector<Math::Vector2D>& GetStepHotSpots() { return stepHotSpots_; }
     // Null without a current frame.
     const std::vector<Math::LineSegment2D>* GetCurrentLineSegmentArray() const;
