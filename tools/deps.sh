@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev liblua5.1-0-dev libopenal-dev libvorbis-dev libogg-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 libstb-dev
   xvfb xauth xdotool x11-utils
-  libbox2d-dev
+  libbox2d-dev fonts-dejavu-core
 )
 
 missing=()
