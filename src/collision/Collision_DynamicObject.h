@@ -32,6 +32,9 @@ class File;
 
 namespace Collision2D {
 
+class StaticCollisionCircle;
+class StaticCollisionLineSegment;
+
 // The bound on every dynamic object's sub-step count, shared by the whole process (initially 20).
 constexpr std::int32_t kDefaultMaximumInterpolationValue = 20;
 std::int32_t GetMaximumInterpolationValue();
@@ -215,6 +218,15 @@ public:
     bool TestCirclesSegments(DynamicObject& other, std::uint8_t layerIndex);
     bool TestCirclesCircles(DynamicObject& other, std::uint8_t layerIndex);
 
+    // The tests against one static shape of layer `layerIndex`: swept for an object that moved this
+    // pass, idle (at the old pose) for one that did not. Each commits at most one CIR_C (static
+    // circle) or LNS_C (static segment) record. The swept tests also leave the last tested
+    // sub-step's pose in stepPosition and the step lists.
+    void TestStaticLineSegmentSwept(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    void TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
+    void TestStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    void TestStaticCircle(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
+
     // Motion of this pass, set by UpdateShapes.
     std::uint8_t GetMoved() const { return moved_; }
     const Math::Vector2D& GetDisplacement() const { return displacement_; }
@@ -229,6 +241,8 @@ public:
 
     // Rectangles: the frame's for the flip state (local), and world ones.
     const TavRect& GetLocalBoundingRectangle() const { return localBoundingRectangle_; }
+    // Until the next pass takes the rectangle from the current frame again.
+    void SetLocalBoundingRectangleValue(const TavRect& rectangle) { localBoundingRectangle_ = rectangle; }
     const TavRect& GetOldBoundingRectangle() const { return oldBoundingRectangle_; }
     TavRect GetCurrentBoundingRectangleValue() const { return currentBoundingRectangle_; }
     const TavRect& GetSweptBoundingRectangle() const { return sweptBoundingRectangle_; }
@@ -266,6 +280,33 @@ public:
     std::int32_t GetCandidateCapacity() const { return static_cast<std::int32_t>(candidates_.size()); }
     // Slot index of candidate i; -1 outside 0 .. count - 1.
     std::int32_t GetCandidate(std::int32_t index) const;
+
+    // Script methods, in the order of the class's method table.
+    int SetZCollision(lua_State* L);
+    int SetPosition(lua_State* L);
+    int SetOldPosition(lua_State* L);
+    int SetOrientation(lua_State* L);
+    int SetOldOrientation(lua_State* L);
+    int SetUpdateOnIdle(lua_State* L);
+    int AddCollisionData(lua_State* L);
+    int SetBoundingRectangle(lua_State* L);
+    int SetCollisionType(lua_State* L);
+    int SetCanCollid(lua_State* L);
+    int SetCollisionActor(lua_State* L);
+    int SetCurrentCollisionFrame(lua_State* L);
+    int SetCollisionThickness(lua_State* L);
+    int SetBoundingRectangleCheckingTileMap(lua_State* L);
+    int GetCurrentHotSpot(lua_State* L);
+    int GetBoundingRectangle(lua_State* L);
+    int GetBoundingRectangleCheckingTileMap(lua_State* L);
+    int GetCanCollid(lua_State* L);
+    int GetCircles(lua_State* L);
+    int GetCurrentBoundingRectangle(lua_State* L);
+    int GetCurrentCircles(lua_State* L);
+    int GetCurrentHotSpots(lua_State* L);
+    int GetCurrentLineSegments(lua_State* L);
+    int GetHotSpots(lua_State* L);
+    int GetLineSegments(lua_State* L);
 
 private:
     void ReleaseWorldShapes();

@@ -252,4 +252,12 @@ bool CollisionGrid::Load(Core::File& file) {
     return true;
 }
 
+void CollisionGrid::ClearStaticCircles() {
+    for (CollisionGridCell& cell : cells_) cell.circleIds.Clear();
+}
+
+void CollisionGrid::ClearStaticLineSegments() {
+    for (CollisionGridCell& cell : cells_) cell.lineSegmentIds.Clear();
+}
+
 }  // namespace Collision2D

@@ -103,6 +103,10 @@ public:
     // end points.
     void AddStaticLineSegment(const Math::LineSegment2D& segment, std::int32_t slot);
 
+    // Drops every registration of one kind of static shape, keeping the storage.
+    void ClearStaticCircles();
+    void ClearStaticLineSegments();
+
     void Save(Core::File& file) const;
     // The grid record; all or nothing. Fails on a short record, a negative extent or count, more
     // than kMaxGridCells cells, cells without a positive finite cell size, or a bad list. The slots

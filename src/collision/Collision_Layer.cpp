@@ -1,0 +1,470 @@
+#include "collision/Collision_Layer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/Core_File.h"
+
+namespace Collision2D {
+
+namespace {
+
+std::uint8_t layerCounter = 0;
+
+constexpr std::int32_t kDefaultDynamicCapacity = 25;
+constexpr std::int32_t kDefaultStaticCapacity = 10;
+
+template <class T>
+T* SlotOf(const std::vector<std::unique_ptr<T>>& array, std::int32_t slot) {
+    if (slot < 1 || static_cast<std::size_t>(slot) >= array.size()) return nullptr;
+    return array[static_cast<std::size_t>(slot)].get();
+}
+
+template <class T>
+std::vector<std::unique_ptr<T>> MakeArray(std::int32_t capacity) {
+    std::vector<std::unique_ptr<T>> array;
+    array.resize(static_cast<std::size_t>(capacity));
+    return array;
+}
+
+}  // namespace
+
+std::uint8_t GetLayerCounter() { return layerCounter; }
+void SetLayerCounter(std::uint8_t value) { layerCounter = value; }
+
+CollisionLayer::CollisionLayer()
+    : dynamics_(MakeArray<DynamicObject>(kDefaultDynamicCapacity)),
+      circles_(MakeArray<StaticCollisionCircle>(kDefaultStaticCapacity)),
+      lineSegments_(MakeArray<StaticCollisionLineSegment>(kDefaultStaticCapacity)),
+      tileMaps_(MakeArray<TileMap>(kDefaultStaticCapacity)),
+      layerIndex_(layerCounter++) {
+    grid_.Build(Math::Vector2D(0.0f, 0.0f), 640, 480, 4, 6, 100);
+}
+
+CollisionLayer::CollisionLayer(int) {}
+
+int CollisionLayer::PushToLua(lua_State* L) { return LuaBinding<CollisionLayer>::Push(L, this); }
+
+template <class T>
+void CollisionLayer::Grow(std::vector<std::unique_ptr<T>>& array, std::int32_t count, std::int32_t step) {
+    if (static_cast<std::size_t>(count) >= array.size()) array.resize(array.size() + static_cast<std::size_t>(step));
+}
+
+std::int32_t CollisionLayer::TakeDynamicSlot(bool& atCount) {
+    while (!freeDynamic_.empty()) {
+        const std::int32_t slot = freeDynamic_.front();
+        freeDynamic_.pop_front();
+        if (slot >= 1 && slot < dynamicCount_ && !dynamics_[static_cast<std::size_t>(slot)]) {
+            atCount = false;
+            return slot;
+        }
+    }
+    atCount = true;
+    return dynamicCount_;
+}
+
+CollisionObjectId CollisionLayer::AddObject(MainCollisionObject* object, const Math::Vector2D& position) {
+    if (!object) return 0;
+    switch (object->GetKind()) {
+        case kDynamicObjectKind: {
+            if (freeDynamic_.empty() && dynamicCount_ >= kMaxDynamicSlots) return 0;
+            auto* dynamic = static_cast<DynamicObject*>(object);
+            bool atCount = false;
+            const std::int32_t slot = TakeDynamicSlot(atCount);
+            dynamics_[static_cast<std::size_t>(slot)].reset(dynamic);
+            dynamic->SetSlotIndex(slot);
+            dynamic->SetPositionValue(position);
+            if (atCount) Grow(dynamics_, ++dynamicCount_, kDynamicCapacityStep);
+            return PackCollisionId(kDynamicObjectBase + slot, layerIndex_, dynamic->GetZCollisionValue());
+        }
+        case kStaticCircleKind: {
+            if (circleCount_ >= kMaxStaticSlots + 1) return 0;
+            auto* circle = static_cast<StaticCollisionCircle*>(object);
+            const std::int32_t slot = circleCount_;
+            circles_[static_cast<std::size_t>(slot)].reset(circle);
+            if (const Math::Circle2D* geometry = circle->GetCircleValue()) grid_.AddStaticCircle(*geometry, slot);
+            Grow(circles_, ++circleCount_, kStaticCapacityStep);
+            return PackCollisionId(kStaticCircleBase + slot, layerIndex_, circle->GetZCollisionValue());
+        }
+        case kStaticLineSegmentKind: {
+            if (lineSegmentCount_ >= kMaxStaticSlots + 1) return 0;
+            auto* segment = static_cast<StaticCollisionLineSegment*>(object);
+            const std::int32_t slot = lineSegmentCount_;
+            lineSegments_[static_cast<std::size_t>(slot)].reset(segment);
+            if (const Math::LineSegment2D* geometry = segment->GetLineSegmentValue())
+                grid_.AddStaticLineSegment(*geometry, slot);
+            Grow(lineSegments_, ++lineSegmentCount_, kStaticCapacityStep);
+            return PackCollisionId(kStaticLineSegmentBase + slot, layerIndex_, segment->GetZCollisionValue());
+        }
+        case kTileMapKind: {
+            if (tileMapCount_ >= kMaxTileMapSlots + 1) return 0;
+            auto* map = static_cast<TileMap*>(object);
+            const std::int32_t slot = tileMapCount_;
+            tileMaps_[static_cast<std::size_t>(slot)].reset(map);
+            map->SetPosition(position);
+            Grow(tileMaps_, ++tileMapCount_, kStaticCapacityStep);
+            return PackCollisionId(kTileMapBase + slot, layerIndex_, map->GetZCollisionValue());
+        }
+        default:
+            return 0;
+    }
+}
+
+MainCollisionObject* CollisionLayer::GetObjectByValue(std::int32_t value) const {
+    if (value > kDynamicObjectBase) return GetDynamicObject(value - kDynamicObjectBase);
+    if (value > kTileMapBase && value < kTileMapBase + 1000) return GetTileMap(value - kTileMapBase);
+    if (value > kStaticLineSegmentBase && value < kReservedKind4Base) return GetStaticLineSegment(value - kStaticLineSegmentBase);
+    if (value > kStaticCircleBase && value < kStaticLineSegmentBase) return GetStaticCircle(value - kStaticCircleBase);
+    return nullptr;
+}
+
+CollisionObjectId CollisionLayer::CloneObject(std::int32_t value, const Math::Vector2D& position, void* owner) {
+    const MainCollisionObject* source = GetObjectByValue(value);
+    if (!source) {
+        const bool isBase = value == kStaticCircleBase || value == kStaticLineSegmentBase ||
+                            value == kTileMapBase || value == kDynamicObjectBase;
+        return value == 0 || isBase ? 0 : PackCollisionId(value, layerIndex_, 0);
+    }
+    MainCollisionObject* copy = source->Clone();
+    const std::int32_t kind = copy->GetKind();
+    const CollisionObjectId id = AddObject(copy, position);
+    if (id == 0) {
+        delete copy;
+        return 0;
+    }
+    if (kind == kDynamicObjectKind || kind == kTileMapKind) copy->SetOwner(owner);
+    return id;
+}
+
+void CollisionLayer::RemoveDynamicObject(std::int32_t slot) {
+    if (!SlotOf(dynamics_, slot) || slot >= dynamicCount_) return;
+    dynamics_[static_cast<std::size_t>(slot)].reset();
+    freeDynamic_.push_back(slot);
+}
+
+void CollisionLayer::RemoveStaticCircle(std::int32_t slot) {
+    if (!SlotOf(circles_, slot) || slot >= circleCount_) return;
+    circles_[static_cast<std::size_t>(slot)].reset();
+    // The grid keeps listing the slot; the pass skips empty slots, and the list lets a loaded
+    // layer know the slot was emptied.
+    freeCircles_.push_back(slot);
+}
+
+void CollisionLayer::RemoveStaticLineSegment(std::int32_t slot) {
+    if (!SlotOf(lineSegments_, slot) || slot >= lineSegmentCount_) return;
+    lineSegments_[static_cast<std::size_t>(slot)].reset();
+    freeLineSegments_.push_back(slot);
+}
+
+void CollisionLayer::RemoveTileMap(std::int32_t slot) {
+    if (!SlotOf(tileMaps_, slot) || slot >= tileMapCount_) return;
+    tileMaps_[static_cast<std::size_t>(slot)].reset();
+    freeTileMaps_.push_back(slot);
+}
+
+void CollisionLayer::RemoveStaticCircles() {
+    circles_ = MakeArray<StaticCollisionCircle>(kDefaultStaticCapacity);
+    circleCount_ = 1;
+    freeCircles_.clear();
+    grid_.ClearStaticCircles();
+}
+
+void CollisionLayer::RemoveStaticLineSegments() {
+    lineSegments_ = MakeArray<StaticCollisionLineSegment>(kDefaultStaticCapacity);
+    lineSegmentCount_ = 1;
+    freeLineSegments_.clear();
+    grid_.ClearStaticLineSegments();
+}
+
+bool CollisionLayer::SetGrid(const Math::Vector2D& origin, std::int32_t width, std::int32_t height, std::int32_t rows,
+                             std::int32_t columns, std::int32_t cellSize) {
+    return grid_.Build(origin, width, height, rows, columns, cellSize);
+}
+
+DynamicObject* CollisionLayer::GetDynamicObject(std::int32_t slot) const {
+    return slot < dynamicCount_ ? SlotOf(dynamics_, slot) : nullptr;
+}
+StaticCollisionCircle* CollisionLayer::GetStaticCircle(std::int32_t slot) const {
+    return slot < circleCount_ ? SlotOf(circles_, slot) : nullptr;
+}
+StaticCollisionLineSegment* CollisionLayer::GetStaticLineSegment(std::int32_t slot) const {
+    return slot < lineSegmentCount_ ? SlotOf(lineSegments_, slot) : nullptr;
+}
+TileMap* CollisionLayer::GetTileMap(std::int32_t slot) const {
+    return slot < tileMapCount_ ? SlotOf(tileMaps_, slot) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pass
+
+void CollisionLayer::TestStatics(DynamicObject& object, bool swept) {
+    for (std::int32_t s = 1; s < circleCount_; ++s)
+        if (StaticCollisionCircle* c = GetStaticCircle(s)) c->SetTested(0);
+    for (std::int32_t s = 1; s < lineSegmentCount_; ++s)
+        if (StaticCollisionLineSegment* l = GetStaticLineSegment(s)) l->SetTested(0);
+    const bool test = object.GetCollisionTypeValue() != kBoundingRectangleCollision;
+    const std::int32_t(&range)[4] = object.GetCellRange();
+    for (std::int32_t column = range[0]; column <= range[1]; ++column) {
+        for (std::int32_t row = range[2]; row <= range[3]; ++row) {
+            const CollisionGridCell* cell = grid_.GetCell(column, row);
+            if (!cell) continue;
+            for (std::int32_t slot : cell->circleIds.GetIds()) {
+                StaticCollisionCircle* circle = GetStaticCircle(slot);
+                if (!circle || circle->GetTested() || !object.CanCollideWith(circle->GetZCollisionValue())) continue;
+                if (test) swept ? object.TestStaticCircleSwept(*circle, layerIndex_) : object.TestStaticCircle(*circle, layerIndex_);
+                circle->SetTested(1);
+            }
+            for (std::int32_t slot : cell->lineSegmentIds.GetIds()) {
+                StaticCollisionLineSegment* segment = GetStaticLineSegment(slot);
+                if (!segment || segment->GetTested() || !object.CanCollideWith(segment->GetZCollisionValue())) continue;
+                if (test)
+                    swept ? object.TestStaticLineSegmentSwept(*segment, layerIndex_)
+                          : object.TestStaticLineSegment(*segment, layerIndex_);
+                segment->SetTested(1);
+            }
+        }
+    }
+}
+
+void CollisionLayer::Update(float dt) {
+    std::vector<DynamicObject*> taking;
+    taking.reserve(static_cast<std::size_t>(dynamicCount_));
+    for (std::int32_t slot = 1; slot < dynamicCount_; ++slot) {
+        DynamicObject* object = GetDynamicObject(slot);
+        if (!object) continue;
+        object->UpdateShapes();
+        if (object->GetCurrentFrame()) taking.push_back(object);
+    }
+    for (std::int32_t slot = 1; slot < tileMapCount_; ++slot)
+        if (TileMap* map = GetTileMap(slot)) map->UpdateAnimatedTiles(dt);
+    for (std::int32_t column = 0; column < grid_.GetColumns(); ++column)
+        for (std::int32_t row = 0; row < grid_.GetRows(); ++row) grid_.ClearCell(column, row);
+
+    for (DynamicObject* object : taking) {
+        const TavRect rect = object->GetSweptBoundingRectangle();
+        std::int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+        grid_.GetCellOfPoint(rect.left, rect.bottom, c0, r0);
+        grid_.GetCellOfPoint(rect.right, rect.top, c1, r1);
+        object->SetCellRange(c0, c1, r0, r1);
+        for (std::int32_t column = c0; column <= c1; ++column)
+            for (std::int32_t row = r0; row <= r1; ++row) grid_.AddId(column, row, object->GetSlotIndex());
+    }
+
+    for (std::int32_t column = 0; column < grid_.GetColumns(); ++column) {
+        for (std::int32_t row = 0; row < grid_.GetRows(); ++row) {
+            const CollisionGridCell* cell = grid_.GetCell(column, row);
+            if (!cell) continue;
+            const std::vector<std::int32_t>& ids = cell->dynamicIds.GetIds();
+            for (std::size_t l = 0; l < ids.size(); ++l) {
+                DynamicObject* a = GetDynamicObject(ids[l]);
+                if (!a) continue;
+                for (std::size_t m = l + 1; m < ids.size(); ++m) {
+                    DynamicObject* b = GetDynamicObject(ids[m]);
+                    if (!b || !a->CanCollideWith(b->GetZCollisionValue())) continue;
+                    if (!TavRect::Overlaps(a->GetSweptBoundingRectangle(), b->GetSweptBoundingRectangle())) continue;
+                    if (a->GetMoved())
+                        a->AddCandidate(b->GetSlotIndex());
+                    else if (b->GetMoved())
+                        b->AddCandidate(a->GetSlotIndex());
+                    else if (a->GetUpdateOnIdleValue())
+                        a->AddCandidate(b->GetSlotIndex());
+                    else if (b->GetUpdateOnIdleValue())
+                        b->AddCandidate(a->GetSlotIndex());
+                }
+            }
+        }
+    }
+
+    for (DynamicObject* object : taking) {
+        for (std::int32_t i = 0; i < object->GetCandidateCount(); ++i) {
+            DynamicObject* other = GetDynamicObject(object->GetCandidate(i));
+            if (!other || !other->GetCurrentFrame()) continue;
+            if (object->GetCollisionTypeValue() == kBoundingRectangleCollision ||
+                other->GetCollisionTypeValue() == kBoundingRectangleCollision)
+                object->TestBoundingRectangles(*other, layerIndex_);
+            else
+                object->TestGeometry(*other, layerIndex_);
+        }
+    }
+
+    for (DynamicObject* object : taking) {
+        if (object->GetMoved())
+            TestStatics(*object, true);
+        else if (object->GetUpdateOnIdleValue())
+            TestStatics(*object, false);
+        for (std::int32_t slot = 1; slot < tileMapCount_; ++slot) {
+            TileMap* map = GetTileMap(slot);
+            if (!map || !object->CanCollideWith(map->GetZCollisionValue())) continue;
+            if (!TavRect::Overlaps(map->GetCurrentBoundingRectangleValue(), object->GetSweptBoundingRectangle())) continue;
+            map->TestDynamicObject(*object, layerIndex_);
+        }
+    }
+
+    for (DynamicObject* object : taking) object->CommitPosition();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record
+
+namespace {
+
+void SaveFreeList(Core::File& file, const std::deque<std::int32_t>& list) {
+    file.WriteI32(static_cast<std::int32_t>(list.size()));
+    for (std::int32_t slot : list) file.WriteI32(slot);
+}
+
+bool LoadFreeList(Core::File& file, std::deque<std::int32_t>& list) {
+    std::int32_t n = 0;
+    if (!file.ReadI32(n) || n < 0 || n > kMaxDynamicSlots) return false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t slot = 0;
+        if (!file.ReadI32(slot)) return false;
+        list.push_back(slot);
+    }
+    return true;
+}
+
+template <class T>
+void SaveKind(Core::File& file, const std::vector<std::unique_ptr<T>>& array, std::int32_t count, bool withSizes) {
+    if (withSizes) {
+        file.WriteI32(static_cast<std::int32_t>(array.size()));
+        file.WriteI32(count);
+    }
+    for (std::int32_t slot = 1; slot < count; ++slot)
+        if (const T* object = array[static_cast<std::size_t>(slot)].get()) object->Save(file);
+}
+
+// Capacity and count, then a record for every slot below the count that is not listed free. Free
+// slots must lie below the count and be listed once.
+template <class T>
+bool LoadKind(Core::File& file, std::vector<std::unique_ptr<T>>& array, std::int32_t& count,
+              const std::deque<std::int32_t>& free, std::int32_t maxSlots, std::int32_t step) {
+    std::int32_t capacity = 0;
+    if (!file.ReadI32(capacity) || !file.ReadI32(count)) return false;
+    if (count < 1 || count > maxSlots + 1 || capacity <= count || capacity > maxSlots + 1 + step) return false;
+    std::set<std::int32_t> empty;
+    for (std::int32_t slot : free)
+        if (slot < 1 || slot >= count || !empty.insert(slot).second) return false;
+    array = MakeArray<T>(capacity);
+    for (std::int32_t slot = 1; slot < count; ++slot) {
+        if (empty.count(slot)) continue;
+        auto object = std::make_unique<T>();
+        if (!object->Load(file)) return false;
+        array[static_cast<std::size_t>(slot)] = std::move(object);
+    }
+    return true;
+}
+
+}  // namespace
+
+void CollisionLayer::Save(Core::File& file) const {
+    SaveFreeList(file, freeDynamic_);
+    SaveFreeList(file, freeCircles_);
+    SaveFreeList(file, freeLineSegments_);
+    SaveFreeList(file, freeTileMaps_);
+    file.WriteI32(static_cast<std::int32_t>(dynamics_.size()));
+    file.WriteI32(dynamicCount_);
+    SaveKind(file, dynamics_, dynamicCount_, false);
+    SaveKind(file, circles_, circleCount_, true);
+    SaveKind(file, lineSegments_, lineSegmentCount_, true);
+    SaveKind(file, tileMaps_, tileMapCount_, true);
+    file.WriteU8(layerCounter);
+    file.WriteU8(layerIndex_);
+    spareRectangle_.Save(file);
+    file.WriteF32(sparePoint_.x);
+    file.WriteF32(sparePoint_.y);
+    grid_.Save(file);
+}
+
+bool CollisionLayer::Load(Core::File& file) {
+    std::deque<std::int32_t> freeDynamic, freeCircles, freeLineSegments, freeTileMaps;
+    if (!LoadFreeList(file, freeDynamic) || !LoadFreeList(file, freeCircles) ||
+        !LoadFreeList(file, freeLineSegments) || !LoadFreeList(file, freeTileMaps))
+        return false;
+    std::vector<std::unique_ptr<DynamicObject>> dynamics;
+    std::vector<std::unique_ptr<StaticCollisionCircle>> circles;
+    std::vector<std::unique_ptr<StaticCollisionLineSegment>> lineSegments;
+    std::vector<std::unique_ptr<TileMap>> tileMaps;
+    std::int32_t dynamicCount = 0, circleCount = 0, lineSegmentCount = 0, tileMapCount = 0;
+    if (!LoadKind(file, dynamics, dynamicCount, freeDynamic, kMaxDynamicSlots, kDynamicCapacityStep) ||
+        !LoadKind(file, circles, circleCount, freeCircles, kMaxStaticSlots, kStaticCapacityStep) ||
+        !LoadKind(file, lineSegments, lineSegmentCount, freeLineSegments, kMaxStaticSlots, kStaticCapacityStep) ||
+        !LoadKind(file, tileMaps, tileMapCount, freeTileMaps, kMaxTileMapSlots, kStaticCapacityStep))
+        return false;
+    std::uint8_t counter = 0, index = 0;
+    TavRect rectangle;
+    Math::Vector2D point;
+    CollisionGrid grid;
+    if (!file.ReadU8(counter) || !file.ReadU8(index) || !rectangle.Load(file) || !file.ReadF32(point.x) ||
+        !file.ReadF32(point.y) || !grid.Load(file))
+        return false;
+    // A loaded object answers to the slot it was stored in, whatever its record says.
+    for (std::int32_t slot = 1; slot < dynamicCount; ++slot)
+        if (DynamicObject* object = dynamics[static_cast<std::size_t>(slot)].get()) object->SetSlotIndex(slot);
+    dynamics_ = std::move(dynamics);
+    circles_ = std::move(circles);
+    lineSegments_ = std::move(lineSegments);
+    tileMaps_ = std::move(tileMaps);
+    dynamicCount_ = dynamicCount;
+    circleCount_ = circleCount;
+    lineSegmentCount_ = lineSegmentCount;
+    tileMapCount_ = tileMapCount;
+    freeDynamic_ = std::move(freeDynamic);
+    freeCircles_ = std::move(freeCircles);
+    freeLineSegments_ = std::move(freeLineSegments);
+    freeTileMaps_ = std::move(freeTileMaps);
+    layerCounter = counter;
+    layerIndex_ = index;
+    spareRectangle_ = rectangle;
+    sparePoint_ = point;
+    grid_ = std::move(grid);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script methods
+
+namespace {
+
+template <class T>
+int PushShapes(lua_State* L, const std::vector<std::unique_ptr<T>>& array, std::int32_t count) {
+    lua_newtable(L);
+    int key = 1;
+    for (std::int32_t slot = 1; slot < count && static_cast<std::size_t>(slot) < array.size(); ++slot) {
+        T* shape = array[static_cast<std::size_t>(slot)].get();
+        if (!shape) continue;
+        shape->PushToLua(L);
+        lua_rawseti(L, -2, key++);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CollisionLayer::GetLineSegments(lua_State* L) { return PushShapes(L, lineSegments_, lineSegmentCount_); }
+int CollisionLayer::GetCircles(lua_State* L) { return PushShapes(L, circles_, circleCount_); }
+int CollisionLayer::GetLineSegmentsNumber(lua_State* L) {
+    lua_pushnumber(L, lineSegmentCount_);
+    return 1;
+}
+int CollisionLayer::GetCirclesNumber(lua_State* L) {
+    lua_pushnumber(L, circleCount_);
+    return 1;
+}
+
+}  // namespace Collision2D
+
+template <>
+Collision2D::CollisionLayer* LuaConstruct<Collision2D::CollisionLayer>(lua_State*) {
+    return nullptr;
+}
+template <>
+const char* const LuaBinding<Collision2D::CollisionLayer>::className = "CollisionLayer";
+template <>
+const MethodRecord<Collision2D::CollisionLayer> LuaBinding<Collision2D::CollisionLayer>::methods[] = {
+    {"GetLineSegments", &LuaMemberMethod<Collision2D::CollisionLayer, &Collision2D::CollisionLayer::GetLineSegments>},
+    {"GetCircles", &LuaMemberMethod<Collision2D::CollisionLayer, &Collision2D::CollisionLayer::GetCircles>},
+    {"GetLineSegmentsNumber", &LuaMemberMethod<Collision2D::CollisionLayer, &Collision2D::CollisionLayer::GetLineSegmentsNumber>},
+    {"GetCirclesNumber", &LuaMemberMethod<Collision2D::CollisionLayer, &Collision2D::CollisionLayer::GetCirclesNumber>},
+    {nullptr, nullptr},
+};

@@ -1,0 +1,622 @@
+// A dynamic object against one static circle or line segment. A moving object is followed through
+// its sub-steps up to the first one with a contact; an idle object is intersected at its old pose.
+// Static shapes never move, so every motion below is the object's motion as seen from the static.
+#include <algorithm>
+#include <cmath>
+
+#include "collision/Collision_GeometricCollision.h"
+#include "collision/Collision_StaticShapes.h"
+#include "math/Math_Ray2D.h"
+
+namespace Collision2D {
+
+using namespace Geometric;
+using Math::ClassifyResult;
+using Math::Vector2D;
+
+namespace {
+
+constexpr float kNoCandidate = 2000000.0f;
+// Two crossings this close are taken as one simultaneous contact.
+constexpr float kLevelTolerance = 0.0005f;
+
+Vector2D Perp(const Vector2D& d) { return Vector2D(-d.y, d.x); }
+float Length(const Vector2D& v) { return v.Length(); }
+// A fraction that tolerates a point that did not travel.
+float Fraction(float distance, float length) { return length > 0.0f ? distance / length : 0.0f; }
+
+// The search state of one swept call and the record it fills.
+struct Search {
+    ShapeContact_C& record;
+    float best = 2.0f;
+    float deepLimit;
+    bool found = false;
+    bool ownIsSegment;
+    std::int32_t ownUserId = NoUserId;
+
+    Search(ShapeContact_C& r, float limit) : record(r), deepLimit(limit), ownIsSegment(false) {
+        record.numberOfIntersectedPoints = 0;
+    }
+
+    void Write(int count, const Vector2D* points, const Vector2D* normals, float penetration) {
+        const int c = record.numberOfIntersectedPoints;
+        for (int j = 0; j < count; ++j) {
+            const int at = c - count + j;
+            record.contactPoint[at] = points[j];
+            record.normal[at] = normals[j];
+            (ownIsSegment ? record.myLineSegmentUserId : record.myCircleUserId)[at] = ownUserId;
+        }
+        record.penetrationDistance = penetration;
+    }
+
+    void Grow(int count) {
+        record.numberOfIntersectedPoints = std::min(kMaxContactPoints, record.numberOfIntersectedPoints + count);
+    }
+
+    // The earliest time wins; the same time adds its points.
+    void Accept(float tau, int count, const Vector2D* points, const Vector2D* normals, float penetration) {
+        if (tau > best) return;
+        if (tau < best) {
+            best = tau;
+            record.numberOfIntersectedPoints = count;
+        } else {
+            Grow(count);
+        }
+        Write(count, points, normals, penetration);
+    }
+    void Accept(float tau, const Vector2D& point, const Vector2D& normal, float penetration) {
+        Accept(tau, 1, &point, &normal, penetration);
+    }
+
+    // A contact sliding along the static shape counts at the end of the sub-step, but adds to a
+    // contact already found in it rather than losing against it.
+    void AcceptSliding(const Vector2D& point, const Vector2D& normal, float penetration) {
+        if (best > 1.0f) {
+            best = 1.0f;
+            record.numberOfIntersectedPoints = 1;
+        } else {
+            Grow(1);
+        }
+        Write(1, &point, &normal, penetration);
+    }
+
+    // A contact already overlapping at the start of the sub-step counts only while it is shallower
+    // than anything accepted so far (or than the object's thickness).
+    bool TakeDeep(float depth, bool orEqual) {
+        if (orEqual ? depth > deepLimit : depth >= deepLimit) return false;
+        deepLimit = depth;
+        found = true;
+        return true;
+    }
+};
+
+float Penetration(const Vector2D& point, const Vector2D& end, const Vector2D& normal) {
+    return std::max(0.0f, Math::Dot(point - end, normal));
+}
+
+template <class Record>
+Record* RecordBeingFilled(std::vector<Record>& list, std::int32_t count) {
+    if (count < 0 || static_cast<std::size_t>(count) >= list.size()) return nullptr;
+    return &list[static_cast<std::size_t>(count)];
+}
+
+// One crossing found by the four probes of a segment pair.
+struct Candidate {
+    bool crossed = false;
+    float distance = 0.0f;
+    float time = 0.0f;
+    Vector2D point;
+    Vector2D normal;
+    float penetration = 0.0f;
+    Vector2D end;   // the object point's end position the pair penetration is measured from
+};
+
+bool Level(const Candidate& a, const Candidate& b) { return std::fabs(a.distance - b.distance) <= kLevelTolerance; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Idle tests
+
+namespace {
+
+void Append(ShapeContact_C& record, int count, const Vector2D* points, const Vector2D& normal, bool ownIsSegment,
+            std::int32_t ownUserId) {
+    record.numberOfIntersectedPoints = std::min(kMaxContactPoints, record.numberOfIntersectedPoints + count);
+    const int c = record.numberOfIntersectedPoints;
+    for (int j = 0; j < count; ++j) {
+        const int at = c - count + j;
+        record.contactPoint[at] = points[j];
+        record.normal[at] = normal;
+        (ownIsSegment ? record.myLineSegmentUserId : record.myCircleUserId)[at] = ownUserId;
+    }
+    record.penetrationDistance = 0.0f;
+}
+
+int CountOf(ClassifyResult code, ClassifyResult one, ClassifyResult alsoOne, ClassifyResult two) {
+    if (code == two) return 2;
+    return code == one || code == alsoOne ? 1 : 0;
+}
+
+}  // namespace
+
+template <class Static>
+static void FinishStatic(DynamicObject& object, ShapeContact_C& record, const Static& shape, std::int32_t base,
+                         std::uint8_t layerIndex, float tHit) {
+    record.id = PackCollisionId(base + static_cast<std::int32_t>(shape.GetSerialId()), layerIndex,
+                                shape.GetZCollisionValue());
+    record.contactPosition = object.PositionAtTime(tHit);
+    record.contactOrientation = object.OrientationAtTime(tHit);
+    record.userId = static_cast<std::uint32_t>(shape.GetUserIdValue());
+    record.owner = shape.GetOwner();
+}
+
+void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
+    const Math::LineSegment2D* staticSegment = segment.GetLineSegmentValue();
+    LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
+    if (!staticSegment || !record) return;
+    record->numberOfIntersectedPoints = 0;
+    const Vector2D n = FrontNormal(*staticSegment);
+    bool any = false;
+    const int segments = LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i) {
+        Vector2D crossing;
+        Math::LineSegment2D overlap;
+        const ClassifyResult code =
+            oldLineSegments_[static_cast<std::size_t>(i)].IntersectLineSegment(*staticSegment, crossing, overlap);
+        if (code == ClassifyResult::Intersecting) {
+            Append(*record, 1, &crossing, n, true, LineSegmentUserId(*this, i));
+            any = true;
+        } else if (code == ClassifyResult::Coincident) {
+            const Vector2D ends[2] = {overlap.pointA, overlap.pointB};
+            Append(*record, 2, ends, n, true, LineSegmentUserId(*this, i));
+            any = true;
+        }
+    }
+    const int circles = CircleCount(*this);
+    for (int i = 0; i < circles; ++i) {
+        Vector2D points[2];
+        const ClassifyResult code = oldCircles_[static_cast<std::size_t>(i)].IntersectLineSegment(*staticSegment, points);
+        const int count = CountOf(code, ClassifyResult::Touching, ClassifyResult::OnePoint, ClassifyResult::TwoPoints);
+        if (count == 0) continue;
+        Append(*record, count, points, n, false, CircleUserId(*this, i));
+        any = true;
+    }
+    if (!any) return;
+    FinishStatic(*this, *record, segment, kStaticLineSegmentBase, layerIndex, 0.0f);
+    results_.NextLineSegmentResult();
+}
+
+void DynamicObject::TestStaticCircle(const StaticCollisionCircle& circle, std::uint8_t layerIndex) {
+    const Math::Circle2D* staticCircle = circle.GetCircleValue();
+    CIR_C* record = RecordBeingFilled(results_.cirResults, results_.currentCIRNumber);
+    if (!staticCircle || !record) return;
+    record->numberOfIntersectedPoints = 0;
+    bool any = false;
+    const int segments = LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i) {
+        const Math::LineSegment2D& segment = oldLineSegments_[static_cast<std::size_t>(i)];
+        const Vector2D d = Direction(segment);
+        Vector2D points[2];
+        const ClassifyResult code = segment.IntersectCircle(*staticCircle, points);
+        const int count = CountOf(code, ClassifyResult::Touching, ClassifyResult::OnePoint, ClassifyResult::TwoPoints);
+        if (count == 0) continue;
+        Append(*record, count, points, Vector2D(d.y, -d.x), true, LineSegmentUserId(*this, i));
+        any = true;
+    }
+    const int circles = CircleCount(*this);
+    for (int i = 0; i < circles; ++i) {
+        const Math::Circle2D& own = oldCircles_[static_cast<std::size_t>(i)];
+        Vector2D points[2];
+        const ClassifyResult code = own.IntersectCircle(*staticCircle, points);
+        const int count =
+            CountOf(code, ClassifyResult::TouchInside, ClassifyResult::TouchOutside, ClassifyResult::TwoPoints);
+        if (count == 0) continue;
+        Append(*record, count, points, Normalize(own.center - staticCircle->center), false, CircleUserId(*this, i));
+        any = true;
+    }
+    if (!any) return;
+    FinishStatic(*this, *record, circle, kStaticCircleBase, layerIndex, 0.0f);
+    results_.NextCircleResult();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Swept tests
+
+namespace {
+
+// The motion over one sub-step, backwards in time, of the object point lying at x at time t.
+Vector2D BackMotion(const DynamicObject& object, const Vector2D& x, float t, float h) {
+    const Vector2D relative = x - object.PositionAtTime(t);
+    return object.ReverseMotionAtTime(relative, h) - relative;
+}
+
+// Where the object point lying at x at time t is at the end of the pass.
+Vector2D EndOf(const DynamicObject& object, const Vector2D& x, float t) {
+    const Vector2D p = object.PositionAtTime(t);
+    return p + object.MotionAtTime(x - p, 1.0f - t);
+}
+
+void SegmentAgainstStaticCircle(const DynamicObject& object, Search& search, const Math::LineSegment2D& s1,
+                                const Math::Circle2D& circle, float t1, float h) {
+    const Vector2D d = Direction(s1);
+    const Vector2D n = Perp(d);
+    float dist = 0.0f;
+    Vector2D foot;
+    if (!DistanceToLine(circle.center, s1.pointA, d, dist, foot)) return;
+    const float along = Math::Dot(s1.pointA - foot, s1.pointB - foot);
+    const float R = circle.radius;
+    if (R > dist && along < 0.0f) {
+        const Vector2D m = BackMotion(object, foot, t1, h);
+        const float len = Length(m);
+        const Vector2D mh = Normalize(m);
+        if (Math::Dot(n, mh) > 0.0f) return;
+        Vector2D points[2];
+        if (Math::Ray2D(foot, mh).IntersectCircle(circle, points) != ClassifyResult::OnePoint) return;
+        const Vector2D x = points[0];
+        const float dx = Length(foot - x);
+        const Vector2D nx = Normalize(x - circle.center);
+        const Vector2D e = EndOf(object, foot, t1);
+        if (len >= dx) {
+            search.found = true;
+            search.Accept(Fraction(len - dx, len), x, nx, Penetration(x, e, nx));
+        } else if (search.TakeDeep(std::max(0.0f, Math::Dot(x - foot, nx)), false)) {
+            search.Accept(0.0f, x, nx, Penetration(x, e, nx));
+        }
+    } else if (R == dist && along <= 0.0f) {
+        const Vector2D m = BackMotion(object, foot, t1, h);
+        if (Math::Dot(n, Normalize(m)) > 0.0f) return;
+        search.found = true;
+        const Vector2D nf = Normalize(foot - circle.center);
+        search.Accept(1.0f, foot, nf, Penetration(foot, EndOf(object, foot, t1), nf));
+    } else if (R > dist) {
+        const Vector2D ends[2] = {s1.pointA, s1.pointB};
+        float dq[2] = {kNoCandidate, kNoCandidate};
+        float lenq[2] = {0.0f, 0.0f};
+        Vector2D xq[2];
+        for (int j = 0; j < 2; ++j) {
+            const Vector2D& q = ends[j];
+            const Vector2D m = BackMotion(object, q, t1, h);
+            lenq[j] = Length(m);
+            const Vector2D mh = Normalize(m);
+            const ClassifyResult where = q.ClassifyToCircle(circle);
+            if (Math::Dot(n, mh) > 0.0f) continue;
+            if (where == ClassifyResult::Inside) {
+                Vector2D points[2];
+                if (Math::Ray2D(q, mh).IntersectCircle(circle, points) == ClassifyResult::OnePoint) {
+                    xq[j] = points[0];
+                    dq[j] = Length(q + m - xq[j]);
+                }
+            } else if (where == ClassifyResult::Intersecting) {
+                xq[j] = q;
+                dq[j] = lenq[j];
+            }
+        }
+        const int w = dq[1] <= dq[0] ? 1 : 0;
+        const Vector2D e = EndOf(object, ends[w], t1);
+        const Vector2D nq = Normalize(xq[w] - circle.center);
+        if (lenq[w] >= dq[w]) {
+            search.found = true;
+            search.Accept(Fraction(dq[w], lenq[w]), xq[w], nq, Penetration(xq[w], e, nq));
+        } else if (dq[w] < kNoCandidate && search.TakeDeep(Math::Dot(xq[w] - ends[w], nq), false)) {
+            search.Accept(0.0f, xq[w], nq, Penetration(xq[w], e, nq));
+        }
+    }
+}
+
+void CircleAgainstStaticCircle(const DynamicObject& object, Search& search, const Vector2D& c0, const Vector2D& c1,
+                               float r, const Vector2D& localCentre, const Vector2D& oldCentre,
+                               const Math::Circle2D& circle) {
+    const Vector2D& C = circle.center;
+    const float R = circle.radius;
+    const Vector2D u = Normalize(C - c0);
+    const float dist0 = Length(C - c0);
+    const Vector2D v = c1 - c0;
+    const float len = Length(v);
+    const Vector2D vh = Normalize(v);
+    if (Math::Dot(u, vh) < 0.0f) return;
+    float e = 0.0f;
+    Vector2D q;
+    if (!DistanceToLine(c0, C, Perp(vh), e, q)) return;
+    const float dAlong = Length(c0 - q);
+    e = Length(C - q);
+    if (e > R + r) return;
+    const float back = std::sqrt(std::max(0.0f, (R + r) * (R + r) - e * e));
+    const float dC = dAlong - back;
+    const Vector2D touching = q - vh * back;
+    const Vector2D n = Normalize(touching - C);
+    const Vector2D x = C + n * R;
+    if (dC >= 0.0f) {
+        if (len < dC) return;
+        search.found = true;
+        const Vector2D end = object.PoseAtTime(localCentre, 1.0f) - n * r;
+        search.Accept(Fraction(dC, len), x, n, Penetration(x, end, n));
+    } else if (search.TakeDeep((R + r) - dist0, false)) {
+        const Vector2D end = oldCentre - n * r;
+        search.Accept(0.0f, x, n, Penetration(x, end, n));
+    }
+}
+
+}  // namespace
+
+void DynamicObject::TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex) {
+    const Math::Circle2D* staticCircle = circle.GetCircleValue();
+    CIR_C* record = RecordBeingFilled(results_.cirResults, results_.currentCIRNumber);
+    if (!staticCircle || !record || subStepCount_ < 1) return;
+    Search search(*record, collisionThickness_);
+    const int n = subStepCount_;
+    const float h = 1.0f / static_cast<float>(n);
+    const int segments = LineSegmentCount(*this);
+    const int circles = CircleCount(*this);
+    for (int k = 1; k <= n; ++k) {
+        const float t0 = static_cast<float>(k - 1) * h;
+        const float t1 = static_cast<float>(k) * h;
+        stepPosition_ = PositionAtTime(t1);
+        search.ownIsSegment = true;
+        for (int i = 0; i < segments; ++i) {
+            if (!variantLineSegments_[static_cast<std::size_t>(i)]) continue;
+            const Math::LineSegment2D s1 = PlaceStepLineSegment(*this, i, t1);
+            search.ownUserId = LineSegmentUserId(*this, i);
+            SegmentAgainstStaticCircle(*this, search, s1, *staticCircle, t1, h);
+        }
+        search.ownIsSegment = false;
+        for (int i = 0; i < circles; ++i) {
+            const Math::Circle2D* variant = variantCircles_[static_cast<std::size_t>(i)];
+            if (!variant) continue;
+            const Vector2D c0 = CircleCentreAt(*this, i, static_cast<float>(k), t0);
+            const Math::Circle2D c1 = PlaceStepCircle(*this, i, t1);
+            search.ownUserId = CircleUserId(*this, i);
+            CircleAgainstStaticCircle(*this, search, c0, c1.center, variant->radius, variant->center,
+                                      oldCircles_[static_cast<std::size_t>(i)].center, *staticCircle);
+        }
+        if (search.found) {
+            FinishStatic(*this, *record, circle, kStaticCircleBase, layerIndex,
+                         static_cast<float>(k - 1) * h + search.best * h);
+            results_.NextCircleResult();
+            return;
+        }
+    }
+}
+
+namespace {
+
+struct StaticSegmentFrame {
+    Vector2D as, bs, ds, ns;
+};
+
+// One end of the object segment running into the static segment's face.
+void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSegmentFrame& f,
+                    const Math::LineSegment2D& staticSegment, const Vector2D& end0, const Vector2D& end1,
+                    const Vector2D& localEnd, const Vector2D& no, Candidate& candidate) {
+    const Vector2D m = end1 - end0;
+    const float len = Length(m);
+    const Vector2D mh = Normalize(m);
+    if (Math::Dot(f.ns, mh) > 0.0f || Math::Dot(no, mh) < 0.0f) return;
+    const Vector2D finalEnd = object.PoseAtTime(localEnd, 1.0f);
+    Vector2D p;
+    Math::LineSegment2D overlap;
+    const ClassifyResult code = staticSegment.IntersectRay(Math::Ray2D(end0, mh), p, overlap);
+    if (code == ClassifyResult::Intersecting) {
+        const float d = Length(p - end0);
+        if (d > len) return;
+        candidate.crossed = true;
+        candidate.distance = d;
+        candidate.time = Fraction(d, len);
+        candidate.point = p;
+        candidate.normal = f.ns;
+        candidate.end = finalEnd;
+        candidate.penetration = Penetration(p, finalEnd, f.ns);
+        search.found = true;
+    } else if (code == ClassifyResult::Coincident) {
+        if (Math::Dot(f.as - end0, f.bs - end0) < 0.0f) {
+            search.found = true;
+            search.AcceptSliding(end1, f.ns, std::max(0.0f, Math::Dot(f.as - finalEnd, f.ns)));
+        }
+    } else {
+        Vector2D q;
+        if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
+        if (search.TakeDeep(Length(end0 - q), true)) search.Accept(0.0f, q, f.ns, Penetration(q, finalEnd, f.ns));
+    }
+}
+
+// One end of the static segment entering the object segment's face. `deepSide` says whether the
+// object's matching end lies on the static segment's side of this end.
+void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D& s, const Math::LineSegment2D& s0,
+                    const Vector2D& no, const Vector2D& ds, float t0, float t1, float h, bool deepSide,
+                    Candidate& candidate) {
+    const Vector2D m = BackMotion(object, s, t1, h);
+    const float len = Length(m);
+    const Vector2D mh = Normalize(m);
+    if (Math::Dot(mh, Perp(ds)) < 0.0f) return;
+    Math::LineSegment2D overlap;
+    if (Math::Dot(no, mh) <= 0.0f) {
+        Vector2D p;
+        if (s0.IntersectRay(Math::Ray2D(s, mh), p, overlap) == ClassifyResult::Intersecting && Length(p - s) <= len) {
+            const float along = Math::Dot(mh, ds);
+            const Vector2D end = EndOf(object, p, t0);
+            if (along != 1.0f && along != -1.0f) {
+                const float d = Length(p - s);
+                candidate.crossed = true;
+                candidate.distance = d;
+                candidate.time = Fraction(d, len);
+                candidate.point = s;
+                candidate.normal = -no;
+                candidate.end = end;
+                candidate.penetration = std::max(0.0f, Math::Dot(end - s, no));
+                search.found = true;
+            } else {
+                search.found = true;
+                const Vector2D pstart = object.PositionAtTime(t0);
+                const Vector2D x = pstart + object.MotionAtTime(p - pstart, h);
+                search.AcceptSliding(x, -no, std::max(0.0f, Math::Dot(end - s, -no)));
+            }
+        }
+    }
+    if (candidate.crossed || !deepSide) return;
+    Vector2D q;
+    if (s0.IntersectRay(Math::Ray2D(s, no), q, overlap) != ClassifyResult::Intersecting) return;
+    if (search.TakeDeep(Length(q - s), true))
+        search.Accept(0.0f, s, -no, std::max(0.0f, Math::Dot(EndOf(object, q, t0) - s, -no)));
+}
+
+void AcceptCandidate(Search& search, const Candidate& c) { search.Accept(c.time, c.point, c.normal, c.penetration); }
+
+// Two simultaneous crossings: both points on the static segment's normal, timed by the first.
+void AcceptPair(Search& search, const Candidate& first, const Candidate& second, const Vector2D& ns) {
+    const Vector2D points[2] = {first.point, second.point};
+    const Vector2D normals[2] = {ns, ns};
+    search.Accept(first.time, 2, points, normals, Penetration(first.point, first.end, ns));
+}
+
+void AcceptNearer(Search& search, const Candidate& first, const Candidate& second, const Vector2D& ns) {
+    if (Level(first, second))
+        AcceptPair(search, first, second, ns);
+    else
+        AcceptCandidate(search, second.distance <= first.distance ? second : first);
+}
+
+void SegmentAgainstStaticSegment(const DynamicObject& object, Search& search, const StaticSegmentFrame& f,
+                                 const Math::LineSegment2D& staticSegment, const Math::LineSegment2D& s0,
+                                 const Math::LineSegment2D& s1, const Math::LineSegment2D& local, float t0, float t1,
+                                 float h) {
+    const Vector2D no = FrontNormal(s0);
+    Candidate a, b, sa, sb;
+    ProbeObjectEnd(object, search, f, staticSegment, s0.pointA, s1.pointA, local.pointA, no, a);
+    ProbeObjectEnd(object, search, f, staticSegment, s0.pointB, s1.pointB, local.pointB, no, b);
+    if (!a.crossed)
+        ProbeStaticEnd(object, search, f.bs, s0, no, f.ds, t0, t1, h, Math::Dot(f.ds, s0.pointB - f.bs) < 0.0f, sb);
+    if (!b.crossed)
+        ProbeStaticEnd(object, search, f.as, s0, no, f.ds, t0, t1, h, Math::Dot(f.ds, s0.pointA - f.as) > 0.0f, sa);
+    if (a.crossed && b.crossed)
+        AcceptNearer(search, a, b, f.ns);
+    else if (a.crossed)
+        sa.crossed ? AcceptNearer(search, a, sa, f.ns) : AcceptCandidate(search, a);
+    else if (b.crossed)
+        sb.crossed ? AcceptNearer(search, b, sb, f.ns) : AcceptCandidate(search, b);
+    else if (sa.crossed && sb.crossed)
+        AcceptNearer(search, sa, sb, f.ns);
+    else if (sa.crossed)
+        AcceptCandidate(search, sa);
+    else if (sb.crossed)
+        AcceptCandidate(search, sb);
+}
+
+void CircleAgainstStaticSegment(const DynamicObject& object, Search& search, const StaticSegmentFrame& f,
+                                const Math::LineSegment2D& staticSegment, const Vector2D& c0, const Vector2D& c1,
+                                float r, const Vector2D& localCentre, float t1, float h) {
+    const Vector2D lead = c0 - f.ns * r;
+    const Vector2D v = c1 - c0;
+    const float len = Length(v);
+    const Vector2D vh = Normalize(v);
+    const Vector2D finalCentre = object.PoseAtTime(localCentre, 1.0f);
+    Math::LineSegment2D overlap;
+    bool ends = Math::Dot(f.ns, vh) > 0.0f;
+    if (!ends) {
+        Vector2D p;
+        const ClassifyResult code = staticSegment.IntersectRay(Math::Ray2D(lead, vh), p, overlap);
+        if (code == ClassifyResult::Intersecting) {
+            const float d = Length(p - lead);
+            if (d <= len) {
+                search.found = true;
+                search.Accept(Fraction(d, len), p, f.ns, Penetration(p, finalCentre - f.ns * r, f.ns));
+            }
+        } else if (code == ClassifyResult::Coincident) {
+            const float dmin = std::min(Length(f.as - lead), Length(f.bs - lead));
+            if (dmin <= len) {
+                search.found = true;
+                search.Accept(Fraction(dmin, len), lead, Normalize(c0 - lead), 0.0f);
+            }
+        } else {
+            Vector2D q;
+            if (staticSegment.IntersectRay(Math::Ray2D(lead, f.ns), q, overlap) == ClassifyResult::Intersecting &&
+                search.TakeDeep(Length(lead - q), false)) {
+                Vector2D foot;
+                const float penetration = (finalCentre - f.ns * r).DistanceToLineThrough(f.as, f.ds, foot);
+                search.Accept(0.0f, lead, f.ns, penetration);
+            }
+            ends = code == ClassifyResult::Disjoint;
+        }
+    }
+    if (!ends) return;
+    const Math::Circle2D start(c0, r);
+    const Vector2D statics[2] = {f.as, f.bs};
+    float ds[2] = {kNoCandidate, kNoCandidate};
+    float lens[2] = {0.0f, 0.0f};
+    Vector2D mhs[2];
+    for (int j = 0; j < 2; ++j) {
+        const Vector2D m = BackMotion(object, statics[j], t1, h);
+        lens[j] = Length(m);
+        mhs[j] = Normalize(m);
+        if (Math::Dot(f.ns, mhs[j]) < 0.0f) continue;
+        Vector2D points[2];
+        if (Math::Ray2D(statics[j], mhs[j]).IntersectCircle(start, points) != ClassifyResult::Disjoint)
+            ds[j] = Length(points[0] - statics[j]);
+    }
+    const int w = ds[1] <= ds[0] ? 1 : 0;
+    const Vector2D& s = statics[w];
+    if (lens[w] >= ds[w]) {
+        const float tau = Fraction(ds[w], lens[w]);
+        const Vector2D normal = Normalize(c0 + v * tau - s);
+        const Vector2D e = finalCentre - normal * r;
+        search.found = true;
+        search.Accept(tau, s, normal, std::max(0.0f, Math::Dot(s - e, normal)));
+        return;
+    }
+    if (Math::Dot(f.ns, -mhs[w]) > 0.0f) return;
+    Vector2D points[2];
+    if (Math::Ray2D(s, -mhs[w]).IntersectCircle(start, points) != ClassifyResult::OnePoint) return;
+    if (!search.TakeDeep(Length(points[0] - s), false)) return;
+    const Vector2D normal = Normalize(c0 - s);
+    const Vector2D e = finalCentre - normal * r;
+    search.Accept(0.0f, s, normal, std::max(0.0f, Math::Dot(s - e, normal)));
+}
+
+}  // namespace
+
+void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
+    const Math::LineSegment2D* staticSegment = segment.GetLineSegmentValue();
+    LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
+    if (!staticSegment || !record || subStepCount_ < 1) return;
+    StaticSegmentFrame f;
+    f.as = staticSegment->pointA;
+    f.bs = staticSegment->pointB;
+    f.ds = Direction(*staticSegment);
+    f.ns = Perp(f.ds);
+    Search search(*record, collisionThickness_);
+    const int n = subStepCount_;
+    const float h = 1.0f / static_cast<float>(n);
+    const int segments = LineSegmentCount(*this);
+    const int circles = CircleCount(*this);
+    for (int k = 1; k <= n; ++k) {
+        const float t0 = static_cast<float>(k - 1) * h;
+        const float t1 = static_cast<float>(k) * h;
+        stepPosition_ = PositionAtTime(t1);
+        search.ownIsSegment = true;
+        for (int i = 0; i < segments; ++i) {
+            const Math::LineSegment2D* local = variantLineSegments_[static_cast<std::size_t>(i)];
+            if (!local) continue;
+            const Math::LineSegment2D s0 = LineSegmentAt(*this, i, static_cast<float>(k), t0);
+            const Math::LineSegment2D s1 = PlaceStepLineSegment(*this, i, t1);
+            search.ownUserId = LineSegmentUserId(*this, i);
+            SegmentAgainstStaticSegment(*this, search, f, *staticSegment, s0, s1, *local, t0, t1, h);
+        }
+        search.ownIsSegment = false;
+        for (int i = 0; i < circles; ++i) {
+            const Math::Circle2D* variant = variantCircles_[static_cast<std::size_t>(i)];
+            if (!variant) continue;
+            const Vector2D c0 = CircleCentreAt(*this, i, static_cast<float>(k), t0);
+            const Math::Circle2D c1 = PlaceStepCircle(*this, i, t1);
+            search.ownUserId = CircleUserId(*this, i);
+            CircleAgainstStaticSegment(*this, search, f, *staticSegment, c0, c1.center, variant->radius,
+                                       variant->center, t1, h);
+        }
+        if (search.found) {
+            FinishStatic(*this, *record, segment, kStaticLineSegmentBase, layerIndex,
+                         static_cast<float>(k - 1) * h + search.best * h);
+            results_.NextLineSegmentResult();
+            return;
+        }
+    }
+}
+
+}  // namespace Collision2D
