@@ -1,0 +1,182 @@
+// The collision engine and the physics engine together, one frame at a time in the game's order:
+// physics advances, the collision layer runs its pass with the objects at the bodies' poses, the
+// contacts are built from the objects' collision results, and physics resolves them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "collision/Collision_Actor.h"
+#include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_Layer.h"
+#include "collision/Collision_Results.h"
+#include "collision/Collision_StaticShapes.h"
+#include "math/Math_Vector2D.h"
+#include "physics/PhysicsTestSupport.h"
+#include "physics/Physics_Contact.h"
+#include "physics/Physics_Force.h"
+#include "physics/Physics_PhysicsEngine.h"
+#include "physics/Physics_RigidBody.h"
+
+namespace {
+
+using namespace Collision2D;
+using Math::Vector2D;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kGravity = 600.0f;   // units per second squared; the box is 20 units wide
+constexpr float kHalf = 10.0f;
+constexpr float kThickness = 1.0f;
+constexpr float kFloorY = 100.0f;
+
+struct ActorDeleter {
+    void operator()(CollisionActor* actor) const { DeleteCollisionActor(actor); }
+};
+
+// A 20 x 20 box outlined by four segments whose normals face outwards.
+std::unique_ptr<CollisionActor, ActorDeleter> BoxActor() {
+    auto* frame = new CollisionFrame;
+    frame->SetBoundingRectangleValue(TavRect(kHalf, -kHalf, kHalf, -kHalf), false);
+    const Vector2D corners[4] = {{kHalf, -kHalf}, {-kHalf, -kHalf}, {-kHalf, kHalf}, {kHalf, kHalf}};
+    for (int i = 0; i < 4; ++i) frame->AddLineSegment(corners[i], corners[(i + 1) % 4], i + 1, false);
+    auto* animation = new CollisionAnimation;
+    animation->AddFrame(frame);
+    auto* actor = new CollisionActor;
+    actor->AddAnimation(animation);
+    return std::unique_ptr<CollisionActor, ActorDeleter>(actor);
+}
+
+// The game object that owns the collision object (kept by the layer) and the body (kept by the
+// engine), with the framework's write-back callbacks.
+struct GameObject {
+    DynamicObject* object = nullptr;
+    Physics2D::PhysicsEngine* engine = nullptr;
+    std::uint32_t body = 0;
+
+    static void PushIntoBody(GameObject& self, const Physics2D::RigidBody& body) {
+        self.engine->SetRigidBodyPosition(self.body, body.GetPositionRef());
+        self.engine->SetRigidBodyOrientationValue(self.body, body.GetOrientationDegrees());
+    }
+    static void BodyMoved(Physics2D::RigidBody* body, void* data) {
+        auto& self = *static_cast<GameObject*>(data);
+        self.object->SetPositionValue(body->GetPositionRef());
+        self.object->SetOrientationValue(body->GetOrientationDegrees());
+        PushIntoBody(self, *body);
+    }
+    // The corrected pose is where the next pass measures motion from.
+    static void BodyCorrected(Physics2D::RigidBody* body, void* data) {
+        auto& self = *static_cast<GameObject*>(data);
+        self.object->SetOldPositionValue(body->GetPositionRef());
+        self.object->SetOldOrientationValue(body->GetOrientationDegrees());
+        PushIntoBody(self, *body);
+    }
+
+    // Deepest reach of the box's corners below the floor at the body's pose.
+    float FloorPenetration() const {
+        const Physics2D::RigidBody& b = *engine->GetRigidBodies()[body - 1];
+        const float radians = b.GetOrientationDegrees() * Math::kDegreesToRadians;
+        const float c = std::cos(radians), s = std::sin(radians);
+        float lowest = b.GetPositionRef().y;
+        for (float sx : {-kHalf, kHalf})
+            for (float sy : {-kHalf, kHalf}) lowest = std::min(lowest, b.GetPositionRef().y + s * sx + c * sy);
+        return std::max(0.0f, kFloorY - lowest);
+    }
+};
+
+// The framework's contact-list callback, for static-segment results.
+void BuildContacts(Physics2D::PhysicsEngine* engine, void*) {
+    const auto& bodies = engine->GetRigidBodies();
+    for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
+        if (!bodies[slot] || !bodies[slot]->GetUserData()) continue;
+        const GameObject& owner = *static_cast<const GameObject*>(bodies[slot]->GetUserData());
+        const CollisionResults& results = owner.object->GetResults();
+        for (std::int32_t r = 0; r < results.currentLNSNumber; ++r) {
+            const LNS_C& record = results.lnsResults[static_cast<std::size_t>(r)];
+            for (int i = 0; i < record.numberOfIntersectedPoints && i < kMaxContactPoints; ++i) {
+                Core::RefPtr<Physics2D::Contact> contact(
+                    TAV_NEW Physics2D::Contact(record.contactPoint[i], record.normal[i], record.contactPosition,
+                                               Vector2D(), record.penetrationDistance, 0.3f, 0.5f, false));
+                engine->AddContactValue(owner.body, 0, contact);
+            }
+        }
+    }
+}
+
+class CollisionIntegration : public PhysicsTest::PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsTest::PhysicsFixture::SetUp();
+        SetLayerCounter(0);
+    }
+};
+
+}  // namespace
+
+TEST_F(CollisionIntegration, BoxFallsOntoAStaticSegmentAndRestsWithinTheCollisionThickness) {
+    // The pass reports a floor contact only while the box moves towards the floor, so a box at rest
+    // falls freely for a frame now and then and is caught again: at rest it stays in a band of half
+    // the thickness about its resting height, turned by less than a degree, slower than two frames'
+    // worth of gravity.
+    constexpr int kRestWithin = 45;   // frames after the first contact; the bounce takes about 30
+    constexpr float kRestBand = 0.5f * kThickness;
+    constexpr float kRestDegrees = 1.0f;
+    constexpr float kRestSpeed = 2.0f * kGravity * kFrame;
+    const auto actor = BoxActor();
+    CollisionLayer layer;
+    auto* floor = new StaticCollisionLineSegment;
+    floor->SetLineSegmentValue(Math::LineSegment2D(Vector2D(0, kFloorY), Vector2D(600, kFloorY)));
+    layer.AddObject(floor, {});
+
+    Physics2D::PhysicsEngine engine;
+    engine.SetContactListUpdate(&BuildContacts);
+
+    const Vector2D start(300, 200);
+    GameObject box;
+    box.engine = &engine;
+    box.object = new DynamicObject;
+    ASSERT_TRUE(box.object->InitCollisionActor(actor.get(), 0, 0));
+    box.object->SetCollisionTypeValue(kGeometryCollision);
+    box.object->SetCollisionThicknessValue(kThickness);
+    box.object->SetUpdateOnIdleValue(1);   // a box at rest keeps touching the floor
+    for (int z = 0; z < 256; ++z) box.object->SetCanCollideFlag(static_cast<std::uint8_t>(z), 1);
+    box.object->SetOldPositionValue(start);
+    ASSERT_NE(layer.AddObject(box.object, start), 0u);
+
+    const float mass = 1.0f;
+    const float inertia = mass * (8.0f * kHalf * kHalf) / 12.0f;
+    Core::RefPtr<Physics2D::RigidBody> body(
+        TAV_NEW Physics2D::RigidBody(Physics2D::MassProperties(mass, inertia, Vector2D()), Physics2D::kIntegratorEuler,
+                                     &GameObject::BodyMoved, &GameObject::BodyCorrected, &box));
+    body->SetPositionValue(start);
+    body->AddForceValue(Core::RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(Vector2D(0, -1), kGravity)));
+    box.body = engine.AddRigidBodyValue(body);
+    ASSERT_NE(box.body, 0u);
+
+    int firstTouch = -1;
+    int restingSince = -1;
+    for (int frame = 0; frame < 240; ++frame) {
+        engine.Advance(kFrame);
+        const Physics2D::RigidBody& b = *engine.GetRigidBodies()[box.body - 1];
+        box.object->SetPositionValue(b.GetPositionRef());
+        box.object->SetOrientationValue(b.GetOrientationDegrees());
+        layer.Update(kFrame);
+        engine.ResolveContacts(kFrame);
+
+        if (firstTouch < 0 && box.object->GetResults().currentLNSNumber > 0) firstTouch = frame;
+        EXPECT_LT(box.FloorPenetration(), kThickness) << "frame " << frame;
+        Vector2D velocity;
+        ASSERT_TRUE(engine.GetRigidBodyVelocityValue(box.body, velocity));
+        const bool resting = std::fabs(b.GetPositionRef().y - (kFloorY + kHalf)) < kRestBand &&
+                             std::fabs(b.GetOrientationDegrees()) < kRestDegrees && velocity.Length() < kRestSpeed;
+        if (!resting) restingSince = -1;
+        else if (restingSince < 0) restingSince = frame;
+    }
+    // 90 units of fall at 600 units/s^2 take about 0.55 s.
+    ASSERT_GE(firstTouch, 0) << "the box never reached the floor";
+    EXPECT_NEAR(firstTouch, 35, 3);
+    ASSERT_GE(restingSince, 0) << "the box never came to rest";
+    EXPECT_LE(restingSince - firstTouch, kRestWithin);
+    EXPECT_NEAR(engine.GetRigidBodies()[box.body - 1]->GetPositionRef().x, start.x, 1.0f);   // it did not slide away
+}
