@@ -10,6 +10,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 libstb-dev
   xvfb xauth xdotool x11-utils
   libbox2d-dev fonts-dejavu-core
+  vorbis-tools
 )
 
 missing=()
