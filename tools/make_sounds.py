@@ -33,10 +33,10 @@ STYLE = {
     # Instrument levels in the music (linear).
     "bell": 0.34,
     "harp": 0.20,
-    "pad": 0.075,
+    "pad": 0.05,
     "bass": 0.30,
     "kick": 0.22,
-    "brush": 0.10,
+    "brush": 0.20,
     # Reverb: wet level, feedback (longer tail when higher), damping of the highs (0..1).
     "music_reverb": 0.30,
     "music_feedback": 0.80,
