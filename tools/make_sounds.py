@@ -49,6 +49,8 @@ STYLE = {
     "music_rms_db": -24.0,
     "music_peak_db": -4.0,
     "effect_peak_db": -3.0,
+    # A steady loop (the boulder) is dense, so it peaks lower to sit with the short effects.
+    "loop_peak_db": -8.0,
     # oggenc quality of each kind.
     "music_quality": 3,
     "effect_quality": 3,
@@ -743,14 +745,14 @@ def db(v):
 
 
 def level(channels, kind):
-    """Scales the sound: effects to their peak, music to its loudness within its peak."""
+    """Scales the sound: effects and loops to their peak, music to its loudness within its peak."""
     peak = max(max(abs(v) for v in ch) for ch in channels) or 1.0
     if kind == "music":
         count = sum(len(ch) for ch in channels)
         rms = math.sqrt(sum(v * v for ch in channels for v in ch) / count) or 1.0
         gain = min(db(STYLE["music_rms_db"]) / rms, db(STYLE["music_peak_db"]) / peak)
     else:
-        gain = db(STYLE["effect_peak_db"]) / peak
+        gain = db(STYLE["loop_peak_db" if kind == "loop" else "effect_peak_db"]) / peak
     return [[v * gain for v in ch] for ch in channels]
 
 
