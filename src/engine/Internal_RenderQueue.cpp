@@ -109,6 +109,28 @@ bool HasDrawingEffect(const RenderItem& item) {
     return EffectParts(item.effect.Get()).IsUsable();
 }
 
+// Items that can share one application of their effect's states: the same drawing effect, mesh,
+// part and texture, and nothing that the states or the view would have to change in between.
+// A particle item's blend factors go into its effect, so only equal factors share a run.
+bool SameRun(const RenderItem& a, const RenderItem& b) {
+    const bool aLine = a.primitiveType == Renderer::kPrimitiveLines || a.primitiveType == Renderer::kPrimitivePoints;
+    if (a.primitiveType != b.primitiveType) return false;
+    if (!aLine && a.effect != b.effect) return false;
+    if (a.mesh != b.mesh || a.meshPartIndex != b.meshPartIndex || a.texture != b.texture) return false;
+    if (a.screenSpace != b.screenSpace || a.useQueueQuad != b.useQueueQuad || a.particleBlend != b.particleBlend)
+        return false;
+    if (a.particleBlend && (a.sourceBlendFactor != b.sourceBlendFactor ||
+                            a.destinationBlendFactor != b.destinationBlendFactor))
+        return false;
+    return true;
+}
+
+// A matrix whose last row is (0, 0, 0, 1) maps points without a projective divide, so the
+// CPU can apply it and leave w at 1 as the driver would.
+bool IsAffine(const Math::Matrix4& m) {
+    return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f;
+}
+
 Renderer::ScissorState FullScissor(int width, int height) {
     Renderer::ScissorState scissor;
     scissor.x = 0;
@@ -252,10 +274,21 @@ void RenderQueue::Clear() {
 void RenderQueue::DrawItems(ItemList& items) {
     if (items.empty()) return;
     const Math::Matrix4 view = renderer_->GetViewMatrix();
-    for (RenderItem& item : items) DrawItem(item, view);
+    if (!drawRuns_) {
+        for (RenderItem& item : items) DrawItem(item, view);
+        return;
+    }
+    std::size_t first = 0;
+    while (first < items.size()) {
+        std::size_t end = first + 1;
+        while (end < items.size() && SameRun(items[first], items[end])) ++end;
+        DrawRun(items, first, end, view);
+        first = end;
+    }
 }
 
-// No batching: every item saves, applies and restores its effect's states and binds its texture.
+// The per-item path: every item saves, applies and restores its effect's states and binds its
+// texture.
 void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
     Renderer::IRenderer& renderer = *renderer_;
     if ((item.useQueueQuad || item.particleBlend) && item.effect)
@@ -299,6 +332,121 @@ void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
     parts.technique->RestoreStates();
     renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
     if (item.screenSpace) renderer.SetViewMatrix(view);
+}
+
+void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view) {
+    if (end - first == 1) {
+        DrawItem(items[first], view);
+        return;
+    }
+    Renderer::IRenderer& renderer = *renderer_;
+    RenderItem& lead = items[first];
+    if ((lead.useQueueQuad || lead.particleBlend) && lead.effect)
+        lead.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, lead.texture);
+    Renderer::Effect* effect = lead.primitiveType == Renderer::kPrimitiveLines    ? lineEffect_.Get()
+                               : lead.primitiveType == Renderer::kPrimitivePoints ? pointEffect_.Get()
+                                                                                  : lead.effect.Get();
+    const EffectParts parts(effect);
+    if (!parts.IsUsable()) return;
+
+    if (lead.screenSpace) renderer.SetViewMatrix(kIdentity);
+    renderer.SetPrimitiveType(lead.primitiveType);
+    // Texturing is applied only while a texture is bound, so the bind comes before the states.
+    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::kDrawTextureSlot));
+    if (lead.particleBlend) {
+        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particles->sourceFactor = lead.sourceBlendFactor;
+            particles->destinationFactor = lead.destinationBlendFactor;
+            particles->UpdateStates();
+        }
+    }
+    parts.technique->SaveStates();
+    parts.pass->Apply();
+    if (lead.mesh) {
+        const bool merged = lead.mesh == unitQuad_ && lead.meshPartIndex == 0 && DrawQuadRun(items, first, end);
+        if (!merged) {
+            lead.mesh->BindArrays(renderer);
+            for (std::size_t i = first; i < end; ++i) {
+                const RenderItem& item = items[i];
+                renderer.SetColor(item.color);
+                renderer.SetWorldMatrix(item.worldMatrix);
+                renderer.SetTextureMatrix(0, item.textureMatrix);
+                item.mesh->DrawPart(renderer, item.meshPartIndex);
+            }
+            lead.mesh->UnbindArrays(renderer);
+        }
+    } else {
+        for (std::size_t i = first; i < end; ++i) {
+            const RenderItem& item = items[i];
+            if (!item.vertexArray || item.vertexCount <= 0) continue;
+            renderer.SetWorldMatrix(item.worldMatrix);
+            renderer.SetVertexArray(item.vertexArray);
+            renderer.SetColor(item.color);
+            renderer.Draw(item.vertexCount);
+            renderer.SetVertexArray(nullptr);
+            renderer.SetColorArray(nullptr);
+        }
+    }
+    // Restored while the texture is still bound, for the same reason.
+    parts.technique->RestoreStates();
+    renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
+    if (lead.screenSpace) renderer.SetViewMatrix(view);
+}
+
+bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i)
+        if (!IsAffine(items[i].worldMatrix) || !IsAffine(items[i].textureMatrix)) return false;
+    const std::size_t count = end - first;
+    // One draw takes at most INT32_MAX vertices.
+    if (count > static_cast<std::size_t>(INT32_MAX / 4)) return false;
+    // The unit quad's corners (its vertices 0, 1, 2 and 4) and their texture coordinates.
+    static const float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    static const float kCoordinates[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    runPositions_.resize(count * 12);
+    runCoordinates_.resize(count * 8);
+    runColors_.resize(count * 16);
+    float* position = runPositions_.data();
+    float* coordinate = runCoordinates_.data();
+    float* color = runColors_.data();
+    for (std::size_t i = first; i < end; ++i) {
+        const RenderItem& item = items[i];
+        const float* w = item.worldMatrix.m;
+        const float* t = item.textureMatrix.m;
+        for (int k = 0; k < 4; ++k) {
+            const float x = kCorners[k][0], y = kCorners[k][1];
+            *position++ = w[0] * x + w[4] * y + w[12];
+            *position++ = w[1] * x + w[5] * y + w[13];
+            *position++ = w[2] * x + w[6] * y + w[14];
+            const float u = kCoordinates[k][0], v = kCoordinates[k][1];
+            *coordinate++ = t[0] * u + t[4] * v + t[12];
+            *coordinate++ = t[1] * u + t[5] * v + t[13];
+            *color++ = item.color.r;
+            *color++ = item.color.g;
+            *color++ = item.color.b;
+            *color++ = item.color.a;
+        }
+    }
+    Renderer::IRenderer& renderer = *renderer_;
+    renderer.SetWorldMatrix(kIdentity);
+    renderer.SetTextureMatrix(0, kIdentity);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetIndexArray32(nullptr);
+    renderer.SetVertexArray(runPositions_.data());
+    renderer.SetTextureCoordinateArray(0, runCoordinates_.data());
+    renderer.SetColorArray(runColors_.data());
+    renderer.SetPrimitiveType(Renderer::kPrimitiveQuads);
+    renderer.Draw(static_cast<int>(count * 4));
+    renderer.SetColorArray(nullptr);
+    renderer.SetTextureCoordinateArray(0, nullptr);
+    renderer.SetVertexArray(nullptr);
+    // The renderer is left remembering what the per-item path leaves: the last item's colour and
+    // matrices.
+    const RenderItem& last = items[end - 1];
+    renderer.SetColor(last.color);
+    renderer.SetWorldMatrix(last.worldMatrix);
+    renderer.SetTextureMatrix(0, last.textureMatrix);
+    return true;
 }
 
 void RenderQueue::DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type) {
