@@ -76,11 +76,32 @@ Binding BindingOf(const ScreenObject* object) {
     return binding;
 }
 
+// The drawing order of a blended or overlay list: ascending depth, equal depths in list order
+// (what a stable sort of the items gives, without moving them). A list already in order, as
+// sprites on one plane are, costs one pass.
 template <class Items>
-void SortByDepth(Items& items) {
-    for (RenderItem& item : items) item.depth = item.worldMatrix.m[14];
-    std::stable_sort(items.begin(), items.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return DepthLess(a.depth, b.depth); });
+void SortByDepth(Items& items, std::vector<std::uint32_t>& order) {
+    order.resize(items.size());
+    bool sorted = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        RenderItem& item = items[i];
+        item.depth = item.worldMatrix.m[14];
+        order[i] = static_cast<std::uint32_t>(i);
+        if (i > 0 && DepthLess(item.depth, items[i - 1].depth)) sorted = false;
+    }
+    if (sorted) return;
+    struct Key {
+        float depth;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keys[i] = Key{items[i].depth, static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (DepthLess(a.depth, b.depth)) return true;
+        if (DepthLess(b.depth, a.depth)) return false;
+        return a.index < b.index;
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
 }
 
 // Items sharing an effect, and within it a mesh, end up side by side.
@@ -250,10 +271,12 @@ void RenderQueue::Flush() {
     if (!renderer_) return;
     DrawBackgrounds();
     SortOpaque(opaque_);
+    order_.resize(opaque_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     DrawItems(opaque_);
     DrawLineList(lines_, *lineEffect_, Renderer::kPrimitiveLines);
     DrawLineList(points_, *pointEffect_, Renderer::kPrimitivePoints);
-    SortByDepth(blended_);
+    SortByDepth(blended_, order_);
     DrawItems(blended_);
     DrawTextQuads();
     DrawSceneScreenObjects();
@@ -274,14 +297,15 @@ void RenderQueue::Clear() {
 void RenderQueue::DrawItems(ItemList& items) {
     if (items.empty()) return;
     const Math::Matrix4 view = renderer_->GetViewMatrix();
+    const std::size_t count = std::min(items.size(), order_.size());
     if (!drawRuns_) {
-        for (RenderItem& item : items) DrawItem(item, view);
+        for (std::size_t k = 0; k < count; ++k) DrawItem(items[order_[k]], view);
         return;
     }
     std::size_t first = 0;
-    while (first < items.size()) {
+    while (first < count) {
         std::size_t end = first + 1;
-        while (end < items.size() && SameRun(items[first], items[end])) ++end;
+        while (end < count && SameRun(items[order_[first]], items[order_[end]])) ++end;
         DrawRun(items, first, end, view);
         first = end;
     }
@@ -336,11 +360,11 @@ void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
 
 void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view) {
     if (end - first == 1) {
-        DrawItem(items[first], view);
+        DrawItem(items[order_[first]], view);
         return;
     }
     Renderer::IRenderer& renderer = *renderer_;
-    RenderItem& lead = items[first];
+    RenderItem& lead = items[order_[first]];
     if ((lead.useQueueQuad || lead.particleBlend) && lead.effect)
         lead.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, lead.texture);
     Renderer::Effect* effect = lead.primitiveType == Renderer::kPrimitiveLines    ? lineEffect_.Get()
@@ -366,8 +390,8 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
         const bool merged = lead.mesh == unitQuad_ && lead.meshPartIndex == 0 && DrawQuadRun(items, first, end);
         if (!merged) {
             lead.mesh->BindArrays(renderer);
-            for (std::size_t i = first; i < end; ++i) {
-                const RenderItem& item = items[i];
+            for (std::size_t k = first; k < end; ++k) {
+                const RenderItem& item = items[order_[k]];
                 renderer.SetColor(item.color);
                 renderer.SetWorldMatrix(item.worldMatrix);
                 renderer.SetTextureMatrix(0, item.textureMatrix);
@@ -376,8 +400,8 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
             lead.mesh->UnbindArrays(renderer);
         }
     } else {
-        for (std::size_t i = first; i < end; ++i) {
-            const RenderItem& item = items[i];
+        for (std::size_t k = first; k < end; ++k) {
+            const RenderItem& item = items[order_[k]];
             if (!item.vertexArray || item.vertexCount <= 0) continue;
             renderer.SetWorldMatrix(item.worldMatrix);
             renderer.SetVertexArray(item.vertexArray);
@@ -394,8 +418,10 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
 }
 
 bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end) {
-    for (std::size_t i = first; i < end; ++i)
-        if (!IsAffine(items[i].worldMatrix) || !IsAffine(items[i].textureMatrix)) return false;
+    for (std::size_t k = first; k < end; ++k) {
+        const RenderItem& item = items[order_[k]];
+        if (!IsAffine(item.worldMatrix) || !IsAffine(item.textureMatrix)) return false;
+    }
     const std::size_t count = end - first;
     // One draw takes at most INT32_MAX vertices.
     if (count > static_cast<std::size_t>(INT32_MAX / 4)) return false;
@@ -408,8 +434,8 @@ bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::siz
     float* position = runPositions_.data();
     float* coordinate = runCoordinates_.data();
     float* color = runColors_.data();
-    for (std::size_t i = first; i < end; ++i) {
-        const RenderItem& item = items[i];
+    for (std::size_t k = first; k < end; ++k) {
+        const RenderItem& item = items[order_[k]];
         const float* w = item.worldMatrix.m;
         const float* t = item.textureMatrix.m;
         for (int k = 0; k < 4; ++k) {
@@ -442,7 +468,7 @@ bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::siz
     renderer.SetVertexArray(nullptr);
     // The renderer is left remembering what the per-item path leaves: the last item's colour and
     // matrices.
-    const RenderItem& last = items[end - 1];
+    const RenderItem& last = items[order_[end - 1]];
     renderer.SetColor(last.color);
     renderer.SetWorldMatrix(last.worldMatrix);
     renderer.SetTextureMatrix(0, last.textureMatrix);
@@ -577,7 +603,7 @@ void RenderQueue::DrawOverlay() {
     renderer.SetScissorState(FullScissor(width, height));
     const Renderer::Viewport viewport = renderer.GetViewport();
     renderer.SetViewport(Renderer::Viewport(0, 0, width, height, 0.0f, 1.0f));
-    SortByDepth(overlay_);
+    SortByDepth(overlay_, order_);
 
     const Math::Matrix4 view = renderer.GetViewMatrix();
     const Math::Matrix4 projection = renderer.GetProjectionMatrix();

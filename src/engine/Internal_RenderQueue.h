@@ -9,6 +9,7 @@
 //
 // The scene graph holds the queue by value; the newest queue is the process-wide one.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -113,9 +114,10 @@ private:
 
     void BuildUnitQuad();
     void DrawBackgrounds();
+    // The items in the order order_ holds (a sort fills it just before).
     void DrawItems(ItemList& items);
     void DrawItem(RenderItem& item, const Math::Matrix4& view);
-    // Items [first, end) of `items`, which share what a run shares.
+    // Items order_[first] to order_[end - 1] of `items`, which share what a run shares.
     void DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view);
     // The run's unit quads, placed by their world and texture matrices into the scratch arrays
     // and drawn at once; false, with nothing drawn, when some matrix is not affine.
@@ -153,6 +155,8 @@ private:
     Core::RefPtr<Renderer::ParticleEffect> particleEffect_;
     Core::RefPtr<Mesh> unitQuad_;
     bool drawRuns_ = true;
+    // Indices into the list being drawn, in drawing order.
+    std::vector<std::uint32_t> order_;
     // Scratch arrays of a merged quad run, kept between runs for their capacity.
     std::vector<float> runPositions_;
     std::vector<float> runCoordinates_;
