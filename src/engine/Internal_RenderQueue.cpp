@@ -418,58 +418,75 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
 }
 
 bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end) {
+    Renderer::IRenderer& renderer = *renderer_;
+    const Math::Matrix4 view = renderer.GetViewMatrix();
+    if (!IsAffine(view)) return false;
     for (std::size_t k = first; k < end; ++k) {
         const RenderItem& item = items[order_[k]];
         if (!IsAffine(item.worldMatrix) || !IsAffine(item.textureMatrix)) return false;
     }
     const std::size_t count = end - first;
-    // One draw takes at most INT32_MAX vertices.
-    if (count > static_cast<std::size_t>(INT32_MAX / 4)) return false;
-    // The unit quad's corners (its vertices 0, 1, 2 and 4) and their texture coordinates.
+    // One draw takes at most INT32_MAX indices, and every vertex needs an index.
+    if (count > static_cast<std::size_t>(INT32_MAX / 6)) return false;
+    // The unit quad's distinct corners (its vertices 0, 1, 2 and 4), their texture coordinates,
+    // and its two triangles over them in the unit quad's own order: the rasterizer then sets up
+    // each triangle exactly as for the item's own draw.
     static const float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     static const float kCoordinates[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    static const std::uint32_t kTriangles[6] = {0, 1, 2, 2, 3, 0};
     runPositions_.resize(count * 12);
     runCoordinates_.resize(count * 8);
-    runColors_.resize(count * 16);
+    for (std::size_t quad = runIndices_.size() / 6; quad < count; ++quad)
+        for (std::uint32_t corner : kTriangles) runIndices_.push_back(static_cast<std::uint32_t>(quad * 4) + corner);
     float* position = runPositions_.data();
     float* coordinate = runCoordinates_.data();
-    float* color = runColors_.data();
     for (std::size_t k = first; k < end; ++k) {
         const RenderItem& item = items[order_[k]];
-        const float* w = item.worldMatrix.m;
+        // The model-view matrix exactly as the renderer makes it, so that the corners land where
+        // the item's own draw would put them: the products with the corners' halves are exact,
+        // and the sums are taken in the order the driver takes them.
+        const Math::Matrix4 modelView = view * item.worldMatrix;
+        const float* w = modelView.m;
         const float* t = item.textureMatrix.m;
-        for (int k = 0; k < 4; ++k) {
-            const float x = kCorners[k][0], y = kCorners[k][1];
+        for (int c = 0; c < 4; ++c) {
+            const float x = kCorners[c][0], y = kCorners[c][1];
             *position++ = w[0] * x + w[4] * y + w[12];
             *position++ = w[1] * x + w[5] * y + w[13];
             *position++ = w[2] * x + w[6] * y + w[14];
-            const float u = kCoordinates[k][0], v = kCoordinates[k][1];
+            const float u = kCoordinates[c][0], v = kCoordinates[c][1];
             *coordinate++ = t[0] * u + t[4] * v + t[12];
             *coordinate++ = t[1] * u + t[5] * v + t[13];
-            *color++ = item.color.r;
-            *color++ = item.color.g;
-            *color++ = item.color.b;
-            *color++ = item.color.a;
         }
     }
-    Renderer::IRenderer& renderer = *renderer_;
+    renderer.SetViewMatrix(kIdentity);
     renderer.SetWorldMatrix(kIdentity);
     renderer.SetTextureMatrix(0, kIdentity);
     renderer.SetNormalArray(nullptr);
+    renderer.SetColorArray(nullptr);
     renderer.SetSecondaryColorArray(nullptr);
-    renderer.SetIndexArray32(nullptr);
     renderer.SetVertexArray(runPositions_.data());
     renderer.SetTextureCoordinateArray(0, runCoordinates_.data());
-    renderer.SetColorArray(runColors_.data());
-    renderer.SetPrimitiveType(Renderer::kPrimitiveQuads);
-    renderer.Draw(static_cast<int>(count * 4));
-    renderer.SetColorArray(nullptr);
+    renderer.SetIndexArray32(runIndices_.data());
+    renderer.SetPrimitiveType(Renderer::kPrimitiveTriangles);
+    // The colour is the current colour, never a colour array: the driver interpolates array
+    // colours with a perspective divide, whose rounding would show. Each stretch of one colour is
+    // one draw.
+    std::size_t stretch = first;
+    while (stretch < end) {
+        const Math::Color& color = items[order_[stretch]].color;
+        std::size_t stop = stretch + 1;
+        while (stop < end && items[order_[stop]].color == color) ++stop;
+        renderer.SetColor(color);
+        renderer.DrawRange(static_cast<int>((stretch - first) * 6), static_cast<int>((stop - first) * 6 - 1));
+        stretch = stop;
+    }
+    renderer.SetIndexArray32(nullptr);
     renderer.SetTextureCoordinateArray(0, nullptr);
     renderer.SetVertexArray(nullptr);
-    // The renderer is left remembering what the per-item path leaves: the last item's colour and
-    // matrices.
+    // The renderer is left remembering what the per-item path leaves: the view, and the last
+    // item's matrices.
     const RenderItem& last = items[order_[end - 1]];
-    renderer.SetColor(last.color);
+    renderer.SetViewMatrix(view);
     renderer.SetWorldMatrix(last.worldMatrix);
     renderer.SetTextureMatrix(0, last.textureMatrix);
     return true;

@@ -72,9 +72,9 @@ public:
 
     // On (the default): consecutive opaque, blended or overlay items that share their drawing
     // effect, mesh, part, texture and flags form a run, drawn under one application of the
-    // effect's states, and a run of queue quads is drawn as one draw call of its quads, placed
-    // and coloured on the CPU (pixels may differ by float rounding, one unit per channel at
-    // most). Off: every item saves, applies and restores its effect's states on its own.
+    // effect's states, and a run of queue quads is drawn with one draw call per stretch of one
+    // colour, its quads placed on the CPU (pixels may differ by float rounding, one unit per
+    // channel at most). Off: every item saves, applies and restores its effect's states on its own.
     void SetDrawRuns(bool enabled) { drawRuns_ = enabled; }
     bool IsDrawingRuns() const { return drawRuns_; }
     // Empties the lists of the pass; the overlay list only on the last viewport.
@@ -120,7 +120,8 @@ private:
     // Items order_[first] to order_[end - 1] of `items`, which share what a run shares.
     void DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view);
     // The run's unit quads, placed by their world and texture matrices into the scratch arrays
-    // and drawn at once; false, with nothing drawn, when some matrix is not affine.
+    // and drawn with one draw per stretch of one colour; false, with nothing drawn, when some
+    // matrix is not affine.
     bool DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end);
     void DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type);
     void DrawTextQuads();
@@ -160,7 +161,7 @@ private:
     // Scratch arrays of a merged quad run, kept between runs for their capacity.
     std::vector<float> runPositions_;
     std::vector<float> runCoordinates_;
-    std::vector<float> runColors_;
+    std::vector<std::uint32_t> runIndices_;   // two triangles per quad; only ever grows
 };
 
 }  // namespace Engine

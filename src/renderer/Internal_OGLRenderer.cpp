@@ -67,7 +67,6 @@ bool ModeOf(PrimitiveType type, GLenum& mode) {
         case kPrimitiveTriangles: mode = GL_TRIANGLES; return true;
         case kPrimitiveTriangleStrip: mode = GL_TRIANGLE_STRIP; return true;
         case kPrimitiveTriangleFan: mode = GL_TRIANGLE_FAN; return true;
-        case kPrimitiveQuads: mode = GL_QUADS; return true;
         default: return false;
     }
 }
@@ -83,7 +82,6 @@ int VertexCountOf(PrimitiveType type, int primitives) {
         case kPrimitiveTriangles: vertices = 3 * n; break;
         case kPrimitiveTriangleStrip:
         case kPrimitiveTriangleFan: vertices = n + 2; break;
-        case kPrimitiveQuads: vertices = 4 * n; break;
         default: return 0;
     }
     if (primitives <= 0 || vertices > INT32_MAX) return 0;

@@ -95,9 +95,6 @@ enum PrimitiveType : int {
     kPrimitiveTriangles = 4,
     kPrimitiveTriangleStrip = 5,
     kPrimitiveTriangleFan = 6,
-    // Four vertices per quad. Only the render queue draws them, for runs of sprites: the software
-    // rasterizer fills quads from client arrays faster than the same quads as triangles.
-    kPrimitiveQuads = 7,
 };
 
 // What GetInfo reports; nothing in the engine reads it.

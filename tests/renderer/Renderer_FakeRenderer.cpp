@@ -30,7 +30,6 @@ int VertexCount(PrimitiveType type, int primitives) {
         case kPrimitiveTriangles: return 3 * primitives;
         case kPrimitiveTriangleStrip:
         case kPrimitiveTriangleFan: return primitives + 2;
-        case kPrimitiveQuads: return 4 * primitives;
         default: return 0;
     }
 }
