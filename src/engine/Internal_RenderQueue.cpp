@@ -76,11 +76,32 @@ Binding BindingOf(const ScreenObject* object) {
     return binding;
 }
 
+// The drawing order of a blended or overlay list: ascending depth, equal depths in list order
+// (what a stable sort of the items gives, without moving them). A list already in order, as
+// sprites on one plane are, costs one pass.
 template <class Items>
-void SortByDepth(Items& items) {
-    for (RenderItem& item : items) item.depth = item.worldMatrix.m[14];
-    std::stable_sort(items.begin(), items.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return DepthLess(a.depth, b.depth); });
+void SortByDepth(Items& items, std::vector<std::uint32_t>& order) {
+    order.resize(items.size());
+    bool sorted = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        RenderItem& item = items[i];
+        item.depth = item.worldMatrix.m[14];
+        order[i] = static_cast<std::uint32_t>(i);
+        if (i > 0 && DepthLess(item.depth, items[i - 1].depth)) sorted = false;
+    }
+    if (sorted) return;
+    struct Key {
+        float depth;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keys[i] = Key{items[i].depth, static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (DepthLess(a.depth, b.depth)) return true;
+        if (DepthLess(b.depth, a.depth)) return false;
+        return a.index < b.index;
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
 }
 
 // Items sharing an effect, and within it a mesh, end up side by side.
@@ -107,6 +128,28 @@ bool HasDrawingEffect(const RenderItem& item) {
     if (item.primitiveType == Renderer::kPrimitivePoints || item.primitiveType == Renderer::kPrimitiveLines)
         return true;
     return EffectParts(item.effect.Get()).IsUsable();
+}
+
+// Items that can share one application of their effect's states: the same drawing effect, mesh,
+// part and texture, and nothing that the states or the view would have to change in between.
+// A particle item's blend factors go into its effect, so only equal factors share a run.
+bool SameRun(const RenderItem& a, const RenderItem& b) {
+    const bool aLine = a.primitiveType == Renderer::kPrimitiveLines || a.primitiveType == Renderer::kPrimitivePoints;
+    if (a.primitiveType != b.primitiveType) return false;
+    if (!aLine && a.effect != b.effect) return false;
+    if (a.mesh != b.mesh || a.meshPartIndex != b.meshPartIndex || a.texture != b.texture) return false;
+    if (a.screenSpace != b.screenSpace || a.useQueueQuad != b.useQueueQuad || a.particleBlend != b.particleBlend)
+        return false;
+    if (a.particleBlend && (a.sourceBlendFactor != b.sourceBlendFactor ||
+                            a.destinationBlendFactor != b.destinationBlendFactor))
+        return false;
+    return true;
+}
+
+// A matrix whose last row is (0, 0, 0, 1) maps points without a projective divide, so the
+// CPU can apply it and leave w at 1 as the driver would.
+bool IsAffine(const Math::Matrix4& m) {
+    return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f;
 }
 
 Renderer::ScissorState FullScissor(int width, int height) {
@@ -228,10 +271,12 @@ void RenderQueue::Flush() {
     if (!renderer_) return;
     DrawBackgrounds();
     SortOpaque(opaque_);
+    order_.resize(opaque_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     DrawItems(opaque_);
     DrawLineList(lines_, *lineEffect_, Renderer::kPrimitiveLines);
     DrawLineList(points_, *pointEffect_, Renderer::kPrimitivePoints);
-    SortByDepth(blended_);
+    SortByDepth(blended_, order_);
     DrawItems(blended_);
     DrawTextQuads();
     DrawSceneScreenObjects();
@@ -252,10 +297,22 @@ void RenderQueue::Clear() {
 void RenderQueue::DrawItems(ItemList& items) {
     if (items.empty()) return;
     const Math::Matrix4 view = renderer_->GetViewMatrix();
-    for (RenderItem& item : items) DrawItem(item, view);
+    const std::size_t count = std::min(items.size(), order_.size());
+    if (!drawRuns_) {
+        for (std::size_t k = 0; k < count; ++k) DrawItem(items[order_[k]], view);
+        return;
+    }
+    std::size_t first = 0;
+    while (first < count) {
+        std::size_t end = first + 1;
+        while (end < count && SameRun(items[order_[first]], items[order_[end]])) ++end;
+        DrawRun(items, first, end, view);
+        first = end;
+    }
 }
 
-// No batching: every item saves, applies and restores its effect's states and binds its texture.
+// The per-item path: every item saves, applies and restores its effect's states and binds its
+// texture.
 void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
     Renderer::IRenderer& renderer = *renderer_;
     if ((item.useQueueQuad || item.particleBlend) && item.effect)
@@ -299,6 +356,140 @@ void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
     parts.technique->RestoreStates();
     renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
     if (item.screenSpace) renderer.SetViewMatrix(view);
+}
+
+void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view) {
+    if (end - first == 1) {
+        DrawItem(items[order_[first]], view);
+        return;
+    }
+    Renderer::IRenderer& renderer = *renderer_;
+    RenderItem& lead = items[order_[first]];
+    if ((lead.useQueueQuad || lead.particleBlend) && lead.effect)
+        lead.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, lead.texture);
+    Renderer::Effect* effect = lead.primitiveType == Renderer::kPrimitiveLines    ? lineEffect_.Get()
+                               : lead.primitiveType == Renderer::kPrimitivePoints ? pointEffect_.Get()
+                                                                                  : lead.effect.Get();
+    const EffectParts parts(effect);
+    if (!parts.IsUsable()) return;
+
+    if (lead.screenSpace) renderer.SetViewMatrix(kIdentity);
+    renderer.SetPrimitiveType(lead.primitiveType);
+    // Texturing is applied only while a texture is bound, so the bind comes before the states.
+    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::kDrawTextureSlot));
+    if (lead.particleBlend) {
+        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particles->sourceFactor = lead.sourceBlendFactor;
+            particles->destinationFactor = lead.destinationBlendFactor;
+            particles->UpdateStates();
+        }
+    }
+    parts.technique->SaveStates();
+    parts.pass->Apply();
+    if (lead.mesh) {
+        const bool merged = lead.mesh == unitQuad_ && lead.meshPartIndex == 0 && DrawQuadRun(items, first, end);
+        if (!merged) {
+            lead.mesh->BindArrays(renderer);
+            for (std::size_t k = first; k < end; ++k) {
+                const RenderItem& item = items[order_[k]];
+                renderer.SetColor(item.color);
+                renderer.SetWorldMatrix(item.worldMatrix);
+                renderer.SetTextureMatrix(0, item.textureMatrix);
+                item.mesh->DrawPart(renderer, item.meshPartIndex);
+            }
+            lead.mesh->UnbindArrays(renderer);
+        }
+    } else {
+        for (std::size_t k = first; k < end; ++k) {
+            const RenderItem& item = items[order_[k]];
+            if (!item.vertexArray || item.vertexCount <= 0) continue;
+            renderer.SetWorldMatrix(item.worldMatrix);
+            renderer.SetVertexArray(item.vertexArray);
+            renderer.SetColor(item.color);
+            renderer.Draw(item.vertexCount);
+            renderer.SetVertexArray(nullptr);
+            renderer.SetColorArray(nullptr);
+        }
+    }
+    // Restored while the texture is still bound, for the same reason.
+    parts.technique->RestoreStates();
+    renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
+    if (lead.screenSpace) renderer.SetViewMatrix(view);
+}
+
+bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end) {
+    Renderer::IRenderer& renderer = *renderer_;
+    const Math::Matrix4 view = renderer.GetViewMatrix();
+    if (!IsAffine(view)) return false;
+    for (std::size_t k = first; k < end; ++k) {
+        const RenderItem& item = items[order_[k]];
+        if (!IsAffine(item.worldMatrix) || !IsAffine(item.textureMatrix)) return false;
+    }
+    const std::size_t count = end - first;
+    // One draw takes at most INT32_MAX indices, and every vertex needs an index.
+    if (count > static_cast<std::size_t>(INT32_MAX / 6)) return false;
+    // The unit quad's distinct corners (its vertices 0, 1, 2 and 4), their texture coordinates,
+    // and its two triangles over them in the unit quad's own order: the rasterizer then sets up
+    // each triangle exactly as for the item's own draw.
+    static const float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    static const float kCoordinates[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    static const std::uint32_t kTriangles[6] = {0, 1, 2, 2, 3, 0};
+    runPositions_.resize(count * 12);
+    runCoordinates_.resize(count * 8);
+    for (std::size_t quad = runIndices_.size() / 6; quad < count; ++quad)
+        for (std::uint32_t corner : kTriangles) runIndices_.push_back(static_cast<std::uint32_t>(quad * 4) + corner);
+    float* position = runPositions_.data();
+    float* coordinate = runCoordinates_.data();
+    for (std::size_t k = first; k < end; ++k) {
+        const RenderItem& item = items[order_[k]];
+        // The model-view matrix exactly as the renderer makes it, so that the corners land where
+        // the item's own draw would put them: the products with the corners' halves are exact,
+        // and the sums are taken in the order the driver takes them.
+        const Math::Matrix4 modelView = view * item.worldMatrix;
+        const float* w = modelView.m;
+        const float* t = item.textureMatrix.m;
+        for (int c = 0; c < 4; ++c) {
+            const float x = kCorners[c][0], y = kCorners[c][1];
+            *position++ = w[0] * x + w[4] * y + w[12];
+            *position++ = w[1] * x + w[5] * y + w[13];
+            *position++ = w[2] * x + w[6] * y + w[14];
+            const float u = kCoordinates[c][0], v = kCoordinates[c][1];
+            *coordinate++ = t[0] * u + t[4] * v + t[12];
+            *coordinate++ = t[1] * u + t[5] * v + t[13];
+        }
+    }
+    renderer.SetViewMatrix(kIdentity);
+    renderer.SetWorldMatrix(kIdentity);
+    renderer.SetTextureMatrix(0, kIdentity);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetColorArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetVertexArray(runPositions_.data());
+    renderer.SetTextureCoordinateArray(0, runCoordinates_.data());
+    renderer.SetIndexArray32(runIndices_.data());
+    renderer.SetPrimitiveType(Renderer::kPrimitiveTriangles);
+    // The colour is the current colour, never a colour array: the driver interpolates array
+    // colours with a perspective divide, whose rounding would show. Each stretch of one colour is
+    // one draw.
+    std::size_t stretch = first;
+    while (stretch < end) {
+        const Math::Color& color = items[order_[stretch]].color;
+        std::size_t stop = stretch + 1;
+        while (stop < end && items[order_[stop]].color == color) ++stop;
+        renderer.SetColor(color);
+        renderer.DrawRange(static_cast<int>((stretch - first) * 6), static_cast<int>((stop - first) * 6 - 1));
+        stretch = stop;
+    }
+    renderer.SetIndexArray32(nullptr);
+    renderer.SetTextureCoordinateArray(0, nullptr);
+    renderer.SetVertexArray(nullptr);
+    // The renderer is left remembering what the per-item path leaves: the view, and the last
+    // item's matrices.
+    const RenderItem& last = items[order_[end - 1]];
+    renderer.SetViewMatrix(view);
+    renderer.SetWorldMatrix(last.worldMatrix);
+    renderer.SetTextureMatrix(0, last.textureMatrix);
+    return true;
 }
 
 void RenderQueue::DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type) {
@@ -429,7 +620,7 @@ void RenderQueue::DrawOverlay() {
     renderer.SetScissorState(FullScissor(width, height));
     const Renderer::Viewport viewport = renderer.GetViewport();
     renderer.SetViewport(Renderer::Viewport(0, 0, width, height, 0.0f, 1.0f));
-    SortByDepth(overlay_);
+    SortByDepth(overlay_, order_);
 
     const Math::Matrix4 view = renderer.GetViewMatrix();
     const Math::Matrix4 projection = renderer.GetProjectionMatrix();

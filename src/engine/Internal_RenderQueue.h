@@ -9,6 +9,7 @@
 //
 // The scene graph holds the queue by value; the newest queue is the process-wide one.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -68,6 +69,14 @@ public:
 
     // Draws everything queued for the current viewport pass.
     void Flush();
+
+    // On (the default): consecutive opaque, blended or overlay items that share their drawing
+    // effect, mesh, part, texture and flags form a run, drawn under one application of the
+    // effect's states, and a run of queue quads is drawn with one draw call per stretch of one
+    // colour, its quads placed on the CPU (pixels may differ by float rounding, one unit per
+    // channel at most). Off: every item saves, applies and restores its effect's states on its own.
+    void SetDrawRuns(bool enabled) { drawRuns_ = enabled; }
+    bool IsDrawingRuns() const { return drawRuns_; }
     // Empties the lists of the pass; the overlay list only on the last viewport.
     void Clear();
 
@@ -105,8 +114,15 @@ private:
 
     void BuildUnitQuad();
     void DrawBackgrounds();
+    // The items in the order order_ holds (a sort fills it just before).
     void DrawItems(ItemList& items);
     void DrawItem(RenderItem& item, const Math::Matrix4& view);
+    // Items order_[first] to order_[end - 1] of `items`, which share what a run shares.
+    void DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view);
+    // The run's unit quads, placed by their world and texture matrices into the scratch arrays
+    // and drawn with one draw per stretch of one colour; false, with nothing drawn, when some
+    // matrix is not affine.
+    bool DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end);
     void DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type);
     void DrawTextQuads();
     void DrawSceneScreenObjects();
@@ -139,6 +155,13 @@ private:
     Core::RefPtr<Renderer::Effect> backgroundEffect_;
     Core::RefPtr<Renderer::ParticleEffect> particleEffect_;
     Core::RefPtr<Mesh> unitQuad_;
+    bool drawRuns_ = true;
+    // Indices into the list being drawn, in drawing order.
+    std::vector<std::uint32_t> order_;
+    // Scratch arrays of a merged quad run, kept between runs for their capacity.
+    std::vector<float> runPositions_;
+    std::vector<float> runCoordinates_;
+    std::vector<std::uint32_t> runIndices_;   // two triangles per quad; only ever grows
 };
 
 }  // namespace Engine

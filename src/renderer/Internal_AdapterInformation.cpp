@@ -61,11 +61,13 @@ private:
     SDL_GLContext context_;
 };
 
-// A hidden window with a context, alive while a question is asked of the driver. The window is
-// made with the attributes set before its construction.
-class DummyRenderContext : public PAL::Window {
+}  // namespace
+
+// A hidden window with a context, made with the attributes set before its construction. The
+// adapter asks the driver through it and keeps it until the first rendering context exists.
+class ProbeContext : public PAL::Window {
 public:
-    DummyRenderContext() : PAL::Window(kDummyWindowSize, kDummyWindowSize) {
+    ProbeContext() : PAL::Window(kDummyWindowSize, kDummyWindowSize) {
         if (!GetHandle()) return;
         PAL::RecordApiCall("SDL_GL_CreateContext", "Renderer::DummyRenderContext::DummyRenderContext", __LINE__,
                            kSourceFile);
@@ -77,22 +79,29 @@ public:
         LoadExtensionEntryPoints();
     }
 
-    ~DummyRenderContext() override {
+    // Another context may be current by now; that one stays current.
+    ~ProbeContext() override {
         if (!context_) return;
-        PAL::RecordApiCall("SDL_GL_MakeCurrent", "Renderer::DummyRenderContext::~DummyRenderContext", __LINE__,
-                           kSourceFile);
-        PAL::CheckApiCall(SDL_GL_MakeCurrent(GetHandle(), nullptr) != 0);
+        if (SDL_GL_GetCurrentContext() == context_) {
+            PAL::RecordApiCall("SDL_GL_MakeCurrent", "Renderer::DummyRenderContext::~DummyRenderContext", __LINE__,
+                               kSourceFile);
+            PAL::CheckApiCall(SDL_GL_MakeCurrent(GetHandle(), nullptr) != 0);
+        }
         SDL_GL_DeleteContext(context_);
     }
 
-    DummyRenderContext(const DummyRenderContext&) = delete;
-    DummyRenderContext& operator=(const DummyRenderContext&) = delete;
+    ProbeContext(const ProbeContext&) = delete;
+    ProbeContext& operator=(const ProbeContext&) = delete;
 
     bool IsValid() const { return context_ != nullptr; }
 
 private:
     SDL_GLContext context_ = nullptr;
 };
+
+void ProbeContextDeleter::operator()(ProbeContext* probe) const { delete probe; }
+
+namespace {
 
 // True when a window can be made with the attributes: the window system picks the format when
 // the window is made and refuses the window when it has none. No context is made, as choosing a
@@ -191,20 +200,19 @@ Adapter::Adapter() {
     plain.depthBits = 24;
     plain.stencilBits = 8;
     ApplyGLAttributes(plain);
-    {
-        const DummyRenderContext dummy;
-        // SDL lists no window-system extensions; whether the driver gives multisampled formats
-        // is asked of it directly.
-        if (dummy.IsValid()) {
-            GLAttributes multisampled = plain;
-            multisampled.sampleBuffers = 1;
-            multisampled.samples = kProbeSamples;
-            multisampleAvailable_ = ProbeAttributes(multisampled, "Renderer::Adapter::FillWGLExtensions");
-        }
+    probe_.reset(new ProbeContext());
+    // SDL lists no window-system extensions; whether the driver gives multisampled formats is
+    // asked of it directly.
+    if (probe_->IsValid()) {
+        GLAttributes multisampled = plain;
+        multisampled.sampleBuffers = 1;
+        multisampled.samples = kProbeSamples;
+        multisampleAvailable_ = ProbeAttributes(multisampled, "Renderer::Adapter::FillWGLExtensions");
     }
 }
 
 Adapter::~Adapter() {
+    probe_.reset();
     SetFullScreen(false);
     if (videoStarted_) PAL::StopVideo();
 }

@@ -50,6 +50,8 @@ RenderingContext::RenderingContext(PAL::Window* window)
     PAL::RecordApiCall("SDL_GL_CreateContext", "Renderer::RenderingContext::RenderingContext", __LINE__, kSourceFile);
     context_ = SDL_GL_CreateContext(HandleOf(window_));
     PAL::CheckApiCall(context_ == nullptr);
+    // From here this context's window keeps the GL library loaded.
+    if (adapter && context_) adapter->ReleaseProbeContext();
 }
 
 RenderingContext::~RenderingContext() {

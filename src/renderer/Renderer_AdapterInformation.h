@@ -4,6 +4,7 @@
 // pixel format, and the OpenGL rendering context of a window.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -99,6 +100,12 @@ struct PixelFormatAttempt {
 std::vector<PixelFormatAttempt> BuildPixelFormatAttempts(const PixelFormatRequest& request, bool extendedPath);
 
 class AdapterHandle;
+class ProbeContext;
+
+// Deletes the adapter's probe window and context (their type is the adapter's own).
+struct ProbeContextDeleter {
+    void operator()(ProbeContext* probe) const;
+};
 
 class Adapter : public Core::Object {
 public:
@@ -127,6 +134,10 @@ public:
     bool ApplyPixelFormat(int index) const;
 
     bool IsMultisampleAvailable() const { return multisampleAvailable_; }
+    // The hidden window and context the adapter asked the driver with stay until the first
+    // rendering context exists: while SDL has no OpenGL window it unloads the GL library, and
+    // loading it again (with the software driver) costs more than every probe together.
+    void ReleaseProbeContext() { probe_.reset(); }
     // The window system's extension names. SDL names none, so the list stays empty here.
     const std::vector<std::string>& GetWindowSystemExtensions() const { return windowSystemExtensions_; }
 
@@ -142,6 +153,7 @@ private:
     bool videoStarted_ = false;
     unsigned int fullScreenWindowId_ = 0;
     std::vector<PixelFormatAttempt> pixelFormats_;   // handed-out formats; index i + 1
+    std::unique_ptr<ProbeContext, ProbeContextDeleter> probe_;
 };
 
 // Holds the process-wide adapter: the first handle makes it, the last one deletes it.

@@ -21,39 +21,59 @@ using Renderer::FakeRenderer;
 using Renderer::FakeTexture;
 
 // Records, at each draw, the window positions of the vertices it reaches (through the
-// remembered matrices) and the blend factors in force.
+// remembered matrices), their colours and texture coordinates (through texture matrix 0) and
+// the blend factors in force.
 class WatchingRenderer : public FakeRenderer {
 public:
     using FakeRenderer::FakeRenderer;
 
+    // A 16-bit index array: every vertex up to the largest index. A 32-bit one: the vertices the
+    // indices name, in their order. None: the vertices first to last.
     void DrawRange(int first, int last) override {
-        int vertices = last + 1;
         if (const std::uint16_t* indices = GetIndexArray16()) {
-            vertices = 0;
+            int vertices = 0;
             for (int i = first; i <= last; ++i) vertices = std::max(vertices, indices[i] + 1);
+            for (int i = 0; i < vertices; ++i) Record(i);
+        } else if (const std::uint32_t* indices32 = GetIndexArray32()) {
+            for (int i = first; i <= last; ++i) Record(static_cast<int>(indices32[i]));
+        } else {
+            for (int i = first; i <= last; ++i) Record(i);
         }
-        Record(vertices);
+        RecordBlending();
         FakeRenderer::DrawRange(first, last);
     }
     void Draw(int count) override {
-        Record(count);
+        for (int i = 0; i < count; ++i) Record(i);
+        RecordBlending();
         FakeRenderer::Draw(count);
     }
 
     std::vector<Math::Vector3> projected;
+    std::vector<Math::Color> colors;
+    std::vector<std::pair<float, float>> coordinates;
     std::vector<std::pair<int, int>> blendFactors;
 
 private:
-    void Record(int vertices) {
-        const float* positions = GetVertexArray();
-        if (!positions) return;
+    void RecordBlending() {
+        if (!GetVertexArray()) return;
         Renderer::AlphaBlendingState blending;
         GetAlphaBlendingState(blending);
         blendFactors.emplace_back(blending.sourceFactor, blending.destinationFactor);
-        for (int i = 0; i < vertices; ++i) {
-            Math::Vector3 window;
-            if (Project(window, Math::Vector3(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2])))
-                projected.push_back(window);
+    }
+    void Record(int i) {
+        const float* positions = GetVertexArray();
+        if (!positions) return;
+        Math::Vector3 window;
+        if (Project(window, Math::Vector3(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2])))
+            projected.push_back(window);
+        const float* vertexColors = GetColorArray();
+        colors.push_back(vertexColors ? Math::Color(vertexColors[4 * i], vertexColors[4 * i + 1], vertexColors[4 * i + 2],
+                                                    vertexColors[4 * i + 3])
+                                      : GetColor());
+        if (const float* uv = GetTextureCoordinateArray()) {
+            Math::Vector3 mapped;
+            Math::TransformVector3(mapped, GetTextureMatrix(0), Math::Vector3(uv[2 * i], uv[2 * i + 1], 0.0f));
+            coordinates.emplace_back(mapped.x, mapped.y);
         }
     }
 };
@@ -414,6 +434,135 @@ TEST_F(RenderQueueTest, GroupsOpaqueItemsByEffectThenMeshKeepingSubmissionOrderW
     EXPECT_EQ(ownFirstMesh, (std::vector<int>{10, 14}));
     EXPECT_EQ(ownSecondMesh, (std::vector<int>{12, 15}));
     EXPECT_EQ(others, (std::vector<int>{11, 13}));
+}
+
+// Sprites as the scene submits them: queue quads of 32 x 32 pixels, each with its own place and
+// cell of the sheet, some mirrored.
+RenderItem SpriteItem(int id, const Core::RefPtr<Renderer::ITexture>& texture,
+                      const Math::Color& color = Math::Color(1.0f, 1.0f, 1.0f, 1.0f)) {
+    RenderItem item;
+    item.color = color;
+    Math::Matrix4 place, size, cell, cellSize;
+    Math::TranslationMatrix4(place, 40.0f * static_cast<float>(id % 7), 30.0f * static_cast<float>(id % 5), 0.0f);
+    Math::ScaleMatrix4(size, id % 3 ? 32.0f : -32.0f, 32.0f, 1.0f);
+    item.worldMatrix = place * size;
+    Math::TranslationMatrix4(cell, 0.25f * static_cast<float>(id % 4), 0.5f, 0.0f);
+    Math::ScaleMatrix4(cellSize, 0.25f, 0.5f, 1.0f);
+    item.textureMatrix = cell * cellSize;
+    item.texture = texture;
+    item.meshPartIndex = 0;
+    item.useQueueQuad = true;
+    return item;
+}
+
+std::vector<std::string> ElementsIn(const std::vector<std::string>& calls) {
+    std::vector<std::string> elements;
+    for (const std::string& call : calls)
+        if (call.compare(0, 9, "Elements(") == 0) elements.push_back(call);
+    return elements;
+}
+
+// What each drawn vertex showed: window position, colour, texture coordinate.
+struct DrawnVertices {
+    std::vector<Math::Vector3> projected;
+    std::vector<Math::Color> colors;
+    std::vector<std::pair<float, float>> coordinates;
+};
+
+TEST_F(RenderQueueTest, ConsecutiveQueueQuadsOfOneTextureShareOneApplicationOfTheirStatesAndOneDrawPerColour) {
+    const Core::RefPtr<Renderer::ITexture> other(new FakeTexture("other.png"));
+    const Math::Color white(1.0f, 1.0f, 1.0f, 1.0f), tint(1.0f, 0.5f, 0.25f, 0.5f);
+    struct Submitted {
+        int id;
+        const Core::RefPtr<Renderer::ITexture>* texture;
+        Math::Color color;
+    };
+    const std::vector<Submitted> submitted = {{10, &sprite, white}, {11, &sprite, white}, {12, &sprite, white},
+                                              {13, &sprite, tint},  {14, &other, white},  {15, &sprite, white},
+                                              {16, &sprite, white}};
+    auto submitAll = [&] {
+        for (const Submitted& entry : submitted) {
+            RenderItem item = SpriteItem(entry.id, *entry.texture, entry.color);
+            queue.Submit(item);
+        }
+    };
+
+    submitAll();
+    const std::vector<std::string> log = FlushLog();
+    queue.Clear();
+    // Three runs: four quads, the one of the other texture (drawn as the unit quad), two quads.
+    // The first draws as two stretches of one colour each.
+    EXPECT_EQ(renderer->CountCalls("GetDitheringState"), 3);
+    EXPECT_EQ(renderer->CountCalls("SetTexture(0,sprite.png)"), 2);
+    EXPECT_EQ(renderer->CountCalls("SetTexture(0,other.png)"), 1);
+    EXPECT_EQ(ElementsIn(log), (std::vector<std::string>{"Elements(4,0,18)", "Elements(4,18,6)", "Elements(4,0,6)",
+                                                         "Elements(4,0,12)"}));
+    // The renderer is left as the per-item path leaves it: the last item's matrices.
+    const RenderItem last = SpriteItem(16, sprite);
+    const Math::Matrix4 world = renderer->GetWorldMatrix(), texture = renderer->GetTextureMatrix(0);
+    EXPECT_TRUE(std::equal(world.m, world.m + 16, last.worldMatrix.m));
+    EXPECT_TRUE(std::equal(texture.m, texture.m + 16, last.textureMatrix.m));
+    const DrawnVertices runs{renderer->projected, renderer->colors, renderer->coordinates};
+
+    renderer->projected.clear();
+    renderer->colors.clear();
+    renderer->coordinates.clear();
+    queue.SetDrawRuns(false);
+    submitAll();
+    FlushLog();
+    EXPECT_EQ(renderer->CountCalls("GetDitheringState"), 7);
+    EXPECT_EQ(renderer->CountCalls("Elements(4,0,6)"), 7);
+    const DrawnVertices perItem{renderer->projected, renderer->colors, renderer->coordinates};
+
+    // Every vertex of a run's triangles shows what the same vertex of its item's own draw shows.
+    ASSERT_EQ(runs.projected.size(), 7u * 6u);
+    ASSERT_EQ(perItem.projected.size(), 7u * 6u);
+    ASSERT_EQ(runs.coordinates.size(), 7u * 6u);
+    ASSERT_EQ(perItem.coordinates.size(), 7u * 6u);
+    for (std::size_t i = 0; i < runs.projected.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "vertex " << i);
+        EXPECT_NEAR(runs.projected[i].x, perItem.projected[i].x, 1e-3f);
+        EXPECT_NEAR(runs.projected[i].y, perItem.projected[i].y, 1e-3f);
+        EXPECT_NEAR(runs.projected[i].z, perItem.projected[i].z, 1e-6f);
+        EXPECT_EQ(runs.colors[i], perItem.colors[i]);
+        EXPECT_NEAR(runs.coordinates[i].first, perItem.coordinates[i].first, 1e-6f);
+        EXPECT_NEAR(runs.coordinates[i].second, perItem.coordinates[i].second, 1e-6f);
+    }
+}
+
+TEST_F(RenderQueueTest, OnlyQueueQuadsThatNeedNothingChangedInBetweenShareARun) {
+    const Core::RefPtr<Renderer::ITexture> other(new FakeTexture("other.png"));
+    struct Case {
+        const char* name;
+        std::function<void(RenderItem&)> change;
+        int applications;
+        std::vector<std::string> draws;
+    };
+    const std::vector<Case> cases = {
+        {"place and cell differ", [](RenderItem&) {}, 1, {"Elements(4,0,12)"}},
+        {"colour differs", [](RenderItem& item) { item.color.g = 0.0f; }, 1, {"Elements(4,0,6)", "Elements(4,6,6)"}},
+        {"screen space", [](RenderItem& item) { item.screenSpace = true; }, 2, {"Elements(4,0,6)", "Elements(4,0,6)"}},
+        {"another texture", [&other](RenderItem& item) { item.texture = other; }, 2,
+         {"Elements(4,0,6)", "Elements(4,0,6)"}},
+        // Placed by the renderer, item by item, still under one application of the states.
+        {"a projective world matrix", [](RenderItem& item) { item.worldMatrix.m[3] = 0.001f; }, 1,
+         {"Elements(4,0,6)", "Elements(4,0,6)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderQueue fresh;
+        fresh.SetRenderer(renderer.Get());
+        fresh.SetViewportCount(1);
+        TagEffect(fresh.GetQuadEffect(), new Renderer::DitheringState());
+        RenderItem first = SpriteItem(10, sprite), second = SpriteItem(11, sprite);
+        c.change(second);
+        fresh.Submit(first);
+        fresh.Submit(second);
+        renderer->ClearCalls();
+        fresh.Flush();
+        EXPECT_EQ(renderer->CountCalls("GetDitheringState"), c.applications);
+        EXPECT_EQ(ElementsIn(renderer->GetCalls()), c.draws);
+    }
 }
 
 // One frame of two viewport passes, as the scene graph runs them: the HUD item is offered in

@@ -118,6 +118,31 @@ TEST(RenderingContext, OpensAHiddenWindowWithACompatibilityContextDepth24Stencil
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 }
 
+// SDL unloads the GL library whenever its last OpenGL window goes, and loading the software
+// driver again is the largest cost of start-up: the adapter's probe window keeps it loaded until
+// the first rendering context has a window of its own, and then goes.
+TEST(Adapter, KeepsTheGLLibraryLoadedFromItsProbesUntilTheFirstContextExists) {
+    AdapterHandle adapter;
+    // Nothing is left current by the probes.
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_NE(SDL_GL_GetProcAddress("glClear"), nullptr) << "loaded with no window of the caller's";
+    const int index = adapter->GetPixelFormat(GameRequest());
+    ASSERT_GT(index, 0);
+    ASSERT_TRUE(adapter->ApplyPixelFormat(index));
+    {
+        PAL::Window window(64, 64);
+        window.SetPixelFormatIndex(index);
+        Core::RefPtr<RenderingContext> context(TAV_NEW RenderingContext(&window));
+        ASSERT_TRUE(context->IsValid());
+        // SDL makes a new context current on its window; the probe goes without undoing that.
+        EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+        EXPECT_EQ(SDL_GL_GetCurrentWindow(), window.GetHandle());
+        EXPECT_TRUE(context->MakeCurrent());
+    }
+    // The probe went with the first context: with the caller's windows gone, so is the library.
+    EXPECT_EQ(SDL_GL_GetProcAddress("glClear"), nullptr);
+}
+
 TEST(RenderingContext, MovesToAnotherWindow) {
     AdapterHandle adapter;
     const int index = adapter->GetPixelFormat(GameRequest());
