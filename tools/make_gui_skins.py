@@ -185,6 +185,7 @@ def polygon(points):
 
 
 def grown(distance, amount):
+    """The shape widened by `amount` pixels (narrowed for a negative amount)."""
     return lambda x, y: distance(x, y) - amount
 
 
@@ -270,7 +271,7 @@ def scroll_bar_states(vertical_bar):
         else:
             shape, shade = round_rect(0, 2, a, a - 2, 4.0), vertical(light, colour, 2, a - 2)
         c.paint(shape, edge)
-        c.paint(grown(shape, 1.0), shade)
+        c.paint(grown(shape, -1.0), shade)
         return insets(c, 5, 5, 5, 5)
 
     plain = track(TRACK)
@@ -300,7 +301,7 @@ def check_states(radio):
         c = Canvas(s, s)
         shape = circle(6.5, 6.5, 6.3) if radio else round_rect(0, 0, s, s, 2.5)
         c.paint(shape, edge)
-        c.paint(grown(shape, 1.0), vertical(top, bottom, 1, s - 1))
+        c.paint(grown(shape, -1.0), vertical(top, bottom, 1, s - 1))
         if mark:
             if radio:
                 c.paint(circle(6.5, 6.5, 2.6), mark)
