@@ -1,0 +1,239 @@
+#pragma once
+// The base of every GUI control: a node of the control tree with its place, size, look and flags.
+//
+// A control's `position` is relative to its parent's client origin (the parent's absolute position
+// plus its client offset); a top-level control's is its window position. Every frame the layout
+// pass turns positions into absolute rectangles and cuts them to the parent's clip region, chosen
+// by the clip mode: 0 not clipped, 1 the parent's clipped rectangle, 2 the parent's clipped client
+// rectangle. Visibility and enablement hold only when they hold along the whole parent chain;
+// opacity multiplies down the chain while a parent is translucent.
+//
+// A parent holds its children by counted reference, in update and drawing order (later children
+// lie above earlier ones), and keeps its tab-stop children in `tabList`, sorted by tab index and
+// renumbered 0, 1, 2 ... whenever it is sorted. Children leave `children` at their parent's next
+// update (ApplyPendingRemovals), never in the middle of a walk over the tree.
+//
+// Events: each of the thirteen event operations fires its list of delegates in subscription
+// order; derived classes override the operations to react first.
+//
+// Not here yet: joining the HUD (registration, the interaction pointers, destruction), the
+// per-frame update with its input routing and focus moves, the saved record and the script
+// methods.
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "engine/Engine_BitmapFont.h"
+#include "engine/Engine_StringRenderContext.h"
+#include "gui/Gui_Cursor.h"
+#include "gui/Gui_Delegate.h"
+#include "gui/Gui_Rectangle.h"
+#include "math/Math_Color.h"
+#include "math/Math_Vector2D.h"
+
+namespace GUI {
+
+enum ClipMode : std::int32_t { kClipNone = 0, kClipToParent = 1, kClipToParentClient = 2 };
+
+class Control : public Core::Object {
+public:
+    using ChildList = std::vector<Core::RefPtr<Control>>;
+
+    // At `position` with `size`; white colours, opacity 1, visible, enabled, a tab stop, clip mode
+    // 2, the arrow cursor with its hot spot (0, 32), a text context, and the layout computed.
+    explicit Control(const Math::Vector2D& position = Math::Vector2D(), const Math::Vector2D& size = Math::Vector2D());
+    // A script's Control.new: at (0, 0) with size 0 x 0, black colours, no cursor and no text
+    // context, no layout; with a point and a size table as arguments 1 and 2, placed and sized.
+    explicit Control(lua_State* L);
+    ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const char* GetClassName() const override { return "GUI::Control"; }
+    std::size_t GetSize() const override { return sizeof(Control); }
+    // Controls are not cloned.
+    Core::Object* Clone() const override { return nullptr; }
+
+    // --- the tree ---
+
+    // Ignores null and this control. The child's parent becomes this control; a tab stop joins the
+    // tab list, which is sorted; the child takes its new absolute position.
+    void AddChildControl(const Core::RefPtr<Control>& child);
+    // Stable by tab index, then renumbered to list positions.
+    void SortTabList();
+    // Appends a tab stop to the tab list in the last place (its index becomes the list's size).
+    void JoinTabList(const Core::RefPtr<Control>& stop);
+    void SetTabStopValue(bool tabStop);
+    // Null outside 0 ... count - 1.
+    Control* GetControl(int index) const;
+    int GetControlsCount() const { return static_cast<int>(children_.size()); }
+    // The first child whose name equals `name` byte for byte, or null.
+    Control* FindControl(const Core::String& name) const;
+    // Marks a child to leave at this control's next update.
+    void RemoveChildLater(const Core::RefPtr<Control>& child);
+    // Takes the marked children out of `children` and the tab list (first occurrence each).
+    void ApplyPendingRemovals();
+    const ChildList& GetChildren() const { return children_; }
+    const ChildList& GetTabList() const { return tabList_; }
+    Control* GetParent() const { return parent_; }
+    bool IsTopLevel() const { return parent_ == nullptr; }
+
+    // --- place and size ---
+
+    Math::Vector2D GetAbsolutePosition() const;
+    const Math::Vector2D& GetPosition() const { return position_; }
+    void SetPosition(float x, float y) { SetPositionValue(Math::Vector2D(x, y)); }
+    void SetControlSize(const Math::Vector2D& size);
+    void SetWidth(float width);
+    void SetHeight(float height);
+    float GetWidth() const { return width_; }
+    float GetHeight() const { return height_; }
+    Math::Vector2D GetControlSize() const { return Math::Vector2D(width_, height_); }
+    // The screen for a top-level control; else the parent's clipped client rectangle (clip mode 2)
+    // or clipped rectangle (any other mode).
+    NRectangle GetClipRegion() const;
+    // Effectively visible, and `mouse` lies in the absolute rectangle cut by the parent's region of
+    // the clip mode (edges included).
+    bool IsMouseOver(const Math::Vector2D& mouse) const;
+    // Rectangles of this control and then of every descendant.
+    void UpdateLayout();
+    const NRectangle& GetRectangle() const { return rectangle_; }
+    const NRectangle& GetClientRectangle() const { return clientRectangle_; }
+    const NRectangle& GetClippedRectangle() const { return clippedRectangle_; }
+    const NRectangle& GetClippedClientRectangle() const { return clippedClientRectangle_; }
+    std::int32_t GetClipMode() const { return clipMode_; }
+    void SetClipMode(std::int32_t mode) { clipMode_ = mode; }
+
+    // --- look and flags ---
+
+    bool IsEffectivelyVisible() const;
+    bool IsEffectivelyEnabled() const;
+    float GetEffectiveOpacity() const;
+    float GetOpacity() const { return opacity_; }
+    bool IsVisible() const { return visible_; }
+    bool IsEnabled() const { return enabled_; }
+    bool IsTabStop() const { return tabStop_; }
+    bool IsFocused() const { return focused_; }
+    std::int32_t GetTabIndex() const { return tabIndex_; }
+    // The parent's order changes only at its next sort.
+    void SetTabIndex(std::int32_t index) { tabIndex_ = index; }
+    const Core::String& GetName() const { return name_; }
+    void SetNameValue(const Core::String& name) { name_ = name; }
+    const Core::String& GetSkinName() const { return skinName_; }
+    // A new name rebuilds the skin images.
+    void SetSkinValue(const Core::String& name);
+    const Core::String& GetFontName() const { return fontName_; }
+    const Core::RefPtr<Engine::BitmapFont>& GetFont() const { return font_; }
+    const Math::Color& GetModulationColor() const { return modulationColor_; }
+    const Math::Color& GetTextModulationColor() const { return textModulationColor_; }
+    void SetTextModulationColorValue(const Math::Color& color) { textModulationColor_ = color; }
+    const Core::RefPtr<Cursor>& GetCursor() const { return cursor_; }
+    const Core::RefPtr<Engine::StringRenderContext>& GetTextContext() const { return textContext_; }
+    float GetDepth() const { return depth_; }
+    // Depth 0 on this control and every descendant.
+    void ResetDepths();
+    bool GetFocusToParent() const { return focusToParent_; }
+    void SetFocusToParent(bool value) { focusToParent_ = value; }
+    void SetClickOnEnter(bool value) { clickOnEnter_ = value; }
+
+    // --- virtual operations ---
+
+    // Moves this control; descendants follow on screen, their own positions unchanged.
+    virtual void SetPositionValue(const Math::Vector2D& position);
+    virtual void SetTextValue(const Core::String& text) { text_ = text; }
+    virtual Core::String GetTextValue() const { return text_; }
+    virtual void SetVisibleValue(bool visible);
+    // A new name loads the font of that name from the fonts folder, then OnFontChanged.
+    virtual void SetFontValue(const Core::String& name);
+    virtual void SetModulationColorValue(const Math::Color& color) { modulationColor_ = color; }
+    // Clamped to 0 ... 1; then OnOpacityChanged on this control and every descendant.
+    virtual void SetOpacityValue(float opacity);
+    // Then OnEnabledChanged on this control and every descendant.
+    virtual void SetEnabledValue(bool enabled);
+
+    virtual void OnClick();
+    virtual void OnDoubleClick();
+    virtual void OnSpareEvent();
+    virtual void OnAfterClick();
+    virtual void OnAfterDoubleClick();
+    virtual void OnMouseEnter();
+    virtual void OnMouseHover();
+    virtual void OnMouseLeave();
+    virtual void OnMouseMove(const MouseEventArgs& args);
+    virtual void OnMouseUp(const MouseEventArgs& args);
+    virtual void OnMouseDown(const MouseEventArgs& args);
+    virtual void OnSpareValueEvent(const MouseEventArgs& args);
+    virtual void OnResize();
+
+    virtual void ApplySkin() {}
+    virtual void OnFontChanged() {}
+    virtual void OnTopLevelPressed() {}
+    virtual void OnUpdate(float) {}
+    virtual void Draw(float) {}
+    virtual bool IsMouseInside() const { return mouseInside_; }
+    // The client origin's offset from the control's corner.
+    virtual Math::Vector2D GetClientOffset() const { return Math::Vector2D(); }
+    // An ancestor moved: children follow (derived classes first move their images).
+    virtual void UpdatePositionValue();
+    virtual void OnEnabledChanged() {}
+    virtual void OnOpacityChanged() {}
+    virtual void AfterFormUpdate(float) {}
+    virtual void UpdateClientRectangle() { clientRectangle_ = rectangle_; }
+
+    // The event lists, for subscribers.
+    EventList clickHandlers, doubleClickHandlers, spareHandlers, afterClickHandlers, afterDoubleClickHandlers,
+        mouseEnterHandlers, mouseHoverHandlers, mouseLeaveHandlers;
+    MouseEventList mouseMoveHandlers, mouseUpHandlers, mouseDownHandlers, spareValueHandlers;
+    EventList resizeHandlers;
+
+protected:
+    // Rectangles of this control only (the first four layout steps).
+    void LayoutSelf();
+
+    Math::Vector2D position_;
+    NRectangle rectangle_;
+    NRectangle clientRectangle_;
+    NRectangle clippedRectangle_;
+    NRectangle clippedClientRectangle_;
+    ChildList children_;
+    ChildList childrenToRemove_;
+    Control* parent_ = nullptr;   // the parent holds this control; it outlives the link
+    Core::String name_;
+    Core::RefPtr<Cursor> cursor_;
+    Math::Color modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Math::Color textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    float opacity_ = 1.0f;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool tabStop_ = true;
+    bool focused_ = false;
+    bool firstUpdate_ = true;
+    std::int32_t tabIndex_ = 0;
+    Core::String text_;
+    Core::String fontName_;
+    Core::RefPtr<Engine::BitmapFont> font_;
+    Core::RefPtr<Engine::StringRenderContext> textContext_;
+    Core::String skinName_;
+    float depth_ = 0.0f;
+    std::int32_t clipMode_ = kClipToParentClient;
+    std::int32_t currentTab_ = -1;
+    std::int32_t previousTab_ = -1;
+    ChildList tabList_;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+    Math::Vector2D previousMousePosition_;
+    bool entered_ = false;
+    bool pressed_ = false;
+    bool focusToParent_ = false;
+    bool doubleClickArmed_ = false;
+    float doubleClickMin_ = 0.1f;
+    float doubleClickMax_ = 0.5f;
+    float doubleClickTimer_ = 0.0f;
+    bool clickOnEnter_ = true;
+    bool mouseInside_ = false;
+    Math::Vector2D mousePosition_;
+    Core::RefPtr<Control> pendingFrontChild_;
+};
+
+}  // namespace GUI
