@@ -42,6 +42,12 @@ void Fire(MouseEventList& list, Control* sender, const MouseEventArgs& args) {
 
 }  // namespace
 
+namespace {
+const Core::ClassRegistrar s_controlRegistrar("GUI::Control", &Control::Create);
+}  // namespace
+
+Core::Object* Control::Create() { return TAV_NEW Control(); }
+
 Control::Control(const Math::Vector2D& position, const Math::Vector2D& size)
     : position_(position),
       cursor_(TAV_NEW Cursor(GetCursorPathFromName(Core::String("Arrow.png")))),
@@ -79,6 +85,7 @@ void Control::AddChildControl(const Core::RefPtr<Control>& child) {
     if (child->tabStop_) JoinTabList(child);
     SortTabList();
     child->UpdatePositionValue();
+    lastAddedChild_ = child.Get();
 }
 
 // A stop that joins comes last in the order: stops added one after another are numbered in the
@@ -129,7 +136,11 @@ void Control::ApplyPendingRemovals() {
         SortTabList();
         const bool stillHere = std::any_of(children_.begin(), children_.end(),
                                            [&child](const Core::RefPtr<Control>& c) { return c == child; });
-        if (!stillHere && child->parent_ == this) child->parent_ = nullptr;
+        if (stillHere) continue;
+        if (child->parent_ == this) child->parent_ = nullptr;
+        if (lastAddedChild_ == child.Get()) lastAddedChild_ = nullptr;
+        if (activeChild_ == child.Get()) activeChild_ = nullptr;
+        if (pendingFrontChild_ == child) pendingFrontChild_.Release();
     }
 }
 
@@ -270,5 +281,202 @@ void Control::OnMouseUp(const MouseEventArgs& args) { Fire(mouseUpHandlers, this
 void Control::OnMouseDown(const MouseEventArgs& args) { Fire(mouseDownHandlers, this, args); }
 void Control::OnSpareValueEvent(const MouseEventArgs& args) { Fire(spareValueHandlers, this, args); }
 void Control::OnResize() { Fire(resizeHandlers, this); }
+
+// ---------------------------------------------------------------------------------------------
+// The saved record
+
+namespace {
+
+void WriteList(Core::File& file, const Control::ChildList& list) {
+    file.WriteI32(static_cast<std::int32_t>(list.size()));
+    for (const Core::RefPtr<Control>& entry : list) file.WriteObject(entry.Get());
+}
+
+// Controls only, none null; each reference takes at least one byte, which bounds the count.
+bool ReadList(Core::File& file, Control::ChildList& list) {
+    std::int32_t count = -1;
+    if (!file.ReadI32(count)) return false;
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining()) {
+        file.SetFailed();
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        Control* entry = Core::ReadObjectAs<Control>(file);
+        if (file.Fail()) return false;
+        if (!entry) {
+            file.SetFailed();
+            return false;
+        }
+        list.push_back(Core::RefPtr<Control>(entry));
+    }
+    return true;
+}
+
+void WritePoint(Core::File& file, const Math::Vector2D& p) {
+    file.WriteF32(p.x);
+    file.WriteF32(p.y);
+}
+
+Math::Vector2D ReadPoint(Core::File& file) {
+    float xy[2] = {};
+    file.ReadF32(xy[0]);
+    file.ReadF32(xy[1]);
+    return Math::Vector2D(xy[0], xy[1]);
+}
+
+Math::Color ReadColour(Core::File& file) {
+    Math::Color colour;
+    Math::ReadColor(file, colour);
+    return colour;
+}
+
+bool Holds(const Control::ChildList& list, const Control* control) {
+    return std::any_of(list.begin(), list.end(), [control](const Core::RefPtr<Control>& c) { return c.Get() == control; });
+}
+
+}  // namespace
+
+void Control::Save(Core::File& file) {
+    WritePoint(file, position_);
+    for (const NRectangle* r : {&rectangle_, &clientRectangle_, &clippedRectangle_, &clippedClientRectangle_})
+        WriteRectangle(file, *r);
+    WriteList(file, children_);
+    WriteList(file, childrenToRemove_);
+    file.WriteObject(parent_);
+    file.WriteObject(lastAddedChild_);
+    file.WriteObject(activeChild_);
+    Core::WriteString(file, name_);
+    file.WriteObject(cursor_.Get());
+    Math::WriteColor(file, modulationColor_);
+    Math::WriteColor(file, textModulationColor_);
+    file.WriteF32(opacity_);
+    for (bool flag : {visible_, enabled_, tabStop_, focused_, firstUpdate_}) file.WriteBool(flag);
+    file.WriteI32(tabIndex_);
+    Core::WriteString(file, text_);
+    Core::WriteString(file, fontName_);
+    Core::WriteString(file, skinName_);
+    file.WriteF32(depth_);
+    file.WriteI32(clipMode_);
+    file.WriteI32(currentTab_);
+    file.WriteI32(previousTab_);
+    file.WriteObject(userData_.Get());
+    WriteList(file, tabList_);
+    file.WriteF32(width_);
+    file.WriteF32(height_);
+    WritePoint(file, previousMousePosition_);
+    for (bool flag : {entered_, pressed_, focusToParent_, doubleClickArmed_}) file.WriteBool(flag);
+    for (float value : {doubleClickMin_, doubleClickMax_, doubleClickTimer_}) file.WriteF32(value);
+    file.WriteBool(clickOnEnter_);
+    file.WriteBool(mouseInside_);
+    WritePoint(file, mousePosition_);
+    file.WriteObject(pendingFrontChild_.Get());
+}
+
+void Control::Load(Core::File& file) {
+    const Math::Vector2D position = ReadPoint(file);
+    NRectangle rectangles[4];
+    for (NRectangle& r : rectangles) ReadRectangle(file, r);
+    ChildList children, childrenToRemove, tabList;
+    if (!ReadList(file, children) || !ReadList(file, childrenToRemove)) return;
+    Control* parent = Core::ReadObjectAs<Control>(file);
+    Control* lastAdded = Core::ReadObjectAs<Control>(file);
+    Control* active = Core::ReadObjectAs<Control>(file);
+    Core::String name;
+    Core::ReadString(file, name);
+    const Core::RefPtr<Cursor> cursor(Core::ReadObjectAs<Cursor>(file));
+    const Math::Color modulation = ReadColour(file);
+    const Math::Color textModulation = ReadColour(file);
+    float opacity = 0.0f;
+    file.ReadF32(opacity);
+    bool flags[5] = {};
+    for (bool& flag : flags) file.ReadBool(flag);
+    std::int32_t tabIndex = 0;
+    file.ReadI32(tabIndex);
+    Core::String text, fontName, skinName;
+    Core::ReadString(file, text);
+    Core::ReadString(file, fontName);
+    Core::ReadString(file, skinName);
+    float depth = 0.0f;
+    file.ReadF32(depth);
+    std::int32_t clipMode = 0, currentTab = 0, previousTab = 0;
+    file.ReadI32(clipMode);
+    file.ReadI32(currentTab);
+    file.ReadI32(previousTab);
+    const Core::RefPtr<Core::Object> userData(file.ReadObject());
+    if (file.Fail() || !ReadList(file, tabList)) return;
+    float size[2] = {};
+    file.ReadF32(size[0]);
+    file.ReadF32(size[1]);
+    const Math::Vector2D previousMouse = ReadPoint(file);
+    bool mouseFlags[4] = {};
+    for (bool& flag : mouseFlags) file.ReadBool(flag);
+    float timing[3] = {};
+    for (float& value : timing) file.ReadF32(value);
+    bool clickOnEnter = false, mouseInside = false;
+    file.ReadBool(clickOnEnter);
+    file.ReadBool(mouseInside);
+    const Math::Vector2D mouse = ReadPoint(file);
+    const Core::RefPtr<Control> pendingFront(Core::ReadObjectAs<Control>(file));
+    if (file.Fail()) return;
+
+    const auto inTabList = [&tabList](std::int32_t index) {
+        return index >= -1 && index < static_cast<std::int32_t>(tabList.size());
+    };
+    bool sound = parent != this && inTabList(currentTab) && inTabList(previousTab);
+    for (const Core::RefPtr<Control>& stop : tabList) sound = sound && Holds(children, stop.Get());
+    for (const Control* child : {lastAdded, active, pendingFront.Get()}) sound = sound && (!child || Holds(children, child));
+    sound = sound && (fontName.empty() || IsPlainName(fontName)) && (skinName.empty() || IsPlainName(skinName));
+    if (!sound) {
+        file.SetFailed();
+        return;
+    }
+
+    position_ = position;
+    rectangle_ = rectangles[0];
+    clientRectangle_ = rectangles[1];
+    clippedRectangle_ = rectangles[2];
+    clippedClientRectangle_ = rectangles[3];
+    children_.swap(children);
+    childrenToRemove_.swap(childrenToRemove);
+    for (const Core::RefPtr<Control>& child : children_) child->parent_ = this;
+    parent_ = parent;
+    lastAddedChild_ = lastAdded;
+    activeChild_ = active;
+    name_ = name;
+    cursor_ = cursor;
+    modulationColor_ = modulation;
+    textModulationColor_ = textModulation;
+    opacity_ = opacity;
+    visible_ = flags[0];
+    enabled_ = flags[1];
+    tabStop_ = flags[2];
+    focused_ = flags[3];
+    firstUpdate_ = flags[4];
+    tabIndex_ = tabIndex;
+    text_ = text;
+    fontName_ = fontName;
+    skinName_ = skinName;
+    depth_ = depth;
+    clipMode_ = clipMode;
+    currentTab_ = currentTab;
+    previousTab_ = previousTab;
+    userData_ = userData;
+    tabList_.swap(tabList);
+    width_ = size[0];
+    height_ = size[1];
+    previousMousePosition_ = previousMouse;
+    entered_ = mouseFlags[0];
+    pressed_ = mouseFlags[1];
+    focusToParent_ = mouseFlags[2];
+    doubleClickArmed_ = mouseFlags[3];
+    doubleClickMin_ = timing[0];
+    doubleClickMax_ = timing[1];
+    doubleClickTimer_ = timing[2];
+    clickOnEnter_ = clickOnEnter;
+    mouseInside_ = mouseInside;
+    mousePosition_ = mouse;
+    pendingFrontChild_ = pendingFront;
+    font_ = fontName_.empty() ? Core::RefPtr<Engine::BitmapFont>() : Engine::BitmapFont::Get(GetFontPathFromName(fontName_));
+}
 
 }  // namespace GUI

@@ -17,8 +17,7 @@
 // order; derived classes override the operations to react first.
 //
 // Not here yet: joining the HUD (registration, the interaction pointers, destruction), the
-// per-frame update with its input routing and focus moves, the saved record and the script
-// methods.
+// per-frame update with its input routing and focus moves, and the script methods.
 #include <cstdint>
 #include <vector>
 
@@ -50,10 +49,19 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    static Core::Object* Create();
     const char* GetClassName() const override { return "GUI::Control"; }
     std::size_t GetSize() const override { return sizeof(Control); }
     // Controls are not cloned.
     Core::Object* Clone() const override { return nullptr; }
+
+    // The control record, through the object stream (derived classes append their fields).
+    // Loading is all or nothing: every reference must be of its type, the children and the tab
+    // list must be controls, the tab list, the active and last-added child and the pending front
+    // child must be children, the tab positions must lie in the tab list, and the font and skin
+    // must be plain names.
+    void Save(Core::File& file) override;
+    void Load(Core::File& file) override;
 
     // --- the tree ---
 
@@ -77,6 +85,10 @@ public:
     const ChildList& GetChildren() const { return children_; }
     const ChildList& GetTabList() const { return tabList_; }
     Control* GetParent() const { return parent_; }
+    Control* GetLastAddedChild() const { return lastAddedChild_; }
+    Control* GetActiveChild() const { return activeChild_; }
+    std::int32_t GetCurrentTab() const { return currentTab_; }
+    std::int32_t GetPreviousTab() const { return previousTab_; }
     bool IsTopLevel() const { return parent_ == nullptr; }
 
     // --- place and size ---
@@ -133,6 +145,9 @@ public:
     float GetDepth() const { return depth_; }
     // Depth 0 on this control and every descendant.
     void ResetDepths();
+    const Core::String& GetText() const { return text_; }
+    void SetUserData(const Core::RefPtr<Core::Object>& data) { userData_ = data; }
+    const Core::RefPtr<Core::Object>& GetUserData() const { return userData_; }
     bool GetFocusToParent() const { return focusToParent_; }
     void SetFocusToParent(bool value) { focusToParent_ = value; }
     void SetClickOnEnter(bool value) { clickOnEnter_ = value; }
@@ -199,6 +214,9 @@ protected:
     ChildList children_;
     ChildList childrenToRemove_;
     Control* parent_ = nullptr;   // the parent holds this control; it outlives the link
+    // Children of this control, or null; cleared when that child leaves.
+    Control* lastAddedChild_ = nullptr;
+    Control* activeChild_ = nullptr;
     Core::String name_;
     Core::RefPtr<Cursor> cursor_;
     Math::Color modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
@@ -219,6 +237,8 @@ protected:
     std::int32_t clipMode_ = kClipToParentClient;
     std::int32_t currentTab_ = -1;
     std::int32_t previousTab_ = -1;
+    // Counted: what a script attached stays alive while it is attached.
+    Core::RefPtr<Core::Object> userData_;
     ChildList tabList_;
     float width_ = 0.0f;
     float height_ = 0.0f;

@@ -257,3 +257,122 @@ TEST_F(ControlScripts, TheScriptConstructorTakesAPointAndASize) {
 
 }  // namespace
 }  // namespace GUI
+
+namespace GUI {
+namespace {
+
+// A control whose saved record can be made unsound before it is written.
+class Tampered : public Control {
+public:
+    Tampered() : Control(Math::Vector2D(), Math::Vector2D(10, 10)) {}
+    void AddStranger(const Core::RefPtr<Control>& stranger) { tabList_.push_back(stranger); }
+    void SetTabs(std::int32_t current, std::int32_t previous) {
+        currentTab_ = current;
+        previousTab_ = previous;
+    }
+    void SetRawFontName(const char* name) { fontName_ = Core::String(name); }
+    void SetActive(Control* child) { activeChild_ = child; }
+};
+
+std::vector<std::uint8_t> SavedTree(Control* root) {
+    Core::MemoryFile file;
+    file.WriteObject(root);
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+TEST_F(GuiTest, SaveThenLoadReproducesTheTree) {
+    Core::RefPtr<Control> form(TAV_NEW Control(Math::Vector2D(40, 50), Math::Vector2D(300, 200)));
+    form->SetNameValue(Core::String("Options"));
+    Core::RefPtr<Control> ok(TAV_NEW Control(Math::Vector2D(10, 10), Math::Vector2D(75, 25)));
+    ok->SetNameValue(Core::String("OK"));
+    ok->SetTextValue(Core::String("Press"));
+    ok->SetFontValue(Core::String("DefaultFont"));
+    ok->SetModulationColorValue(Math::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    ok->SetTextModulationColorValue(Math::Color(1, 0, 0, 1));
+    ok->SetOpacityValue(0.5f);
+    ok->SetClipMode(kClipToParent);
+    ok->SetFocusToParent(true);
+    Core::RefPtr<Control> picture(TAV_NEW Control(Math::Vector2D(100, 10), Math::Vector2D(50, 50)));
+    picture->SetTabStopValue(false);
+    picture->SetVisibleValue(false);
+    Core::RefPtr<Control> cancel(TAV_NEW Control(Math::Vector2D(200, 10), Math::Vector2D(75, 25)));
+    cancel->SetEnabledValue(false);
+    for (const auto& child : {ok, picture, cancel}) form->AddChildControl(child);
+    form->UpdateLayout();
+
+    const std::vector<std::uint8_t> bytes = SavedTree(form.Get());
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::RefPtr<Control> loaded(Core::ReadObjectAs<Control>(file));
+    ASSERT_FALSE(file.Fail());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(file.Remaining(), 0u);
+    EXPECT_EQ(loaded->GetName(), form->GetName());
+    EXPECT_EQ(loaded->GetRectangle(), NRectangle(40, 50, 300, 200));
+    ASSERT_EQ(loaded->GetControlsCount(), 3);
+    const Control& lok = *loaded->GetControl(0);
+    EXPECT_EQ(lok.GetParent(), loaded.Get());
+    EXPECT_EQ(lok.GetName(), ok->GetName());
+    EXPECT_EQ(lok.GetTextValue(), ok->GetTextValue());
+    EXPECT_EQ(lok.GetFontName(), ok->GetFontName());
+    ASSERT_TRUE(lok.GetFont());
+    EXPECT_TRUE(lok.GetFont()->IsLoaded());
+    EXPECT_EQ(lok.GetModulationColor(), ok->GetModulationColor());
+    EXPECT_EQ(lok.GetTextModulationColor(), ok->GetTextModulationColor());
+    EXPECT_EQ(lok.GetOpacity(), 0.5f);
+    EXPECT_EQ(lok.GetClipMode(), kClipToParent);
+    EXPECT_TRUE(lok.GetFocusToParent());
+    EXPECT_EQ(lok.GetRectangle(), ok->GetRectangle());
+    EXPECT_EQ(lok.GetPosition(), ok->GetPosition());
+    EXPECT_EQ(lok.GetControlSize(), ok->GetControlSize());
+    ASSERT_TRUE(lok.GetCursor());
+    EXPECT_EQ(lok.GetCursor()->GetHotSpot(), Math::Vector2D(0, 32));
+    EXPECT_FALSE(loaded->GetControl(1)->IsVisible());
+    EXPECT_FALSE(loaded->GetControl(1)->IsTabStop());
+    EXPECT_FALSE(loaded->GetControl(2)->IsEnabled());
+    ASSERT_EQ(loaded->GetTabList().size(), 2u);
+    EXPECT_EQ(loaded->GetTabList()[0].Get(), loaded->GetControl(0));
+    EXPECT_EQ(loaded->GetTabList()[1].Get(), loaded->GetControl(2));
+    EXPECT_EQ(loaded->GetControl(2)->GetTabIndex(), 1);
+    EXPECT_EQ(loaded->GetLastAddedChild(), loaded->GetControl(2));
+}
+
+TEST_F(GuiTest, AShortControlRecordReadsNothing) {
+    Core::RefPtr<Control> form(TAV_NEW Control(Math::Vector2D(), Math::Vector2D(100, 100)));
+    form->AddChildControl(Core::RefPtr<Control>(TAV_NEW Control(Math::Vector2D(), Math::Vector2D(5, 5))));
+    const std::vector<std::uint8_t> bytes = SavedTree(form.Get());
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        Core::MemoryFile file(bytes.data(), length);
+        Core::RefPtr<Control> loaded(Core::ReadObjectAs<Control>(file));
+        EXPECT_TRUE(file.Fail()) << length;
+        EXPECT_FALSE(loaded) << length;
+    }
+}
+
+TEST_F(GuiTest, ALoadRefusesTabEntriesAndPointersThatAreNotChildrenAndForeignFontNames) {
+    struct Damage {
+        const char* name;
+        void (*apply)(Tampered&, const Core::RefPtr<Control>& stranger);
+    };
+    const Damage damages[] = {
+        {"TabStopThatIsNoChild", [](Tampered& t, const Core::RefPtr<Control>& s) { t.AddStranger(s); }},
+        {"CurrentTabPastTheList", [](Tampered& t, const Core::RefPtr<Control>&) { t.SetTabs(1, -1); }},
+        {"PreviousTabBelowMinusOne", [](Tampered& t, const Core::RefPtr<Control>&) { t.SetTabs(0, -2); }},
+        {"ActiveChildThatIsNoChild", [](Tampered& t, const Core::RefPtr<Control>& s) { t.SetActive(s.Get()); }},
+        {"FontOutsideTheFontsFolder", [](Tampered& t, const Core::RefPtr<Control>&) { t.SetRawFontName("../../x"); }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        Core::RefPtr<Tampered> root(TAV_NEW Tampered());
+        root->AddChildControl(Core::RefPtr<Control>(TAV_NEW Control(Math::Vector2D(), Math::Vector2D(5, 5))));
+        const Core::RefPtr<Control> stranger(TAV_NEW Control(Math::Vector2D(), Math::Vector2D(5, 5)));
+        damage.apply(*root, stranger);
+        const std::vector<std::uint8_t> bytes = SavedTree(root.Get());
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        Core::RefPtr<Control> loaded(Core::ReadObjectAs<Control>(file));
+        EXPECT_TRUE(file.Fail());
+        EXPECT_FALSE(loaded);
+    }
+}
+
+}  // namespace
+}  // namespace GUI
