@@ -4,12 +4,18 @@
 
 #include <lua.hpp>
 
+#include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "script/Lua_Converters.h"
 
 namespace GUI {
 namespace {
+
+// Engine key codes of the keys the control update reads (Enter is the keyboard's kKeyReturn).
+constexpr int kEngineKeyTab = 7;
 
 // The cut of `r` to `region`, all zero when nothing is left.
 NRectangle CutOrZero(const NRectangle& r, const NRectangle& region) {
@@ -27,6 +33,10 @@ template <class Visit>
 void ForTree(Control& control, Visit visit) {
     visit(control);
     for (const Core::RefPtr<Control>& child : control.GetChildren()) ForTree(*child, visit);
+}
+
+bool Holds(const Control::ChildList& list, const Control* control) {
+    return std::any_of(list.begin(), list.end(), [control](const Core::RefPtr<Control>& c) { return c.Get() == control; });
 }
 
 void Fire(EventList& list, Control* sender) {
@@ -70,9 +80,12 @@ Control::Control(lua_State* L) : Core::Object(L) {
 }
 
 Control::~Control() {
+    if (registered_)
+        if (HUD* hud = HUD::GetInstance()) hud->UnregisterControl(this);
     // Children outlive this control only through other holders; their link back must not dangle.
-    for (const Core::RefPtr<Control>& child : children_)
-        if (child->parent_ == this) child->parent_ = nullptr;
+    for (const ChildList* list : {&children_, &childrenToRemove_, &tabList_})
+        for (const Core::RefPtr<Control>& child : *list)
+            if (child->parent_ == this) child->parent_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,6 +99,9 @@ void Control::AddChildControl(const Core::RefPtr<Control>& child) {
     SortTabList();
     child->UpdatePositionValue();
     lastAddedChild_ = child.Get();
+    // A subtree joins the HUD together with the parent it is added to.
+    if (registered_)
+        if (HUD* hud = HUD::GetInstance()) ForTree(*child, [hud](Control& c) { hud->RegisterControl(&c); });
 }
 
 // A stop that joins comes last in the order: stops added one after another are numbered in the
@@ -141,6 +157,7 @@ void Control::ApplyPendingRemovals() {
         if (lastAddedChild_ == child.Get()) lastAddedChild_ = nullptr;
         if (activeChild_ == child.Get()) activeChild_ = nullptr;
         if (pendingFrontChild_ == child) pendingFrontChild_.Release();
+        if (HUD* hud = HUD::GetInstance()) hud->UnregisterControl(child.Get());
     }
 }
 
@@ -235,7 +252,12 @@ float Control::GetEffectiveOpacity() const {
     return parentOpacity < 1.0f ? parentOpacity * opacity_ : opacity_;
 }
 
-void Control::SetVisibleValue(bool visible) { visible_ = visible; }
+// Runs for either value: a focused child that is shown again also passes the focus on.
+void Control::SetVisibleValue(bool visible) {
+    visible_ = visible;
+    if (parent_ && focused_ && enabled_ && parent_->IsEffectivelyEnabled() && parent_->AdvanceTabIndex())
+        parent_->ApplyFocus();
+}
 
 void Control::SetFontValue(const Core::String& name) {
     if (name == fontName_) return;
@@ -252,6 +274,8 @@ void Control::SetOpacityValue(float opacity) {
 
 void Control::SetEnabledValue(bool enabled) {
     enabled_ = enabled;
+    if (parent_ && focused_ && (!enabled || !parent_->IsEffectivelyEnabled()) && parent_->AdvanceTabIndex())
+        parent_->ApplyFocus();
     ForTree(*this, [](Control& control) { control.OnEnabledChanged(); });
 }
 
@@ -278,9 +302,299 @@ void Control::OnMouseHover() { Fire(mouseHoverHandlers, this); }
 void Control::OnMouseLeave() { Fire(mouseLeaveHandlers, this); }
 void Control::OnMouseMove(const MouseEventArgs& args) { Fire(mouseMoveHandlers, this, args); }
 void Control::OnMouseUp(const MouseEventArgs& args) { Fire(mouseUpHandlers, this, args); }
-void Control::OnMouseDown(const MouseEventArgs& args) { Fire(mouseDownHandlers, this, args); }
+// Focus, then activation, then the handlers.
+void Control::OnMouseDown(const MouseEventArgs& args) {
+    HUD* hud = HUD::GetInstance();
+    if (focusToParent_) {
+        if (parent_ && parent_->parent_ && parent_->parent_->SelectTab(static_cast<std::uint32_t>(parent_->tabIndex_)))
+            parent_->parent_->ApplyFocus();
+    } else if (!parent_) {
+        if (hud && hud->GetFocusedControl()) hud->GetFocusedControl()->OnTopLevelPressed();
+    } else if (parent_->SelectTab(static_cast<std::uint32_t>(tabIndex_))) {
+        parent_->ApplyFocus();
+    }
+    Control* target = focusToParent_ ? parent_ : this;
+    if (target) {
+        // The target may leave the tree in its handlers; it lives until this call ends.
+        const Core::RefPtr<Control> keep(target);
+        BringToFront(target);
+        if (target->parent_) target->Activate();
+        else target->RestoreActiveChild();
+    }
+    Fire(mouseDownHandlers, this, args);
+}
 void Control::OnSpareValueEvent(const MouseEventArgs& args) { Fire(spareValueHandlers, this, args); }
 void Control::OnResize() { Fire(resizeHandlers, this); }
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+bool Control::PassesModalGate() const {
+    const HUD* hud = HUD::GetInstance();
+    const Control* modal = hud ? hud->GetModalForm() : nullptr;
+    return !modal || modal == this || modal == parent_;
+}
+
+bool Control::IsHovered() const {
+    const HUD* hud = HUD::GetInstance();
+    return hud && hud->GetHoveredControl() == this;
+}
+
+bool Control::IsCaptured() const {
+    const HUD* hud = HUD::GetInstance();
+    return hud && hud->GetCapturedControl() == this;
+}
+
+void Control::StampDepth() { depth_ = HUD::GetFrameDepth(); }
+
+void Control::Update(float dt) {
+    // The control may be destroyed by its own handlers; it lives until its update ends.
+    const Core::RefPtr<Control> keep(this);
+    HUD* hud = HUD::GetInstance();
+    if (pendingFrontChild_) {
+        const auto found = std::find(children_.begin(), children_.end(), pendingFrontChild_);
+        if (found != children_.end()) {
+            children_.erase(found);
+            children_.push_back(pendingFrontChild_);
+        }
+        pendingFrontChild_.Release();
+    }
+    HUD::RaiseFrameDepth();
+    StampDepth();
+    ApplyPendingRemovals();
+    if (firstUpdate_) {
+        FocusFirst();
+        EnsureRadioChecked();
+        firstUpdate_ = false;
+    }
+    const Input::MouseImp* mouse = hud ? hud->GetMouse() : nullptr;
+    const Input::KeyboardImp* keyboard = hud ? hud->GetKeyboard() : nullptr;
+    mouseInside_ = IsHovered();
+    mousePosition_ = mouse ? mouse->GetPositionVector() : Math::Vector2D();
+    if (!parent_ && hud && hud->GetActiveForm() == this && keyboard && keyboard->IsTriggered(kEngineKeyTab)) FocusNext();
+    if (PassesModalGate() && focused_ && clickOnEnter_ && keyboard && keyboard->IsTriggered(Input::kKeyReturn)) OnClick();
+    RouteMouse();
+    TickDoubleClick(dt);
+    if (IsCaptured()) CheckRelease();
+    previousMousePosition_ = mousePosition_;
+    OnUpdate(dt);
+    // A copy: children may be added or queued for removal while they update.
+    const ChildList children = children_;
+    for (const Core::RefPtr<Control>& child : children) child->Update(dt);
+    Draw(dt);
+}
+
+void Control::RouteMouse() {
+    HUD* hud = HUD::GetInstance();
+    const Input::MouseImp* mouse = hud ? hud->GetMouse() : nullptr;
+    const bool hovered = IsHovered();
+    const bool captured = IsCaptured();
+    const bool free = captured || !hud || !hud->GetCapturedControl();
+    if (hovered && free) {
+        SetOwnCursor();
+        if (PassesModalGate() && mouseInside_ && !entered_) {
+            entered_ = true;
+            OnMouseEnter();
+        }
+    }
+    if (free && PassesModalGate() && !mouseInside_ && entered_) {
+        entered_ = false;
+        OnMouseLeave();
+    }
+    if (!hovered || !free || !mouse) return;
+    if (PassesModalGate() && mouseInside_ && mousePosition_ == previousMousePosition_) OnMouseHover();
+    if (PassesModalGate() && mouseInside_ && mousePosition_ != previousMousePosition_) {
+        MouseEventArgs args;
+        args.button = mouse->IsPressed(Input::kMouseLeft)    ? 0
+                      : mouse->IsDown(Input::kMouseRight)  ? 2
+                      : mouse->IsDown(Input::kMouseMiddle) ? 1
+                                                            : 3;
+        args.x = mousePosition_.x;
+        args.y = mousePosition_.y;
+        OnMouseMove(args);
+    }
+    const bool anyDown = mouse->IsDown(0) || mouse->IsDown(1) || mouse->IsDown(2);
+    if (mouseInside_ && anyDown) {
+        if (!PassesModalGate()) {
+            hud->AlertModalForm();
+            return;
+        }
+        pressed_ = true;
+        MouseEventArgs args;
+        args.button = mouse->IsDown(0) ? 0 : mouse->IsDown(1) ? 1 : 2;
+        args.x = mousePosition_.x;
+        args.y = mousePosition_.y;
+        OnMouseDown(args);
+    }
+}
+
+void Control::TickDoubleClick(float dt) {
+    if (doubleClickTimer_ > doubleClickMax_) {
+        doubleClickArmed_ = false;
+        doubleClickTimer_ = 0.0f;
+    } else if (doubleClickArmed_) {
+        doubleClickTimer_ += dt;
+    }
+}
+
+void Control::CheckRelease() {
+    HUD* hud = HUD::GetInstance();
+    const Input::MouseImp* mouse = hud ? hud->GetMouse() : nullptr;
+    if (!mouse || !PassesModalGate() || !pressed_) return;
+    if (!(mouse->IsUp(0) || mouse->IsUp(1) || mouse->IsUp(2))) return;
+    pressed_ = false;
+    if (entered_) {
+        if (doubleClickArmed_ && doubleClickMin_ <= doubleClickTimer_ && doubleClickTimer_ <= doubleClickMax_) {
+            doubleClickArmed_ = false;
+            OnDoubleClick();
+            OnAfterDoubleClick();
+        } else {
+            doubleClickArmed_ = true;
+            OnClick();
+            OnAfterClick();
+        }
+        doubleClickTimer_ = 0.0f;
+    }
+    MouseEventArgs args;
+    args.button = mouse->IsUp(0) ? 0 : mouse->IsUp(1) ? 1 : 2;
+    args.x = mousePosition_.x;
+    args.y = mousePosition_.y;
+    OnMouseUp(args);
+}
+
+void Control::SetOwnCursor() {
+    HUD* hud = HUD::GetInstance();
+    if (!hud || !hud->GetCursorManager() || !PassesModalGate() || !IsEffectivelyEnabled() || !mouseInside_) return;
+    hud->GetCursorManager()->SetCursor(cursor_);
+}
+
+void Control::Activate() {
+    HUD* hud = HUD::GetInstance();
+    if (!hud || !IsEffectivelyEnabled() || !IsEffectivelyVisible()) return;
+    hud->SetActiveControl(this);
+    if (parent_) parent_->activeChild_ = this;
+}
+
+void Control::RestoreActiveChild() {
+    if (!activeChild_) return;
+    if (!Holds(children_, activeChild_)) {
+        activeChild_ = nullptr;
+        return;
+    }
+    if (activeChild_->IsEffectivelyEnabled() && activeChild_->IsEffectivelyVisible()) activeChild_->Activate();
+}
+
+void Control::BringToFront(Control* control) {
+    HUD* hud = HUD::GetInstance();
+    if (!hud || !control) return;
+    Control* top = control;
+    while (top->parent_) top = top->parent_;
+    if (hud->GetActiveForm() == top) return;
+    if (hud->GetTopmostForm()) hud->SetPendingFrontForm(top);
+    if (Control* active = hud->GetActiveForm()) active->LostFocus();
+    hud->SetActiveForm(top);
+    top->GotFocus();
+}
+
+void Control::EnsureRadioChecked() {
+    Control* first = nullptr;
+    for (const Core::RefPtr<Control>& child : children_) {
+        const int state = child->GetRadioState();
+        if (state < 0) continue;
+        if (state > 0) return;
+        if (!first && child->IsEffectivelyEnabled()) first = child.Get();
+    }
+    if (first) first->CheckRadio();
+}
+
+void Control::GotFocus() {
+    if (!IsEffectivelyEnabled()) return;
+    focused_ = true;
+    if (HUD* hud = HUD::GetInstance()) hud->SetFocusedControl(this);
+}
+
+void Control::LostFocus() {
+    if (!IsEffectivelyEnabled()) return;
+    focused_ = false;
+    HUD* hud = HUD::GetInstance();
+    if (hud && hud->GetFocusedControl() == this) hud->SetFocusedControl(nullptr);
+}
+
+namespace {
+bool IsEligible(const Control& control) { return control.IsEffectivelyEnabled() && control.IsEffectivelyVisible(); }
+}  // namespace
+
+bool Control::AdvanceTabIndex() {
+    if (std::none_of(tabList_.begin(), tabList_.end(), [](const Core::RefPtr<Control>& c) { return IsEligible(*c); }))
+        return false;
+    previousTab_ = currentTab_;
+    const std::int32_t size = static_cast<std::int32_t>(tabList_.size());
+    // From -1 (or a position the list no longer has) the first step lands on 0.
+    std::int32_t at = currentTab_ >= 0 && currentTab_ < size ? currentTab_ : -1;
+    do {
+        at = (at + 1) % size;
+    } while (!IsEligible(*tabList_[static_cast<std::size_t>(at)]));
+    currentTab_ = at;
+    return currentTab_ != previousTab_;
+}
+
+bool Control::SelectTab(std::uint32_t index) {
+    if (static_cast<std::int64_t>(index) == currentTab_ || tabList_.empty() || index >= tabList_.size() ||
+        !IsEligible(*tabList_[index]))
+        return false;
+    previousTab_ = currentTab_;
+    currentTab_ = static_cast<std::int32_t>(index);
+    return true;
+}
+
+// Removals shorten the list without changing the positions: both are checked against it.
+void Control::ApplyFocus() {
+    const std::int32_t size = static_cast<std::int32_t>(tabList_.size());
+    if (currentTab_ < 0 || currentTab_ >= size || !IsEligible(*tabList_[static_cast<std::size_t>(currentTab_)])) return;
+    if (previousTab_ != currentTab_ && previousTab_ >= 0 && previousTab_ < size)
+        tabList_[static_cast<std::size_t>(previousTab_)]->LostFocus();
+    tabList_[static_cast<std::size_t>(currentTab_)]->GotFocus();
+}
+
+void Control::FocusNext() {
+    if (AdvanceTabIndex()) ApplyFocus();
+}
+
+void Control::FocusFirst() {
+    for (std::size_t i = 0; i < tabList_.size(); ++i) {
+        if (!IsEligible(*tabList_[i])) continue;
+        currentTab_ = previousTab_ = static_cast<std::int32_t>(i);
+        tabList_[i]->GotFocus();
+        return;
+    }
+}
+
+void Control::UnregisterTree() {
+    HUD* hud = HUD::GetInstance();
+    for (const Core::RefPtr<Control>& child : children_) {
+        child->UnregisterTree();
+        // The emptied children no longer name this control as their parent.
+        if (child->parent_ == this) child->parent_ = nullptr;
+    }
+    if (hud) hud->UnregisterControl(this);
+    children_.clear();
+    tabList_.clear();
+    lastAddedChild_ = activeChild_ = nullptr;
+    pendingFrontChild_.Release();
+}
+
+void Control::DestroyQueued() {
+    const Core::RefPtr<Control> keep(this);
+    HUD* hud = HUD::GetInstance();
+    UnregisterTree();
+    if (parent_) {
+        parent_->childrenToRemove_.push_back(keep);
+        if (hud) hud->ForgetControl(this);
+    } else if (hud) {
+        hud->DetachForm(this);
+    }
+    if (hud) hud->ForgetControl(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The saved record
@@ -328,10 +642,6 @@ Math::Color ReadColour(Core::File& file) {
     Math::Color colour;
     Math::ReadColor(file, colour);
     return colour;
-}
-
-bool Holds(const Control::ChildList& list, const Control* control) {
-    return std::any_of(list.begin(), list.end(), [control](const Core::RefPtr<Control>& c) { return c.Get() == control; });
 }
 
 }  // namespace

@@ -16,8 +16,12 @@
 // Events: each of the thirteen event operations fires its list of delegates in subscription
 // order; derived classes override the operations to react first.
 //
-// Not here yet: joining the HUD (registration, the interaction pointers, destruction), the
-// per-frame update with its input routing and focus moves, and the script methods.
+// Each frame the HUD runs Update on every top-level control, which recurses through the tree: it
+// stamps the depth, applies pending removals, handles Tab and Enter, decides from the HUD's
+// hovered and captured controls (as picked at the end of the previous frame) which mouse events
+// the control receives, runs the double-click timer, then OnUpdate, the children and Draw.
+//
+// Not here yet: the script methods.
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +36,8 @@
 #include "math/Math_Vector2D.h"
 
 namespace GUI {
+
+class HUD;
 
 enum ClipMode : std::int32_t { kClipNone = 0, kClipToParent = 1, kClipToParentClient = 2 };
 
@@ -152,6 +158,45 @@ public:
     void SetFocusToParent(bool value) { focusToParent_ = value; }
     void SetClickOnEnter(bool value) { clickOnEnter_ = value; }
 
+    // --- the frame and the HUD ---
+
+    void Update(float dt);
+    // Run by the HUD for a control in its destroy queue: the subtree leaves the HUD and the
+    // control leaves its parent (at the parent's next update) or the form list.
+    void DestroyQueued();
+    // This control and its descendants leave the HUD; the children lists are emptied.
+    void UnregisterTree();
+    bool IsRegistered() const { return registered_; }
+    // The modal gate: no modal form, or it is this control or its parent.
+    bool PassesModalGate() const;
+    bool IsHovered() const;
+    bool IsCaptured() const;
+    void Activate();
+    void RestoreActiveChild();
+    // Makes the control's top-level ancestor the active form, and the pending front form.
+    static void BringToFront(Control* control);
+    void SetOwnCursor();
+    // The first enabled radio button among the children is checked when none is.
+    void EnsureRadioChecked();
+
+    // Focus and tab order.
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual void FocusNext();
+    virtual bool AdvanceTabIndex();
+    virtual bool SelectTab(std::uint32_t index);
+    virtual void ApplyFocus();
+    virtual void FocusFirst();
+    virtual void StampDepth();
+
+    // Hooks of the classes built on this one: a form is told when it opens and when it must draw
+    // attention to itself; a radio button reports and takes its check.
+    virtual void OnOpened() {}
+    virtual void AlertBlink() {}
+    // -1 for a control that is no radio button, else whether it is checked (0 or 1).
+    virtual int GetRadioState() const { return -1; }
+    virtual void CheckRadio() {}
+
     // --- virtual operations ---
 
     // Moves this control; descendants follow on screen, their own positions unchanged.
@@ -254,6 +299,13 @@ protected:
     bool mouseInside_ = false;
     Math::Vector2D mousePosition_;
     Core::RefPtr<Control> pendingFrontChild_;
+    bool registered_ = false;
+
+private:
+    friend class HUD;
+    void RouteMouse();
+    void CheckRelease();
+    void TickDoubleClick(float dt);
 };
 
 }  // namespace GUI
