@@ -1,6 +1,7 @@
 #include "gui/Gui_HUD.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_Paths.h"
@@ -205,6 +206,129 @@ void HUD::Reset() {
     ShowSystemCursor(false);
     if (Engine::RenderQueue* queue = Engine::RenderQueue::Get()) queue->ClearScreenObjects();
     loading_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saved state
+
+namespace {
+
+template <class List>
+void WriteControls(Core::File& file, const List& list) {
+    file.WriteI32(static_cast<std::int32_t>(list.size()));
+    for (const auto& entry : list) file.WriteObject(&*entry);
+}
+
+// Controls only, none null; each reference takes at least one byte, which bounds the count.
+bool ReadControls(Core::File& file, std::vector<Core::RefPtr<Control>>& list) {
+    std::int32_t count = -1;
+    if (!file.ReadI32(count)) return false;
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining()) {
+        file.SetFailed();
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        Control* control = Core::ReadObjectAs<Control>(file);
+        if (file.Fail()) return false;
+        if (!control) {
+            file.SetFailed();
+            return false;
+        }
+        list.push_back(Core::RefPtr<Control>(control));
+    }
+    return true;
+}
+
+}  // namespace
+
+void HUD::Save(Core::File& file) {
+    WriteControls(file, forms_);
+    WriteControls(file, formsToRemove_);
+    WriteControls(file, controls_);
+    WriteControls(file, destroyQueue_);
+    file.WriteObject(defaultCursor_.Get());
+    for (Control* pointer : {activeForm_, activeControl_, focusedControl_, capturedControl_, hoveredControl_,
+                             pendingFrontForm_, modalForm_})
+        file.WriteObject(pointer);
+    file.WriteBool(showCursor_);
+    file.WriteBool(mouseOutside_);
+    file.WriteF32(g_frameDepth);
+    graphics_->Save(file);
+    if (cursorManager_) cursorManager_->Save(file);
+    else file.WriteObject(nullptr);
+    const Input::MouseImp* mouse = GetMouse();
+    const Math::Vector2D at = mouse ? mouse->GetPositionVector() : Math::Vector2D();
+    file.WriteF32(at.x);
+    file.WriteF32(at.y);
+}
+
+void HUD::Load(Core::File& file) {
+    loading_ = true;
+    // The graphics state and the cursor manager read in place; a failed load puts them back.
+    Core::MemoryFile graphicsBefore;
+    graphics_->Save(graphicsBefore);
+    const Core::RefPtr<Cursor> cursorBefore = cursorManager_ ? cursorManager_->GetCursor() : Core::RefPtr<Cursor>();
+    const auto restore = [&] {
+        Core::MemoryFile state(graphicsBefore.GetData(), graphicsBefore.GetSize());
+        graphics_->Load(state);
+        if (cursorManager_) cursorManager_->SetCursor(cursorBefore);
+        loading_ = false;
+    };
+
+    std::vector<Core::RefPtr<Control>> forms, formsToRemove, controls, destroyQueue;
+    if (!ReadControls(file, forms) || !ReadControls(file, formsToRemove) || !ReadControls(file, controls) ||
+        !ReadControls(file, destroyQueue)) {
+        restore();
+        return;
+    }
+    const Core::RefPtr<Cursor> defaultCursor(Core::ReadObjectAs<Cursor>(file));
+    Core::RefPtr<Control> pointers[7];
+    for (Core::RefPtr<Control>& pointer : pointers) pointer = Core::RefPtr<Control>(Core::ReadObjectAs<Control>(file));
+    bool flags[2] = {};
+    file.ReadBool(flags[0]);
+    file.ReadBool(flags[1]);
+    float depth = 0.0f;
+    file.ReadF32(depth);
+    if (!file.Fail()) graphics_->Load(file);
+    if (!file.Fail() && cursorManager_) cursorManager_->Load(file);
+    float mouse[2] = {};
+    file.ReadF32(mouse[0]);
+    file.ReadF32(mouse[1]);
+    if (file.Fail()) {
+        restore();
+        return;
+    }
+
+    // Every registered control and every pointer lies in the tree of a loaded form.
+    std::vector<Control*> inTrees;
+    for (const Core::RefPtr<Control>& form : forms) ForTree(*form, [&inTrees](Control& c) { inTrees.push_back(&c); });
+    const auto inTree = [&inTrees](const Control* c) { return std::find(inTrees.begin(), inTrees.end(), c) != inTrees.end(); };
+    bool sound = std::isfinite(mouse[0]) && std::isfinite(mouse[1]);
+    for (const auto* list : {&controls, &destroyQueue, &formsToRemove})
+        for (const Core::RefPtr<Control>& c : *list) sound = sound && inTree(c.Get());
+    for (const Core::RefPtr<Control>& pointer : pointers) sound = sound && (!pointer || inTree(pointer.Get()));
+    if (!sound) {
+        file.SetFailed();
+        restore();
+        return;
+    }
+
+    forms_.insert(forms_.end(), forms.begin(), forms.end());
+    formsToRemove_.insert(formsToRemove_.end(), formsToRemove.begin(), formsToRemove.end());
+    for (const Core::RefPtr<Control>& c : controls) RegisterControl(c.Get());
+    destroyQueue_.insert(destroyQueue_.end(), destroyQueue.begin(), destroyQueue.end());
+    if (defaultCursor) defaultCursor_ = defaultCursor;
+    Control** fields[7] = {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
+                           &pendingFrontForm_, &modalForm_};
+    for (int i = 0; i < 7; ++i) *fields[i] = pointers[i].Get();
+    showCursor_ = flags[0];
+    mouseOutside_ = flags[1];
+    g_frameDepth = depth;
+    loading_ = false;
+    const auto clampToInt = [](float v) {
+        return static_cast<std::int32_t>(std::lround(std::max(-1.0e9f, std::min(v, 1.0e9f))));
+    };
+    if (Input::MouseImp* device = GetMouse()) device->SetPosition(clampToInt(mouse[0]), clampToInt(mouse[1]));
 }
 
 }  // namespace GUI

@@ -93,6 +93,15 @@ public:
     // Empty lists, no pointers, queued screen objects released; cursor, graphics stay.
     void Reset();
 
+    // The forms, the forms to remove, the registered controls and the destroy queue (counts and
+    // object references), the default cursor, the seven pointers, the two cursor flags, the depth
+    // counter, the graphics state, the cursor manager's record and the mouse position.
+    void Save(Core::File& file);
+    // Appends to the lists (the HUD is reset first). All or nothing: every reference must be of
+    // its type, every registered control and pointer must lie in a loaded form's tree; on success
+    // the mouse moves to the saved position.
+    void Load(Core::File& file);
+
     const std::vector<Core::RefPtr<Control>>& GetForms() const { return forms_; }
     const std::vector<Control*>& GetControls() const { return controls_; }
     Graphics& GetGraphics() const { return *graphics_; }

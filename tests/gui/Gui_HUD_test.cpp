@@ -378,3 +378,89 @@ TEST_F(HudTest, TheSingletonGoesWithTheHud) {
 
 }  // namespace
 }  // namespace GUI
+
+namespace GUI {
+namespace {
+
+std::string NameOf(const Control* control) { return control ? control->GetName().ToStd() : "(null)"; }
+
+TEST_F(HudTest, SaveResetLoadRestoresTheFormsThePointersAndTheCursorFlags) {
+    Core::RefPtr<Control> first = Form("First", 100, 100, 300, 200);
+    Add(first, "A", 10, 10, 50, 20);
+    Add(first, "B", 80, 10, 50, 20);
+    Core::RefPtr<Control> second = Form("Second", 500, 100, 300, 200);
+    Core::RefPtr<Control> c = Add(second, "C", 10, 10, 50, 20);
+    hud_->AddForm(first);
+    hud_->AddForm(second);
+    Step(0, 0, false);
+    Step(525, 125, false);
+    Step(525, 125, true);   // C: hovered, captured, active control; Second: active form
+    hud_->SetCursorVisible(false);
+    hud_->GetGraphics().SetDepth(3.5f);
+    const std::vector<std::string> before = {NameOf(hud_->GetActiveForm()),     NameOf(hud_->GetActiveControl()),
+                                             NameOf(hud_->GetFocusedControl()), NameOf(hud_->GetCapturedControl()),
+                                             NameOf(hud_->GetHoveredControl()), NameOf(hud_->GetPendingFrontForm()),
+                                             NameOf(hud_->GetModalForm())};
+    EXPECT_EQ(before[3], "C");
+    const std::size_t registered = hud_->GetControls().size();
+    Core::MemoryFile saved;
+    hud_->Save(saved);
+
+    hud_->Reset();
+    first.Release();
+    second.Release();
+    c.Release();
+    EXPECT_TRUE(hud_->GetForms().empty());
+    Core::MemoryFile file(saved.GetData(), saved.GetSize());
+    hud_->Load(file);
+    ASSERT_FALSE(file.Fail());
+    EXPECT_EQ(file.Remaining(), 0u);
+    EXPECT_FALSE(hud_->IsLoadingState());
+    ASSERT_EQ(hud_->GetForms().size(), 2u);
+    EXPECT_EQ(NameOf(hud_->GetForms()[0].Get()), "First");
+    EXPECT_EQ(NameOf(hud_->GetForms()[1].Get()), "Second");
+    EXPECT_EQ(hud_->GetControls().size(), registered);
+    const std::vector<std::string> after = {NameOf(hud_->GetActiveForm()),     NameOf(hud_->GetActiveControl()),
+                                            NameOf(hud_->GetFocusedControl()), NameOf(hud_->GetCapturedControl()),
+                                            NameOf(hud_->GetHoveredControl()), NameOf(hud_->GetPendingFrontForm()),
+                                            NameOf(hud_->GetModalForm())};
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(hud_->IsCursorVisible());
+    EXPECT_EQ(hud_->GetGraphics().GetDepth(), 3.5f);
+    // The loaded GUI runs: releasing the button clicks the loaded C, which was pressed and
+    // captured when it was saved.
+    struct Counter {
+        int clicks = 0;
+        void Clicked(Control*) { ++clicks; }
+    } counter;
+    Control* loadedC = hud_->GetForms()[1]->FindControl(Core::String("C"));
+    ASSERT_NE(loadedC, nullptr);
+    SubscribeOnce(loadedC->clickHandlers, &counter, &Counter::Clicked);
+    Step(525, 125, false);
+    EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(HudTest, ADamagedSavedGuiLoadsNothingAndChangesNothing) {
+    Core::RefPtr<Control> form = Form("Form", 100, 100, 300, 200);
+    Add(form, "A", 10, 10, 50, 20);
+    hud_->AddForm(form);
+    Step(120, 120, false);
+    Core::MemoryFile saved;
+    hud_->Save(saved);
+    hud_->Reset();
+    form.Release();
+    hud_->GetGraphics().SetDepth(9.0f);
+    for (std::size_t length = 0; length < saved.GetSize(); ++length) {
+        Core::MemoryFile file(saved.GetData(), length);
+        hud_->Load(file);
+        EXPECT_TRUE(file.Fail()) << length;
+        EXPECT_TRUE(hud_->GetForms().empty());
+        EXPECT_TRUE(hud_->GetControls().empty());
+        EXPECT_EQ(hud_->GetHoveredControl(), nullptr);
+        EXPECT_EQ(hud_->GetGraphics().GetDepth(), 9.0f);
+        EXPECT_FALSE(hud_->IsLoadingState());
+    }
+}
+
+}  // namespace
+}  // namespace GUI
