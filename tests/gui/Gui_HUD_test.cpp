@@ -464,3 +464,49 @@ TEST_F(HudTest, ADamagedSavedGuiLoadsNothingAndChangesNothing) {
 
 }  // namespace
 }  // namespace GUI
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+
+namespace GUI {
+namespace {
+
+// The harness's seeds are written by fuzz/make_gui_hud_seeds.py; those named valid_* must load,
+// the others must be refused whole.
+TEST_F(HudTest, TheSavedGuiSeedsLoadOrFailAsTheirNamesSay) {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string folder = std::string(source) + "/fuzz/corpus/gui_hud_load";
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    int valid = 0, refused = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == "README") continue;
+        SCOPED_TRACE(name);
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        hud_->Reset();
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        hud_->Load(file);
+        if (name.rfind("valid_", 0) == 0) {
+            ++valid;
+            EXPECT_FALSE(file.Fail());
+            EXPECT_EQ(file.Remaining(), 0u);
+            Step(120, 120, false);
+        } else {
+            ++refused;
+            EXPECT_TRUE(file.Fail());
+            EXPECT_TRUE(hud_->GetForms().empty());
+        }
+    }
+    closedir(dir);
+    EXPECT_GE(valid, 4);
+    EXPECT_GE(refused, 4);
+    hud_->Reset();
+}
+
+}  // namespace
+}  // namespace GUI
