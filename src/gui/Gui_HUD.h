@@ -102,6 +102,13 @@ public:
     // the mouse moves to the saved position.
     void Load(Core::File& file);
 
+    // Script methods of the table "HUD".
+    int LuaShowCursor(lua_State* L);
+    int LuaIsCursorVisible(lua_State* L);
+    int LuaAddForm(lua_State* L);
+    int LuaGetForm(lua_State* L);
+    int LuaIsLoading(lua_State* L);
+
     const std::vector<Core::RefPtr<Control>>& GetForms() const { return forms_; }
     const std::vector<Control*>& GetControls() const { return controls_; }
     Graphics& GetGraphics() const { return *graphics_; }
