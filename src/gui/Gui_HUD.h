@@ -139,7 +139,6 @@ private:
     bool loading_ = false;
     Input::MouseImp* mouse_ = nullptr;
     Input::KeyboardImp* keyboard_ = nullptr;
-    bool ownInput_ = false;
 };
 
 }  // namespace GUI
