@@ -510,3 +510,47 @@ TEST_F(HudTest, TheSavedGuiSeedsLoadOrFailAsTheirNamesSay) {
 
 }  // namespace
 }  // namespace GUI
+
+namespace GUI {
+namespace {
+
+// A form that counts the requests for attention.
+class Alertable : public Recorder {
+public:
+    using Recorder::Recorder;
+    void AlertBlink() override { ++alerts; }
+    int alerts = 0;
+};
+
+TEST_F(HudTest, WithAModalFormOnlyItAndItsDirectChildrenTakeTheMouse) {
+    Core::RefPtr<Control> other = Form("Other", 0, 0, 300, 300);
+    Core::RefPtr<Control> otherButton = Add(other, "OtherButton", 10, 10, 80, 30);
+    Core::RefPtr<Alertable> modal(TAV_NEW Alertable(log_, "Modal", 400, 0, 300, 300));
+    Core::RefPtr<Control> modalButton = Add(Core::RefPtr<Control>(modal.Get()), "ModalButton", 10, 10, 80, 30);
+    Core::RefPtr<Control> group = Add(Core::RefPtr<Control>(modal.Get()), "Group", 100, 100, 150, 150);
+    Core::RefPtr<Control> nested = Add(group, "Nested", 10, 10, 50, 30);
+    hud_->AddForm(other);
+    hud_->AddForm(Core::RefPtr<Control>(modal.Get()));
+    hud_->SetModalForm(modal.Get());
+    Step(0, 0, false);
+    log_.clear();
+    const auto click = [this](float x, float y) {
+        Step(x, y, false);
+        Step(x, y, false);
+        Step(x, y, true);
+        Step(x, y, false);
+    };
+    click(20, 20);   // the other form's button: no events, the modal form is alerted
+    EXPECT_EQ(modal->alerts, 1);
+    click(420, 20);  // the modal form's own button works
+    click(520, 120); // a control inside a group box on the modal form gets nothing
+    EXPECT_EQ(hud_->GetHoveredControl(), nested.Get());
+    std::vector<std::string> events;
+    for (const std::string& e : log_)
+        if (e.rfind("Modal:", 0) != 0) events.push_back(e);
+    EXPECT_EQ(events, (std::vector<std::string>{"ModalButton:Enter", "ModalButton:Down", "ModalButton:Click",
+                                                "ModalButton:AfterClick", "ModalButton:Up", "ModalButton:Leave"}));
+}
+
+}  // namespace
+}  // namespace GUI
