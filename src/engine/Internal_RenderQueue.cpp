@@ -577,9 +577,13 @@ void RenderQueue::DrawBatched(std::size_t count, At at, BatchKind kind) {
         ScreenObject& element = *at(i);
         if (current.IsDrawable()) {
             if (kind == BatchKind::kScreenObjects) element.Prepare();
-            if (current.texture && current.texture != previous.texture) renderer.SetTexture(0, current.texture);
+            // Filtering and wrapping are parameters of the texture object: a texture bound anew
+            // takes them only when the pass is applied with it bound (a texture without mipmaps
+            // left at OpenGL's default filter would not draw).
+            const bool newTexture = current.texture && current.texture != previous.texture;
+            if (newTexture) renderer.SetTexture(0, current.texture);
             if (current.technique != previous.technique) current.technique->SaveStates();
-            if (current.pass != previous.pass) current.pass->Apply();
+            if (current.pass != previous.pass || newTexture) current.pass->Apply();
 
             renderer.SetWorldMatrix(element.GetWorldMatrix());
             renderer.SetTextureMatrix(0, element.GetTextureMatrix());

@@ -755,6 +755,20 @@ TEST_F(RenderQueueTest, AGuiObjectWithAnotherTextureInBetweenRebindsTwice) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "GetFogState"), 1);
 }
 
+// Texture filtering belongs to the texture object, so the pass's states are applied again with
+// each texture bound anew, while neighbours sharing a texture share one application.
+TEST_F(RenderQueueTest, EachNewlyBoundGuiTextureTakesThePassStatesAgain) {
+    Core::RefPtr<Renderer::ITexture> other(new FakeTexture("other.png"));
+    queue.AddScreenObject(GuiImage(own, sprite, 0.0f, 10));
+    queue.AddScreenObject(GuiImage(own, other, 1.0f, 11));
+    queue.AddScreenObject(GuiImage(own, other, 2.0f, 12));
+    renderer->ClearCalls();
+    queue.DrawScreenObjects();
+    const std::vector<std::string>& log = renderer->GetCalls();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "GetFogState"), 1);   // saved once
+    EXPECT_EQ(std::count(log.begin(), log.end(), "SetFogState"), 3);   // applied with each texture, restored once
+}
+
 TEST_F(RenderQueueTest, GuiObjectsDrawByAscendingDepthAndOnlyDrawableOnesAreQueued) {
     queue.AddScreenObject(GuiImage(own, sprite, 3.0f, 10));
     queue.AddScreenObject(GuiImage(ownBlended, sprite, -1.0f, 11));

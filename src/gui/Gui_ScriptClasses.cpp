@@ -1,0 +1,361 @@
+#include "gui/Gui_ScriptClasses.h"
+
+#include <cmath>
+
+#include "gui/Gui_Paths.h"
+#include "script/Lua_Converters.h"
+
+namespace GUI {
+namespace {
+
+bool Has(lua_State* L, int count) { return lua_gettop(L) >= count; }
+
+float Number(lua_State* L, int index) {
+    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
+    return static_cast<float>(lua_tonumber(L, index));
+}
+
+Core::String Text(lua_State* L, int index) {
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(L, index, &length);
+    return Core::String(text, length);
+}
+
+int PushNumber(lua_State* L, float value) {
+    lua_pushnumber(L, value);
+    return 1;
+}
+
+int PushBool(lua_State* L, bool value) {
+    lua_pushboolean(L, value ? 1 : 0);
+    return 1;
+}
+
+int PushText(lua_State* L, const Core::String& text) {
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+int PushControl(lua_State* L, Control* control) {
+    if (!control) return 0;
+    return control->PushToLua(L);
+}
+
+int HudGet(lua_State* L) {
+    HUD* hud = HUD::GetInstance();
+    if (!hud) return 0;
+    return LuaBinding<HUD>::Push(L, hud);
+}
+
+}  // namespace
+
+Control* LuaToControl(lua_State* L, int index) { return LuaBinding<Control>::To(L, index); }
+
+void RegisterGuiScriptClasses(lua_State* L) {
+    RegisterGuiLibrary(L);
+    LuaBinding<Control>::Register(L);
+    LuaBinding<HUD>::Register(L);
+    lua_getglobal(L, "HUD");
+    lua_pushcfunction(L, &HudGet);
+    lua_setfield(L, -2, "Get");
+    lua_pop(L, 1);
+}
+
+// The one place a control becomes a script value.
+int Control::PushToLua(lua_State* L) { return LuaBinding<Control>::Push(L, this); }
+
+int Control::LuaSetPosition(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    if (lua_istable(L, 1)) SetPositionValue(LuaToPoint2D(L, 1));
+    else if (Has(L, 2)) SetPositionValue(Math::Vector2D(Number(L, 1), Number(L, 2)));
+    return 0;
+}
+
+int Control::LuaSetPositionX(lua_State* L) {
+    if (Has(L, 1)) SetPositionValue(Math::Vector2D(Number(L, 1), position_.y));
+    return 0;
+}
+
+int Control::LuaSetPositionY(lua_State* L) {
+    if (Has(L, 1)) SetPositionValue(Math::Vector2D(position_.x, Number(L, 1)));
+    return 0;
+}
+
+int Control::LuaGetPosition(lua_State* L) {
+    LuaPushPoint2D(L, position_);
+    return 1;
+}
+
+int Control::LuaGetPositionX(lua_State* L) { return PushNumber(L, position_.x); }
+int Control::LuaGetPositionY(lua_State* L) { return PushNumber(L, position_.y); }
+
+int Control::LuaSetWidth(lua_State* L) {
+    if (Has(L, 1)) SetWidth(Number(L, 1));
+    return 0;
+}
+
+int Control::LuaSetHeight(lua_State* L) {
+    if (Has(L, 1)) SetHeight(Number(L, 1));
+    return 0;
+}
+
+int Control::LuaGetWidth(lua_State* L) { return PushNumber(L, width_); }
+int Control::LuaGetHeight(lua_State* L) { return PushNumber(L, height_); }
+
+int Control::LuaSetControlSize(lua_State* L) {
+    if (Has(L, 1)) SetControlSize(LuaToSize(L, 1));
+    return 0;
+}
+
+int Control::LuaGetControlSize(lua_State* L) {
+    LuaPushSize(L, width_, height_);
+    return 1;
+}
+
+int Control::LuaSetSkin(lua_State* L) {
+    if (Has(L, 1)) SetSkinValue(Text(L, 1));
+    return 0;
+}
+
+int Control::LuaGetSkin(lua_State* L) { return PushText(L, skinName_); }
+
+int Control::LuaSetText(lua_State* L) {
+    if (Has(L, 1)) SetTextValue(Text(L, 1));
+    return 0;
+}
+
+int Control::LuaGetText(lua_State* L) { return PushText(L, GetTextValue()); }
+
+int Control::LuaSetVisible(lua_State* L) {
+    if (Has(L, 1)) SetVisibleValue(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int Control::LuaGetVisible(lua_State* L) { return PushBool(L, IsEffectivelyVisible()); }
+
+// Font names from scripts name fonts of the fonts folder only.
+int Control::LuaSetFont(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    const Core::String name = Text(L, 1);
+    if (IsPlainName(name)) SetFontValue(name);
+    return 0;
+}
+
+int Control::LuaGetFont(lua_State* L) { return PushText(L, fontName_); }
+
+int Control::LuaSetModulationColor(lua_State* L) {
+    if (Has(L, 1)) SetModulationColorValue(LuaToColor(L, 1));
+    return 0;
+}
+
+int Control::LuaGetModulationColor(lua_State* L) {
+    LuaPushColor(L, modulationColor_);
+    return 1;
+}
+
+int Control::LuaSetTextModulationColor(lua_State* L) {
+    if (Has(L, 1)) textModulationColor_ = LuaToColor(L, 1);
+    return 0;
+}
+
+int Control::LuaGetTextModulationColor(lua_State* L) {
+    LuaPushColor(L, textModulationColor_);
+    return 1;
+}
+
+int Control::LuaSetOpacity(lua_State* L) {
+    if (Has(L, 1)) SetOpacityValue(Number(L, 1));
+    return 0;
+}
+
+int Control::LuaGetOpacity(lua_State* L) { return PushNumber(L, GetEffectiveOpacity()); }
+
+int Control::LuaSetEnabled(lua_State* L) {
+    if (Has(L, 1)) SetEnabledValue(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int Control::LuaGetEnabled(lua_State* L) { return PushBool(L, IsEffectivelyEnabled()); }
+
+int Control::LuaSetName(lua_State* L) {
+    if (Has(L, 1)) name_ = Text(L, 1);
+    return 0;
+}
+
+int Control::LuaGetName(lua_State* L) { return PushText(L, name_); }
+
+int Control::LuaSetTabStop(lua_State* L) {
+    if (Has(L, 1)) SetTabStopValue(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int Control::LuaGetTabStop(lua_State* L) { return PushBool(L, tabStop_); }
+
+int Control::LuaSetTabIndex(lua_State* L) {
+    if (Has(L, 1)) tabIndex_ = LuaNumberToInt(Number(L, 1));
+    return 0;
+}
+
+int Control::LuaGetTabIndex(lua_State* L) {
+    lua_pushinteger(L, tabIndex_);
+    return 1;
+}
+
+int Control::LuaDestroy(lua_State*) {
+    if (HUD* hud = HUD::GetInstance()) hud->QueueDestroy(this);
+    return 0;
+}
+
+int Control::LuaGetRectangle(lua_State* L) { return LuaBinding<NRectangle>::PushCopy(L, rectangle_); }
+int Control::LuaGetClientRectangle(lua_State* L) { return LuaBinding<NRectangle>::PushCopy(L, clientRectangle_); }
+int Control::LuaGetFocused(lua_State* L) { return PushBool(L, focused_); }
+
+// Only a control can be attached: a value of any other class is refused.
+int Control::LuaSetUserData(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    if (lua_isnil(L, 1)) {
+        userData_.Release();
+        return 0;
+    }
+    Control* data = LuaToControl(L, 1);
+    if (!data) return LuaArgTypeError(L, 1, "Control");
+    userData_ = Core::RefPtr<Core::Object>(data);
+    return 0;
+}
+
+int Control::LuaGetUserData(lua_State* L) { return userData_ ? userData_->PushToLua(L) : 0; }
+
+int Control::LuaAddControl(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    Control* child = LuaToControl(L, 1);
+    if (!child) return LuaArgTypeError(L, 1, "Control");
+    AddChildControl(Core::RefPtr<Control>(child));
+    return 0;
+}
+
+int Control::LuaGetControl(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        const double index = lua_tonumber(L, 1);
+        if (!(index >= 0.0) || index >= static_cast<double>(children_.size())) return 0;
+        return PushControl(L, children_[static_cast<std::size_t>(index)].Get());
+    }
+    return PushControl(L, FindControl(Text(L, 1)));
+}
+
+int Control::LuaGetParent(lua_State* L) { return PushControl(L, parent_); }
+
+int Control::LuaGetControlsCount(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(children_.size()));
+    return 1;
+}
+
+int Control::LuaUpdatePosition(lua_State*) {
+    UpdatePositionValue();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// HUD
+
+int HUD::LuaShowCursor(lua_State* L) {
+    if (Has(L, 1)) showCursor_ = lua_toboolean(L, 1) != 0;
+    return 0;
+}
+
+int HUD::LuaIsCursorVisible(lua_State* L) { return PushBool(L, showCursor_); }
+
+int HUD::LuaAddForm(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    Control* form = LuaToControl(L, 1);
+    if (!form) return LuaArgTypeError(L, 1, "Control");
+    AddForm(Core::RefPtr<Control>(form));
+    return 0;
+}
+
+int HUD::LuaGetForm(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        const double index = std::trunc(lua_tonumber(L, 1));
+        if (!(index >= 0.0) || index >= static_cast<double>(forms_.size())) return 0;
+        return PushControl(L, forms_[static_cast<std::size_t>(index)].Get());
+    }
+    return PushControl(L, FindForm(Text(L, 1)));
+}
+
+int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }
+
+}  // namespace GUI
+
+using GUI::Control;
+using GUI::HUD;
+
+template <>
+HUD* LuaConstruct<HUD>(lua_State*) {
+    return nullptr;
+}
+
+template <>
+const char* const LuaBinding<Control>::className = "Control";
+template <>
+const MethodRecord<Control> LuaBinding<Control>::methods[] = {
+    {"SetPosition", LuaMemberMethod<Control, &Control::LuaSetPosition>},
+    {"SetPositionX", LuaMemberMethod<Control, &Control::LuaSetPositionX>},
+    {"SetPositionY", LuaMemberMethod<Control, &Control::LuaSetPositionY>},
+    {"GetPosition", LuaMemberMethod<Control, &Control::LuaGetPosition>},
+    {"GetPositionX", LuaMemberMethod<Control, &Control::LuaGetPositionX>},
+    {"GetPositionY", LuaMemberMethod<Control, &Control::LuaGetPositionY>},
+    {"SetWidth", LuaMemberMethod<Control, &Control::LuaSetWidth>},
+    {"SetHeight", LuaMemberMethod<Control, &Control::LuaSetHeight>},
+    {"GetWidth", LuaMemberMethod<Control, &Control::LuaGetWidth>},
+    {"GetHeight", LuaMemberMethod<Control, &Control::LuaGetHeight>},
+    {"SetControlSize", LuaMemberMethod<Control, &Control::LuaSetControlSize>},
+    {"GetControlSize", LuaMemberMethod<Control, &Control::LuaGetControlSize>},
+    {"SetSkin", LuaMemberMethod<Control, &Control::LuaSetSkin>},
+    {"GetSkin", LuaMemberMethod<Control, &Control::LuaGetSkin>},
+    {"SetText", LuaMemberMethod<Control, &Control::LuaSetText>},
+    {"GetText", LuaMemberMethod<Control, &Control::LuaGetText>},
+    {"SetVisible", LuaMemberMethod<Control, &Control::LuaSetVisible>},
+    {"GetVisible", LuaMemberMethod<Control, &Control::LuaGetVisible>},
+    {"SetFont", LuaMemberMethod<Control, &Control::LuaSetFont>},
+    {"GetFont", LuaMemberMethod<Control, &Control::LuaGetFont>},
+    {"SetModulationColor", LuaMemberMethod<Control, &Control::LuaSetModulationColor>},
+    {"GetModulationColor", LuaMemberMethod<Control, &Control::LuaGetModulationColor>},
+    {"SetTextModulationColor", LuaMemberMethod<Control, &Control::LuaSetTextModulationColor>},
+    {"GetTextModulationColor", LuaMemberMethod<Control, &Control::LuaGetTextModulationColor>},
+    {"SetOpacity", LuaMemberMethod<Control, &Control::LuaSetOpacity>},
+    {"GetOpacity", LuaMemberMethod<Control, &Control::LuaGetOpacity>},
+    {"SetEnabled", LuaMemberMethod<Control, &Control::LuaSetEnabled>},
+    {"GetEnabled", LuaMemberMethod<Control, &Control::LuaGetEnabled>},
+    {"SetName", LuaMemberMethod<Control, &Control::LuaSetName>},
+    {"GetName", LuaMemberMethod<Control, &Control::LuaGetName>},
+    {"SetTabStop", LuaMemberMethod<Control, &Control::LuaSetTabStop>},
+    {"GetTabStop", LuaMemberMethod<Control, &Control::LuaGetTabStop>},
+    {"SetTabIndex", LuaMemberMethod<Control, &Control::LuaSetTabIndex>},
+    {"GetTabIndex", LuaMemberMethod<Control, &Control::LuaGetTabIndex>},
+    {"Destroy", LuaMemberMethod<Control, &Control::LuaDestroy>},
+    {"GetRectangle", LuaMemberMethod<Control, &Control::LuaGetRectangle>},
+    {"GetClientRectangle", LuaMemberMethod<Control, &Control::LuaGetClientRectangle>},
+    {"GetFocused", LuaMemberMethod<Control, &Control::LuaGetFocused>},
+    {"SetUserData", LuaMemberMethod<Control, &Control::LuaSetUserData>},
+    {"GetUserData", LuaMemberMethod<Control, &Control::LuaGetUserData>},
+    {"AddControl", LuaMemberMethod<Control, &Control::LuaAddControl>},
+    {"GetControl", LuaMemberMethod<Control, &Control::LuaGetControl>},
+    {"GetParent", LuaMemberMethod<Control, &Control::LuaGetParent>},
+    {"GetControlsCount", LuaMemberMethod<Control, &Control::LuaGetControlsCount>},
+    {"UpdatePosition", LuaMemberMethod<Control, &Control::LuaUpdatePosition>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<HUD>::className = "HUD";
+template <>
+const MethodRecord<HUD> LuaBinding<HUD>::methods[] = {
+    {"ShowCursor", LuaMemberMethod<HUD, &HUD::LuaShowCursor>},
+    {"IsCursorVisible", LuaMemberMethod<HUD, &HUD::LuaIsCursorVisible>},
+    {"AddForm", LuaMemberMethod<HUD, &HUD::LuaAddForm>},
+    {"GetForm", LuaMemberMethod<HUD, &HUD::LuaGetForm>},
+    {"IsLoading", LuaMemberMethod<HUD, &HUD::LuaIsLoading>},
+    {nullptr, nullptr},
+};
+

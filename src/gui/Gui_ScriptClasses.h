@@ -1,0 +1,29 @@
+#pragma once
+// The script classes "Control" and "HUD". A control reaches scripts as a value that names it
+// without owning it (Control::PushToLua, the one place that pushes a control); the HUD's table
+// also holds the library function HUD.Get, which pushes the singleton, or nothing without one.
+// Scripts cannot make a HUD: HUD.new gives nil.
+#include "gui/Gui_Control.h"
+#include "gui/Gui_HUD.h"
+#include "script/Lua_Binding.h"
+
+namespace GUI {
+
+// Registers "Control", "HUD" (with HUD.Get) and, through the GUI library, "NRectangle".
+void RegisterGuiScriptClasses(lua_State* L);
+
+// The control at `index` when it is a script value of a control class; null otherwise.
+Control* LuaToControl(lua_State* L, int index);
+
+}  // namespace GUI
+
+template <>
+GUI::HUD* LuaConstruct<GUI::HUD>(lua_State* L);
+template <>
+const char* const LuaBinding<GUI::Control>::className;
+template <>
+const MethodRecord<GUI::Control> LuaBinding<GUI::Control>::methods[];
+template <>
+const char* const LuaBinding<GUI::HUD>::className;
+template <>
+const MethodRecord<GUI::HUD> LuaBinding<GUI::HUD>::methods[];
