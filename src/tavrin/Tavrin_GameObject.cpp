@@ -218,14 +218,15 @@ void GameObject::DetachBody() {
     layer_ = nullptr;
     removed_ = 1;
     for (GameObject* child : children_) {
-        if (child && child->parent_ == this) child->parent_ = nullptr;
+        if (child->parent_ == this) child->parent_ = nullptr;
+        child->listedBy_.erase(std::remove(child->listedBy_.begin(), child->listedBy_.end(), this), child->listedBy_.end());
     }
     children_.clear();
-    if (parent_ && parent_ != this) {
-        std::vector<GameObject*>& siblings = parent_->children_;
-        const auto found = std::find(siblings.begin(), siblings.end(), this);
-        if (found != siblings.end()) siblings.erase(found);
+    for (GameObject* carrier : listedBy_) {
+        carrier->children_.erase(std::remove(carrier->children_.begin(), carrier->children_.end(), this),
+                                 carrier->children_.end());
     }
+    listedBy_.clear();
     parent_ = nullptr;
     if (Collision2D::CollisionEngine* collision = Collision()) {
         collision->RemoveObject(collisionId_);
@@ -249,13 +250,20 @@ void GameObject::SetNameValue(const Core::String& name) {
     name_ = name;
 }
 
-bool GameObject::MountValue(GameObject* child) {
-    if (!child) return false;
-    for (const GameObject* ancestor = this; ancestor; ancestor = ancestor->parent_) {
-        if (ancestor == child) return false;
+bool GameObject::Carries(const GameObject* object) const {
+    for (const GameObject* child : children_) {
+        if (child == object || child->Carries(object)) return true;
     }
+    return false;
+}
+
+bool GameObject::MountValue(GameObject* child) {
+    if (!child || child == this || child->Carries(this)) return false;
     children_.push_back(child);
     child->parent_ = this;
+    if (std::find(child->listedBy_.begin(), child->listedBy_.end(), this) == child->listedBy_.end()) {
+        child->listedBy_.push_back(this);
+    }
     return true;
 }
 
@@ -265,6 +273,9 @@ bool GameObject::UnMountValue(GameObject* child) {
     if (found == children_.end()) return false;
     child->parent_ = nullptr;
     children_.erase(found);
+    if (std::find(children_.begin(), children_.end(), child) == children_.end()) {
+        child->listedBy_.erase(std::remove(child->listedBy_.begin(), child->listedBy_.end(), this), child->listedBy_.end());
+    }
     return true;
 }
 
@@ -701,6 +712,11 @@ void GameObject::Load(Core::File& file) {
     center_ = center;
     rotation_ = rotation;
     children_ = std::move(children);
+    for (GameObject* child : children_) {
+        if (std::find(child->listedBy_.begin(), child->listedBy_.end(), this) == child->listedBy_.end()) {
+            child->listedBy_.push_back(this);
+        }
+    }
     parent_ = parent;
     layer_ = layer;
     name_ = name;

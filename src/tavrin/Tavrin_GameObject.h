@@ -128,8 +128,8 @@ public:
     // The layer moves the object in its name index first; an equal name changes nothing.
     void SetNameValue(const Core::String& name);
     const Core::String& GetNameValue() const { return name_; }
-    // Refused (false) for null, this object, or one of its ancestors: a cycle would make every
-    // pose change recurse without end.
+    // Refused (false) for null, this object, or an object that carries this one (directly or
+    // further down its mounted tree): a cycle would make every pose change recurse without end.
     bool MountValue(GameObject* child);
     bool UnMountValue(GameObject* child);
     int GetChildrenCount() const { return static_cast<int>(children_.size()); }
@@ -201,6 +201,7 @@ private:
     // Body of Detach, shared with the destructor.
     void DetachBody();
     // Moves and turns a mounted child with its parent about `pivot`.
+    bool Carries(const GameObject* object) const;
     void MoveWithParent(const Math::Vector2D& pivot, const Math::Vector2D& delta, float angleDelta);
     void PushPoseToEngines(bool old);
     static void OnBodyPosition(Physics2D::RigidBody* body, void* userData);
@@ -226,6 +227,9 @@ private:
     float rotation_ = 0.0f;
     Core::RefPtr<NetObjectID> networkIdentity_;
     std::vector<GameObject*> children_;   // mount tree; not counted
+    // Every object whose children list names this one (an object mounted again elsewhere stays
+    // listed by its first parent), so that none keeps a stale entry when this one goes.
+    std::vector<GameObject*> listedBy_;
     GameObject* parent_ = nullptr;
     Layer* layer_ = nullptr;
     Core::String name_;

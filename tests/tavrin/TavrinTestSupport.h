@@ -55,6 +55,8 @@ protected:
 
     Game& GetGame() const { return runner_->GetGame(); }
 
+    // Objects that stay in the layer write into it until the game shuts down in TearDown.
+    Trace trace_;
     std::unique_ptr<GameRunner> runner_;
     Core::RefPtr<Layer> layer_;
 };
