@@ -8,7 +8,9 @@
 #include "input/Input_Keyboard.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "tavrin/Tavrin_Circle.h"
 #include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_Line.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -233,6 +235,47 @@ TEST_F(GameFrame, FindObjectSearchesLayersInOrderByNameAndClass) {
     EXPECT_EQ(FindObject<KeyReader>("Hero"), nullptr);             // exact, case-sensitive
     first->DestroyObject();                                        // removal requested: gone at once
     EXPECT_EQ(FindObject<KeyReader>("hero"), later.Get());
+}
+
+}  // namespace
+}  // namespace Tavrin::testing
+
+namespace Tavrin::testing {
+namespace {
+
+// The runner's picture of a frame: a red circle of radius 50 at the centre and a green line 60
+// pixels below it, over the level's clear colour. Kept as game_frame.png.
+TEST(GameRunnerPicture, AFrameOfTheRealGameIsReadBackAndSaved) {
+    GameRunner runner;
+    runner.RunFrame();
+    Core::RefPtr<Layer> layer(TAV_NEW Layer(0.0f));
+    ASSERT_TRUE(runner.GetLevel()->AddLayerValue(layer));
+    Core::RefPtr<Circle> circle(TAV_NEW Circle(50.0f));
+    circle->SetColorValue(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Core::RefPtr<Line> line(TAV_NEW Line(Math::Vector2D(-100.0f, -60.0f), Math::Vector2D(100.0f, -60.0f)));
+    line->SetColorValue(Math::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    layer->AddGameObjectValue(circle.Get());
+    layer->AddGameObjectValue(line.Get());
+    runner.RunFrames(3);
+
+    const std::vector<std::uint8_t> picture = runner.ReadPicture();
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(GameRunner::kWidth * GameRunner::kHeight * 3));
+    const auto at = [&](int x, int y) { return &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + x) * 3]; };
+    const int cx = GameRunner::kWidth / 2, cy = GameRunner::kHeight / 2;
+    // Somewhere within a pixel of the circle's rightmost point and of the line's middle: the
+    // lines are drawn smoothed, so their colour shows at a bit over half its strength.
+    const auto near = [&](int x, int y, int channel) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint8_t* pixel = at(x + dx, y + dy);
+                if (pixel[channel] > 100 && pixel[(channel + 1) % 3] < 60 && pixel[(channel + 2) % 3] < 60) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(near(cx + 50, cy, 0));
+    EXPECT_TRUE(near(cx, cy + 60, 1));     // rows run top first: y -60 is below the centre
+    EXPECT_LT(at(cx, cy)[0], 60);          // the centre shows the clear colour
+    EXPECT_FALSE(runner.Screenshot("game_frame").empty());
 }
 
 }  // namespace
