@@ -111,7 +111,9 @@ TEST_F(ObjectScripts, APeerMayOnlyNameAnExistingScriptInTheScriptsFolder) {
         copy->NetworkLoad(in);
         EXPECT_EQ(copy->GetScriptEngine() != nullptr, c.loads);
         EXPECT_EQ(copy->IsScriptLoaded(), c.loads);
-        if (c.loads) EXPECT_EQ(Global(*copy, "networkLoaded"), 1.0);
+        if (c.loads) {
+            EXPECT_EQ(Global(*copy, "networkLoaded"), 1.0);
+        }
     }
 }
 
