@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include "TavrinTestSupport.h"
+#include "collision/Collision_Actor.h"
+#include "collision/Collision_DynamicObject.h"
 #include "input/Input_Keyboard.h"
+#include "physics/Physics_Force.h"
+#include "physics/Physics_MassProperties.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "tavrin/Tavrin_Circle.h"
@@ -51,7 +55,11 @@ public:
     void OnLevelStart() override { trace_.push_back("game:levelstart"); }
     void OnLevelEnd() override { trace_.push_back("game:levelend"); }
     void OnPreUpdate(float) override { trace_.push_back("game:preupdate"); }
-    void OnPostCollision(float) override { trace_.push_back("game:postcollision"); }
+    void OnPostCollision(float) override {
+        const bool touches = watched && watched->GetCollisionInfo().ObjectInCollision();
+        trace_.push_back(touches ? "game:postcollision (a touches)" : "game:postcollision");
+    }
+    GameObject* watched = nullptr;
 
 private:
     Trace& trace_;
@@ -105,19 +113,65 @@ TEST_F(GameFrame, TheFirstFrameOnlyCreatesTheLevel) {
     EXPECT_EQ(trace_, (Trace{"game:levelstart", "level:start"}));
 }
 
+// A force that notes when the physics engine's first phase evaluates it.
+class TraceForce : public Physics2D::Force {
+public:
+    TraceForce() : Physics2D::Force(Math::Vector2D(), Math::Vector2D(), 0.0f, Physics2D::kForceConstant) {}
+    TraceForce* Clone() const override { return TAV_NEW TraceForce(); }
+    void Evaluate(float) override {
+        if (g_trace) g_trace->push_back("physics:advance");
+    }
+
+protected:
+    void SaveKind(Core::File&) override {}
+    bool LoadKind(Core::File&) override { return true; }
+};
+
+// A dynamic collision object with one circle of radius 5 that collides with everything.
+Collision2D::DynamicObject* Touching(Collision2D::CollisionActor*& actor) {
+    actor = new Collision2D::CollisionActor;
+    auto* animation = new Collision2D::CollisionAnimation;
+    auto* frame = new Collision2D::CollisionFrame;
+    frame->AddCircle(Math::Vector2D(), 5.0f, 1, true);
+    frame->SetBoundingRectangleValue(Collision2D::TavRect(5, -5, 5, -5), true);
+    animation->AddFrame(frame);
+    actor->AddAnimation(animation);
+    auto* object = new Collision2D::DynamicObject;
+    object->InitCollisionActor(actor, 0, 0);
+    object->SetCanCollideFlag(0, 1);
+    object->SetUpdateOnIdleValue(1);
+    return object;
+}
+
 TEST_F(GameFrame, TheSecondFrameRunsTheBodyInOrder) {
     runner_->RunFrame();
     Core::RefPtr<Layer> layer(TAV_NEW Layer(0.0f));
     ASSERT_TRUE(level_->AddLayerValue(layer));
+    layer->SetCollisionPropertiesValue(Math::Vector2D(-100.0f, -100.0f), 200, 200, 50);
+    // `a` has a body (its force shows the physics phase) and touches `b`: the collision pass has
+    // filled its results by the time the game's post-collision hook runs.
     Core::RefPtr<TraceObject> object(TAV_NEW TraceObject(trace_, "a"));
+    Core::RefPtr<GameObject> other(TAV_NEW GameObject());
+    other->SetPositionXYValue(6.0f, 0.0f);
+    Collision2D::CollisionActor* actors[2] = {};
+    ASSERT_TRUE(object->AddCollision(Touching(actors[0]), layer->GetCollisionIdValue()));
+    ASSERT_TRUE(other->AddCollision(Touching(actors[1]), layer->GetCollisionIdValue()));
+    ASSERT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0));
+    ASSERT_TRUE(object->AddForceValue(Core::RefPtr<Physics2D::Force>(TAV_NEW TraceForce())));
     ASSERT_TRUE(layer->AddGameObjectValue(object.Get()));
+    ASSERT_TRUE(layer->AddGameObjectValue(other.Get()));
+    static_cast<TraceGame&>(runner_->GetGame()).watched = object.Get();
     trace_.clear();
 
     runner_->RunFrame();
-    const Trace expected{"game:preupdate",  "level:script",       "a:start",       "a:update", "a:after",
-                         "a:post",          "a:prephysics",       "game:postcollision", "game:contacts",
-                         "level:render"};
+    const Trace expected{"game:preupdate", "level:script",    "a:start",
+                         "a:update",       "a:after",         "a:post",
+                         "a:prephysics",   "physics:advance", "game:postcollision (a touches)",
+                         "game:contacts",  "level:render"};
     EXPECT_EQ(trace_, expected);
+    static_cast<TraceGame&>(runner_->GetGame()).watched = nullptr;
+    layer->Clear();
+    Collision2D::DeleteCollisionActors({actors[0], actors[1]});
     ASSERT_EQ(level_->dts.size(), 1u);
     EXPECT_FLOAT_EQ(level_->dts[0], static_cast<float>(1000.0 / 60.0 / 1000.0));
 }
