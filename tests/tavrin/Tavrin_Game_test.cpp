@@ -265,6 +265,22 @@ TEST_F(GameFrame, PlayedInputReachesTheObjectsWithItsRecordedDt) {
     EXPECT_FLOAT_EQ(reader->dts[0], 0.5f);
     EXPECT_FLOAT_EQ(reader->dts[1], 0.25f);
     EXPECT_FALSE(runner_->GetGame().IsPlaying());
+    // Nothing to play starts no playback: the frame never reads a record that is not there.
+    runner_->PlayInput({});
+    EXPECT_FALSE(runner_->GetGame().IsPlaying());
+    runner_->RunFrame();
+    EXPECT_EQ(reader->seen.size(), 4u);
+}
+
+TEST_F(GameFrame, AGameMadeByAScriptIsNotTheInstance) {
+    Game& game = runner_->GetGame();
+    {
+        Core::RefPtr<Game> scripted(TAV_NEW Game());
+        EXPECT_EQ(Game::GetInstance(), &game);
+        EXPECT_EQ(scripted->GetCollisionEngineValue(), nullptr);
+        EXPECT_EQ(scripted->GetCurrentLevelValue(), nullptr);
+    }
+    EXPECT_EQ(Game::GetInstance(), &game);
 }
 
 TEST_F(GameFrame, FindObjectSearchesLayersInOrderByNameAndClass) {
