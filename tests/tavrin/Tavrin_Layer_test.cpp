@@ -246,3 +246,36 @@ TEST_F(LayerTable, ASavedLayerComesBackWithItsObjectsAndIndex) {
 
 }  // namespace
 }  // namespace Tavrin::testing
+
+namespace Tavrin::testing {
+namespace {
+
+// The static collision of a file shown as outlines: a floor, a wall and a post, in yellow. Kept
+// as layer_collision.png.
+TEST_F(LayerTable, ShownCollisionDataDrawsWhereTheShapesAre) {
+    const std::string path = WriteResource("room.txt",
+                                           "Room\n2\n-100,-60,100,-60,1,1\n100,-60,100,40,1,2\n1\n-40,-20,25,1,3\n");
+    ASSERT_TRUE(layer_->ReadStaticCollisionFile(path));
+    layer_->SetCollisionDataColor(Math::Color(1.0f, 1.0f, 0.0f, 1.0f));
+    layer_->SetVisibleCollisionData(true);
+    runner_->RunFrames(2);
+    const std::vector<std::uint8_t> picture = runner_->ReadPicture();
+    ASSERT_FALSE(picture.empty());
+    const int cx = GameRunner::kWidth / 2, cy = GameRunner::kHeight / 2;
+    const auto yellowNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint8_t* p = &picture[(static_cast<std::size_t>(y + dy) * GameRunner::kWidth + (x + dx)) * 3];
+                if (p[0] > 100 && p[1] > 100 && p[2] < 60) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(yellowNear(cx, cy + 60));        // the floor's middle (rows run top first)
+    EXPECT_TRUE(yellowNear(cx + 100, cy + 10));  // the wall
+    EXPECT_TRUE(yellowNear(cx - 15, cy + 20));   // the post's rightmost point
+    EXPECT_FALSE(yellowNear(cx - 40, cy + 20));  // inside the post
+    EXPECT_FALSE(runner_->Screenshot("layer_collision").empty());
+}
+
+}  // namespace
+}  // namespace Tavrin::testing
