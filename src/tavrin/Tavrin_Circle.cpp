@@ -1,21 +1,11 @@
 #include "tavrin/Tavrin_Circle.h"
 
 #include "core/Core_File.h"
+#include "tavrin/Tavrin_Line.h"
 
 namespace Tavrin {
 
 TAV_IMPLEMENT_CLASS(Circle, "Tavrin::Circle")
-
-namespace {
-
-// Colour and opacity follow the object; shared by the circle and the line.
-void FollowObject(Engine::LineStrip* outline, const GameObject& object) {
-    if (!outline) return;
-    outline->SetOpacity(object.GetOpacityValue());
-    outline->SetColor(object.GetColorValue());
-}
-
-}  // namespace
 
 Circle::Circle(float radius) : radius_(radius) { SetOutline(TAV_NEW Engine::Circle(radius, kStepDegrees)); }
 
@@ -39,7 +29,7 @@ void Circle::SetRadius(float radius) {
     if (outline_) outline_->Build(radius, kStepDegrees);
 }
 
-void Circle::AfterUpdate(float) { FollowObject(outline_.Get(), *this); }
+void Circle::AfterUpdate(float) { FollowObjectColour(outline_.Get(), *this); }
 
 void Circle::Save(Core::File& file) {
     GameObject::Save(file);

@@ -503,26 +503,24 @@ bool GameObject::RemovePhysicalProperties() {
     return true;
 }
 
-#define TAVRIN_BODY_INDEX static_cast<std::uint32_t>(physicsId_)
-
 bool GameObject::SetMassProperties(const Physics2D::MassProperties& massProperties) {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->SetMassPropertiesValue(TAVRIN_BODY_INDEX, massProperties);
+    return physics && physics->SetMassPropertiesValue(BodyIndex(), massProperties);
 }
 
 bool GameObject::GetMassProperties(Physics2D::MassProperties& out) const {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->GetMassPropertiesValue(TAVRIN_BODY_INDEX, out);
+    return physics && physics->GetMassPropertiesValue(BodyIndex(), out);
 }
 
 bool GameObject::SetVelocityValue(const Math::Vector2D& velocity) {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->SetRigidBodyVelocityValue(TAVRIN_BODY_INDEX, velocity);
+    return physics && physics->SetRigidBodyVelocityValue(BodyIndex(), velocity);
 }
 
 bool GameObject::GetVelocityValue(Math::Vector2D& velocity) const {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->GetRigidBodyVelocityValue(TAVRIN_BODY_INDEX, velocity);
+    return physics && physics->GetRigidBodyVelocityValue(BodyIndex(), velocity);
 }
 
 bool GameObject::SetSpeedValue(float speed) {
@@ -543,36 +541,34 @@ bool GameObject::SetVelocityDirectionValue(const Math::Vector2D& direction) {
 
 bool GameObject::SetAngularVelocityValue(float degreesPerSecond) {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->SetRigidBodyAngularVelocityValue(TAVRIN_BODY_INDEX, degreesPerSecond);
+    return physics && physics->SetRigidBodyAngularVelocityValue(BodyIndex(), degreesPerSecond);
 }
 
 bool GameObject::GetAngularVelocityValue(float& degreesPerSecond) const {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->GetRigidBodyAngularVelocityValue(TAVRIN_BODY_INDEX, degreesPerSecond);
+    return physics && physics->GetRigidBodyAngularVelocityValue(BodyIndex(), degreesPerSecond);
 }
 
 bool GameObject::GetCenterOfMassValue(Math::Vector2D& center) const {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->GetRigidBodyCenterOfMassValue(TAVRIN_BODY_INDEX, center);
+    return physics && physics->GetRigidBodyCenterOfMassValue(BodyIndex(), center);
 }
 
 bool GameObject::AddForceValue(const Core::RefPtr<Physics2D::Force>& force) {
     Physics2D::PhysicsEngine* physics = Physics();
     std::uint32_t index = 0;
-    return physics && physics->AddRigidBodyForceValue(TAVRIN_BODY_INDEX, force, index);
+    return physics && physics->AddRigidBodyForceValue(BodyIndex(), force, index);
 }
 
 bool GameObject::RemoveForce(std::uint32_t index) {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->RemoveRigidBodyForceValue(TAVRIN_BODY_INDEX, index);
+    return physics && physics->RemoveRigidBodyForceValue(BodyIndex(), index);
 }
 
 bool GameObject::RemoveAllForcesValue() {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics && physics->RemoveAllRigidBodyForcesValue(TAVRIN_BODY_INDEX);
+    return physics && physics->RemoveAllRigidBodyForcesValue(BodyIndex());
 }
-
-#undef TAVRIN_BODY_INDEX
 
 void GameObject::OnBodyPosition(Physics2D::RigidBody* body, void* userData) {
     auto* object = static_cast<GameObject*>(userData);

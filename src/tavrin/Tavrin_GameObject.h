@@ -204,6 +204,7 @@ private:
     bool Carries(const GameObject* object) const;
     void MoveWithParent(const Math::Vector2D& pivot, const Math::Vector2D& delta, float angleDelta);
     void PushPoseToEngines(bool old);
+    std::uint32_t BodyIndex() const { return static_cast<std::uint32_t>(physicsId_); }
     static void OnBodyPosition(Physics2D::RigidBody* body, void* userData);
     static void OnBodyOrientation(Physics2D::RigidBody* body, void* userData);
     void SaveScriptBlock(Core::File& file);

@@ -48,11 +48,13 @@ Math::Vector2D Line::GetLineEnd() const {
     return Math::Vector2D(point.x, point.y);
 }
 
-void Line::AfterUpdate(float) {
-    if (!outline_) return;
-    outline_->SetOpacity(GetOpacityValue());
-    outline_->SetColor(GetColorValue());
+void FollowObjectColour(Engine::LineStrip* outline, const GameObject& object) {
+    if (!outline) return;
+    outline->SetOpacity(object.GetOpacityValue());
+    outline->SetColor(object.GetColorValue());
 }
+
+void Line::AfterUpdate(float) { FollowObjectColour(outline_.Get(), *this); }
 
 void Line::Save(Core::File& file) {
     GameObject::Save(file);

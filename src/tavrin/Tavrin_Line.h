@@ -7,6 +7,10 @@
 
 namespace Tavrin {
 
+// The after-update of the circle and the line: the outline takes the object's opacity and
+// modulation colour, so script changes show within the same frame.
+void FollowObjectColour(Engine::LineStrip* outline, const GameObject& object);
+
 class Line : public GameObject {
 public:
     Line() = default;
