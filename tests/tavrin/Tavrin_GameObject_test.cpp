@@ -133,6 +133,21 @@ TEST_F(GameObjects, DestroyingTwiceOrBeforeAnyLayerOnlySetsTheFlagOnce) {
     EXPECT_TRUE(layer_->AddGameObjectValue(loose.Get()));   // only removed objects are refused
 }
 
+TEST_F(GameObjects, ManagedObjectsHeldElsewhereSurviveTheirManagersDetach) {
+    // A game object handed over as a managed object while a layer also holds it.
+    Core::RefPtr<GameObject> shared(TAV_NEW GameObject());
+    layer_->AddGameObjectValue(shared.Get());
+    Core::RefPtr<GameObject> manager(TAV_NEW GameObject());
+    manager->AddManagedObjectValue(shared.Get(), "helper");
+    manager->AddManagedObjectValue(TAV_NEW GameObject(), "own");   // held by the manager alone
+    EXPECT_EQ(manager->GetManagedObjectCount(), 2);
+    manager->Detach();
+    EXPECT_EQ(manager->GetManagedObjectCount(), 0);
+    layer_->UpdateObjects(0.1f);   // the layer still ticks the shared object
+    EXPECT_EQ(layer_->GetGameObjectsCount(), 1);
+    EXPECT_FALSE(shared->IsDetached());
+}
+
 TEST_F(GameObjects, MountingRefusesCyclesAndTheObjectItself) {
     Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject()), c(TAV_NEW GameObject());
     EXPECT_TRUE(a->MountValue(b.Get()));
