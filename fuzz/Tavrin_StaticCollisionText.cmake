@@ -1,0 +1,1 @@
+tavrin_fuzz(tavrin_static_collision_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/Tavrin_StaticCollisionText_fuzz.cpp LIBS tavrin)
