@@ -2,19 +2,30 @@
 // turn at the input each frame (after the keyboard and the mouse have updated, before the level),
 // draws it over the level's viewports, and releases it first at shut-down.
 //
-// These four functions are the only places the game touches the HUD. Until the GUI module is
-// linked into the framework they hold no HUD: input goes straight to the level and nothing is
-// drawn over the viewports.
+// These four functions are the only places the game touches the HUD's life and frame.
+#include "gui/Gui_HUD.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "tavrin/Tavrin_Game.h"
 
 namespace Tavrin {
 
-void Game::CreateHUD() { hud_ = nullptr; }
+void Game::CreateHUD() {
+    hud_ = new GUI::HUD();
+    hud_->SetInput(GetMouse().Get(), GetKeyboard().Get());
+}
 
-void Game::RouteInputToHUD(float /*dt*/) {}
+void Game::RouteInputToHUD(float dt) {
+    if (hud_) hud_->Update(dt);
+}
 
-void Game::DrawHUD() {}
+void Game::DrawHUD() {
+    if (hud_) hud_->Draw();
+}
 
-void Game::DestroyHUD() { hud_ = nullptr; }
+void Game::DestroyHUD() {
+    delete hud_;
+    hud_ = nullptr;
+}
 
 }  // namespace Tavrin
