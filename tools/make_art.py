@@ -502,6 +502,15 @@ def pose_jump(i, spec):
     return p
 
 
+def pose_fall(t, spec):
+    """A long fall: arms thrown up and circling, legs bent and kicking."""
+    phi = t * 2 * math.pi
+    return dict(lean=-6 + 3 * math.sin(phi), head=8, lift=8,
+                legs=[(30 + 14 * math.sin(phi), 50 + 20 * math.sin(phi + 1), 10),
+                      (-5 - 14 * math.sin(phi), 30 + 20 * math.cos(phi), 0)],
+                arms=[(150 + 20 * math.sin(phi), 25), (120 - 20 * math.sin(phi + 0.8), 35)])
+
+
 def back_ladder(t, spec, climbing=True):
     """Hands on rungs over the head and feet on rungs below, alternating while climbing."""
     base_hip = CELL_H - FEET_MARGIN - spec["thigh"] - spec["shin"] - 2
@@ -554,6 +563,8 @@ def character_animations(name):
     side("stand", [pose_stand(t, spec) for t in ts4], 0.35, True, flows=[0.15] * 4, ts=ts4)
     side("walk", [pose_walk(t, spec) for t in ts8], 0.09, True, flows=[0.55] * 8,
          swings=[math.sin(t * 6.283) for t in ts8], ts=ts8)
+    if name == "lover":
+        side("fall", [pose_fall(t, spec) for t in ts4], 0.1, True, flows=[0.0] * 4, ts=ts4)
     if name in ("lover", "friend"):
         return anims
     anims.append(("ladder_rest", [draw_back(spec, back_ladder(0.0, spec, False), 0.0),
@@ -564,6 +575,7 @@ def character_animations(name):
     side("push", [pose_push(t, spec) for t in ts8], 0.13, True, flows=[0.5] * 8, ts=ts8)
     anims.append(("vine_climb", [draw_back(spec, back_vine(t, spec), t) for t in t6], 0.12, True))
     anims.append(("vine_hold", [draw_back(spec, back_vine(t, spec, False), t) for t in ts4], 0.3, True))
+    side("fall", [pose_fall(t, spec) for t in ts4], 0.1, True, flows=[0.0] * 4, ts=ts4)
     return anims
 
 
@@ -1080,6 +1092,81 @@ def sheet_cursor():
     return sheet
 
 
+@register("hud")
+def sheet_hud():
+    """The HUD markers "first" and "second": each man's head in a round frame, dim or lit when active."""
+    w = h = 64
+    sheet = Sheet("hud.png", w, h)
+    for name in ("man1", "man2"):
+        spec = CHARACTERS[name]
+        fig = draw_side(spec, pose_stand(0.0, spec))
+        head_y = [y for y in range(CELL_H) if any(fig.getpixel((x, y))[3] > 40 for x in range(CELL_W))][0]
+        face = fig.crop((12, head_y - 3, 52, head_y + 37)).resize((60, 60), Image.LANCZOS)
+        frames = []
+        for active in (False, True):
+            img = canvas(w, h)
+            pen = Pen(img)
+            pen.circle((32, 32), 30, STYLE["menu_accent"] if active else STYLE["menu_edge"])
+            pen.circle((32, 32), 27, (26, 31, 43, 235))
+            ring = finish(img, w, h)
+            mask = Image.new("L", (w, h), 0)
+            ImageDraw.Draw(mask).ellipse((6, 6, 58, 58), fill=255)
+            inner = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+            inner.alpha_composite(face, (2, 6))
+            if not active:
+                inner.putalpha(inner.getchannel("A").point(lambda v: v * 45 // 100))
+            ring.alpha_composite(Image.composite(inner, Image.new("RGBA", (w, h), (0, 0, 0, 0)), mask))
+            frames.append(ring)
+        sheet.add("hud_" + ("first" if name == "man1" else "second"), frames, 1.0, False)
+    return sheet
+
+
+@register("fog")
+def sheet_fog():
+    """A soft drifting band of mist; four frames of slow change."""
+    w, h = 512, 128
+    sheet = Sheet("fog.png", w, h)
+    frames = []
+    for i in range(4):
+        img = Image.new("RGBA", (w // 4, h // 4), (0, 0, 0, 0))
+        d = ImageDraw.Draw(img)
+        rng = random.Random(40)
+        for k in range(14):
+            x = (rng.uniform(0, w / 4) + i * 4 * (1 + k % 3)) % (w / 4)
+            y = rng.uniform(12, 20)
+            r = rng.uniform(6, 14)
+            for dx in (-w / 4, 0, w / 4):
+                d.ellipse((x + dx - r * 2, y - r, x + dx + r * 2, y + r), fill=(220, 214, 222, 60))
+        img = img.filter(ImageFilter.GaussianBlur(5)).resize((w, h), Image.BICUBIC)
+        frames.append(img)
+    sheet.add("fog", frames, 0.5, True)
+    return sheet
+
+
+@register("loading")
+def sheet_loading():
+    """The loading screen's lantern, its flame breathing, with the word under it."""
+    w, h = 256, 192
+    sheet = Sheet("loading.png", w, h)
+    frames = []
+    for i in range(6):
+        k = 0.5 + 0.5 * math.sin(i / 6 * 2 * math.pi)
+        img = canvas(w, h)
+        glow = canvas(w, h)
+        Pen(glow).circle((128, 70), 30 + 6 * k, GLOW[:3] + (int(90 + 60 * k),))
+        img.alpha_composite(glow.filter(ImageFilter.GaussianBlur(14 * SS)))
+        pen = Pen(img)
+        pen.capsule((128, 32), (128, 24), 3, IRON)
+        pen.rect((110, 40, 146, 98), IRON, 4)
+        pen.rect((115, 46, 141, 92), (255, 214, 150), 2)
+        pen.ellipse((128, 72 - k), 6, 10 + 2 * k, (255, 250, 224))
+        pen.rect((106, 98, 150, 104), IRON, 2)
+        text_centered(img, (0, 130, w, 170), "Loading", 24, STYLE["menu_text"])
+        frames.append(finish(img, w, h))
+    sheet.add("loading", frames, 0.12, True)
+    return sheet
+
+
 # The team's name under the logo: left empty until the team chooses one.
 TEAM_NAME = ""
 
@@ -1142,6 +1229,15 @@ def background(level, variant):
         t = min(1.0, y / (BG_H * 0.72))
         sky.putpixel((0, y), mix(mood["sky_top"], mood["sky_low"], t ** 1.6)[:3])
     img = sky.resize((BG_W, BG_H)).convert("RGBA")
+    if variant == 1:
+        layer = Image.new("RGBA", (BG_W, BG_H), (0, 0, 0, 0))
+        stars = ImageDraw.Draw(layer)
+        for _ in range(160):
+            x, y = rng.uniform(0, BG_W), rng.uniform(0, BG_H * 0.5) ** 1.0
+            a = int(rng.uniform(60, 200) * (1 - y / (BG_H * 0.5)))
+            r = rng.choice((0.6, 0.8, 1.2))
+            stars.ellipse((x - r, y - r, x + r, y + r), fill=(226, 232, 246, a))
+        img.alpha_composite(layer)
     glow = Image.new("RGBA", (BG_W // 4, BG_H // 4), (0, 0, 0, 0))
     sx = rng.uniform(0.25, 0.75) * BG_W
     sy = BG_H * 0.5
@@ -1179,8 +1275,8 @@ def background(level, variant):
                                (x * 2 + hw * 0.6, y * 2 + 40)], fill=col + (255,))
         # Fog between the layers.
         fog = Image.new("RGBA", (BG_W * 2, BG_H * 2), (0, 0, 0, 0))
-        ImageDraw.Draw(fog).rectangle((0, (base - 10) * 2, BG_W * 2, (base + 50) * 2), fill=mood["sky_low"] + (40,))
-        big.alpha_composite(fog.filter(ImageFilter.GaussianBlur(30)))
+        ImageDraw.Draw(fog).rectangle((0, (base - 20) * 2, BG_W * 2, (base + 60) * 2), fill=mood["sky_low"] + (34,))
+        big.alpha_composite(fog.filter(ImageFilter.GaussianBlur(70)))
     img.alpha_composite(big.resize((BG_W, BG_H), Image.LANCZOS))
     return img
 
