@@ -54,7 +54,7 @@ STYLE = {
     "font_bold": "DejaVuSerif-Bold.ttf",
 }
 
-CELL_W, CELL_H = 64, 128
+CELL_W, CELL_H = 96, 128
 FEET_MARGIN = 3
 
 SHEETS = {}   # name -> function returning a Sheet
@@ -144,6 +144,16 @@ def canvas(w, h):
 def finish(image, w, h):
     """Filters the supersampled drawing down to w x h with premultiplied alpha."""
     return image.convert("RGBa").resize((w, h), Image.LANCZOS).convert("RGBA")
+
+
+def top_light(image, low=0.78):
+    """Darkens the shape toward its feet, so figures are lit from above and sit in the ground."""
+    w, h = image.size
+    ramp = Image.linear_gradient("L").resize((w, h)).point(lambda v: int(255 - (255 - 255 * low) * v / 255))
+    rgb = ImageChops.multiply(image.convert("RGB"), Image.merge("RGB", (ramp, ramp, ramp)))
+    out = rgb.convert("RGBA")
+    out.putalpha(image.getchannel("A"))
+    return out
 
 
 def rim_light(image, color=None, strength=None, width=None, direction=(1.0, -1.0)):
@@ -348,8 +358,8 @@ def draw_side(spec, pose, t=0.0, swing=0.0, flow=0.3):
     body, legs_col, skin = spec["body"], spec["legs"], spec["skin"]
     if spec.get("spear"):
         h = j["arms"][1][2]
-        pen.capsule(at(h, -150, 26), at(h, 30, 30), 1.8, shade((96, 80, 70), 0.9))
-        pen.polygon([at(h, 30, 30), at(at(h, 30, 30), 25, 8), at(at(h, 30, 30), 45, 3)], (150, 140, 130))
+        pen.capsule(at(h, -150, 22), at(h, 30, 24), 1.8, shade((96, 80, 70), 0.9))
+        pen.polygon([at(h, 30, 24), at(at(h, 30, 24), 25, 7), at(at(h, 30, 24), 45, 3)], (150, 140, 130))
     if spec.get("scarf"):
         draw_scarf_side(pen, spec, j, t, flow)
     draw_arm(pen, spec, j["arms"][1], shade(body, far), shade(skin, far))
@@ -386,7 +396,7 @@ def draw_side(spec, pose, t=0.0, swing=0.0, flow=0.3):
     pen.circle(j["shoulder"], spec["arm_w"] * 0.75, body)
     draw_head_side(pen, spec, j, swing, t)
     draw_arm(pen, spec, j["arms"][0], shade(spec["dress"] or body, 1.12), skin, outline=shade(body, 0.55))
-    return finish(rim_light(img), CELL_W, CELL_H)
+    return finish(rim_light(top_light(img)), CELL_W, CELL_H)
 
 
 def draw_back(spec, pose, t=0.0):
@@ -448,7 +458,7 @@ def draw_back(spec, pose, t=0.0):
         pen.ellipse((head[0], head[1] - r * 0.4), r * 1.05, r * 0.8, spec["accent"])
     if spec.get("satchel"):
         pen.rect((hip[0] - hw - 4, hip_y - 10, hip[0] - hw + 4, hip_y - 1), spec["accent"], 2)
-    return finish(rim_light(img), CELL_W, CELL_H)
+    return finish(rim_light(top_light(img)), CELL_W, CELL_H)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -487,7 +497,7 @@ def pose_push(t, spec):
         f = phi + off
         legs.append((-14 + 20 * math.sin(f), 8 + 40 * max(0.0, math.cos(f - 0.3)) ** 2, -10.0))
     b = math.sin(phi * 2) * 3
-    return dict(lean=30.0, head=-22.0, legs=legs, arms=[(88 + b, 8), (82 - b, 14)], shift=-7.0)
+    return dict(lean=30.0, head=-22.0, legs=legs, arms=[(86 + b, 12), (80 - b, 18)], shift=-10.0)
 
 
 def pose_jump(i, spec):
@@ -505,7 +515,7 @@ def pose_jump(i, spec):
 def pose_fall(t, spec):
     """A long fall: arms thrown up and circling, legs bent and kicking."""
     phi = t * 2 * math.pi
-    return dict(lean=-6 + 3 * math.sin(phi), head=8, lift=8,
+    return dict(lean=-6 + 3 * math.sin(phi), head=8, lift=3,
                 legs=[(30 + 14 * math.sin(phi), 50 + 20 * math.sin(phi + 1), 10),
                       (-5 - 14 * math.sin(phi), 30 + 20 * math.cos(phi), 0)],
                 arms=[(150 + 20 * math.sin(phi), 25), (120 - 20 * math.sin(phi + 0.8), 35)])
@@ -1101,7 +1111,7 @@ def sheet_hud():
         spec = CHARACTERS[name]
         fig = draw_side(spec, pose_stand(0.0, spec))
         head_y = [y for y in range(CELL_H) if any(fig.getpixel((x, y))[3] > 40 for x in range(CELL_W))][0]
-        face = fig.crop((12, head_y - 3, 52, head_y + 37)).resize((60, 60), Image.LANCZOS)
+        face = fig.crop((CELL_W // 2 - 20, head_y - 3, CELL_W // 2 + 20, head_y + 37)).resize((60, 60), Image.LANCZOS)
         frames = []
         for active in (False, True):
             img = canvas(w, h)
@@ -1239,7 +1249,7 @@ def background(level, variant):
             stars.ellipse((x - r, y - r, x + r, y + r), fill=(226, 232, 246, a))
         img.alpha_composite(layer)
     glow = Image.new("RGBA", (BG_W // 4, BG_H // 4), (0, 0, 0, 0))
-    sx = rng.uniform(0.25, 0.75) * BG_W
+    sx = rng.uniform(0.3, 0.7) * BG_W
     sy = BG_H * 0.5
     ImageDraw.Draw(glow).ellipse(((sx - 90) / 4, (sy - 90) / 4, (sx + 90) / 4, (sy + 90) / 4), fill=mood["sun"] + (200,))
     glow = glow.filter(ImageFilter.GaussianBlur(14)).resize((BG_W, BG_H), Image.BILINEAR)
@@ -1254,25 +1264,39 @@ def background(level, variant):
             amp *= 2.2
         if cfg["kind"] == "chasm":
             base -= 80
-        f = ridge(rng, base, amp, [0.004 + li * 0.001, 0.011, 0.027])
+        # Whole periods across the width: the picture wraps, so it can scroll and repeat for parallax.
+        f = ridge(rng, base, amp, [2 * math.pi * k / BG_W for k in (1 + li % 2, 3 + li, 6 + li)])
         pts = [(x * 2, f(x) * 2) for x in range(0, BG_W + step, step)]
         d.polygon(pts + [(BG_W * 2, BG_H * 2), (0, BG_H * 2)], fill=col + (255,))
         if li >= 1:
             for _ in range(14 + li * 6):
-                x = rng.uniform(0, BG_W)
-                y = f(x)
+                x0 = rng.uniform(0, BG_W)
+                y = f(x0)
+                shapes = []   # polygons (x relative to the shape's foot) and rectangles
                 if cfg["kind"] in ("forest", "meadow", "chasm"):
                     hgt = rng.uniform(30, 70) * (1 + li * 0.4)
-                    d.polygon([(x * 2 - hgt * 0.5, y * 2 + 10), (x * 2, (y - hgt) * 2), (x * 2 + hgt * 0.5, y * 2 + 10)], fill=col + (255,))
-                    d.rectangle((x * 2 - 3, y * 2, x * 2 + 3, y * 2 + 30), fill=col + (255,))
+                    if cfg["kind"] == "meadow" and li < 3:
+                        hgt *= 0.45
+                    shapes.append(("p", [(-hgt * 0.5, y * 2 + 10), (0, (y - hgt) * 2), (hgt * 0.5, y * 2 + 10)]))
+                    shapes.append(("r", (-3, y * 2, 3, y * 2 + 30)))
                 elif cfg["kind"] == "ruins" and rng.random() < 0.5:
                     hw, hh = rng.uniform(10, 26), rng.uniform(40, 120)
-                    d.rectangle((x * 2 - hw, (y - hh) * 2, x * 2 + hw, y * 2 + 20), fill=col + (255,))
-                    d.rectangle((x * 2 - hw * 3, (y - hh) * 2 - 12, x * 2 + hw * 3, (y - hh) * 2), fill=col + (255,))
+                    top = (y - hh) * 2
+                    # A column broken off at a slant; now and then its capital still stands.
+                    shapes.append(("p", [(-hw, y * 2 + 20), (-hw, top + rng.uniform(0, 24)), (0, top + rng.uniform(-6, 10)),
+                                         (hw, top + rng.uniform(10, 40)), (hw, y * 2 + 20)]))
+                    if rng.random() < 0.3:
+                        shapes.append(("r", (-hw * 1.8, top - 10, hw * 1.8, top + 4)))
                 elif cfg["kind"] == "cliffs":
                     hw = rng.uniform(20, 50)
-                    d.polygon([(x * 2 - hw, y * 2 + 40), (x * 2 - hw * 0.3, (y - rng.uniform(60, 160)) * 2),
-                               (x * 2 + hw * 0.6, y * 2 + 40)], fill=col + (255,))
+                    shapes.append(("p", [(-hw, y * 2 + 40), (-hw * 0.3, (y - rng.uniform(60, 160)) * 2), (hw * 0.6, y * 2 + 40)]))
+                for shift in (-BG_W, 0, BG_W):
+                    x = (x0 + shift) * 2
+                    for kind, shape in shapes:
+                        if kind == "p":
+                            d.polygon([(x + px, py) for px, py in shape], fill=col + (255,))
+                        else:
+                            d.rectangle((x + shape[0], shape[1], x + shape[2], shape[3]), fill=col + (255,))
         # Fog between the layers.
         fog = Image.new("RGBA", (BG_W * 2, BG_H * 2), (0, 0, 0, 0))
         ImageDraw.Draw(fog).rectangle((0, (base - 20) * 2, BG_W * 2, (base + 60) * 2), fill=mood["sky_low"] + (34,))
@@ -1357,9 +1381,20 @@ class Sheet:
                                                         "loop" if loop else "once")
 
 
+def touches_edge(image):
+    """True when the drawing reaches the cell's border, where the next cell would cut it off."""
+    alpha = image.getchannel("A")
+    w, h = image.size
+    edges = [alpha.crop((0, 0, 1, h)), alpha.crop((w - 1, 0, w, h)), alpha.crop((0, 0, w, 1))]
+    return any(e.getextrema()[1] > 24 for e in edges)
+
+
 def character_sheet(name):
     sheet = Sheet(name + ".png", CELL_W, CELL_H)
     for label, imgs, dt, loop in character_animations(name):
+        for i, im in enumerate(imgs):
+            if touches_edge(im):
+                print("warning: %s_%s frame %d reaches the cell's edge" % (name, label, i))
         sheet.add(name + "_" + label, imgs, dt, loop)
     return sheet
 
@@ -1421,7 +1456,18 @@ def main():
     if not args.only:
         lines = ["# Sprite sheets made by tools/make_art.py; one line per animation.",
                  "# name file cell_width cell_height columns rows row first_column frames frame_time loop",
-                 "# Frames run left to right from (first_column, row); loop is \"loop\" or \"once\"."]
+                 "# Frames run left to right from (first_column, row); loop is \"loop\" or \"once\".",
+                 "# Characters face right with their feet %d pixels above the cell's bottom edge." % FEET_MARGIN,
+                 "# Player animation lists by index, first man man1, second man2:",
+                 "#   PlayerClass, Player3Class, Player5Class: 0 man1_stand 1 man1_walk 2 man2_stand"
+                 " 3 man2_walk 4 man1_ladder_rest 5 man2_ladder_rest 6 man1_ladder_climb 7 man2_ladder_climb"
+                 " 8 man2_jump 9 man1_jump 10 man2_vine_climb 11 man1_push 12 man2_vine_hold 13 man2_push",
+                 "#   Player2Class: 0 man1_stand 1 man1_walk 2 man2_stand 3 man2_walk 4 man1_ladder_rest"
+                 " 5 man2_ladder_rest 6 man1_ladder_climb 7 man2_ladder_climb 8 man2_jump 9 man1_jump"
+                 " 10 man1_push 11 man2_push",
+                 "#   Player4Class: 0 man1_fall 1 man2_fall (the fall); after the landing one look for both men:"
+                 " 2 stand 3 walk 4 ladder_rest 5 jump 6/7 ladder_climb 11/13 push; provide 0-13",
+                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row."]
         for sheet in made:
             lines.extend(sheet.manifest_lines())
         with open(os.path.join(OUT, "manifest.txt"), "w", newline="\n") as f:
