@@ -1177,6 +1177,37 @@ def sheet_loading():
     return sheet
 
 
+@register("transition")
+def sheet_transition():
+    """The level wipe: a dusk-dark shape with soft edges that the game scales up and down (wider
+    than high, as its x scale changes faster than its y)."""
+    w, h = 160, 100
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle((6, 6, w - 7, h - 7), radius=30, fill=(16, 14, 22, 255))
+    img = img.filter(ImageFilter.GaussianBlur(3))
+    sheet = Sheet("transition.png", w, h)
+    sheet.add("transition", [img], 1.0, True)
+    return sheet
+
+
+@register("quote")
+def sheet_quote():
+    """The quote screens' frame: a dim band with a thin accent rule above and below; the quote's
+    words are a text object drawn over it."""
+    w, h = 1024, 256
+    img = canvas(w, h)
+    band = canvas(w, h)
+    Pen(band).rect((40, 40, w - 40, h - 40), (14, 16, 24, 200), 24)
+    img.alpha_composite(band.filter(ImageFilter.GaussianBlur(10 * SS)))
+    pen = Pen(img)
+    for y in (34, h - 36):
+        pen.rect((w / 2 - 240, y, w / 2 + 240, y + 1.5), STYLE["menu_accent"])
+        pen.ellipse((w / 2, y + 0.75), 3.5, 5.5, STYLE["menu_warm"])
+    sheet = Sheet("quote.png", w, h)
+    sheet.add("quotelevel", [finish(img, w, h)], 1.0, True)
+    return sheet
+
+
 # The team's name under the logo: left empty until the team chooses one.
 TEAM_NAME = ""
 
