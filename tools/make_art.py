@@ -364,8 +364,6 @@ def draw_side(spec, pose, t=0.0, swing=0.0, flow=0.3):
         draw_scarf_side(pen, spec, j, t, flow)
     draw_arm(pen, spec, j["arms"][1], shade(body, far), shade(skin, far))
     draw_leg(pen, spec, j["legs"][1], shade(legs_col, far))
-    if spec.get("dress"):
-        pass
     draw_leg(pen, spec, j["legs"][0], legs_col)
     pen.polygon(torso_poly(spec, j["hip"], j["shoulder"], j["lean"], front_bias=0.8), body)
     if spec["coat"] > 0:
@@ -942,7 +940,7 @@ TILE_CELLS = {
 def tile_image(kind):
     img = canvas(TILE, TILE)
     pen = Pen(img)
-    rng = random.Random(hash(kind) & 0xFFFF if False else sum(map(ord, kind)))
+    rng = random.Random(sum(map(ord, kind)))
     if kind.startswith("ground"):
         ground_slab(pen, 0, 0 if kind != "ground_fill" else -8, TILE, TILE + 8, rng, top=kind != "ground_fill")
         if kind == "ground_left":
@@ -959,7 +957,8 @@ def tile_image(kind):
             pen.circle((25, 4), 2.5, WOOD)
     elif kind.startswith("vine"):
         end = TILE if kind != "vine_end" else 20
-        pts = [(16 + math.sin(y / 6.0) * 2.5, y) for y in range(0 if kind != "vine_top" else 4, end + 1, 4)]
+        # One sway per tile, so stacked vine tiles join.
+        pts = [(16 + math.sin(y * 2 * math.pi / TILE) * 2.5, y) for y in range(0 if kind != "vine_top" else 4, end + 1, 4)]
         pen.line(pts, 3.0, (58, 84, 50))
         for i, (x, y) in enumerate(pts[1:-1]):
             side = 1 if i % 2 else -1
@@ -1498,7 +1497,8 @@ def main():
                  " 10 man1_push 11 man2_push",
                  "#   Player4Class: 0 man1_fall 1 man2_fall (the fall); after the landing one look for both men:"
                  " 2 stand 3 walk 4 ladder_rest 5 jump 6/7 ladder_climb 11/13 push; provide 0-13",
-                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row."]
+                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row.",
+                 "# cursor.png: the pointer's tip is the cell's centre (the sprite is drawn centred on the mouse)."]
         for sheet in made:
             lines.extend(sheet.manifest_lines())
         with open(os.path.join(OUT, "manifest.txt"), "w", newline="\n") as f:
