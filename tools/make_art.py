@@ -14,8 +14,10 @@ Output: one PNG per character or object under Resources/Animations/ (a sheet of 
 cells: one row per animation, frames left to right) and Resources/Animations/manifest.txt, one
 line per animation:
     name file cell_width cell_height columns rows row first_column frames frame_time loop
-`loop` is "loop" or "once" (stops on the last frame). Characters stand with their feet on the
-cell's bottom row minus FEET_MARGIN, facing right; the sprite is mirrored to face left.
+`loop` is "loop" or "once" (stops on the last frame). Characters (cells of 96 x 128) stand with
+their feet FEET_MARGIN pixels above the cell's bottom edge, facing right; the sprite is mirrored to
+face left. A warning is printed when a pose reaches a cell's edge. --only NAME ... remakes some
+sheets and leaves the manifest alone.
 
 To restyle: STYLE holds the palette and light; CHARACTERS the body plans and colours; the pose
 functions the motion. --shots DIR writes contact sheets of every animation (on grey and on a
@@ -25,8 +27,12 @@ import argparse
 import math
 import os
 import random
+import sys
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+try:
+    from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+except ImportError:
+    sys.exit("make_art.py needs Pillow: apt-get install python3-pil, and run it with Debian's /usr/bin/python3")
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "Resources", "Animations")
