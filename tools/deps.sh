@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   libbox2d-dev fonts-dejavu-core
   vorbis-tools
+  python3 python3-pil
 )
 
 missing=()
