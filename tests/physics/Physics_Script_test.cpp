@@ -343,3 +343,37 @@ TEST_F(ScriptTest, ObjectsAreReadBackOnlyThroughTheirOwnMetatable) {
     EXPECT_EQ(Physics2D::ToScriptBody(bare, -1), nullptr);
     lua_close(bare);
 }
+
+namespace {
+
+// A body's forces belong to the body: a value of them checks the body is still there, while a
+// value of the body keeps the body (and so its forces) alive.
+TEST_F(ScriptTest, ValuesOfABodysForcesKnowWhenTheBodyIsGone) {
+    auto body = MakeBody();
+    body->GetForces().PushToLua(L);
+    lua_setglobal(L, "forces");
+    lua_getglobal(L, "forces");
+    EXPECT_EQ(LuaBinding<Physics2D::Forces>::To(L, -1), &body->GetForces());
+    lua_pop(L, 1);
+
+    body.Release();   // the last owner lets go: the body and its forces are deleted
+    lua_getglobal(L, "forces");
+    EXPECT_EQ(LuaBinding<Physics2D::Forces>::To(L, -1), nullptr);
+    lua_pop(L, 1);
+    ASSERT_EQ(luaL_loadstring(L, "forces:RegisterFunction('Anything')"), 0);
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("the Forces no longer exists"), std::string::npos);
+    lua_pop(L, 1);
+
+    auto kept = MakeBody();
+    kept->PushToLua(L);
+    lua_setglobal(L, "body");
+    kept->GetForces().PushToLua(L);
+    lua_setglobal(L, "keptForces");
+    kept.Release();
+    lua_getglobal(L, "keptForces");
+    EXPECT_NE(LuaBinding<Physics2D::Forces>::To(L, -1), nullptr) << "the script's body value keeps it";
+    lua_pop(L, 1);
+}
+
+}  // namespace

@@ -87,6 +87,16 @@ struct Gauge {
 };
 int Gauge::live = 0;
 
+int SlotGetLevel(lua_State* L, void* object) {
+    lua_pushnumber(L, static_cast<Slot*>(object)->level);
+    return 1;
+}
+
+int SlotSetLevel(lua_State* L, void* object) {
+    static_cast<Slot*>(object)->level = static_cast<float>(luaL_checknumber(L, 3));
+    return 0;
+}
+
 int GaugeLength(Gauge& self, lua_State* L) {
     lua_pushinteger(L, self.ticks);
     return 1;
@@ -124,7 +134,8 @@ template <>
 const MethodRecord<Slot> LuaBinding<Slot>::methods[] = {{"Level", LuaMemberMethod<Slot, &Slot::Level>}, {nullptr, nullptr}};
 template <>
 const PropertyRecord LuaBinding<Slot>::properties[] = {
-    {"level", LuaCheckFloatArg3, LuaPushFloatField, offsetof(Slot, level)},
+    // Not a standard-layout class: the accessors take the object itself (offset 0).
+    {"level", SlotSetLevel, SlotGetLevel, 0},
     {nullptr, nullptr, nullptr, 0},
 };
 template <>
