@@ -1,10 +1,10 @@
 // Bound method calls from Lua against hand-written host functions doing the same work, in one Lua
 // state. Each benchmark iteration runs a Lua loop of kCallsPerLoop calls, so the figures are per
 // call (items/s). The *Ratio benchmarks time a bound call and the hand-written method that checks
-// its receiver with luaL_checkudata in alternation and report "x_hand": bound time / hand time.
+// its receiver with luaL_checkudata in alternation and report "x_hand": bound CPU time / hand CPU time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include <lua.hpp>
@@ -105,9 +105,16 @@ lua_State* Prepare(benchmark::State& state, const char* loopBody) {
     return L;
 }
 
-// Runs the global loop `name` once; the seconds it took.
+// CPU seconds of this thread: other work on the machine does not count.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Runs the global loop `name` once; the CPU seconds it took.
 double RunLoop(benchmark::State& state, lua_State* L, const char* name) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     lua_getglobal(L, name);
     lua_pushinteger(L, kCallsPerLoop);
     if (lua_pcall(L, 1, 1, 0) != 0) {
@@ -117,7 +124,7 @@ double RunLoop(benchmark::State& state, lua_State* L, const char* name) {
     }
     benchmark::DoNotOptimize(lua_tonumber(L, -1));
     lua_pop(L, 1);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 void RunLoops(benchmark::State& state, const char* loopBody) {
@@ -127,7 +134,7 @@ void RunLoops(benchmark::State& state, const char* loopBody) {
     ShutdownScripting();
 }
 
-// The bound loop and the hand-written loop in alternation, timed by hand.
+// The bound loop and the hand-written loop in alternation, timed by thread CPU time.
 void RunRatio(benchmark::State& state, const char* loopBody) {
     lua_State* L = Prepare(state, loopBody);
     double bound = 0.0;
