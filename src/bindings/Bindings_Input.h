@@ -4,6 +4,7 @@
 // A keyboard or mouse a script makes with `new` is a fresh device in playback mode with cleared
 // records, not the one the application polls; nothing in the engine takes such a device from a
 // script, so it belongs to its script values (they hold its references) and goes with them.
+// Devices are counted: every value, however made, holds a reference.
 #include "script/Lua_Binding.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
@@ -12,10 +13,6 @@ template <>
 Input::KeyboardImp* LuaConstruct<Input::KeyboardImp>(lua_State* L);
 template <>
 Input::MouseImp* LuaConstruct<Input::MouseImp>(lua_State* L);
-template <>
-inline constexpr bool kLuaOwnsNew<Input::KeyboardImp> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Input::MouseImp> = true;
 
 template <>
 const char* const LuaBinding<Input::KeyboardImp>::className;

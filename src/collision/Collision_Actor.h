@@ -15,6 +15,7 @@
 #include "collision/Collision_DynamicShapes.h"
 #include "collision/Collision_Utilities.h"
 #include "core/Core_Object.h"
+#include "core/Core_WeakTarget.h"
 #include "math/Math_Vector2D.h"
 
 struct lua_State;
@@ -29,7 +30,7 @@ namespace Collision2D {
 constexpr std::uint32_t kEmptyFrameRecordBytes = 76;
 constexpr std::uint32_t kEmptyAnimationRecordBytes = 4;
 
-class CollisionFrame : public Core::Base {
+class CollisionFrame : public Core::Base, public Core::WeakTarget {
 public:
     CollisionFrame() = default;
     // Scripts get an empty frame; the constructor reads no arguments.
@@ -72,7 +73,7 @@ private:
     std::vector<std::unique_ptr<DynamicCollisionHotSpot>> hotSpots_;
 };
 
-class CollisionAnimation : public Core::Base {
+class CollisionAnimation : public Core::Base, public Core::WeakTarget {
 public:
     CollisionAnimation() = default;
     explicit CollisionAnimation(lua_State*) {}
@@ -99,7 +100,7 @@ private:
     std::vector<CollisionFrame*> frames_;
 };
 
-class CollisionActor : public Core::Base {
+class CollisionActor : public Core::Base, public Core::WeakTarget {
 public:
     CollisionActor() = default;
     explicit CollisionActor(lua_State*) {}

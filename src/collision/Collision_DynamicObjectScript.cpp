@@ -129,7 +129,7 @@ int DynamicObject::GetCurrentHotSpot(lua_State* L) {
 // The rectangle getters hand out owned copies: the script keeps its values after the object
 // moves, and the copy is freed when the script value is collected.
 int DynamicObject::GetBoundingRectangle(lua_State* L) {
-    return LuaBinding<TavRect>::PushCopy(L, localBoundingRectangle_);
+    return LuaBinding<TavRect>::Push(L, localBoundingRectangle_);
 }
 
 int DynamicObject::GetBoundingRectangleCheckingTileMap(lua_State* L) {
@@ -150,7 +150,7 @@ int DynamicObject::GetCircles(lua_State* L) {
 }
 
 int DynamicObject::GetCurrentBoundingRectangle(lua_State* L) {
-    return LuaBinding<TavRect>::PushCopy(L, currentBoundingRectangle_);
+    return LuaBinding<TavRect>::Push(L, currentBoundingRectangle_);
 }
 
 int DynamicObject::GetCurrentCircles(lua_State* L) {

@@ -44,7 +44,7 @@ template <class Geometry>
 void DynamicShapeVariants<Geometry>::SetVariants(const Geometry& noFlip, bool mirror) {
     for (int variant = 0; variant < kFlipVariantCount; ++variant) {
         const Geometry value = mirror ? Mirror(noFlip, static_cast<FlipVariant>(variant)) : noFlip;
-        variants_[variant] = std::make_unique<Geometry>(value);
+        SetVariant(static_cast<FlipVariant>(variant), value);
     }
 }
 
@@ -63,8 +63,14 @@ bool DynamicShapeVariants<Geometry>::ReadVariants(Core::File& file, Geometry (&r
 
 template <class Geometry>
 void DynamicShapeVariants<Geometry>::AdoptVariants(const Geometry (&read)[kFlipVariantCount]) {
-    for (int variant = 0; variant < kFlipVariantCount; ++variant)
-        variants_[variant] = std::make_unique<Geometry>(read[variant]);
+    for (int variant = 0; variant < kFlipVariantCount; ++variant) SetVariant(static_cast<FlipVariant>(variant), read[variant]);
+}
+
+// A variant, once made, is assigned in place for the shape's life: script values refer to it.
+template <class Geometry>
+void DynamicShapeVariants<Geometry>::SetVariant(FlipVariant variant, const Geometry& value) {
+    if (variants_[variant]) *variants_[variant] = value;
+    else variants_[variant] = std::make_unique<Geometry>(value);
 }
 
 template class DynamicShapeVariants<Math::Circle2D>;
@@ -185,7 +191,8 @@ namespace {
 // without variants reads nil and ignores assignments.
 template <class Shape, class Geometry, FlipVariant Variant>
 int PushVariantProperty(lua_State* L, void* object) {
-    return LuaBinding<Geometry>::Push(L, static_cast<Shape*>(object)->GetVariant(Variant));
+    auto* shape = static_cast<Shape*>(object);
+    return LuaBinding<Geometry>::Push(L, shape->GetVariant(Variant), *shape);
 }
 
 template <class Shape, class Geometry, FlipVariant Variant>

@@ -10,6 +10,7 @@
 
 #include "collision/Collision_Utilities.h"
 #include "core/Core_Object.h"
+#include "core/Core_WeakTarget.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Vector2D.h"
@@ -28,7 +29,7 @@ constexpr std::uint32_t kCircleRecordBytes = 52;
 constexpr std::uint32_t kHotSpotRecordBytes = 32;
 
 template <class Geometry>
-class DynamicShapeVariants : public Core::Base {
+class DynamicShapeVariants : public Core::Base, public Core::WeakTarget {
 public:
     DynamicShapeVariants() = default;
     DynamicShapeVariants(const DynamicShapeVariants&) = delete;
@@ -51,6 +52,8 @@ protected:
     void AdoptVariants(const Geometry (&read)[kFlipVariantCount]);
 
 private:
+    void SetVariant(FlipVariant variant, const Geometry& value);
+
     std::unique_ptr<Geometry> variants_[kFlipVariantCount];
 };
 

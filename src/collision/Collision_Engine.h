@@ -7,11 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/Core_WeakTarget.h"
 #include "collision/Collision_Layer.h"
 
 namespace Collision2D {
 
-class CollisionEngine {
+class CollisionEngine : public Core::WeakTarget {
 public:
     CollisionEngine() = default;
     explicit CollisionEngine(lua_State*) {}

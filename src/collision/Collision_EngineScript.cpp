@@ -28,7 +28,7 @@ int PushWorldList(lua_State* L, const std::vector<Value>* list) {
     lua_newtable(L);
     int key = 1;
     for (const Value& value : *list) {
-        LuaBinding<Value>::Push(L, const_cast<Value*>(&value));
+        LuaBinding<Value>::Push(L, value);
         lua_rawseti(L, -2, key++);
     }
     return 1;
@@ -220,12 +220,12 @@ int CollisionEngine::SetObjectBoundingRectangle(lua_State* L) {
 // The rectangle getters hand the script an owned copy.
 int CollisionEngine::GetObjectBoundingRectangle(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    return LuaBinding<TavRect>::PushCopy(L, GetObjectBoundingRectangleValue(IdArg(L, 1)));
+    return LuaBinding<TavRect>::Push(L, GetObjectBoundingRectangleValue(IdArg(L, 1)));
 }
 
 int CollisionEngine::GetCurrentObjectBoundingRectangle(lua_State* L) {
     if (!lua_isnumber(L, 1)) return LuaArgTypeError(L, 1, "number");
-    return LuaBinding<TavRect>::PushCopy(L, GetCurrentObjectBoundingRectangleValue(IdArg(L, 1)));
+    return LuaBinding<TavRect>::Push(L, GetCurrentObjectBoundingRectangleValue(IdArg(L, 1)));
 }
 
 }  // namespace Collision2D

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Core_WeakTarget.h"
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Grid.h"
 #include "collision/Collision_StaticShapes.h"
@@ -30,7 +31,7 @@ constexpr std::int32_t kMaxTileMapSlots = 999;
 std::uint8_t GetLayerCounter();
 void SetLayerCounter(std::uint8_t value);
 
-class CollisionLayer {
+class CollisionLayer : public Core::WeakTarget {
 public:
     // The next index from the counter and the default grid: origin (0, 0), 640 x 480, 4 rows,
     // 6 columns, cells of 100.

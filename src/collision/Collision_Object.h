@@ -6,6 +6,7 @@
 
 #include "collision/Collision_Utilities.h"
 #include "core/Core_Object.h"
+#include "core/Core_WeakTarget.h"
 
 struct lua_State;
 
@@ -15,7 +16,7 @@ class File;
 
 namespace Collision2D {
 
-class MainCollisionObject : public Core::Base {
+class MainCollisionObject : public Core::Base, public Core::WeakTarget {
 public:
     MainCollisionObject(const MainCollisionObject&) = default;
     MainCollisionObject& operator=(const MainCollisionObject&) = delete;

@@ -6,6 +6,7 @@
 
 #include "core/Core_File.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_ScriptEngine.h"
 
 namespace Collision2D {
 
@@ -402,6 +403,12 @@ int NewResultTable(lua_State* L, const char* constructor) {
     return lua_gettop(L);
 }
 
+// A failing table builder leaves its table empty; its error is reported, not dropped.
+void ReportFailedBuilder(lua_State* L, const char* builder) {
+    ReportScriptError(builder, lua_tostring(L, -1));
+    lua_pop(L, 1);
+}
+
 void SetNumber(lua_State* L, int table, const char* key, lua_Number value) {
     lua_pushnumber(L, value);
     lua_setfield(L, table, key);
@@ -434,7 +441,7 @@ int PushArray4(lua_State* L, PushElement pushElement) {
     lua_getfield(L, LUA_GLOBALSINDEX, "CreateArrayTable");
     lua_pushvalue(L, array);
     for (int i = 0; i < kMaxContactPoints; ++i) pushElement(i);
-    if (lua_pcall(L, 1 + kMaxContactPoints, 0, 0) != 0) lua_pop(L, 1);
+    if (lua_pcall(L, 1 + kMaxContactPoints, 0, 0) != 0) ReportFailedBuilder(L, "CreateArrayTable");
     return array;
 }
 
@@ -450,7 +457,7 @@ int PushList(lua_State* L, const std::vector<Entry>& entries, PushEntry pushEntr
         lua_getfield(L, LUA_GLOBALSINDEX, "CreateArrayTableVar");
         lua_pushvalue(L, array);
         for (const Entry& entry : entries) pushEntry(L, &entry);
-        if (lua_pcall(L, static_cast<int>(count) + 1, 0, 0) != 0) lua_pop(L, 1);
+        if (lua_pcall(L, static_cast<int>(count) + 1, 0, 0) != 0) ReportFailedBuilder(L, "CreateArrayTableVar");
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             pushEntry(L, &entries[i]);

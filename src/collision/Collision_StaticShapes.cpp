@@ -128,7 +128,8 @@ int StaticCollisionShape<Geometry>::SetGeometryFromScript(lua_State* L) {
 
 template <class Geometry>
 int StaticCollisionShape<Geometry>::PushGeometry(lua_State* L) {
-    return LuaBinding<Geometry>::Push(L, geometry_.get());
+    // Assigned in place once made (SetGeometry), so the value may refer to it.
+    return LuaBinding<Geometry>::Push(L, geometry_.get(), *this);
 }
 
 template class StaticCollisionShape<Math::Circle2D>;
@@ -150,7 +151,8 @@ namespace {
 // it has none); assigning a shape of the same class copies its values in.
 template <class Static, class Geometry>
 int PushGeometryProperty(lua_State* L, void* object) {
-    return LuaBinding<Geometry>::Push(L, static_cast<Static*>(object)->GetGeometry());
+    auto* shape = static_cast<Static*>(object);
+    return LuaBinding<Geometry>::Push(L, shape->GetGeometry(), *shape);
 }
 
 template <class Static, class Geometry>

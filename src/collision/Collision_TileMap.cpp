@@ -456,10 +456,10 @@ int TileMap::SetBoundingRectangle(lua_State* L) {
 }
 
 // The rectangle objects are the script's own copies: changing them leaves the map alone.
-int TileMap::GetBoundingRectangle(lua_State* L) { return LuaBinding<TavRect>::PushCopy(L, boundingRectangle_); }
+int TileMap::GetBoundingRectangle(lua_State* L) { return LuaBinding<TavRect>::Push(L, boundingRectangle_); }
 
 int TileMap::GetCurrentBoundingRectangle(lua_State* L) {
-    return LuaBinding<TavRect>::PushCopy(L, currentBoundingRectangle_);
+    return LuaBinding<TavRect>::Push(L, currentBoundingRectangle_);
 }
 
 // A cell outside the map answers nil.

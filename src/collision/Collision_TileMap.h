@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Core_WeakTarget.h"
 #include "collision/Collision_Object.h"
 #include "collision/Collision_Utilities.h"
 #include "math/Math_Vector2D.h"
@@ -52,7 +53,7 @@ constexpr std::int32_t kSideLeft = 2;
 constexpr std::int32_t kSideTop = 3;
 constexpr std::int32_t kSideBottom = 6;
 
-class Tile {
+class Tile : public Core::WeakTarget {
 public:
     Tile() = default;
 
@@ -96,7 +97,7 @@ private:
     std::uint8_t isActivated_ = 0;
 };
 
-struct Cell {
+struct Cell : Core::WeakTarget {
     // A tile of the same map, or null; myTileIndex is its index in the map's tiles, -1 for none.
     Tile* MyTile = nullptr;
     std::uint8_t isUsed = 0;

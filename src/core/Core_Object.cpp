@@ -1,6 +1,8 @@
 #include "Core_Object.h"
 
 #include <cstring>
+#include <map>
+#include <typeindex>
 
 #include <lua.hpp>
 
@@ -10,13 +12,25 @@ namespace Core {
 
 LuaScript* Object::GetScriptEngine() { return nullptr; }
 
-int Object::PushToLua(lua_State* L) { return PushAsUserdata(L, "Object"); }
+namespace {
 
-int Object::PushAsUserdata(lua_State* L, const char* scriptName) {
-    auto* slot = static_cast<Object**>(lua_newuserdata(L, sizeof(Object*)));
-    *slot = this;
-    luaL_getmetatable(L, scriptName);
-    lua_setmetatable(L, -2);
+std::map<std::type_index, ScriptPusher>& ScriptPushers() {
+    static std::map<std::type_index, ScriptPusher> pushers;
+    return pushers;
+}
+
+}  // namespace
+
+void SetScriptPusher(const std::type_info& type, ScriptPusher pusher) { ScriptPushers()[std::type_index(type)] = pusher; }
+
+ScriptPusher FindScriptPusher(const std::type_info& type) {
+    const auto found = ScriptPushers().find(std::type_index(type));
+    return found == ScriptPushers().end() ? nullptr : found->second;
+}
+
+int Object::PushToLua(lua_State* L) {
+    if (ScriptPusher pusher = FindScriptPusher(typeid(*this))) return pusher(L, this);
+    lua_pushnil(L);
     return 1;
 }
 

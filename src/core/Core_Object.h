@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <new>
+#include <typeinfo>
 
 #include "Core_Memory.h"
 
@@ -25,8 +26,8 @@ public:
     Object& operator=(const Object&) { return *this; }
 
     virtual LuaScript* GetScriptEngine();
-    // Pushes a new userdata holding this object's address with the metatable registered under the
-    // class's script name. The userdata owns nothing and does not touch the count.
+    // Pushes this object's script value, made by the script binding of its class (which enters
+    // itself with SetScriptPusher when the class is registered); nil when its class has none.
     virtual int PushToLua(lua_State* L);
     virtual ~Object();
     virtual Object* Clone() const;
@@ -49,10 +50,6 @@ public:
     static void operator delete(void* block, const char* file, int line) { DebugDelete(block, file, line); }
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
-
-protected:
-    // Pushes a new pointer-sized userdata holding this object with the metatable `scriptName`.
-    int PushAsUserdata(lua_State* L, const char* scriptName);
 
 private:
     friend class File;   // holds what it reads for the length of one read without owning it
@@ -113,6 +110,12 @@ private:
 
     T* object_ = nullptr;
 };
+
+// Makes the script value of an object whose dynamic type is the one it was entered for. Core knows
+// nothing of the script layer: its binding template enters one per registered class.
+using ScriptPusher = int (*)(lua_State* L, Object* object);
+void SetScriptPusher(const std::type_info& type, ScriptPusher pusher);
+ScriptPusher FindScriptPusher(const std::type_info& type);
 
 using CreateFunction = Object* (*)();
 

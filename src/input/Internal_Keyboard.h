@@ -54,8 +54,6 @@ public:
     ~KeyboardImp() override;
 
     const char* GetClassName() const override { return "KeyboardImp"; }
-    // Scripts see the device through its own script class.
-    int PushToLua(lua_State* L) override { return PushAsUserdata(L, "KeyboardImp"); }
     std::size_t GetSize() const override { return sizeof(KeyboardImp); }
 
     // The per-frame poll; nothing in playback mode.

@@ -82,8 +82,6 @@ public:
     ~MouseImp() override;
 
     const char* GetClassName() const override { return "MouseImp"; }
-    // Scripts see the device through its own script class.
-    int PushToLua(lua_State* L) override { return PushAsUserdata(L, "MouseImp"); }
     std::size_t GetSize() const override { return sizeof(MouseImp); }
 
     // The per-frame poll; nothing in playback mode.

@@ -6,7 +6,7 @@
 #include "core/Core_File.h"
 #include "math/Math_Common.h"
 #include "math/Math_Matrix3x3.h"
-#include "physics/Internal_ScriptObject.h"
+#include "physics/Physics_ScriptBindings.h"
 #include "physics/Physics_RigidBody.h"
 #include "script/Lua_Converters.h"
 
@@ -287,16 +287,16 @@ DragForce::DragForce(lua_State* L) : DragForce() {
     angularDrag_ = ReadFloat(L, 2);
 }
 
-int Force::PushToLua(lua_State* L) { return PushScriptObject(L, this, "Force"); }
-int ConstantForce::PushToLua(lua_State* L) { return PushScriptObject(L, this, "ConstantForce"); }
-int GravityForce::PushToLua(lua_State* L) { return PushScriptObject(L, this, "GravityForce"); }
-int DragForce::PushToLua(lua_State* L) { return PushScriptObject(L, this, "DragForce"); }
+int Force::PushToLua(lua_State* L) { return LuaBinding<Force>::Push(L, this); }
+int ConstantForce::PushToLua(lua_State* L) { return LuaBinding<ConstantForce>::Push(L, this); }
+int GravityForce::PushToLua(lua_State* L) { return LuaBinding<GravityForce>::Push(L, this); }
+int DragForce::PushToLua(lua_State* L) { return LuaBinding<DragForce>::Push(L, this); }
 
 Force* ToScriptForce(lua_State* L, int index) {
-    if (ConstantForce* force = ToScriptObject<ConstantForce>(L, index, "ConstantForce")) return force;
-    if (GravityForce* force = ToScriptObject<GravityForce>(L, index, "GravityForce")) return force;
-    if (DragForce* force = ToScriptObject<DragForce>(L, index, "DragForce")) return force;
-    return ToScriptObject<Force>(L, index, "Force");
+    if (ConstantForce* force = LuaBinding<ConstantForce>::To(L, index)) return force;
+    if (GravityForce* force = LuaBinding<GravityForce>::To(L, index)) return force;
+    if (DragForce* force = LuaBinding<DragForce>::To(L, index)) return force;
+    return LuaBinding<Force>::To(L, index);
 }
 
 int Force::Initialize(lua_State* L) {

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "core/Core_File.h"
-#include "physics/Internal_ScriptObject.h"
+#include "physics/Physics_ScriptBindings.h"
 #include "physics/Physics_RigidBody.h"
 
 namespace Physics2D {
@@ -129,7 +129,7 @@ std::uint32_t ReadSlotIndex(lua_State* L, int index) {
 
 }  // namespace
 
-int Forces::PushToLua(lua_State* L) { return PushScriptObject(L, this, "Forces"); }
+int Forces::PushToLua(lua_State* L) { return LuaBinding<Forces>::Push(L, this); }
 
 int Forces::SetBody(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;

@@ -8,6 +8,7 @@
 
 #include "core/Core_Memory.h"
 #include "core/Core_Object.h"
+#include "core/Core_WeakTarget.h"
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_Force.h"
 
@@ -18,7 +19,8 @@ namespace Physics2D {
 
 class RigidBody;
 
-class Forces {
+// A body's member: values of it check that the body still exists.
+class Forces : public Core::WeakTarget {
 public:
     // What AddForce answers for a null force.
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
@@ -32,7 +34,7 @@ public:
     virtual ~Forces();
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
-    // A userdata that refers to the container, with the metatable "Forces".
+    // A value of the class "Forces" that checks the container still exists.
     virtual int PushToLua(lua_State* L);
 
     // Forces already stored keep the body they were bound to.

@@ -6,7 +6,6 @@
 #include "core/Core_File.h"
 #include "math/Math_Common.h"
 #include "math/Math_Matrix3x3.h"
-#include "physics/Internal_ScriptObject.h"
 #include "physics/Physics_EngineValues.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_ScriptBindings.h"
@@ -511,7 +510,7 @@ Core::Object* CreateJointAngularMotor() { return TAV_NEW JointAngularMotor(); }
 // ---------------------------------------------------------------------------------------------
 // Script interface
 
-int Joint::PushToLua(lua_State* L) { return PushScriptObject(L, this, "Joint"); }
+int Joint::PushToLua(lua_State* L) { return LuaBinding<Joint>::Push(L, this); }
 int JointNail::PushToLua(lua_State* L) { return LuaBinding<JointNail>::Push(L, this); }
 int JointHinge::PushToLua(lua_State* L) { return LuaBinding<JointHinge>::Push(L, this); }
 int JointSpring::PushToLua(lua_State* L) { return LuaBinding<JointSpring>::Push(L, this); }

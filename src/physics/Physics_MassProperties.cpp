@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "core/Core_File.h"
-#include "physics/Internal_ScriptObject.h"
+#include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_Converters.h"
 
 namespace Physics2D {
@@ -66,7 +66,7 @@ MassProperties::MassProperties(lua_State* L) {
     centerOfMass_ = LuaToPoint2D(L, 3);
 }
 
-int MassProperties::PushToLua(lua_State* L) { return PushScriptObject(L, this, "MassProperties"); }
+int MassProperties::PushToLua(lua_State* L) { return LuaBinding<MassProperties>::Push(L, this); }
 
 int MassProperties::SetMass(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;

@@ -28,7 +28,7 @@ public:
     virtual ~MassProperties() = default;
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
-    // A userdata that refers to these properties, with the metatable "MassProperties".
+    // A value of the class "MassProperties" holding a copy of these properties.
     virtual int PushToLua(lua_State* L);
 
     float GetMass() const { return mass_; }

@@ -6,7 +6,6 @@
 #include <lua.hpp>
 
 #include "core/Core_File.h"
-#include "physics/Internal_ScriptObject.h"
 #include "physics/Physics_EngineValues.h"
 #include "physics/Physics_Force.h"
 #include "physics/Physics_ScriptBindings.h"
@@ -692,13 +691,8 @@ int PhysicsEngine::RemoveRigidBody(lua_State* L) {
 int PhysicsEngine::AddJoint(lua_State* L) {
     if (lua_gettop(L) < 3) return 0;
     Joint* added = AddJointValue(IndexArg(L, 1), IndexArg(L, 2), Core::RefPtr<Joint>(ToScriptJoint(L, 3)));
-    // No script class is named "Joint", so the value is opaque; it holds no object when the joint
-    // was not added.
-    void** slot = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
-    *slot = added;
-    luaL_getmetatable(L, "Joint");
-    lua_setmetatable(L, -2);
-    return 1;
+    // No script class is named "Joint", so the value is opaque; nil when the joint was not added.
+    return LuaBinding<Joint>::Push(L, added);
 }
 
 int PhysicsEngine::RemoveJoint(lua_State* L) {
@@ -710,12 +704,8 @@ int PhysicsEngine::RemoveJoint(lua_State* L) {
 int PhysicsEngine::AddContact(lua_State* L) {
     if (lua_gettop(L) < 3) return 0;
     Contact* added = AddContactValue(IndexArg(L, 1), IndexArg(L, 2), Core::RefPtr<Contact>(LuaBinding<Contact>::To(L, 3)));
-    if (added) return LuaBinding<Contact>::PushOwned(L, added);
-    void** slot = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
-    *slot = nullptr;
-    luaL_getmetatable(L, LuaBinding<Contact>::className);
-    lua_setmetatable(L, -2);
-    return 1;
+    // nil when the contact was not added.
+    return LuaBinding<Contact>::Push(L, added);
 }
 
 int PhysicsEngine::RemoveContact(lua_State* L) {
@@ -747,13 +737,13 @@ int PhysicsEngine::GetRigidBodyList(lua_State* L) {
 
 int PhysicsEngine::SetMassProperties(lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
-    const MassProperties* properties = ToScriptObject<MassProperties>(L, 2, "MassProperties");
+    const MassProperties* properties = LuaBinding<MassProperties>::To(L, 2);
     return PushResult(L, properties && SetMassPropertiesValue(IndexArg(L, 1), *properties));
 }
 
 int PhysicsEngine::GetMassProperties(lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
-    MassProperties* properties = ToScriptObject<MassProperties>(L, 2, "MassProperties");
+    MassProperties* properties = LuaBinding<MassProperties>::To(L, 2);
     return PushResult(L, properties && GetMassPropertiesValue(IndexArg(L, 1), *properties));
 }
 

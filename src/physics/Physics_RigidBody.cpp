@@ -5,7 +5,7 @@
 
 #include "core/Core_File.h"
 #include "math/Math_Common.h"
-#include "physics/Internal_ScriptObject.h"
+#include "physics/Physics_ScriptBindings.h"
 #include "physics/Physics_EngineValues.h"
 #include "physics/Physics_Force.h"
 #include "script/Lua_Converters.h"
@@ -304,23 +304,19 @@ int PushMatrix(lua_State* L, const Math::Matrix3x3& matrix) {
 
 }  // namespace
 
-int RigidBody::PushToLua(lua_State* L) { return PushScriptObject(L, this, "RigidBody"); }
+int RigidBody::PushToLua(lua_State* L) { return LuaBinding<RigidBody>::Push(L, this); }
 
-RigidBody* ToScriptBody(lua_State* L, int index) { return ToScriptObject<RigidBody>(L, index, "RigidBody"); }
+RigidBody* ToScriptBody(lua_State* L, int index) { return LuaBinding<RigidBody>::To(L, index); }
 
 int RigidBody::SetMassProperties(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    if (const MassProperties* properties = ToScriptObject<MassProperties>(L, 1, "MassProperties"))
+    if (const MassProperties* properties = LuaBinding<MassProperties>::To(L, 1))
         SetMassPropertiesValue(*properties);
     return 0;
 }
 
-// The copy belongs to the body and lives as long as it; each call refreshes it, so changing the
-// pushed value never changes the body.
-int RigidBody::GetMassProperties(lua_State* L) {
-    scriptMassProperties_ = massProperties_;
-    return scriptMassProperties_.PushToLua(L);
-}
+// The value is a copy of its own, so changing it never changes the body.
+int RigidBody::GetMassProperties(lua_State* L) { return LuaBinding<MassProperties>::Push(L, massProperties_); }
 
 int RigidBody::SetVelocity(lua_State* L) {
     if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;

@@ -176,8 +176,6 @@ private:
     BodyCallback positionCallback_ = nullptr;
     BodyCallback orientationCallback_ = nullptr;
     void* userData_ = nullptr;
-    // What the script method GetMassProperties hands out.
-    MassProperties scriptMassProperties_;
 };
 
 Core::Object* CreateRigidBody();

@@ -59,7 +59,13 @@ const MethodRecord<PhysicsEngine> LuaBinding<PhysicsEngine>::methods[] = {
     {nullptr, nullptr},
 };
 
-// The joint classes and the contact offer scripts only their constructors.
+template <>
+Physics2D::Forces* LuaConstruct<Physics2D::Forces>(lua_State*) {
+    return nullptr;
+}
+
+// The joint classes and the contact offer scripts only their constructors; the other classes
+// have no methods bound yet.
 #define TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Class, name)                  \
     template <>                                                      \
     const char* const LuaBinding<Class>::className = name;           \
@@ -75,6 +81,13 @@ TAV_PHYSICS_EMPTY_SCRIPT_CLASS(JointAngularMotor, "JointAngularMotor")
 TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Contact, "Contact")
 
 TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::RigidBody, "RigidBody")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::Joint, "Joint")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::Force, "Force")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::ConstantForce, "ConstantForce")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::GravityForce, "GravityForce")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::DragForce, "DragForce")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::Forces, "Forces")
+TAV_PHYSICS_EMPTY_SCRIPT_CLASS(Physics2D::MassProperties, "MassProperties")
 
 #undef TAV_PHYSICS_EMPTY_SCRIPT_CLASS
 
@@ -92,6 +105,7 @@ void RegisterPhysicsEngineScriptClasses(lua_State* L) {
     LuaBinding<Contact>::Register(L);
 
     lua_checkstack(L, 3);
+    LuaEnterValueClass(&LuaBinding<RigidBody>::valueClass);
     luaL_newmetatable(L, LuaBinding<RigidBody>::className);
     lua_pushcfunction(L, &LuaBinding<RigidBody>::Collect);
     lua_setfield(L, -2, "__gc");
@@ -103,22 +117,6 @@ void RegisterPhysicsEngineScriptClasses(lua_State* L) {
     lua_pop(L, 1);
 }
 
-int PushBodyValue(lua_State* L, RigidBody* body) {
-    if (!body) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_checkstack(L, 3);
-    luaL_getmetatable(L, LuaBinding<RigidBody>::className);
-    bool collects = false;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "__gc");
-        collects = lua_tocfunction(L, -1) == &LuaBinding<RigidBody>::Collect;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    // Without the collector an owning value would never give its reference back.
-    return collects ? LuaBinding<RigidBody>::PushOwned(L, body) : body->PushToLua(L);
-}
+int PushBodyValue(lua_State* L, RigidBody* body) { return LuaBinding<RigidBody>::Push(L, body); }
 
 }  // namespace Physics2D

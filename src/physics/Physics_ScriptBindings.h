@@ -3,33 +3,22 @@
 // classes "JointNail", "JointHinge", "JointSpring", "JointSlider", "JointFixed",
 // "JointAngularMotor" and "Contact", whose tables hold only their constructors.
 //
-// A joint, a contact or an engine that a script makes with `new` holds a reference from its
-// script value; an engine that takes a joint or contact holds its own, so the object lives while
-// either wants it and a script value never outlives its object.
+// Every physics object is counted: a script value holds a reference, and an engine that takes a
+// joint, a contact or a body holds its own, so the object lives while either wants it. The body
+// forces ("Forces") belong to their body and are checked on use; mass properties are values that
+// scripts get copies of. "Joint", "Force", "ConstantForce", "GravityForce", "DragForce", "Forces"
+// and "MassProperties" carry no methods here yet: their classes only give their values a form.
 //
 // The classes are not copyable, so the binding is instantiated where it is used rather than
 // explicitly (an explicit instantiation would build the copying members too).
 #include "script/Lua_Binding.h"
 #include "physics/Physics_Contact.h"
+#include "physics/Physics_Force.h"
+#include "physics/Physics_Forces.h"
+#include "physics/Physics_MassProperties.h"
+#include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Joint.h"
 #include "physics/Physics_PhysicsEngine.h"
-
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::PhysicsEngine> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::JointNail> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::JointHinge> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::JointSpring> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::JointSlider> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::JointFixed> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::JointAngularMotor> = true;
-template <>
-inline constexpr bool kLuaOwnsNew<Physics2D::Contact> = true;
 
 template <>
 const char* const LuaBinding<Physics2D::PhysicsEngine>::className;
@@ -69,6 +58,24 @@ const MethodRecord<Physics2D::RigidBody> LuaBinding<Physics2D::RigidBody>::metho
 template <>
 const MethodRecord<Physics2D::Contact> LuaBinding<Physics2D::Contact>::methods[];
 
+// Scripts cannot make a body's forces: `new` gives nil.
+template <>
+Physics2D::Forces* LuaConstruct<Physics2D::Forces>(lua_State* L);
+
+#define TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Class)              \
+    template <>                                              \
+    const char* const LuaBinding<Class>::className;          \
+    template <>                                              \
+    const MethodRecord<Class> LuaBinding<Class>::methods[];
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::Joint)
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::Force)
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::ConstantForce)
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::GravityForce)
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::DragForce)
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::Forces)
+TAV_PHYSICS_DECLARE_SCRIPT_CLASS(Physics2D::MassProperties)
+#undef TAV_PHYSICS_DECLARE_SCRIPT_CLASS
+
 
 namespace Physics2D {
 
@@ -77,8 +84,8 @@ namespace Physics2D {
 // engine has let go of stays alive while a script still holds it.
 void RegisterPhysicsEngineScriptClasses(lua_State* L);
 
-// Pushes a value of `body` (nil for null): one that holds a reference when the body metatable of
-// RegisterPhysicsEngineScriptClasses is in place, else the body's plain value.
+// Pushes a value of `body` (nil for null) that holds a reference once the body metatable of
+// RegisterPhysicsEngineScriptClasses is in place (before that it holds nothing).
 int PushBodyValue(lua_State* L, RigidBody* body);
 
 }  // namespace Physics2D

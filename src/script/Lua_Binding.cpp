@@ -1,47 +1,50 @@
 #include "script/Lua_Binding.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
-// Registry key of the environment table shared by every owning userdata.
-const char kOwnershipMarkerKey = 0;
-
-}  // namespace
-
-void LuaPushOwnershipMarker(lua_State* L) {
-    lua_pushlightuserdata(L, const_cast<char*>(&kOwnershipMarkerKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushlightuserdata(L, const_cast<char*>(&kOwnershipMarkerKey));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-}
-
-bool LuaIsOwnedValue(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return false;
-    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
-    lua_checkstack(L, 2);
-    lua_getfenv(L, index);
-    lua_pushlightuserdata(L, const_cast<char*>(&kOwnershipMarkerKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool owned = lua_istable(L, -1) && lua_rawequal(L, -1, -2);
-    lua_pop(L, 2);
-    return owned;
-}
-
-int LuaArgTypeError(lua_State* L, int index, const char* expected) {
-    // The binding removed the object, so a colon call's first argument sits at index 1 and a
-    // dot call's, which counts the object, at 2.
+// The argument number the script wrote: the binding removed the object, so a colon call's first
+// argument sits at index 1 and a dot call's, which counts the object, at 2.
+int ShownArgument(lua_State* L, int index, const char** function) {
     int shown = index + 1;
-    const char* function = "?";
+    *function = "?";
     lua_Debug frame;
     if (lua_getstack(L, 0, &frame) && lua_getinfo(L, "n", &frame)) {
         if (frame.namewhat && std::strcmp(frame.namewhat, "method") == 0) shown = index;
-        if (frame.name) function = frame.name;
+        if (frame.name) *function = frame.name;
     }
+    return shown;
+}
+
+std::unordered_set<const LuaValueClass*>& ValueClasses() {
+    static std::unordered_set<const LuaValueClass*> classes;
+    return classes;
+}
+
+}  // namespace
+
+void LuaEnterValueClass(const LuaValueClass* valueClass) { ValueClasses().insert(valueClass); }
+
+int LuaCollectValue(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(LuaValueBlock)) return 0;
+    auto* block = static_cast<LuaValueBlock*>(lua_touserdata(L, 1));
+    if (ValueClasses().count(block->valueClass) == 0) return 0;
+    block->valueClass->release(block);
+    return 0;
+}
+
+int LuaArgGoneError(lua_State* L, int index, const char* className, bool receiver) {
+    if (receiver) return luaL_argerror(L, index, lua_pushfstring(L, "the %s no longer exists", className));
+    const char* function = nullptr;
+    const int shown = ShownArgument(L, index, &function);
+    return luaL_error(L, "bad argument #%d to '%s' (the %s no longer exists)", shown, function, className);
+}
+
+int LuaArgTypeError(lua_State* L, int index, const char* expected) {
+    const char* function = nullptr;
+    const int shown = ShownArgument(L, index, &function);
     return luaL_error(L, "bad argument #%d to '%s' (%s expected, got %s)", shown, function, expected,
                       luaL_typename(L, index));
 }

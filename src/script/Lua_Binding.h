@@ -3,13 +3,24 @@
 // (className, new, the script methods, RegisterFunction) and a registry metatable of the same name
 // that every script value of a T carries.
 //
-// A script value of an object is a full userdata the size of a pointer holding the object's
-// address. Values made by the engine (Push) own nothing. Values that own their object (PushOwned:
-// value classes made by a script's `new`, and results that methods create) release it when Lua
-// collects them; the two kinds are told apart by the userdata's environment table.
+// Push is the one way an engine object becomes a script value. What the value holds depends on
+// how the object's owner keeps it, and is decided by T once:
+// - tracked (T derives from Core::WeakTarget: objects a container destroys on its own schedule,
+//   such as layer slots, an engine's layers, a level's game objects): the value holds the
+//   object's weak anchor and asks it before every use; a value whose object is gone raises a Lua
+//   error naming the class;
+// - counted (otherwise, T derives from Core::Object): the value holds a reference, taken on push
+//   and given back when Lua collects the value, so the object lives while a script holds it;
+// - copied (any other class: plain values such as the shapes and rectangles): the value owns a
+//   copy of its own, so it never points into another object's storage; except that a part of a
+//   tracked object that lives exactly as long as it (a static's circle) may be pushed as a value
+//   referring to it, checked against its owner like a tracked value.
+// A tracked object that a script makes with `new` belongs to its value when kLuaOwnsNew<T> says
+// so (the value deletes it when collected, unless it is gone already).
 //
-// Every entry point checks its receiver against the class's own metatable, so nil, a number, a
-// table or another class's object raises a Lua error instead of being read as an address.
+// Every entry point checks its receiver: a full userdata of the value's exact size whose class tag
+// is this class (so nil, a number, a table, another class's object or a foreign userdata given
+// this class's metatable is refused) and whose object still exists.
 //
 // Each instance needs, defined in one .cpp: className, methods, and (only when the class has any)
 // metamethods and properties. Classes that are not created with `new T(L)` specialise LuaConstruct.
@@ -17,10 +28,12 @@
 // the explicit instantiation, so that every user sees them (Lua_Shapes2D.h shows the form).
 #include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 
 #include <lua.hpp>
 
 #include "core/Core_Object.h"
+#include "core/Core_WeakTarget.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_ScriptEngine.h"
 
@@ -54,38 +67,54 @@ T* LuaConstruct(lua_State* L) {
     return new T(L);
 }
 
-// Whether an object made by a script's `new` belongs to its Lua value. Engine objects are kept
-// alive by their engine owners and are never deleted by a script value; plain value classes
-// (the shapes) are owned by the value. A counted class that no engine operation takes from
-// scripts may opt in: its owning values then hold one reference each.
-template <class T>
-constexpr bool kLuaOwnsNew = !std::is_base_of<Core::Object, T>::value;
+// How a class's script values hold their objects (see the top of this file).
+enum class LuaValueScheme { kCopied, kCounted, kTracked };
 
-// Gives up an owning value's claim: a counted object loses the value's reference (and goes at
-// zero), anything else is deleted.
 template <class T>
-void LuaReleaseOwned(T* object) {
-    if constexpr (std::is_base_of<Core::Object, T>::value) object->ReleaseRef();
-    else delete object;
-}
+constexpr LuaValueScheme kLuaValueScheme = std::is_base_of<Core::WeakTarget, T>::value ? LuaValueScheme::kTracked
+                                           : std::is_base_of<Core::Object, T>::value  ? LuaValueScheme::kCounted
+                                                                                      : LuaValueScheme::kCopied;
 
-// Frees a freshly made object when pushing it fails; a counted object that someone already
-// holds is left alone.
+// Whether a tracked object made by a script's `new` belongs to its value. Objects that an engine
+// operation takes over from scripts (handed to an animation, an actor, a layer) say no.
 template <class T>
-struct LuaNewObjectGuard {
-    T* object;
-    ~LuaNewObjectGuard() {
-        if (!object) return;
-        if constexpr (std::is_base_of<Core::Object, T>::value) {
-            if (object->GetRefCount() != 0) return;
-        }
-        delete object;
-    }
+constexpr bool kLuaOwnsNew = true;
+
+// Whether reading or writing an unknown field of an object reaches the object's own script. True
+// for classes that override Core::Object::GetScriptEngine; their values then look names up through
+// a host function instead of the class table alone.
+template <class T, class = void>
+struct LuaHasObjectScript : std::false_type {};
+template <class T>
+struct LuaHasObjectScript<T, std::enable_if_t<std::is_base_of<Core::Object, T>::value>>
+    : std::bool_constant<!std::is_same<decltype(&T::GetScriptEngine), LuaScript* (Core::Object::*)()>::value> {};
+
+struct LuaValueBlock;
+
+// What a value knows of its class: its identity (the tag every check compares) and how to give
+// back what a value of it holds.
+struct LuaValueClass {
+    void (*release)(LuaValueBlock* block);
 };
 
-// The environment table that marks owning userdata.
-void LuaPushOwnershipMarker(lua_State* L);
-bool LuaIsOwnedValue(lua_State* L, int index);
+// The content of every script value of an engine object.
+struct LuaValueBlock {
+    const LuaValueClass* valueClass;   // &LuaBinding<T>::valueClass of the value's class
+    void* object;                      // the T; null when the value holds nothing
+    Core::WeakAnchor* anchor;          // tracked values: the object's anchor, of which the value holds one reference
+    bool owned;                        // tracked values: the value deletes the object when collected
+};
+
+// Enters a class whose values may be collected; Register does it.
+void LuaEnterValueClass(const LuaValueClass* valueClass);
+// The "__gc" of every class: gives back what the value holds, as its own class says, whatever
+// metatable a script may have put on it since (through the debug library). Anything that is not
+// a value of an entered class is left alone.
+int LuaCollectValue(lua_State* L);
+
+// Raises the error for a receiver or argument whose object no longer exists, naming the class.
+// `index` counts as LuaArgTypeError's does, unless `receiver` (the object before it was removed).
+int LuaArgGoneError(lua_State* L, int index, const char* className, bool receiver);
 // Raises "bad argument" for the method argument at `index` (counted after the removed object),
 // numbered as the script wrote it.
 int LuaArgTypeError(lua_State* L, int index, const char* expected);
@@ -98,16 +127,33 @@ public:
     static const MethodRecord<T> metamethods[];
     static const PropertyRecord properties[];
 
-    // Builds the class table and the metatable in `L`; the stack is left as it was.
+    static constexpr LuaValueScheme kScheme = kLuaValueScheme<T>;
+    static const LuaValueClass valueClass;
+
+    // Builds the class table and the metatable in `L`; the stack is left as it was. A class
+    // derived from Core::Object also becomes what Core::Object::PushToLua uses for its objects.
     static void Register(lua_State* L);
 
-    // Pushes a value that refers to `object` without owning it; nil for null.
+    // Pushes the script value of `object` as the class's scheme gives it; nil for null. Until
+    // the class is registered in `L` the value has no metatable and holds nothing.
     static int Push(lua_State* L, T* object);
-    // Pushes a value that owns `object` (for a counted object: holds a reference to it) and
-    // releases it when collected; nil for null.
-    static int PushOwned(lua_State* L, T* object);
-    // Pushes a new owned copy of `value`.
-    static int PushCopy(lua_State* L, const T& value) { return PushOwned(L, new T(value)); }
+    // Plain values only: pushes a value that refers to `part`, a piece of the tracked object
+    // `owner` that lives exactly as long as it (a member, or a unique_ptr member that is assigned
+    // in place, never replaced), and checks `owner` on every use. Pieces of vector storage move
+    // while their owner lives: push those as copies.
+    template <class U = T, std::enable_if_t<kLuaValueScheme<U> == LuaValueScheme::kCopied, int> = 0>
+    static int Push(lua_State* L, T* part, Core::WeakTarget& owner) {
+        if (!part) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Wrap(L, part, false, false, &owner);
+    }
+    // Plain values only: pushes a copy of `value`.
+    template <class U = T, std::enable_if_t<kLuaValueScheme<U> == LuaValueScheme::kCopied, int> = 0>
+    static int Push(lua_State* L, const T& value) {
+        return Push(L, const_cast<T*>(&value));
+    }
 
     // The object at `index`, or null unless it is a live object of exactly this class.
     static T* To(lua_State* L, int index);
@@ -125,11 +171,22 @@ public:
     static int ScriptFunctionForwarder(lua_State* L);
 
 private:
-    static T* CheckAt(lua_State* L, int index, int metatableIndex);
+    // Wraps `object` in a new value. A `fresh` object (just made, held by no one) is freed if the
+    // push raises; `own` makes a tracked value the object's owner; `owner` makes the value one
+    // of a part of that object.
+    static int Wrap(lua_State* L, T* object, bool fresh, bool own, Core::WeakTarget* owner = nullptr);
+    static LuaValueBlock* BlockAt(lua_State* L, int index);
+    static void ReleaseBlock(LuaValueBlock* block);
+    static T* Live(const LuaValueBlock* block);
+    static T* CheckReceiver(lua_State* L);
     static LuaScript* ScriptOf(T* object);
     static int PushInto(lua_State* from, int index, lua_State* to);
+    static int PushObject(lua_State* L, Core::Object* object);
     static const LuaClassInfo& Info();
 };
+
+template <class T>
+const LuaValueClass LuaBinding<T>::valueClass{&LuaBinding<T>::ReleaseBlock};
 
 // Empty tables unless a class defines its own (declare that specialisation in the class's header).
 template <class T>
@@ -166,19 +223,22 @@ void LuaBinding<T>::Register(lua_State* L) {
     for (const MethodRecord<T>* record = metamethods; record->name; ++record) {
         lua_pushstring(L, record->name);
         lua_pushlightuserdata(L, const_cast<MethodRecord<T>*>(record));
-        lua_pushvalue(L, metatable);
-        lua_pushcclosure(L, &LuaBinding<T>::Thunk, 2);
+        lua_pushcclosure(L, &LuaBinding<T>::Thunk, 1);
         lua_rawset(L, metatable);
     }
     for (const PropertyRecord* record = properties; record->name; ++record) {
         lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
         lua_setfield(L, metatable, record->name);
     }
-    lua_pushstring(L, "__index");
-    lua_pushvalue(L, metatable);
-    lua_pushvalue(L, classTable);
-    lua_pushcclosure(L, &LuaBinding<T>::Index, 2);
-    lua_rawset(L, metatable);
+    // Without properties or an object script, a name is a class table entry or nothing, so Lua
+    // can look methods up in the class table itself without calling the host.
+    if (properties[0].name || LuaHasObjectScript<T>::value) {
+        lua_pushstring(L, "__index");
+        lua_pushvalue(L, metatable);
+        lua_pushvalue(L, classTable);
+        lua_pushcclosure(L, &LuaBinding<T>::Index, 2);
+        lua_rawset(L, metatable);
+    }
 
     lua_pushstring(L, "__newindex");
     lua_newtable(L);
@@ -186,12 +246,12 @@ void LuaBinding<T>::Register(lua_State* L) {
         lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
         lua_setfield(L, -2, record->name);
     }
-    lua_pushvalue(L, metatable);
-    lua_pushcclosure(L, &LuaBinding<T>::NewIndex, 2);
+    lua_pushcclosure(L, &LuaBinding<T>::NewIndex, 1);
     lua_rawset(L, metatable);
 
     lua_pushcfunction(L, &LuaBinding<T>::ToString);
     lua_setfield(L, metatable, "__tostring");
+    LuaEnterValueClass(&valueClass);
     lua_pushcfunction(L, &LuaBinding<T>::Collect);
     lua_setfield(L, metatable, "__gc");
 
@@ -205,8 +265,7 @@ void LuaBinding<T>::Register(lua_State* L) {
 
     for (const MethodRecord<T>* record = methods; record->name; ++record) {
         lua_pushlightuserdata(L, const_cast<MethodRecord<T>*>(record));
-        lua_pushvalue(L, metatable);
-        lua_pushcclosure(L, &LuaBinding<T>::Thunk, 2);
+        lua_pushcclosure(L, &LuaBinding<T>::Thunk, 1);
         lua_setfield(L, classTable, record->name);
     }
     lua_pushlightuserdata(L, nullptr);
@@ -215,7 +274,52 @@ void LuaBinding<T>::Register(lua_State* L) {
     lua_setfield(L, classTable, "RegisterFunction");
 
     LuaRegisterEngineClass(L, metatable, &Info());
+    if constexpr (std::is_base_of<Core::Object, T>::value) Core::SetScriptPusher(typeid(T), &LuaBinding<T>::PushObject);
     lua_settop(L, base);
+}
+
+template <class T>
+int LuaBinding<T>::Wrap(lua_State* L, T* object, bool fresh, bool own, Core::WeakTarget* owner) {
+    // Lua errors unwind as C++ exceptions here: the guard frees a fresh object if a push fails.
+    struct FreshGuard {
+        T* object;
+        ~FreshGuard() {
+            if (!object) return;
+            if constexpr (std::is_base_of<Core::Object, T>::value) {
+                if (object->GetRefCount() != 0) return;
+            }
+            delete object;
+        }
+    } guard{fresh ? object : nullptr};
+    lua_checkstack(L, 2);
+    auto* block = static_cast<LuaValueBlock*>(lua_newuserdata(L, sizeof(LuaValueBlock)));
+    *block = LuaValueBlock{&valueClass, nullptr, nullptr, false};
+    luaL_getmetatable(L, className);
+    if (lua_isnil(L, -1)) {
+        // An unregistered class: nothing would ever give a claim back.
+        lua_pop(L, 1);
+        return 1;
+    }
+    lua_setmetatable(L, -2);
+    // Nothing below raises: the claims are taken once the value is complete.
+    if (owner) {
+        Core::WeakAnchor* anchor = owner->GetWeakAnchor();
+        anchor->AddRef();
+        block->anchor = anchor;
+    } else if constexpr (kScheme == LuaValueScheme::kTracked) {
+        Core::WeakAnchor* anchor = static_cast<Core::WeakTarget*>(object)->GetWeakAnchor();
+        anchor->AddRef();
+        block->anchor = anchor;
+        block->owned = own;
+        if constexpr (std::is_base_of<Core::Object, T>::value) {
+            if (own) object->AddRef();
+        }
+    } else if constexpr (kScheme == LuaValueScheme::kCounted) {
+        object->AddRef();
+    }
+    block->object = object;
+    guard.object = nullptr;
+    return 1;
 }
 
 template <class T>
@@ -224,61 +328,61 @@ int LuaBinding<T>::Push(lua_State* L, T* object) {
         lua_pushnil(L);
         return 1;
     }
-    auto** slot = static_cast<T**>(lua_newuserdata(L, sizeof(T*)));
-    *slot = object;
-    // Until the class is registered the value has no metatable and scripts can do nothing with it.
-    luaL_getmetatable(L, className);
-    lua_setmetatable(L, -2);
-    return 1;
+    if constexpr (kScheme == LuaValueScheme::kCopied) {
+        return Wrap(L, new T(*object), true, true);
+    } else {
+        return Wrap(L, object, false, false);
+    }
 }
 
 template <class T>
-int LuaBinding<T>::PushOwned(lua_State* L, T* object) {
-    if (!object) {
+int LuaBinding<T>::PushObject(lua_State* L, Core::Object* object) {
+    if constexpr (std::is_base_of<Core::Object, T>::value) {
+        return Push(L, static_cast<T*>(object));
+    } else {
+        (void)object;
         lua_pushnil(L);
         return 1;
     }
-    // Lua errors unwind as C++ exceptions here, so the guard frees a new object if a push fails.
-    LuaNewObjectGuard<T> guard{object};
-    auto** slot = static_cast<T**>(lua_newuserdata(L, sizeof(T*)));
-    *slot = nullptr;
-    luaL_getmetatable(L, className);
-    lua_setmetatable(L, -2);
-    LuaPushOwnershipMarker(L);
-    lua_setfenv(L, -2);
-    if constexpr (std::is_base_of<Core::Object, T>::value) object->AddRef();
-    *slot = object;
-    guard.object = nullptr;
-    return 1;
+}
+
+template <class T>
+LuaValueBlock* LuaBinding<T>::BlockAt(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaValueBlock)) return nullptr;
+    auto* block = static_cast<LuaValueBlock*>(lua_touserdata(L, index));
+    return block->valueClass == &valueClass ? block : nullptr;
+}
+
+template <class T>
+T* LuaBinding<T>::Live(const LuaValueBlock* block) {
+    // Tracked values and values of parts hold an anchor; the others hold their object outright.
+    if (block->anchor && !block->anchor->IsAlive()) return nullptr;
+    return static_cast<T*>(block->object);
 }
 
 template <class T>
 T* LuaBinding<T>::To(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-    luaL_getmetatable(L, className);
-    const bool same = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    return same ? *static_cast<T**>(lua_touserdata(L, index)) : nullptr;
+    const LuaValueBlock* block = BlockAt(L, index);
+    return block ? Live(block) : nullptr;
 }
 
 template <class T>
 T* LuaBinding<T>::Check(lua_State* L, int index) {
-    T* object = To(L, index);
-    if (!object) LuaArgTypeError(L, index, className);
-    return object;
+    if (const LuaValueBlock* block = BlockAt(L, index)) {
+        if (T* object = Live(block)) return object;
+        LuaArgGoneError(L, index, className, false);
+    }
+    LuaArgTypeError(L, index, className);
+    return nullptr;
 }
 
 template <class T>
-T* LuaBinding<T>::CheckAt(lua_State* L, int index, int metatableIndex) {
-    if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
-        const bool same = lua_rawequal(L, -1, metatableIndex) != 0;
-        lua_pop(L, 1);
-        if (same) {
-            if (T* object = *static_cast<T**>(lua_touserdata(L, index))) return object;
-            luaL_argerror(L, index, "the object no longer exists");
-        }
+T* LuaBinding<T>::CheckReceiver(lua_State* L) {
+    if (const LuaValueBlock* block = BlockAt(L, 1)) {
+        if (T* object = Live(block)) return object;
+        LuaArgGoneError(L, 1, className, true);
     }
-    luaL_typerror(L, index, className);
+    luaL_typerror(L, 1, className);
     return nullptr;
 }
 
@@ -295,17 +399,17 @@ LuaScript* LuaBinding<T>::ScriptOf(T* object) {
 
 template <class T>
 int LuaBinding<T>::PushInto(lua_State* from, int index, lua_State* to) {
-    T* object = *static_cast<T**>(lua_touserdata(from, index));
-    if (!object) return 0;
-    if (!LuaIsOwnedValue(from, index)) return Push(to, object);
-    // A counted object gains one more owning value; a plain value is copied.
-    if constexpr (std::is_base_of<Core::Object, T>::value) {
-        return PushOwned(to, object);
-    } else if constexpr (std::is_copy_constructible<T>::value) {
-        return PushCopy(to, *object);
-    } else {
-        return 0;
+    const LuaValueBlock* block = BlockAt(from, index);
+    T* object = block ? Live(block) : nullptr;
+    if (!object) {
+        lua_pushnil(to);
+        return 1;
     }
+    // A tracked object that its value owns stays with that value; the other state gets a copy.
+    if constexpr (kScheme == LuaValueScheme::kTracked && std::is_copy_constructible<T>::value) {
+        if (block->owned) return Wrap(to, new T(*object), true, true);
+    }
+    return Push(to, object);
 }
 
 template <class T>
@@ -313,19 +417,16 @@ int LuaBinding<T>::New(lua_State* L) {
     // The class table (or, in the colon form on an object, that object) stands first.
     if (lua_gettop(L) > 0) lua_remove(L, 1);
     T* object = LuaConstruct<T>(L);
-    if constexpr (kLuaOwnsNew<T>) {
-        PushOwned(L, object);
-    } else {
-        LuaNewObjectGuard<T> guard{object};
-        Push(L, object);
-        guard.object = nullptr;
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
     }
-    return 1;
+    return Wrap(L, object, true, kScheme != LuaValueScheme::kTracked || kLuaOwnsNew<T>);
 }
 
 template <class T>
 int LuaBinding<T>::Thunk(lua_State* L) {
-    T* self = CheckAt(L, 1, lua_upvalueindex(2));
+    T* self = CheckReceiver(L);
     lua_remove(L, 1);
     const auto* record = static_cast<const MethodRecord<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
     return record->function(*self, L);
@@ -343,7 +444,7 @@ int LuaBinding<T>::Index(lua_State* L) {
     lua_rawget(L, lua_upvalueindex(1));
     if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
         const auto* record = static_cast<const PropertyRecord*>(lua_touserdata(L, -1));
-        T* self = CheckAt(L, 1, lua_upvalueindex(1));
+        T* self = CheckReceiver(L);
         return record->getter(L, reinterpret_cast<char*>(self) + record->offset);
     }
     lua_pop(L, 1);
@@ -354,7 +455,7 @@ int LuaBinding<T>::Index(lua_State* L) {
     lua_pop(L, 1);
 
     // Other names read the global of that name in the object's own script.
-    LuaScript* script = ScriptOf(CheckAt(L, 1, lua_upvalueindex(1)));
+    LuaScript* script = ScriptOf(CheckReceiver(L));
     if (!script) return 0;
     const char* key = luaL_checkstring(L, 2);
     lua_State* thread = script->GetThread();
@@ -375,14 +476,14 @@ int LuaBinding<T>::NewIndex(lua_State* L) {
     lua_rawget(L, lua_upvalueindex(1));
     if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
         const auto* record = static_cast<const PropertyRecord*>(lua_touserdata(L, -1));
-        T* self = CheckAt(L, 1, lua_upvalueindex(2));
+        T* self = CheckReceiver(L);
         return record->setter(L, reinterpret_cast<char*>(self) + record->offset);
     }
     lua_pop(L, 1);
 
     // Other names write the global of that name in the object's own script; without a script
     // the assignment is dropped.
-    LuaScript* script = ScriptOf(CheckAt(L, 1, lua_upvalueindex(2)));
+    LuaScript* script = ScriptOf(CheckReceiver(L));
     if (!script) return 0;
     const char* key = luaL_checkstring(L, 2);
     lua_State* thread = script->GetThread();
@@ -408,33 +509,49 @@ int LuaBinding<T>::NewIndex(lua_State* L) {
 
 template <class T>
 int LuaBinding<T>::Collect(lua_State* L) {
-    if (!LuaIsOwnedValue(L, 1)) return 0;
-    auto** slot = static_cast<T**>(lua_touserdata(L, 1));
-    T* object = *slot;
-    *slot = nullptr;
-    if (object) LuaReleaseOwned(object);
-    return 0;
+    return LuaCollectValue(L);
+}
+
+template <class T>
+void LuaBinding<T>::ReleaseBlock(LuaValueBlock* block) {
+    T* object = Live(block);
+    Core::WeakAnchor* anchor = block->anchor;
+    const bool owned = block->owned;
+    // Cleared first, so a second call (a script reaching "__gc" through the debug library) does nothing.
+    block->object = nullptr;
+    block->anchor = nullptr;
+    block->owned = false;
+    if (anchor) {
+        if (object && owned) {
+            if constexpr (std::is_base_of<Core::Object, T>::value) object->ReleaseRef();
+            else delete object;
+        }
+        anchor->Release();
+    } else if constexpr (kScheme == LuaValueScheme::kCopied) {
+        delete object;
+    } else if constexpr (kScheme == LuaValueScheme::kCounted) {
+        if (object) object->ReleaseRef();
+    }
 }
 
 template <class T>
 int LuaBinding<T>::RegisterFunction(lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
-    CheckAt(L, 1, lua_upvalueindex(2));
+    CheckReceiver(L);
     luaL_checkstring(L, 2);   // a number becomes its string in place
     lua_getfield(L, lua_upvalueindex(2), "__metatable");
     const int classTable = lua_gettop(L);
     lua_pushvalue(L, 2);
     // The name itself is the upvalue, so the closure keeps it alive.
     lua_pushvalue(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(2));
-    lua_pushcclosure(L, &LuaBinding<T>::ScriptFunctionForwarder, 2);
+    lua_pushcclosure(L, &LuaBinding<T>::ScriptFunctionForwarder, 1);
     lua_rawset(L, classTable);
     return 0;
 }
 
 template <class T>
 int LuaBinding<T>::ScriptFunctionForwarder(lua_State* L) {
-    T* self = CheckAt(L, 1, lua_upvalueindex(2));
+    T* self = CheckReceiver(L);
     lua_remove(L, 1);
     LuaScript* script = ScriptOf(self);
     if (!script) return 0;
@@ -442,10 +559,13 @@ int LuaBinding<T>::ScriptFunctionForwarder(lua_State* L) {
     lua_State* thread = script->GetThread();
     const int arguments = lua_gettop(L);
 
+    // An error inside the forwarded function is the script's fault, not the caller's: it is
+    // reported and the call answers nothing.
     if (thread == L) {
         lua_getfield(L, LUA_GLOBALSINDEX, name);
         lua_insert(L, 1);
         if (lua_pcall(L, arguments, LUA_MULTRET, 0) != 0) {
+            ReportScriptError(name, lua_tostring(L, -1));
             lua_settop(L, 0);
             return 0;
         }
@@ -459,6 +579,7 @@ int LuaBinding<T>::ScriptFunctionForwarder(lua_State* L) {
     for (int index = 1; index <= arguments; ++index)
         if (LuaCopyValue(L, index, thread) != LuaCopyResult::kLeftOut) ++carried;
     if (lua_pcall(thread, carried, LUA_MULTRET, 0) != 0) {
+        ReportScriptError(name, lua_tostring(thread, -1));
         lua_settop(thread, base);
         return 0;
     }

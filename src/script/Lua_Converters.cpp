@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include <lua.hpp>
+
+#include "script/Lua_ScriptEngine.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int PushConstructed(lua_State* L, const char* name, const char* className) {
         if (lua_pcall(L, 0, 1, 0) == 0) {
             made = lua_istable(L, -1);
         } else {
-            std::fprintf(stderr, "%s: %s\n", name, lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
+            ReportScriptError(name, lua_tostring(L, -1));
         }
     }
     if (!made) {

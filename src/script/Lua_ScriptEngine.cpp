@@ -27,9 +27,7 @@ struct PendingThread {
 };
 std::vector<PendingThread> g_pendingThreads;
 
-void Report(const char* where, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", where, text ? text : "(no message)");
-}
+void Report(const char* where, const char* text) { ReportScriptError(where, text); }
 
 // Appends dumped chunk bytes to the vector passed as `data`.
 int ChunkWriter(lua_State*, const void* bytes, std::size_t size, void* data) {
@@ -157,6 +155,10 @@ const luaL_Reg kScriptLibrary[] = {
 };
 
 }  // namespace
+
+void ReportScriptError(const char* where, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", where ? where : "script", text ? text : "(no message)");
+}
 
 LuaScript::LuaScript(lua_State* main) {
     lua_checkstack(main, 4);

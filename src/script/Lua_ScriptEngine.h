@@ -98,6 +98,10 @@ LuaScript* FindScriptByThread(lua_State* thread);
 // The listed scripts in creation order.
 const std::vector<LuaScript*>& GetScripts();
 
+// The engine's one way to tell of an error a script raised where no script can catch it (a chunk,
+// a callback, a forwarded method): "where: text" on the standard error stream.
+void ReportScriptError(const char* where, const char* text);
+
 // Compiles a source file and writes its chunk to `destination`. False when either path is null,
 // the source does not load or the destination cannot be written; nothing is left on the stack.
 bool CompileScriptFile(const char* source, const char* destination);

@@ -211,8 +211,8 @@ int RayClassifyToRay(Ray2D& self, lua_State* L) {
     Ray2D ray;
     const ClassifyResult code = self.IntersectRay(other, point, segment, ray);
     PushCodeAndPoint(L, code, point);
-    LuaBinding<LineSegment2D>::PushCopy(L, segment);
-    LuaBinding<Ray2D>::PushCopy(L, ray);
+    LuaBinding<LineSegment2D>::Push(L, segment);
+    LuaBinding<Ray2D>::Push(L, ray);
     return 4;
 }
 
@@ -254,7 +254,7 @@ int RayClassifyToLineSegment(Ray2D& self, lua_State* L) {
     LineSegment2D overlap;
     const ClassifyResult code = segment.IntersectRay(self, point, overlap);
     PushCodeAndPoint(L, code, point);
-    LuaBinding<LineSegment2D>::PushCopy(L, overlap);
+    LuaBinding<LineSegment2D>::Push(L, overlap);
     return 3;
 }
 
@@ -302,7 +302,7 @@ int SegmentClassifyToLineSegment(LineSegment2D& self, lua_State* L) {
     LineSegment2D overlap;
     const ClassifyResult code = self.IntersectLineSegment(other, point, overlap);
     PushCodeAndPoint(L, code, point);
-    LuaBinding<LineSegment2D>::PushCopy(L, overlap);
+    LuaBinding<LineSegment2D>::Push(L, overlap);
     return 3;
 }
 
@@ -350,7 +350,7 @@ int SegmentClassifyToRay(LineSegment2D& self, lua_State* L) {
     LineSegment2D overlap;
     const ClassifyResult code = self.IntersectRay(ray, point, overlap);
     PushCodeAndPoint(L, code, point);
-    LuaBinding<LineSegment2D>::PushCopy(L, overlap);
+    LuaBinding<LineSegment2D>::Push(L, overlap);
     return 3;
 }
 

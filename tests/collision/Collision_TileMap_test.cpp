@@ -457,6 +457,8 @@ TEST(TileMap, ABadRecordChangesNothing) {
     const std::vector<std::uint8_t> good = SavedBytes(source);
     auto patched = [&good](std::size_t offset, std::int32_t value) {
         std::vector<std::uint8_t> bytes = good;
+        // The bound check also tells an optimising compiler that the writes stay inside.
+        if (offset + 4 > bytes.size()) return bytes;
         for (int i = 0; i < 4; ++i) bytes[offset + i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
         return bytes;
     };

@@ -23,11 +23,7 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         RegisterPhysicsEngineScriptClasses(L);
-        // Bodies and mass properties are values no script class of this module makes.
-        for (const char* name : {"RigidBody", "MassProperties"}) {
-            luaL_newmetatable(L, name);
-            lua_pop(L, 1);
-        }
+        LuaBinding<MassProperties>::Register(L);
         ASSERT_EQ(luaL_dostring(L, "function CreatePoint() return {} end function CreateVector() return {} end"), 0);
         engine = RefPtr<PhysicsEngine>(TAV_NEW PhysicsEngine());
         engine->PushToLua(L);
@@ -166,7 +162,7 @@ TEST_F(EngineScript, BodiesByIndex) {
     EXPECT_EQ(Number("list[2] == false and 1 or 0"), 1);   // the empty slot keeps its key
     lua_getglobal(L, "list");
     lua_rawgeti(L, -1, 3);
-    EXPECT_EQ(*static_cast<RigidBody**>(lua_touserdata(L, -1)), engine->FindRigidBody(3));
+    EXPECT_EQ(ToScriptBody(L, -1), engine->FindRigidBody(3));
     lua_pop(L, 2);
     EXPECT_EQ(Number("rawequal(engine:GetRigidBody(9), nil) and 1 or 0"), 1);
     EXPECT_EQ(Type("engine:GetRigidBody(3)"), "userdata");
@@ -199,15 +195,19 @@ TEST_F(EngineScript, BodiesByIndex) {
 TEST_F(EngineScript, MassPropertiesThroughTheirValues) {
     AddBody("body");
     MassProperties source(4.0f, 2.0f, Vector2D(1.0f, 0.0f));
-    MassProperties target;
     source.PushToLua(L);
     lua_setglobal(L, "source");
-    target.PushToLua(L);
+    MassProperties().PushToLua(L);
     lua_setglobal(L, "target");
     EXPECT_EQ(Number("engine:SetMassProperties(1, source)"), 1);
     EXPECT_EQ(Number("engine:GetMassProperties(1, target)"), 1);
-    EXPECT_EQ(target.GetMass(), 4.0f);
-    EXPECT_EQ(target.GetInverseInertia(), 0.5f);
+    // The script's value is filled in: it is the one the script holds.
+    lua_getglobal(L, "target");
+    const MassProperties* target = LuaBinding<MassProperties>::To(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetMass(), 4.0f);
+    EXPECT_EQ(target->GetInverseInertia(), 0.5f);
     EXPECT_EQ(Number("engine:SetMassProperties(2, source)"), 0);
     EXPECT_EQ(Number("engine:SetMassProperties(1, {})"), 0);
 }
@@ -219,12 +219,9 @@ TEST_F(EngineScript, JointsFromScriptsAreAddedAndRemoved) {
     ASSERT_EQ(engine->GetJoints().size(), 1u);
     EXPECT_EQ(engine->GetJoints()[0]->GetType(), kJointHinge);
 
-    // Two indexes that name no body: an opaque value holding no object, and no joint added.
+    // Two indexes that name no body: nil, and no joint added.
     Run("nothing = engine:AddJoint(0, 0, JointFixed:new(0.5))");
-    EXPECT_EQ(Type("nothing"), "userdata");
-    lua_getglobal(L, "nothing");
-    EXPECT_EQ(*static_cast<void**>(lua_touserdata(L, -1)), nullptr);
-    lua_pop(L, 1);
+    EXPECT_EQ(Type("nothing"), "nil");
     EXPECT_EQ(engine->GetJoints().size(), 1u);
 
     Run("engine:RemoveJoint(hinge)");
@@ -251,7 +248,7 @@ TEST_F(EngineScript, ContactsFromScriptsChangeNothing) {
     Run("engine:RemoveContact(added)");
     EXPECT_TRUE(engine->GetContacts().empty());
     Run("missing = engine:AddContact(0, 0, Contact:new())");
-    EXPECT_EQ(Type("missing"), "userdata");
+    EXPECT_EQ(Type("missing"), "nil");
     EXPECT_TRUE(engine->GetContacts().empty());
 }
 
@@ -264,13 +261,13 @@ TEST_F(EngineScript, PhasesResetAndTheStaticBody) {
 
     Run("world = engine:GetStaticBody()");
     lua_getglobal(L, "world");
-    EXPECT_EQ(*static_cast<void**>(lua_touserdata(L, -1)), engine->GetOwnStaticBody());
+    EXPECT_EQ(ToScriptBody(L, -1), engine->GetOwnStaticBody());
     lua_pop(L, 1);
 
     // A script-made engine stands on a static body of its own, which becomes the shared one.
     Run("own = PhysicsEngine:new() ownWorld = own:GetStaticBody()");
     lua_getglobal(L, "ownWorld");
-    RigidBody* world = *static_cast<RigidBody**>(lua_touserdata(L, -1));
+    RigidBody* world = ToScriptBody(L, -1);
     lua_pop(L, 1);
     EXPECT_NE(world, engine->GetOwnStaticBody());
     EXPECT_EQ(world, PhysicsEngine::GetStaticBody());

@@ -12,6 +12,7 @@
 #include "math/Math_Common.h"
 #include "physics/Physics_Joint.h"
 #include "physics/Physics_PhysicsEngine.h"
+#include "physics/Physics_ScriptBindings.h"
 #include "physics/PhysicsTestSupport.h"
 
 using Core::RefPtr;
@@ -458,6 +459,7 @@ TEST_F(JointTest, DamagedRecordsFailAndChangeNothing) {
 
 TEST_F(JointTest, ScriptMethodsOfTheBaseTable) {
     lua_State* L = luaL_newstate();
+    Physics2D::RegisterPhysicsEngineScriptClasses(L);
     const std::uint32_t index = AddBody(Vector2D());
     RefPtr<JointNail> nail(TAV_NEW JointNail(Vector2D(), 0.5f));
 
@@ -467,7 +469,7 @@ TEST_F(JointTest, ScriptMethodsOfTheBaseTable) {
     engine->AddJointValue(index, 0, nail);
     Args(L, "");
     ASSERT_EQ(nail->GetBody2(L), 1);
-    EXPECT_EQ(*static_cast<void**>(lua_touserdata(L, -1)), PhysicsEngine::GetStaticBody());
+    EXPECT_EQ(Physics2D::ToScriptBody(L, -1), PhysicsEngine::GetStaticBody());
 
     Args(L, "");
     EXPECT_EQ(nail->SetActive(L), 0);   // no argument: nothing

@@ -8,11 +8,11 @@
 #include <lua.hpp>
 
 #include "math/Math_Common.h"
-#include "physics/Internal_ScriptObject.h"
 #include "physics/Physics_Force.h"
 #include "physics/Physics_Forces.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_RigidBody.h"
+#include "physics/Physics_ScriptBindings.h"
 #include "physics/PhysicsTestSupport.h"
 
 using Core::RefPtr;
@@ -40,11 +40,13 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         ASSERT_EQ(luaL_dostring(L, kLibrary), 0);
-        // The metatables the binding registers for the script classes.
-        for (const char* name : {"MassProperties", "ConstantForce", "GravityForce", "DragForce", "RigidBody", "Forces"}) {
-            luaL_newmetatable(L, name);
-            lua_pop(L, 1);
-        }
+        // The script classes whose values these methods take and give.
+        Physics2D::RegisterPhysicsEngineScriptClasses(L);
+        LuaBinding<MassProperties>::Register(L);
+        LuaBinding<ConstantForce>::Register(L);
+        LuaBinding<GravityForce>::Register(L);
+        LuaBinding<DragForce>::Register(L);
+        LuaBinding<Physics2D::Forces>::Register(L);
     }
     void TearDown() override {
         lua_close(L);
@@ -238,7 +240,7 @@ TEST_F(ScriptTest, BodyMatricesAreNineNamedFields) {
 TEST_F(ScriptTest, BodyMassPropertiesAreACopy) {
     auto body = MakeBody();
     ASSERT_EQ(Call(*body, &RigidBody::GetMassProperties), 1);
-    MassProperties* copy = Physics2D::ToScriptObject<MassProperties>(L, -1, "MassProperties");
+    MassProperties* copy = LuaBinding<MassProperties>::To(L, -1);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, &body->GetMassPropertiesRef());
     EXPECT_EQ(copy->GetMass(), 2.0f);
@@ -324,12 +326,12 @@ TEST_F(ScriptTest, ForceAndContainerMethods) {
 TEST_F(ScriptTest, ObjectsAreReadBackOnlyThroughTheirOwnMetatable) {
     auto body = MakeBody();
     SetGlobal("body", *body);
-    ConstantForce force;
-    SetGlobal("force", force);
+    RefPtr<ConstantForce> force(TAV_NEW ConstantForce());
+    SetGlobal("force", *force);
     Args("body, force, {}, 3, nil");
     EXPECT_EQ(Physics2D::ToScriptBody(L, 1), body.Get());
     EXPECT_EQ(Physics2D::ToScriptBody(L, 2), nullptr);
-    EXPECT_EQ(Physics2D::ToScriptForce(L, 2), &force);
+    EXPECT_EQ(Physics2D::ToScriptForce(L, 2), force.Get());
     EXPECT_EQ(Physics2D::ToScriptForce(L, 1), nullptr);
     for (int index = 3; index <= 5; ++index) {
         EXPECT_EQ(Physics2D::ToScriptBody(L, index), nullptr);
@@ -341,3 +343,37 @@ TEST_F(ScriptTest, ObjectsAreReadBackOnlyThroughTheirOwnMetatable) {
     EXPECT_EQ(Physics2D::ToScriptBody(bare, -1), nullptr);
     lua_close(bare);
 }
+
+namespace {
+
+// A body's forces belong to the body: a value of them checks the body is still there, while a
+// value of the body keeps the body (and so its forces) alive.
+TEST_F(ScriptTest, ValuesOfABodysForcesKnowWhenTheBodyIsGone) {
+    auto body = MakeBody();
+    body->GetForces().PushToLua(L);
+    lua_setglobal(L, "forces");
+    lua_getglobal(L, "forces");
+    EXPECT_EQ(LuaBinding<Physics2D::Forces>::To(L, -1), &body->GetForces());
+    lua_pop(L, 1);
+
+    body.Release();   // the last owner lets go: the body and its forces are deleted
+    lua_getglobal(L, "forces");
+    EXPECT_EQ(LuaBinding<Physics2D::Forces>::To(L, -1), nullptr);
+    lua_pop(L, 1);
+    ASSERT_EQ(luaL_loadstring(L, "forces:RegisterFunction('Anything')"), 0);
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("the Forces no longer exists"), std::string::npos);
+    lua_pop(L, 1);
+
+    auto kept = MakeBody();
+    kept->PushToLua(L);
+    lua_setglobal(L, "body");
+    kept->GetForces().PushToLua(L);
+    lua_setglobal(L, "keptForces");
+    kept.Release();
+    lua_getglobal(L, "keptForces");
+    EXPECT_NE(LuaBinding<Physics2D::Forces>::To(L, -1), nullptr) << "the script's body value keeps it";
+    lua_pop(L, 1);
+}
+
+}  // namespace

@@ -15,13 +15,15 @@ namespace {
 using LuaTest::RunLua;
 
 // An engine object with an optional script of its own, as game objects have.
+// Counted: its values hold references.
 class Widget : public Core::Object {
 public:
-    Widget() = default;
+    Widget() { ++live; }
     explicit Widget(lua_State* L) : Core::Object(L) {
         if (lua_gettop(L) >= 1) size = static_cast<float>(luaL_checknumber(L, 1));
-        Track();
+        ++live;
     }
+    ~Widget() override { --live; }
     LuaScript* GetScriptEngine() override { return script; }
     int PushToLua(lua_State* L) override { return LuaBinding<Widget>::Push(L, this); }
 
@@ -34,16 +36,27 @@ public:
 
     float size = 0.0f;
     LuaScript* script = nullptr;
+    static int live;
+};
+int Widget::live = 0;
 
-    // Engine objects made by a script's `new` belong to no script value; here the test owns them.
-    static std::vector<Widget*>& All() {
-        static std::vector<Widget*> all;
-        return all;
+// Tracked, as the objects of a container are: its values check it still exists.
+class Slot : public Core::WeakTarget {
+public:
+    Slot() { ++live; }
+    explicit Slot(lua_State*) { ++live; }
+    Slot(const Slot& other) : Core::WeakTarget(other), level(other.level) { ++live; }
+    ~Slot() { --live; }
+
+    int Level(lua_State* L) {
+        lua_pushnumber(L, level);
+        return 1;
     }
 
-private:
-    void Track() { All().push_back(this); }
+    float level = 1.5f;
+    static int live;
 };
+int Slot::live = 0;
 
 class DerivedWidget : public Widget {
 public:
@@ -73,6 +86,16 @@ struct Gauge {
     static int live;
 };
 int Gauge::live = 0;
+
+int SlotGetLevel(lua_State* L, void* object) {
+    lua_pushnumber(L, static_cast<Slot*>(object)->level);
+    return 1;
+}
+
+int SlotSetLevel(lua_State* L, void* object) {
+    static_cast<Slot*>(object)->level = static_cast<float>(luaL_checknumber(L, 3));
+    return 0;
+}
 
 int GaugeLength(Gauge& self, lua_State* L) {
     lua_pushinteger(L, self.ticks);
@@ -106,6 +129,16 @@ const char* const LuaBinding<Plain>::className = "Plain";
 template <>
 const MethodRecord<Plain> LuaBinding<Plain>::methods[] = {{nullptr, nullptr}};
 template <>
+const char* const LuaBinding<Slot>::className = "Slot";
+template <>
+const MethodRecord<Slot> LuaBinding<Slot>::methods[] = {{"Level", LuaMemberMethod<Slot, &Slot::Level>}, {nullptr, nullptr}};
+template <>
+const PropertyRecord LuaBinding<Slot>::properties[] = {
+    // Not a standard-layout class: the accessors take the object itself (offset 0).
+    {"level", SlotSetLevel, SlotGetLevel, 0},
+    {nullptr, nullptr, nullptr, 0},
+};
+template <>
 const char* const LuaBinding<Gauge>::className = "Gauge";
 template <>
 const MethodRecord<Gauge> LuaBinding<Gauge>::methods[] = {{"Bump", GaugeBump}, {nullptr, nullptr}};
@@ -130,14 +163,17 @@ protected:
         LuaTest::ScriptingTest::SetUp();
         if (HasFatalFailure()) return;
         Gauge::live = 0;
+        Widget::live = 0;
+        Slot::live = 0;
         RegisterAll(L);
     }
 
     void TearDown() override {
         LuaTest::ScriptingTest::TearDown();
+        held_.clear();
         EXPECT_EQ(Gauge::live, 0) << "closing the state collects every owned gauge";
-        for (Widget* widget : Widget::All()) delete widget;
-        Widget::All().clear();
+        EXPECT_EQ(Widget::live, 0) << "closing the state gives back every reference";
+        EXPECT_EQ(Slot::live, 0) << "closing the state deletes every slot its values own";
     }
 
     static void RegisterAll(lua_State* state) {
@@ -145,6 +181,7 @@ protected:
         LuaBinding<DerivedWidget>::Register(state);
         LuaBinding<Plain>::Register(state);
         LuaBinding<Gauge>::Register(state);
+        LuaBinding<Slot>::Register(state);
     }
 
     // Sets a global of `state` (its private globals for a script thread) to an object.
@@ -157,13 +194,16 @@ protected:
     // A widget whose own script runs `code`, published as the shared global `name`.
     Widget* ScriptedWidget(const char* name, const std::string& code) {
         auto* widget = TAV_NEW Widget();
-        Widget::All().push_back(widget);
+        held_.emplace_back(widget);
         widget->script = CreateScript();
         SetGlobal(widget->script->GetThread(), "self", widget);
         EXPECT_EQ(widget->script->Run(File(std::string(name) + ".lua", code).c_str()), 0);
         SetGlobal(L, name, widget);
         return widget;
     }
+
+    // The engine's own references to the widgets it made.
+    std::vector<Core::RefPtr<Widget>> held_;
 };
 
 TEST_F(Binding, RegisterBuildsTheClassTableAndAProtectedMetatable) {
@@ -198,7 +238,9 @@ TEST_F(Binding, NewRemovesTheFirstArgumentWhateverStandsThere) {
                      "assert(getmetatable(fresh) == Widget and fresh:Size() == 7)\n"
                      "assert(getmetatable(DerivedWidget(1)) == DerivedWidget)\n"),
               "");
-    EXPECT_EQ(Widget::All().size(), 6u);
+    // Every widget made there was held by its values alone.
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Widget::live, 0);
 }
 
 TEST_F(Binding, ReceiversOtherThanAnObjectOfTheClassRaiseAnError) {
@@ -220,14 +262,113 @@ TEST_F(Binding, ReceiversOtherThanAnObjectOfTheClassRaiseAnError) {
         EXPECT_NE(error.find("Widget expected"), std::string::npos) << error;
     }
     EXPECT_EQ(RunLua(L, "local w = Widget(2) assert(Widget.Size(w) == 2)"), "");
+}
 
-    // A value whose object is gone is refused rather than called.
-    auto** slot = static_cast<Widget**>(lua_newuserdata(L, sizeof(Widget*)));
-    *slot = nullptr;
-    luaL_getmetatable(L, "Widget");
-    lua_setmetatable(L, -2);
-    lua_setglobal(L, "Gone");
-    EXPECT_NE(RunLua(L, "Gone:Echo()").find("no longer exists"), std::string::npos);
+TEST_F(Binding, AUserdataGivenTheClassMetatableIsNotTakenForAnObject) {
+    // Any size but the value's own, and a value of the same size of another class.
+    for (const std::size_t size : {std::size_t{0}, sizeof(void*), sizeof(LuaValueBlock) - 1, sizeof(LuaValueBlock) + 8}) {
+        SCOPED_TRACE(size);
+        auto* bytes = static_cast<unsigned char*>(lua_newuserdata(L, size));
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = 0xAB;
+        luaL_getmetatable(L, "Widget");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "Forged");
+        const std::string error = RunLua(L, "Forged:Echo()");
+        EXPECT_NE(error.find("Widget expected"), std::string::npos) << error;
+        EXPECT_NE(RunLua(L, "Widget.Size(Forged)").find("Widget expected"), std::string::npos);
+    }
+    const char* forgeries[] = {
+        "local p = newproxy(false) debug.setmetatable(p, debug.getmetatable(Widget())) return p:Size()",
+        "local p = newproxy(false) debug.setmetatable(p, getmetatable(Widget())) return Widget.Size(p)",
+        "local g = Gauge() debug.setmetatable(g, debug.getmetatable(Widget())) return g:Size()",
+        "local g = Gauge() debug.getmetatable(Widget()).__gc(g) return g.level",
+    };
+    for (const char* forgery : forgeries) {
+        SCOPED_TRACE(forgery);
+        const std::string error = RunLua(L, forgery);
+        if (std::string(forgery).find("__gc") != std::string::npos) {
+            // The collector releases the gauge as a gauge, once; the value then holds nothing.
+            EXPECT_NE(error.find("the Gauge no longer exists"), std::string::npos) << error;
+        } else {
+            EXPECT_NE(error.find("Widget expected"), std::string::npos) << error;
+        }
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Gauge::live, 0);
+}
+
+TEST_F(Binding, AValueOfATrackedObjectThatIsGoneRaisesAnErrorNamingTheClass) {
+    auto* slot = new Slot();
+    LuaBinding<Slot>::Push(L, slot);
+    lua_setglobal(L, "S");
+    EXPECT_EQ(RunLua(L, "assert(S:Level() == 1.5 and S.level == 1.5) S.level = 2"), "");
+    EXPECT_EQ(slot->level, 2.0f);
+    delete slot;   // the way its container removes it
+
+    const char* uses[] = {"S:Level()", "return S.level", "S.level = 3", "Slot.Level(S)", "S:RegisterFunction('F')"};
+    for (const char* use : uses) {
+        SCOPED_TRACE(use);
+        const std::string error = RunLua(L, use);
+        EXPECT_NE(error.find("the Slot no longer exists"), std::string::npos) << error;
+    }
+    lua_getglobal(L, "S");
+    EXPECT_EQ(LuaBinding<Slot>::To(L, -1), nullptr);
+    lua_pop(L, 1);
+
+    // An owner may cut the values before the object is torn down; later values see it again.
+    Slot kept;
+    LuaBinding<Slot>::Push(L, &kept);
+    lua_setglobal(L, "K");
+    kept.CutWeakReferences();
+    EXPECT_NE(RunLua(L, "K:Level()").find("the Slot no longer exists"), std::string::npos);
+    LuaBinding<Slot>::Push(L, &kept);
+    lua_setglobal(L, "K2");
+    EXPECT_EQ(RunLua(L, "assert(K2:Level() == 1.5)"), "");
+
+    // A slot made by a script's `new` belongs to its value; values the engine pushes of it do not.
+    EXPECT_EQ(RunLua(L, "Made = Slot()"), "");
+    lua_getglobal(L, "Made");
+    Slot* made = LuaBinding<Slot>::To(L, -1);
+    lua_pop(L, 1);
+    LuaBinding<Slot>::Push(L, made);
+    lua_setglobal(L, "Other");
+    EXPECT_EQ(RunLua(L, "Made = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(Slot::live, 1) << "only the kept slot is left";
+    EXPECT_NE(RunLua(L, "Other:Level()").find("the Slot no longer exists"), std::string::npos);
+    EXPECT_EQ(RunLua(L, "K, K2, Other = nil collectgarbage()"), "");
+}
+
+TEST_F(Binding, ACountedObjectTheEngineDropsLivesUntilTheScriptLetsGo) {
+    Core::RefPtr<Widget> widget(TAV_NEW Widget());
+    widget->size = 4.0f;
+    LuaBinding<Widget>::Push(L, widget.Get());
+    lua_setglobal(L, "W");
+    EXPECT_EQ(widget->GetRefCount(), 2);
+    widget.Release();   // the engine lets go
+    EXPECT_EQ(Widget::live, 1);
+    EXPECT_EQ(RunLua(L, "assert(W:Size() == 4) collectgarbage() assert(W:Size() == 4)"), "");
+    EXPECT_EQ(Widget::live, 1);
+    EXPECT_EQ(RunLua(L, "W = nil collectgarbage()"), "");
+    EXPECT_EQ(Widget::live, 0);
+
+    // Core::Object::PushToLua makes the same kind of value once the class is registered.
+    Core::RefPtr<Plain> plain(TAV_NEW Plain(L));
+    plain->PushToLua(L);
+    EXPECT_EQ(LuaBinding<Plain>::To(L, -1), plain.Get());
+    EXPECT_EQ(plain->GetRefCount(), 2);
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(plain->GetRefCount(), 1);
+}
+
+TEST_F(Binding, MethodLookupGoesStraightToTheClassTableWhereNothingElseCanAnswer) {
+    EXPECT_EQ(RunLua(L,
+                     "assert(debug.getmetatable(Plain()).__index == Plain)\n"
+                     "assert(debug.getmetatable(Slot()).__index ~= Slot)     -- properties\n"
+                     "assert(debug.getmetatable(Widget()).__index ~= Widget) -- an object script\n"
+                     "local p = Plain() assert(p.className == 'Plain' and p.Missing == nil)\n"
+                     "function Plain.Added(self) return self end assert(p:Added() == p)\n"),
+              "");
 }
 
 TEST_F(Binding, MethodsSeeTheirOwnArgumentsFromIndexOne) {
@@ -239,25 +380,24 @@ TEST_F(Binding, MethodsSeeTheirOwnArgumentsFromIndexOne) {
               "");
 }
 
-TEST_F(Binding, ValuesArePointerSizedAndEachPushIsAFreshValue) {
-    Widget widget;
-    LuaBinding<Widget>::Push(L, &widget);
-    LuaBinding<Widget>::Push(L, &widget);
-    EXPECT_EQ(lua_objlen(L, -1), sizeof(void*));
+TEST_F(Binding, EachPushIsAFreshValue) {
+    Core::RefPtr<Widget> widget(TAV_NEW Widget());
+    LuaBinding<Widget>::Push(L, widget.Get());
+    LuaBinding<Widget>::Push(L, widget.Get());
     EXPECT_FALSE(lua_rawequal(L, -1, -2));
     EXPECT_FALSE(lua_equal(L, -1, -2));
-    EXPECT_EQ(*static_cast<Widget**>(lua_touserdata(L, -1)), &widget);
-    LuaBinding<Gauge>::PushCopy(L, Gauge());
-    EXPECT_EQ(lua_objlen(L, -1), sizeof(void*));
+    EXPECT_EQ(LuaBinding<Widget>::To(L, -1), widget.Get());
     EXPECT_EQ(LuaBinding<Widget>::Push(L, nullptr), 1);
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_settop(L, 0);
 }
 
 TEST_F(Binding, PropertiesReadAndWriteTheirMembers) {
-    auto* gauge = new Gauge();
-    LuaBinding<Gauge>::PushOwned(L, gauge);
-    lua_setglobal(L, "G");
+    ASSERT_EQ(RunLua(L, "G = Gauge()"), "");
+    lua_getglobal(L, "G");
+    Gauge* gauge = LuaBinding<Gauge>::To(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(RunLua(L,
                      "G.level = 2.5 G.ticks = 7.9 G.on = 1 G.shade = 300\n"
                      "assert(G.level == 2.5 and G.ticks == 7 and G.on == true and G.shade == 44)\n"
@@ -280,11 +420,14 @@ TEST_F(Binding, ValueObjectsBelongToTheirScriptValuesAndEngineObjectsDoNot) {
     EXPECT_NE(RunLua(L, "Gauge('not a number')"), "");
     EXPECT_EQ(Gauge::live, 0);
 
-    // Collecting a value that the engine pushed never deletes the engine's object.
+    // A plain value the engine pushes is a copy the script owns: changing it changes nothing
+    // else, and collecting it leaves the engine's own alone.
     Gauge engines;
-    LuaBinding<Gauge>::Push(L, &engines);
-    lua_pop(L, 1);
-    lua_gc(L, LUA_GCCOLLECT, 0);
+    LuaBinding<Gauge>::Push(L, engines);
+    lua_setglobal(L, "Copy");
+    EXPECT_EQ(Gauge::live, 2);
+    EXPECT_EQ(RunLua(L, "Copy.level = 9 Copy = nil collectgarbage()"), "");
+    EXPECT_EQ(engines.level, 0.0f);
     EXPECT_EQ(Gauge::live, 1);
 }
 
@@ -338,13 +481,21 @@ TEST_F(Binding, RegisterFunctionForwardsTheNameToEachObjectsOwnScript) {
                      "assert(select('#', Widget():Triple()) == 0)   -- no script at all\n"
                      "assert(DerivedWidget(1).Triple == nil)   -- derived classes have tables of their own\n"
                      "assert(select('#', A:Nothing()) == 0)\n"
-                     "assert(select('#', A:Fails()) == 0)   -- the error stays inside\n"
+                     "assert(select('#', A:Fails()) == 0)   -- the error stays inside, reported\n"
                      "assert(A:Size() == 'scripted' and select('#', B:Size()) == 0)\n"
                      "local n, a, b = A:Args(print, 1, 2)\n"
                      "assert(n == 2 and a == 1 and b == 2)   -- the function did not arrive\n"
                      "local n2, x, y, z = A:CallOwn()\n"
                      "assert(n2 == 2 and x == 1 and y == nil and z == nil)   -- results shift the same way\n"),
               "");
+    // The failing function's error went to the engine's script-error report, from both sides.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunLua(C, "A:Fails()"), "");
+    EXPECT_EQ(RunLua(a->script->GetThread(), "A:Fails()"), "");
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported.find("Fails: "), 0u) << reported;
+    EXPECT_NE(reported.find("inside", reported.find("inside") + 1), std::string::npos) << reported;
+
     // From the object's own script the arguments arrive as they are.
     lua_State* own = a->script->GetThread();
     EXPECT_EQ(RunLua(own, "local n, f = A:Args(print, 1) assert(n == 2 and f == print)"), "");

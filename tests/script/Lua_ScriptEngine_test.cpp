@@ -282,14 +282,26 @@ TEST_F(ScriptHost, ShutdownDetachesScriptsThatTheirOwnersStillDestroy) {
     EXPECT_EQ(RunLua(L, "assert(X == nil)"), "");
 }
 
+int g_finalized = 0;
+int CountFinalized(lua_State*) {
+    ++g_finalized;
+    return 0;
+}
+
 TEST_F(ScriptHost, InitScriptingTwiceReplacesTheStateWithoutLeakingIt) {
     LuaScript* old = ScriptFrom("old.lua", "X = 1");
+    // A value whose finalizer runs only when its state is closed (LeakSanitizer sees the rest).
+    lua_register(L, "CountFinalized", CountFinalized);
+    ASSERT_EQ(LuaTest::RunLua(L, "Kept = newproxy(true) getmetatable(Kept).__gc = CountFinalized Y = 2"), "");
+    g_finalized = 0;
     InitScripting();
-    EXPECT_NE(GetMainLuaState(), L);
+    EXPECT_EQ(g_finalized, 1) << "the old state was closed";
+    L = GetMainLuaState();
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(LuaTest::RunLua(L, "assert(Y == nil and Kept == nil and CountFinalized == nil)"), "");
     EXPECT_EQ(old->GetThread(), nullptr);
     EXPECT_TRUE(GetScripts().empty());
     DestroyScript(old);
-    L = GetMainLuaState();
 }
 
 int DestroyCallingScript(lua_State* L) {

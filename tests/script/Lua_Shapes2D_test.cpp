@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <lua.hpp>
@@ -58,13 +59,18 @@ TEST_F(Shapes2D, ClassTablesHoldTheScriptMethods) {
     }
 }
 
-TEST_F(Shapes2D, ShapesTheEngineHandsToScriptsStayTheEngines) {
-    Math::Circle2D circle(Math::Vector2D(1, 2), 3);
-    LuaBinding<Math::Circle2D>::Push(L, &circle);
+TEST_F(Shapes2D, ShapesTheEngineHandsToScriptsAreCopiesOfTheirOwn) {
+    auto circle = std::make_unique<Math::Circle2D>(Math::Vector2D(1, 2), 3);
+    LuaBinding<Math::Circle2D>::Push(L, circle.get());
     lua_setglobal(L, "Engine");
-    EXPECT_EQ(RunLua(L, "assert(Engine:GetRadius() == 3) Engine:SetRadius(5) Engine = nil collectgarbage()"), "");
-    EXPECT_EQ(circle.radius, 5.0f);
-    EXPECT_EQ(circle.center, Math::Vector2D(1, 2));
+    // The engine's circle can go (a vector cleared or grown) while the script keeps its value.
+    circle.reset();
+    EXPECT_EQ(RunLua(L, "assert(Engine:GetRadius() == 3) Engine:SetRadius(5) assert(Engine:GetRadius() == 5)"), "");
+    Math::Circle2D kept(Math::Vector2D(1, 2), 3);
+    LuaBinding<Math::Circle2D>::Push(L, kept);
+    lua_setglobal(L, "Kept");
+    EXPECT_EQ(RunLua(L, "Kept:SetRadius(7) Engine, Kept = nil collectgarbage()"), "");
+    EXPECT_EQ(kept.radius, 3.0f);
 }
 
 }  // namespace
