@@ -18,6 +18,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "core/Core_WeakTarget.h"
 #include "gui/Gui_Control.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_Graphics.h"
@@ -29,7 +30,8 @@ class MouseImp;
 
 namespace GUI {
 
-class HUD {
+// The game owns the HUD and releases it at shut-down while scripts may still hold it: a weak target.
+class HUD : public Core::WeakTarget {
 public:
     // The graphics object, a cursor manager, the arrow as the default cursor (hot spot (0, 32));
     // becomes the singleton and hides the system cursor.

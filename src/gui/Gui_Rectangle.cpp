@@ -241,7 +241,7 @@ int NRectangle::LuaIntersect(lua_State* L) {
     const NRectangle& b = *LuaBinding<NRectangle>::Check(L, 2);
     NRectangle result;
     IntersectRectangles(result, a, b);
-    return LuaBinding<NRectangle>::PushCopy(L, result);
+    return LuaBinding<NRectangle>::Push(L, result);
 }
 
 }  // namespace GUI

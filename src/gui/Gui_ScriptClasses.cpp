@@ -206,8 +206,8 @@ int Control::LuaDestroy(lua_State*) {
     return 0;
 }
 
-int Control::LuaGetRectangle(lua_State* L) { return LuaBinding<NRectangle>::PushCopy(L, rectangle_); }
-int Control::LuaGetClientRectangle(lua_State* L) { return LuaBinding<NRectangle>::PushCopy(L, clientRectangle_); }
+int Control::LuaGetRectangle(lua_State* L) { return LuaBinding<NRectangle>::Push(L, rectangle_); }
+int Control::LuaGetClientRectangle(lua_State* L) { return LuaBinding<NRectangle>::Push(L, clientRectangle_); }
 int Control::LuaGetFocused(lua_State* L) { return PushBool(L, focused_); }
 
 // Only a control can be attached: a value of any other class is refused.

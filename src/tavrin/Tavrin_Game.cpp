@@ -79,7 +79,6 @@ Game::~Game() {
 
 Game* Game::GetInstance() { return g_instance; }
 
-int Game::PushToLua(lua_State* L) { return PushAsUserdata(L, "Game"); }
 
 bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& friction) {
     restitution = 0.3f;

@@ -19,6 +19,7 @@
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_Engine.h"
 #include "core/Core_String.h"
+#include "core/Core_WeakTarget.h"
 #include "engine/Engine_Application.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "engine/Engine_SceneGraph.h"
@@ -48,7 +49,7 @@ struct ReplayFrame {
     float dt = 0.0f;
 };
 
-class Game : public Engine::RenderingApplication {
+class Game : public Engine::RenderingApplication, public Core::WeakTarget {
 public:
     enum PendingAction : std::int32_t { kNoAction = 0, kSaveGame = 1, kLoadGame = 2, kWriteReplay = 3, kStartReplay = 4 };
 
@@ -57,8 +58,6 @@ public:
     // What a script's `new` makes: an 800 x 600 window and nothing else; not the game instance.
     Game();
     ~Game() override;
-
-    int PushToLua(lua_State* L) override;
 
     void UpdateFrame() override;
     void Shutdown() override;

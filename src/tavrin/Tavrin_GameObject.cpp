@@ -19,7 +19,6 @@
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
-#include "tavrin/Tavrin_ScriptPush.h"
 
 namespace Tavrin {
 
@@ -137,7 +136,6 @@ GameObject::~GameObject() {
     if (!detached_) DetachBody();
 }
 
-int GameObject::PushToLua(lua_State* L) { return PushGameObject(L, this, "GameObject"); }
 
 std::int32_t GameObject::GetObjectIdCounter() { return g_objectIdCounter; }
 void GameObject::SetObjectIdCounter(std::int32_t value) { g_objectIdCounter = value; }
@@ -214,7 +212,6 @@ void GameObject::Detach() { DetachBody(); }
 
 void GameObject::DetachBody() {
     if (detached_) return;
-    ForgetGameObject(this);
     layer_ = nullptr;
     removed_ = 1;
     for (GameObject* child : children_) {

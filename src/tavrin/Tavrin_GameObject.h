@@ -11,8 +11,8 @@
 // the destructor could touch again.
 //
 // Objects may carry a Lua script of their own; the framework calls its callbacks ("OnStart",
-// "Update", "Destroy", ...) at fixed points. Script values of game objects are made in one place
-// (Tavrin_ScriptPush.h), which is also told when an object goes.
+// "Update", "Destroy", ...) at fixed points. A level can destroy an object while scripts still hold
+// values naming it, so game objects are weak targets: such a value sees the object as gone.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "collision/Collision_Utilities.h"
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "core/Core_WeakTarget.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -44,7 +45,7 @@ namespace Tavrin {
 
 class Layer;
 
-class GameObject : public Core::Object {
+class GameObject : public Core::Object, public Core::WeakTarget {
 public:
     GameObject();
     // A script's `new`: as the default constructor, with the script callbacks enabled.
@@ -56,7 +57,6 @@ public:
     TAV_DECLARE_CLASS(GameObject)
 
     LuaScript* GetScriptEngine() override { return script_; }
-    int PushToLua(lua_State* L) override;
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 

@@ -165,7 +165,6 @@ Layer::~Layer() {
     objects_.clear();
 }
 
-int Layer::PushToLua(lua_State* L) { return PushAsUserdata(L, "Layer"); }
 
 std::int32_t Layer::CollisionEngineLayer() const { return collisionId_; }
 

@@ -16,6 +16,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "core/Core_WeakTarget.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
@@ -52,7 +53,7 @@ constexpr std::int32_t kMaxStaticCollisionShapes = 2998;
 // first number that does not read, a count out of range or a value that is not finite.
 bool ParseStaticCollisionText(const char* text, std::size_t size, StaticCollisionText& out);
 
-class Layer : public Core::Object {
+class Layer : public Core::Object, public Core::WeakTarget {
 public:
     Layer();
     // A script's `Layer.new(z)`: the z order from argument 1 and a new collision layer.
@@ -66,7 +67,6 @@ public:
     static Core::Object* Create();
     const char* GetClassName() const override { return "Tavrin::Layer"; }
     std::size_t GetSize() const override { return sizeof(Layer); }
-    int PushToLua(lua_State* L) override;
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 

@@ -105,7 +105,7 @@ TEST_F(GuiScripts, SizesTravelAsWidthAndHeightTables) {
 
 TEST_F(GuiScripts, RectanglesAreTheScriptsOwnCopiesWithTheirMethods) {
     NRectangle engine(1, 2, 3, 4);
-    LuaBinding<NRectangle>::PushCopy(L, engine);
+    LuaBinding<NRectangle>::Push(L, engine);
     lua_setglobal(L, "Copy");
     EXPECT_EQ(RunLua(L,
                      "assert(Copy:GetLeft() == 1 and Copy:GetBottom() == 2 and Copy:GetRight() == 4 and Copy:GetTop() == 6)\n"
