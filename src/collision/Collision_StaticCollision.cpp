@@ -648,7 +648,9 @@ bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segme
                                       std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
     const float slack = 0.01f + 1e-5f * (magnitude + farthest) + 0.01f * motion;
     const float ends = 1e-3f * (farthest + motion) + slack;
-    if (!(motion < 1.0e5f) || !(farthest < 1.0e7f)) return false;
+    // A probe of a static end point that meets nothing still counts when its motion reaches
+    // kNoCandidate: such motions are left to the search.
+    if (!(travel * h + motion < 1.0e5f) || !(farthest < 1.0e7f)) return false;
     const float limit = reach + std::max(collisionThickness_, 0.0f) + motion;
     return DistanceBetweenSegments(a, b, g0, g1) > limit + slack && DistanceToSegment(a, g0, g1) > limit + ends &&
            DistanceToSegment(b, g0, g1) > limit + ends;

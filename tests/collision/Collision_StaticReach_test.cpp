@@ -202,8 +202,9 @@ TEST(StaticReach, LargeTurnsPerSubStepKeepTheirContacts) {
     EXPECT_GT(outOfReach, 100);
 }
 
-// Without a usable measure of the motion nothing is judged out of reach.
-TEST(StaticReach, UndefinedMotionOrThicknessIsNeverOutOfReach) {
+// Without a usable measure of the motion nothing is judged out of reach; nor with a sub-step
+// motion so long that a probe meeting nothing counts as a contact.
+TEST(StaticReach, UndefinedOrHugeMotionIsNeverOutOfReach) {
     const StaticCollisionLineSegment far = [] {
         StaticCollisionLineSegment segment;
         segment.SetLineSegmentValue(Math::LineSegment2D(Vector2D(1000, 1000), Vector2D(1100, 1000)));
@@ -224,6 +225,13 @@ TEST(StaticReach, UndefinedMotionOrThicknessIsNeverOutOfReach) {
     spinning.toAngle = INFINITY;
     Body spun(spinning, 100, 200, nullptr);
     EXPECT_FALSE(spun.object.StaticLineSegmentOutOfReach(*far.GetLineSegmentValue()));
+
+    ASSERT_TRUE(Collision2D::SetMaximumInterpolationValue(2));
+    BodySetup flung = body;
+    flung.to = Vector2D(4.0e6f, 0);
+    Body thrown(flung, 100, 200, nullptr);
+    EXPECT_FALSE(thrown.object.StaticLineSegmentOutOfReach(*far.GetLineSegmentValue()));
+    Collision2D::SetMaximumInterpolationValue(Collision2D::kDefaultMaximumInterpolationValue);
 }
 
 }  // namespace
