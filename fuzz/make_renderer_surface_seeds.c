@@ -50,6 +50,45 @@ int main(int argc, char** argv) {
     if (!Open(argv[1], "image_jpg", 0)) return 1;
     stbi_write_jpg_to_func(Sink, NULL, 8, 8, 3, rgb, 50);
     fclose(g_out);
+    /* Damaged BMPs: a 54-byte header alone claiming 16384 x 16384, and the 4 x 4 BMP cut in half;
+     * and a whole BMP stored top row first (a negative height). */
+    if (!Open(argv[1], "image_bmp_header_only", 0)) return 1;
+    {
+        unsigned char header[54];
+        memset(header, 0, sizeof header);
+        header[0] = 'B';
+        header[1] = 'M';
+        header[2] = 54;
+        header[10] = 54;
+        header[14] = 40;
+        header[19] = 0x40; /* width 16384 */
+        header[23] = 0x40; /* height 16384 */
+        header[26] = 1;
+        header[28] = 24;
+        fwrite(header, 1, sizeof header, g_out);
+    }
+    fclose(g_out);
+    {
+        unsigned char bmp[512];
+        size_t size = 0;
+        g_out = tmpfile();
+        if (!g_out) return 1;
+        stbi_write_bmp_to_func(Sink, NULL, 4, 4, 4, rgba);
+        rewind(g_out);
+        size = fread(bmp, 1, sizeof bmp, g_out);
+        fclose(g_out);
+        if (!Open(argv[1], "image_bmp_cut", 0)) return 1;
+        fwrite(bmp, 1, size / 2, g_out);
+        fclose(g_out);
+        if (!Open(argv[1], "image_bmp_top_row_first", 0)) return 1;
+        /* The height field at 22 made negative; rows are then read top first. */
+        {
+            int height = -4;
+            memcpy(bmp + 22, &height, 4);
+        }
+        fwrite(bmp, 1, size, g_out);
+        fclose(g_out);
+    }
     if (!Open(argv[1], "raw_2x2", 1)) return 1;
     PutI32(0);
     PutI32(2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "collision/Collision_ScriptBindings.h"
 #include "core/Core_File.h"
@@ -319,23 +320,66 @@ void DynamicObject::ClearMotion() {
     turn_ = 0.0f;
 }
 
+template <int Inputs>
+void MatrixMemo<Inputs>::MakeKey(Key& key, const float (&inputs)[Inputs]) {
+    std::memcpy(key, inputs, sizeof(key));
+}
+
+template <int Inputs>
+const Math::Matrix3x3* MatrixMemo<Inputs>::Find(const Key& key) const {
+    for (int i = 0, slot = last_; i < count_; ++i, slot = slot + 1 == count_ ? 0 : slot + 1) {
+        if (std::memcmp(keys_[slot], key, sizeof(Key)) != 0) continue;
+        last_ = slot;
+        return &matrices_[slot];
+    }
+    return nullptr;
+}
+
+template <int Inputs>
+const Math::Matrix3x3& MatrixMemo<Inputs>::Store(const Key& key, const Math::Matrix3x3& matrix) {
+    const int slot = next_;
+    next_ = next_ + 1 == kEntries ? 0 : next_ + 1;
+    if (count_ < kEntries) ++count_;
+    std::memcpy(keys_[slot], key, sizeof(Key));
+    matrices_[slot] = matrix;
+    last_ = slot;
+    return matrices_[slot];
+}
+
+template class MatrixMemo<5>;
+template class MatrixMemo<1>;
+
+const Math::Matrix3x3& DynamicObject::PoseMatrixAtTime(float t) const {
+    const Math::Vector2D reference = PositionAtTime(t);
+    const float orientation = OrientationAtTime(t);
+    MatrixMemo<5>::Key key;
+    MatrixMemo<5>::MakeKey(key, {reference.x, reference.y, centerOffset_.x, centerOffset_.y, orientation});
+    if (const Math::Matrix3x3* held = poseMemo_.Find(key)) return *held;
+    return poseMemo_.Store(key, Placement(reference, centerOffset_, orientation));
+}
+
+const Math::Matrix3x3& DynamicObject::TurnMatrix(float degrees) const {
+    MatrixMemo<1>::Key key;
+    MatrixMemo<1>::MakeKey(key, {degrees});
+    if (const Math::Matrix3x3* held = turnMemo_.Find(key)) return *held;
+    Math::Matrix3x3 rotation;
+    Math::RotationMatrix3x3(rotation, degrees);
+    return turnMemo_.Store(key, rotation);
+}
+
 Math::Vector2D DynamicObject::PoseAtTime(const Math::Vector2D& x, float t) const {
-    return Place(Placement(PositionAtTime(t), centerOffset_, OrientationAtTime(t)), x);
+    return Place(PoseMatrixAtTime(t), x);
 }
 
 Math::Vector2D DynamicObject::MotionAtTime(const Math::Vector2D& v, float s) const {
-    Math::Matrix3x3 rotation;
-    Math::RotationMatrix3x3(rotation, turn_ * s);
     Math::Vector2D turned;
-    Math::Matrix3x3::TransformVector(turned, rotation, v - centerOffset_);
+    Math::Matrix3x3::TransformVector(turned, TurnMatrix(turn_ * s), v - centerOffset_);
     return turned + centerOffset_ + displacement_ * s;
 }
 
 Math::Vector2D DynamicObject::ReverseMotionAtTime(const Math::Vector2D& v, float s) const {
-    Math::Matrix3x3 rotation;
-    Math::RotationMatrix3x3(rotation, -turn_ * s);
     Math::Vector2D turned;
-    Math::Matrix3x3::TransformVector(turned, rotation, v - centerOffset_);
+    Math::Matrix3x3::TransformVector(turned, TurnMatrix(-turn_ * s), v - centerOffset_);
     return turned + centerOffset_ - displacement_ * s;
 }
 

@@ -22,6 +22,7 @@
 #include "collision/Collision_Utilities.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
+#include "math/Math_Matrix3x3.h"
 #include "math/Math_Vector2D.h"
 
 struct lua_State;
@@ -57,6 +58,32 @@ struct GeometrySubStep {
     float otherFraction = 2.0f;
     bool testerHit = false;
     bool otherHit = false;
+};
+
+// The last matrices an object built, each under the exact bits of the Inputs floats it was built
+// from. Within a pass the tests place the same few poses (the sub-step ends and the end of the
+// pass) and turn by the same few angles again for every shape of every partner; a hit hands back
+// bit for bit what building the matrix again would give, since the keys compare bit for bit.
+template <int Inputs>
+class MatrixMemo {
+public:
+    using Key = std::uint32_t[Inputs];
+    static void MakeKey(Key& key, const float (&inputs)[Inputs]);
+    // Null when the matrix of these inputs is not held.
+    const Math::Matrix3x3* Find(const Key& key) const;
+    // Replaces the entry stored longest ago.
+    const Math::Matrix3x3& Store(const Key& key, const Math::Matrix3x3& matrix);
+
+private:
+    // More than the distinct times of a pass at the usual sub-step counts.
+    static constexpr int kEntries = 8;
+
+    std::uint32_t keys_[kEntries][Inputs] = {};
+    Math::Matrix3x3 matrices_[kEntries];
+    int count_ = 0;
+    int next_ = 0;
+    // Where the last hit was: lookups tend to repeat the last key or the one stored after it.
+    mutable int last_ = 0;
 };
 
 class DynamicObject : public MainCollisionObject {
@@ -223,6 +250,12 @@ public:
     // circle) or LNS_C (static segment) record. The swept tests also leave the last tested
     // sub-step's pose in stepPosition and the step lists.
     void TestStaticLineSegmentSwept(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    // The two halves of TestStaticLineSegmentSwept. OutOfReach is true only when no shape of the
+    // object at any time of the pass, widened by its thickness and by the longest motion any probe
+    // follows (with room for rounding), comes near the segment: the search then finds nothing, and
+    // the swept test only leaves the last sub-step's pose behind, as a fruitless search does.
+    bool StaticLineSegmentOutOfReach(const Math::LineSegment2D& segment) const;
+    void SearchStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
     void TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
     void TestStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
     void TestStaticCircle(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
@@ -309,6 +342,10 @@ public:
     int GetLineSegments(lua_State* L);
 
 private:
+    // The pose matrix at t and the turn by `degrees`, through the memos.
+    const Math::Matrix3x3& PoseMatrixAtTime(float t) const;
+    const Math::Matrix3x3& TurnMatrix(float degrees) const;
+
     void ReleaseWorldShapes();
     // Makes sure the world lists hold at least as many entries as the variant lists.
     void FitWorldLists();
@@ -363,6 +400,9 @@ private:
     float collisionThickness_ = 0.0f;
     CollisionResults results_;
     std::uint8_t boundingRectangleCheckingTileMap_ = 1;
+    // Caches of pure functions of their keys: never copied or saved, right whatever the pose is.
+    mutable MatrixMemo<5> poseMemo_;
+    mutable MatrixMemo<1> turnMemo_;
 };
 
 }  // namespace Collision2D

@@ -143,8 +143,9 @@ int CountOf(ClassifyResult code, ClassifyResult one, ClassifyResult alsoOne, Cla
 template <class Static>
 static void FinishStatic(DynamicObject& object, ShapeContact_C& record, const Static& shape, std::int32_t base,
                          std::uint8_t layerIndex, float tHit) {
-    record.id = PackCollisionId(base + static_cast<std::int32_t>(shape.GetSerialId()), layerIndex,
-                                shape.GetZCollisionValue());
+    // A loaded serial id may be any uint32: the sum wraps as the id's bits do, never overflowing.
+    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + shape.GetSerialId());
+    record.id = PackCollisionId(value, layerIndex, shape.GetZCollisionValue());
     record.contactPosition = object.PositionAtTime(tHit);
     record.contactOrientation = object.OrientationAtTime(tHit);
     record.userId = static_cast<std::uint32_t>(shape.GetUserIdValue());
@@ -573,7 +574,109 @@ void CircleAgainstStaticSegment(const DynamicObject& object, Search& search, con
 
 }  // namespace
 
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+float DistanceToSegment(const Vector2D& p, const Vector2D& a, const Vector2D& b) {
+    const Vector2D ab = b - a;
+    const float lengthSquared = Math::Dot(ab, ab);
+    const float t = lengthSquared > 0.0f ? std::clamp(Math::Dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    return Length(p - (a + ab * t));
+}
+
+// Between two segments. Touching or nearly touching segments count as crossing (distance 0); a
+// crossing missed through rounding lies near an end point, which the end distances then find.
+float DistanceBetweenSegments(const Vector2D& a, const Vector2D& b, const Vector2D& c, const Vector2D& d) {
+    const float c1 = Math::Cross(b - a, c - a);
+    const float c2 = Math::Cross(b - a, d - a);
+    const float c3 = Math::Cross(d - c, a - c);
+    const float c4 = Math::Cross(d - c, b - c);
+    if (((c1 <= 0.0f && c2 >= 0.0f) || (c1 >= 0.0f && c2 <= 0.0f)) &&
+        ((c3 <= 0.0f && c4 >= 0.0f) || (c3 >= 0.0f && c4 <= 0.0f)))
+        return 0.0f;
+    return std::min({DistanceToSegment(a, c, d), DistanceToSegment(b, c, d), DistanceToSegment(c, a, b),
+                     DistanceToSegment(d, a, b)});
+}
+
+bool Finite(const Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segment) const {
+    // Every shape point at a time t of the pass lies within `reach` of the centre's path G(t),
+    // the segment from G0 to G1: placing turns about the centre and keeps distances to it.
+    const Vector2D g0 = PositionAtTime(0.0f) + centerOffset_;
+    const Vector2D g1 = PositionAtTime(1.0f) + centerOffset_;
+    float reach = 0.0f;
+    const int segments = LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i) {
+        // The first sub-step starts from the old-pose list, which the reach must hold as well.
+        const Math::LineSegment2D& old = oldLineSegments_[static_cast<std::size_t>(i)];
+        reach = std::max({reach, Length(old.pointA - g0), Length(old.pointB - g0)});
+        if (const Math::LineSegment2D* local = variantLineSegments_[static_cast<std::size_t>(i)])
+            reach = std::max({reach, Length(local->pointA - centerOffset_), Length(local->pointB - centerOffset_)});
+    }
+    const int circles = CircleCount(*this);
+    for (int i = 0; i < circles; ++i) {
+        const Math::Circle2D& old = oldCircles_[static_cast<std::size_t>(i)];
+        reach = std::max(reach, Length(old.center - g0) + std::fabs(old.radius));
+        if (const Math::Circle2D* local = variantCircles_[static_cast<std::size_t>(i)])
+            reach = std::max(reach, Length(local->center - centerOffset_) + std::fabs(local->radius));
+    }
+    const Vector2D& a = segment.pointA;
+    const Vector2D& b = segment.pointB;
+    if (!Finite(g0) || !Finite(g1) || !Finite(a) || !Finite(b) || !std::isfinite(reach) ||
+        !std::isfinite(collisionThickness_) || !std::isfinite(turn_) || !std::isfinite(oldOrientation_))
+        return false;
+
+    // Chords of the object's points over a sub-step lie within the reach of the path (it is
+    // convex), and so does a point of the object carried along by the translation alone. What the
+    // turn adds is the backward motion of a static end point p as if it were part of the object:
+    // at most |turn h| |p - G|.
+    const float h = 1.0f / static_cast<float>(subStepCount_);
+    const float travel = Length(g1 - g0);
+    const float farthest = std::max(Length(a - g0), Length(b - g0)) + travel + reach;
+    // The sub-step ends' orientations are rounded separately: their difference may exceed turn h
+    // by units in the last place of the orientation.
+    const float turn =
+        (std::fabs(turn_) * h + 1e-6f * (std::fabs(oldOrientation_) + std::fabs(turn_)) + 1e-6f) * kDegreesToRadians;
+    const float motion = turn * farthest;
+    // Rounding: a few units in the last place of every coordinate involved, and for the probes
+    // that meet a circle from a static end point the quadratic's square-root loss.
+    const float magnitude = std::max({std::fabs(g0.x), std::fabs(g0.y), std::fabs(g1.x), std::fabs(g1.y),
+                                      std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+    const float slack = 0.01f + 1e-5f * (magnitude + farthest) + 0.01f * motion;
+    const float ends = 1e-3f * (farthest + motion) + slack;
+    // A probe of a static end point that meets nothing still counts when its motion reaches
+    // kNoCandidate: such motions are left to the search.
+    if (!(travel * h + motion < 1.0e5f) || !(farthest < 1.0e7f)) return false;
+    const float limit = reach + std::max(collisionThickness_, 0.0f) + motion;
+    return DistanceBetweenSegments(a, b, g0, g1) > limit + slack && DistanceToSegment(a, g0, g1) > limit + ends &&
+           DistanceToSegment(b, g0, g1) > limit + ends;
+}
+
 void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
+    const Math::LineSegment2D* staticSegment = segment.GetLineSegmentValue();
+    LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
+    if (!staticSegment || !record || subStepCount_ < 1) return;
+    if (!StaticLineSegmentOutOfReach(*staticSegment)) {
+        SearchStaticLineSegment(segment, layerIndex);
+        return;
+    }
+    // What a search without a contact leaves: an empty record in progress and the last sub-step.
+    record->numberOfIntersectedPoints = 0;
+    const float t1 = static_cast<float>(subStepCount_) * (1.0f / static_cast<float>(subStepCount_));
+    stepPosition_ = PositionAtTime(t1);
+    const int segments = LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i)
+        if (variantLineSegments_[static_cast<std::size_t>(i)]) PlaceStepLineSegment(*this, i, t1);
+    const int circles = CircleCount(*this);
+    for (int i = 0; i < circles; ++i)
+        if (variantCircles_[static_cast<std::size_t>(i)]) PlaceStepCircle(*this, i, t1);
+}
+
+void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
     const Math::LineSegment2D* staticSegment = segment.GetLineSegmentValue();
     LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
     if (!staticSegment || !record || subStepCount_ < 1) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_ScriptBindings.h"
@@ -101,7 +102,13 @@ bool Tile::Load(Core::File& file) {
 
 // TileMap
 
-std::int32_t TileMap::TakeSerialId() { return nextSerialId_++; }
+std::int32_t TileMap::TakeSerialId() {
+    const std::int32_t serialId = nextSerialId_;
+    // A loaded record may leave the counter at the top of its range: the numbering starts again at
+    // 1 there rather than overflow, and every counter a map saves stays one that loads again.
+    nextSerialId_ = serialId >= std::numeric_limits<std::int32_t>::max() ? 1 : serialId + 1;
+    return serialId;
+}
 
 TileMap::TileMap() : MainCollisionObject(kTileMapKind), serialId_(TakeSerialId()) {}
 

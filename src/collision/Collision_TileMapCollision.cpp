@@ -55,7 +55,9 @@ void TileMap::TestDynamicObject(DynamicObject& object, std::uint8_t layerIndex) 
                                                                          : TestHotSpots(object);
     if (!found) return;
     // Results name the map by its serial id, not its slot in the layer.
-    RecordBeingFilled(object).id = PackCollisionId(serialId_ + kTileMapBase, layerIndex, zCollision_);
+    // A loaded serial id may be any int32: the sum wraps as the id's bits do, never overflowing.
+    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(serialId_) + static_cast<std::uint32_t>(kTileMapBase));
+    RecordBeingFilled(object).id = PackCollisionId(value, layerIndex, zCollision_);
     object.GetResults().NextTileMapResult();
 }
 

@@ -127,15 +127,20 @@ File& ReadString(File& file, std::string& text) { return ReadText(file, text); }
 // The object stream
 
 const File::Entry* File::FindById(std::int32_t id) const {
-    for (const Entry& entry : table_)
-        if (entry.id == id) return &entry;
-    return nullptr;
+    const auto found = indexById_.find(id);
+    return found == indexById_.end() ? nullptr : &table_[found->second];
 }
 
 const File::Entry* File::FindByObject(const Object* object) const {
-    for (const Entry& entry : table_)
-        if (entry.object == object) return &entry;
-    return nullptr;
+    const auto found = indexByObject_.find(object);
+    return found == indexByObject_.end() ? nullptr : &table_[found->second];
+}
+
+void File::AddEntry(std::int32_t id, Object* object) {
+    // The first entry of an id or an object is the one a lookup finds.
+    indexById_.emplace(id, table_.size());
+    indexByObject_.emplace(object, table_.size());
+    table_.push_back({id, object});
 }
 
 void File::WriteObject(Object* object) {
@@ -153,7 +158,7 @@ void File::WriteObject(Object* object) {
     // The entry goes in before Save runs, so an object reached again while its own state is being
     // written (a cycle) becomes a reference.
     const std::int32_t id = ++lastId_;
-    table_.push_back({id, object});
+    AddEntry(id, object);
     WriteString(*this, name);
     WriteI32(id);
     object->Save(*this);
@@ -213,7 +218,7 @@ Object* File::ReadObjectRecord() {
         return nullptr;
     }
     lastId_ = id;
-    table_.push_back({id, object});
+    AddEntry(id, object);
     // Held while the read lasts, so a loader that counts an object and lets it go again cannot
     // delete what a later back-reference will name.
     object->AddRef();
@@ -226,7 +231,14 @@ void File::DiscardObjectsFrom(std::size_t first) {
     // Each is still held once by the read, so cascading releases never reach an object already
     // deleted: an object goes only when its own hold is dropped last.
     std::vector<Object*> made;
-    for (std::size_t i = first; i < table_.size(); ++i) made.push_back(table_[i].object);
+    for (std::size_t i = first; i < table_.size(); ++i) {
+        made.push_back(table_[i].object);
+        // Only entries from `first` on point at these positions, so only they are forgotten.
+        const auto byId = indexById_.find(table_[i].id);
+        if (byId != indexById_.end() && byId->second == i) indexById_.erase(byId);
+        const auto byObject = indexByObject_.find(table_[i].object);
+        if (byObject != indexByObject_.end() && byObject->second == i) indexByObject_.erase(byObject);
+    }
     table_.resize(first);
     for (Object* object : made) object->ReleaseRef();
 }

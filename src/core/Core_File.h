@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Core_Object.h"
@@ -76,7 +77,13 @@ private:
     Object* ReadObjectRecord();
     void DiscardObjectsFrom(std::size_t first);
 
+    void AddEntry(std::int32_t id, Object* object);
+
+    // The entries in the order they were made, and where each id and each object sits in it: a
+    // stream of many objects looks every reference up in constant time.
     std::vector<Entry> table_;
+    std::unordered_map<std::int32_t, std::size_t> indexById_;
+    std::unordered_map<const Object*, std::size_t> indexByObject_;
     std::int32_t lastId_ = 0;
     int readDepth_ = 0;
     bool failed_ = false;

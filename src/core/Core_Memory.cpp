@@ -163,9 +163,8 @@ void DestroyMemoryMutex() {
     std::mutex* held = g_memoryMutex;
     if (!held) return;
     // Cleared while held, so no allocation sees a half-gone mutex; unlocked through the saved copy.
-    held->lock();
+    const std::lock_guard<std::mutex> guard(*held);
     g_memoryMutex = nullptr;
-    held->unlock();
 }
 
 bool HasMemoryMutex() { return g_memoryMutex != nullptr; }

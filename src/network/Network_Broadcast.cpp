@@ -26,10 +26,9 @@ std::uint32_t BroadcastDestination(std::uint32_t localHostOrder, std::int32_t ad
 Tav_Broadcast_Data::~Tav_Broadcast_Data() { delete[] frame; }
 
 bool Tav_Session::IsBroadcasting() {
-    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return false;
-    const bool running = broadcastThread_ != nullptr;
-    threads_->UnlockRWLock(sessionLock_);
-    return running;
+    if (!started_.load()) return false;
+    PAL::ReadGuard lock(threads_, sessionLock_);
+    return lock && broadcastThread_ != nullptr;
 }
 
 bool Tav_Session::StartBroadcast(int port, std::int32_t addressKind, std::int32_t intervalMs,
@@ -51,10 +50,8 @@ bool Tav_Session::StartBroadcast(int port, std::int32_t addressKind, std::int32_
         CloseSocket(kBroadcastSenderKey, false);
         return false;
     }
-    if (threads_->WriteLock(sessionLock_)) {
+    if (PAL::WriteGuard lock(threads_, sessionLock_); lock)
         record->peerAddress_ = SocketAddress::FromIPv4(destinationHostOrder, port);
-        threads_->UnlockRWLock(sessionLock_);
-    }
 
     auto* data = TAV_NEW Tav_Broadcast_Data();
     if (data) {
@@ -84,10 +81,9 @@ bool Tav_Session::StartBroadcast(int port, std::int32_t addressKind, std::int32_
         CloseSocket(kBroadcastSenderKey, false);
         return false;
     }
-    const bool locked = threads_->WriteLock(sessionLock_);
+    PAL::WriteGuard lock(threads_, sessionLock_);
     broadcastThread_ = thread;
     broadcastData_ = data;
-    if (locked) threads_->UnlockRWLock(sessionLock_);
     return true;
 }
 
@@ -96,10 +92,12 @@ bool Tav_Session::SetBroadcastData(const void* payload, std::int32_t payloadLeng
     const std::int64_t total = static_cast<std::int64_t>(payloadLength) + kFrameHeaderSize;
     if (payloadLength < 0 || !IsValidFrameLength(total) || (!bytes && payloadLength > 0)) return false;
     // The read lock keeps Stop from taking the data away meanwhile.
-    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return false;
+    if (!started_.load()) return false;
+    PAL::ReadGuard lock(threads_, sessionLock_);
+    if (!lock) return false;
     Tav_Broadcast_Data* data = broadcastData_;
     bool replaced = false;
-    if (data && threads_->LockMutex(data->mutex)) {
+    if (PAL::MutexGuard dataLock(threads_, data ? data->mutex : nullptr); data && dataLock) {
         const std::int32_t type = ReadFrameType(data->frame);
         // Measured against the frame's current length, not its allocation: a frame that was made
         // shorter is replaced when it grows again.
@@ -115,9 +113,7 @@ bool Tav_Session::SetBroadcastData(const void* payload, std::int32_t payloadLeng
             if (payloadLength > 0) std::memcpy(data->frame + kFrameHeaderSize, bytes, static_cast<std::size_t>(payloadLength));
             replaced = true;
         }
-        threads_->UnlockMutex(data->mutex);
     }
-    threads_->UnlockRWLock(sessionLock_);
     return replaced;
 }
 
@@ -126,9 +122,10 @@ void Tav_Session::BroadcastThreadMain(PAL::ThreadRecord* record) {
     Tav_Session* session = data->session;
     PAL::ThreadManager& threads = *session->threads_;
     for (;;) {
-        const bool locked = threads.LockMutex(data->mutex);
+        PAL::MutexGuard lock(&threads, data->mutex);
         if (!record->ShouldRun()) {
             // A mutex this thread holds is released and destroyed with it.
+            lock.Forget();
             threads.DestroyMutex(data->mutex);
             data->socket->ReleaseUse();
             delete data;
@@ -137,44 +134,43 @@ void Tav_Session::BroadcastThreadMain(PAL::ThreadRecord* record) {
             session->SignalBroadcastEnded();
             return;
         }
-        if (locked) {
+        if (lock) {
             const SocketRecord& socket = *data->socket;
             // Send errors are ignored; the next interval tries again.
             if (socket.handle_ != kInvalidSocket && data->frame)
                 Internal::SendBytesTo(socket.handle_, data->frame, static_cast<std::size_t>(ReadFrameLength(data->frame)),
                                       socket.peerAddress_, true);
-            threads.UnlockMutex(data->mutex);
+            lock.Unlock();
         }
         PAL::Sleep(data->interval, record);
     }
 }
 
 void Tav_Session::SignalBroadcastEnded() {
-    const bool locked = threads_->LockMutex(stopMutex_);
+    PAL::MutexGuard lock(threads_, stopMutex_);
     broadcastEnded_.store(true);
-    if (locked) {
-        threads_->SignalCondition(stopCondition_, true);
-        threads_->UnlockMutex(stopMutex_);
-    }
+    if (lock) threads_->SignalCondition(stopCondition_, true);
 }
 
 void Tav_Session::StopBroadcast() {
-    const bool locked = threads_->WriteLock(sessionLock_);
-    PAL::ThreadRecord* thread = broadcastThread_;
-    broadcastThread_ = nullptr;
-    broadcastData_ = nullptr;
-    if (locked) threads_->UnlockRWLock(sessionLock_);
+    PAL::ThreadRecord* thread = nullptr;
+    {
+        PAL::WriteGuard lock(threads_, sessionLock_);
+        thread = broadcastThread_;
+        broadcastThread_ = nullptr;
+        broadcastData_ = nullptr;
+    }
     if (!thread) return;
     // Waited for, not merely told: the thread sends on the key-0 record, which the stop closes next.
-    const bool stopLocked = threads_->LockMutex(stopMutex_);
+    PAL::MutexGuard stopLock(threads_, stopMutex_);
+    const bool waitable = static_cast<bool>(stopLock);
     threads_->StopThread(thread, false);
     while (!broadcastEnded_.load()) {
-        if (stopLocked && threads_->WaitCondition(stopCondition_, stopMutex_)) continue;
-        if (stopLocked) threads_->UnlockMutex(stopMutex_);
+        if (stopLock && threads_->WaitCondition(stopCondition_, stopMutex_)) continue;
+        stopLock.Unlock();
         PAL::Sleep(kWaitStepMs, nullptr);
-        if (stopLocked) threads_->LockMutex(stopMutex_);
+        if (waitable) stopLock.Lock();
     }
-    if (stopLocked) threads_->UnlockMutex(stopMutex_);
 }
 
 }  // namespace Network

@@ -43,44 +43,34 @@ bool MessageDispatcher::Start(MessageHandler handler, bool threaded, std::int32_
 
 bool MessageDispatcher::Post(const NetMessage& message, PAL::ThreadRecord* poster) {
     if (stopping_.load() || !queueMutex_ || !poster || !poster->ShouldRun()) return false;
-    if (!threads_.LockMutex(queueMutex_)) return false;
+    PAL::MutexGuard lock(&threads_, queueMutex_);
     // Stop may have begun while this thread waited for the mutex.
-    if (stopping_.load() || !poster->ShouldRun()) {
-        threads_.UnlockMutex(queueMutex_);
-        return false;
-    }
+    if (!lock || stopping_.load() || !poster->ShouldRun()) return false;
     queue_.push_back(message);
-    threads_.UnlockMutex(queueMutex_);
     return true;
 }
 
 bool MessageDispatcher::Append(const NetMessage& message) {
     if (stopping_.load() || !queueMutex_) return false;
-    if (!threads_.LockMutex(queueMutex_)) return false;
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock) return false;
     const bool accepted = !stopping_.load();
     if (accepted) queue_.push_back(message);
-    threads_.UnlockMutex(queueMutex_);
     return accepted;
 }
 
 bool MessageDispatcher::PopFront(NetMessage& out, std::int32_t* remaining) {
-    if (!threads_.LockMutex(queueMutex_)) return false;
-    if (queue_.empty()) {
-        threads_.UnlockMutex(queueMutex_);
-        return false;
-    }
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock || queue_.empty()) return false;
     out = std::move(queue_.front());
     queue_.pop_front();
     if (remaining) *remaining = static_cast<std::int32_t>(queue_.size());
-    threads_.UnlockMutex(queueMutex_);
     return true;
 }
 
 std::size_t MessageDispatcher::GetQueuedCount() {
-    if (!threads_.LockMutex(queueMutex_)) return 0;
-    const std::size_t count = queue_.size();
-    threads_.UnlockMutex(queueMutex_);
-    return count;
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    return lock ? queue_.size() : 0;
 }
 
 void MessageDispatcher::DeliverMessages(std::int32_t budgetMs, std::int32_t idleLimitMs, std::int32_t& delivered,
@@ -126,20 +116,21 @@ void MessageDispatcher::ThreadMain(PAL::ThreadRecord* record) {
     auto* self = static_cast<MessageDispatcher*>(record->GetUserData());
     PAL::ThreadManager& threads = self->threads_;
     for (;;) {
-        if (!threads.LockMutex(self->queueMutex_)) continue;
+        PAL::MutexGuard lock(&threads, self->queueMutex_);
+        if (!lock) continue;
         if (!record->ShouldRun()) {
-            threads.UnlockMutex(self->queueMutex_);
+            lock.Unlock();
             self->SignalDeliveryEnded();
             return;
         }
         if (self->queue_.empty()) {
-            threads.UnlockMutex(self->queueMutex_);
+            lock.Unlock();
             PAL::Sleep(self->intervalMs_, record);
             continue;
         }
         NetMessage message = std::move(self->queue_.front());
         self->queue_.pop_front();
-        threads.UnlockMutex(self->queueMutex_);
+        lock.Unlock();
         self->handler_(&message);
     }
 }
@@ -148,14 +139,15 @@ void MessageDispatcher::ThreadPerMessageMain(PAL::ThreadRecord* record) {
     auto* self = static_cast<MessageDispatcher*>(record->GetUserData());
     PAL::ThreadManager& threads = self->threads_;
     for (;;) {
-        if (!threads.LockMutex(self->queueMutex_)) continue;
+        PAL::MutexGuard lock(&threads, self->queueMutex_);
+        if (!lock) continue;
         if (!record->ShouldRun()) {
-            threads.UnlockMutex(self->queueMutex_);
+            lock.Unlock();
             self->SignalDeliveryEnded();
             return;
         }
         if (self->activeMessageThreads_ >= self->maximumMessageThreads_ || self->queue_.empty()) {
-            threads.UnlockMutex(self->queueMutex_);
+            lock.Unlock();
             PAL::Sleep(self->intervalMs_, record);
             continue;
         }
@@ -167,12 +159,11 @@ void MessageDispatcher::ThreadPerMessageMain(PAL::ThreadRecord* record) {
             // The message stays at the front and is tried again after the interval.
             --self->activeMessageThreads_;
             delete job;
-            threads.UnlockMutex(self->queueMutex_);
+            lock.Unlock();
             PAL::Sleep(self->intervalMs_, record);
             continue;
         }
         self->queue_.pop_front();
-        threads.UnlockMutex(self->queueMutex_);
     }
 }
 
@@ -189,20 +180,16 @@ void MessageDispatcher::MessageThreadExit(PAL::ThreadRecord* record) {
     record->SetUserData(nullptr);
     // Counted down even after a stop order: Stop waits for the count to reach zero, and this is
     // the thread's last touch of the dispatcher.
-    while (!self->threads_.LockMutex(self->queueMutex_)) {
+    PAL::MutexGuard lock(&self->threads_, self->queueMutex_);
+    while (!lock.Lock()) {
     }
     --self->activeMessageThreads_;
-    self->threads_.UnlockMutex(self->queueMutex_);
 }
 
 void MessageDispatcher::SignalDeliveryEnded() {
-    if (threads_.LockMutex(conditionMutex_)) {
-        deliveryEnded_ = true;
-        threads_.SignalCondition(condition_, false);
-        threads_.UnlockMutex(conditionMutex_);
-    } else {
-        deliveryEnded_ = true;
-    }
+    PAL::MutexGuard lock(&threads_, conditionMutex_);
+    deliveryEnded_ = true;
+    if (lock) threads_.SignalCondition(condition_, false);
 }
 
 void MessageDispatcher::Stop() {
@@ -210,34 +197,29 @@ void MessageDispatcher::Stop() {
         stopping_.store(true);
         return;
     }
-    const bool queueLocked = threads_.LockMutex(queueMutex_);
-    stopping_.store(true);
-    if (!deliveryThread_) {
-        if (queueLocked) threads_.UnlockMutex(queueMutex_);
-        return;
+    {
+        PAL::MutexGuard queueLock(&threads_, queueMutex_);
+        stopping_.store(true);
+        if (!deliveryThread_) return;
+        PAL::MutexGuard conditionLock(&threads_, conditionMutex_);
+        const bool waitable = static_cast<bool>(conditionLock);
+        threads_.StopAllThreads(false);
+        queueLock.Unlock();
+        // The flag guards against waking without a signal.
+        while (!deliveryEnded_) {
+            if (conditionLock && threads_.WaitCondition(condition_, conditionMutex_)) continue;
+            conditionLock.Unlock();
+            PAL::Sleep(kWaitStepMs, nullptr);
+            if (waitable) conditionLock.Lock();
+        }
     }
-    const bool conditionLocked = threads_.LockMutex(conditionMutex_);
-    threads_.StopAllThreads(false);
-    if (queueLocked) threads_.UnlockMutex(queueMutex_);
-    // The flag guards against waking without a signal.
-    while (!deliveryEnded_) {
-        if (conditionLocked && threads_.WaitCondition(condition_, conditionMutex_)) continue;
-        if (conditionLocked) threads_.UnlockMutex(conditionMutex_);
-        PAL::Sleep(kWaitStepMs, nullptr);
-        if (conditionLocked) threads_.LockMutex(conditionMutex_);
-    }
-    if (conditionLocked) threads_.UnlockMutex(conditionMutex_);
     deliveryThread_ = nullptr;
     WaitForMessageThreads();
 }
 
 void MessageDispatcher::WaitForMessageThreads() {
     for (;;) {
-        if (threads_.LockMutex(queueMutex_)) {
-            const std::int32_t active = activeMessageThreads_;
-            threads_.UnlockMutex(queueMutex_);
-            if (active <= 0) return;
-        }
+        if (PAL::MutexGuard lock(&threads_, queueMutex_); lock && activeMessageThreads_ <= 0) return;
         PAL::Sleep(kWaitStepMs, nullptr);
     }
 }

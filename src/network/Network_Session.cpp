@@ -133,24 +133,26 @@ void Tav_Session::StopNetworkThread() {
     if (!networkThread_) return;
     // The thread sets the flag and signals under the stop mutex, so holding it from before the stop
     // order until the wait means the signal cannot be missed; the flag covers spurious wake-ups.
-    const bool locked = threads_->LockMutex(stopMutex_);
-    threads_->StopThread(networkThread_, false);
-    while (!threadEnded_.load()) {
-        if (locked && threads_->WaitCondition(stopCondition_, stopMutex_)) continue;
-        if (locked) threads_->UnlockMutex(stopMutex_);
-        PAL::Sleep(kWaitStepMs, nullptr);
-        if (locked) threads_->LockMutex(stopMutex_);
+    {
+        PAL::MutexGuard lock(threads_, stopMutex_);
+        const bool waitable = static_cast<bool>(lock);
+        threads_->StopThread(networkThread_, false);
+        while (!threadEnded_.load()) {
+            if (lock && threads_->WaitCondition(stopCondition_, stopMutex_)) continue;
+            lock.Unlock();
+            PAL::Sleep(kWaitStepMs, nullptr);
+            if (waitable) lock.Lock();
+        }
     }
-    if (locked) threads_->UnlockMutex(stopMutex_);
     networkThread_ = nullptr;
 }
 
 void Tav_Session::CloseAllRecords() {
     // Calls that raised a use count before the stop finish first; shutting their sockets down ends
     // any of them that block on it.
-    bool locked = false;
+    PAL::WriteGuard lock(threads_, sessionLock_);
     for (;;) {
-        locked = threads_->WriteLock(sessionLock_);
+        lock.Lock();
         bool inUse = false;
         for (RecordList* list : {&sockets_, &connections_}) {
             for (auto& record : *list) {
@@ -161,7 +163,7 @@ void Tav_Session::CloseAllRecords() {
             }
         }
         if (!inUse) break;
-        if (locked) threads_->UnlockRWLock(sessionLock_);
+        lock.Unlock();
         PAL::Sleep(kWaitStepMs, nullptr);
     }
 
@@ -184,7 +186,7 @@ void Tav_Session::CloseAllRecords() {
     connectRequests_.clear();
     for (NetMessage& request : sendRequests_) request.FreeFrame();
     sendRequests_.clear();
-    if (locked) threads_->UnlockRWLock(sessionLock_);
+    lock.Unlock();
 
     for (const NetMessage& event : events) dispatcher_.Append(event);
 }

@@ -165,7 +165,7 @@ private:
     };
 
     static void ThreadMain(PAL::ThreadRecord* record);
-    void RunPass(PAL::ThreadRecord* self, PassState& pass);
+    void RunPass(PAL::ThreadRecord* self, PassState& pass, PAL::WriteGuard& lock);
     void ApplyCloseRequests(PassState& pass);
     void ApplyConnectRequests(PassState& pass);
     void PrepareSendRequests(PassState& pass);

@@ -44,7 +44,9 @@ void Tav_Session::WaitForCompletion(const std::atomic<bool>& done) {
 }
 
 SocketRecord* Tav_Session::AcquireSocket(std::int32_t key, RecordView* view) {
-    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return nullptr;
+    if (!started_.load()) return nullptr;
+    PAL::ReadGuard lock(threads_, sessionLock_);
+    if (!lock) return nullptr;
     SocketRecord* record = FindSocketLocked(key);
     if (record && !record->AddUse()) record = nullptr;
     if (record && view) {
@@ -54,18 +56,15 @@ SocketRecord* Tav_Session::AcquireSocket(std::int32_t key, RecordView* view) {
         view->connected = record->connected_;
         view->peer = record->peerAddress_;
     }
-    threads_->UnlockRWLock(sessionLock_);
     return record;
 }
 
 SocketRecord* Tav_Session::CreateSocket(std::int32_t key, std::int32_t type, const SocketAddress& address,
                                         std::int32_t serviceFlags, std::int32_t optionBits) {
-    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return nullptr;
+    if (!started_.load()) return nullptr;
+    PAL::WriteGuard lock(threads_, sessionLock_);
     // A stop that began while this call waited for the lock has closed the table for good.
-    if (!started_.load() || FindSocketLocked(key)) {
-        threads_->UnlockRWLock(sessionLock_);
-        return nullptr;
-    }
+    if (!lock || !started_.load() || FindSocketLocked(key)) return nullptr;
     sockets_.push_back(std::make_unique<SocketRecord>());
     SocketRecord& record = *sockets_.back();
     record.key_ = key;
@@ -81,47 +80,41 @@ SocketRecord* Tav_Session::CreateSocket(std::int32_t key, std::int32_t type, con
     if (!made) {
         // Closed like any other socket, so its key is free at once and SocketClosed follows.
         RequestCloseLocked(record, false, nullptr);
-        threads_->UnlockRWLock(sessionLock_);
         return nullptr;
     }
-    threads_->UnlockRWLock(sessionLock_);
+    lock.Unlock();
     HandleNow(SocketCreated, key);
     return &record;
 }
 
 bool Tav_Session::CloseSocket(std::int32_t key, bool wait) {
-    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
-    SocketRecord* record = started_.load() ? FindSocketLocked(key) : nullptr;
-    if (!record) {
-        threads_->UnlockRWLock(sessionLock_);
-        return false;
-    }
+    if (!started_.load()) return false;
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    SocketRecord* record = lock && started_.load() ? FindSocketLocked(key) : nullptr;
+    if (!record) return false;
     std::atomic<bool> done{false};
     RequestCloseLocked(*record, false, wait ? &done : nullptr);
-    threads_->UnlockRWLock(sessionLock_);
+    lock.Unlock();
     if (wait) WaitForCompletion(done);
     return true;
 }
 
 bool Tav_Session::CloseConnection(std::int32_t key, const SocketAddress& peer, bool wait) {
-    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
-    SocketRecord* record = started_.load() ? FindConnectionLocked(key, peer) : nullptr;
-    if (!record) {
-        threads_->UnlockRWLock(sessionLock_);
-        return false;
-    }
+    if (!started_.load()) return false;
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    SocketRecord* record = lock && started_.load() ? FindConnectionLocked(key, peer) : nullptr;
+    if (!record) return false;
     std::atomic<bool> done{false};
     RequestCloseLocked(*record, true, wait ? &done : nullptr);
-    threads_->UnlockRWLock(sessionLock_);
+    lock.Unlock();
     if (wait) WaitForCompletion(done);
     return true;
 }
 
 SocketRecord* Tav_Session::FindConnection(std::int32_t key, const SocketAddress& address) {
-    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return nullptr;
-    SocketRecord* record = FindConnectionLocked(key, address);
-    threads_->UnlockRWLock(sessionLock_);
-    return record;
+    if (!started_.load()) return nullptr;
+    PAL::ReadGuard lock(threads_, sessionLock_);
+    return lock ? FindConnectionLocked(key, address) : nullptr;
 }
 
 bool Tav_Session::Listen(std::int32_t key, std::int32_t backlog) {
@@ -139,21 +132,19 @@ bool Tav_Session::Connect(std::int32_t key, const SocketAddress& address) {
     if ((record->optionBits_ & OptionNonBlocking) == 0) {
         const bool connected = record->handle_ != kInvalidSocket &&
                                Internal::ConnectSocket(record->handle_, address) == Internal::ConnectResult::Connected;
-        if (connected && threads_->WriteLock(sessionLock_)) {
-            record->connected_ = true;
-            record->peerAddress_ = address;
-            threads_->UnlockRWLock(sessionLock_);
+        if (connected) {
+            if (PAL::WriteGuard lock(threads_, sessionLock_); lock) {
+                record->connected_ = true;
+                record->peerAddress_ = address;
+            }
         }
         record->ReleaseUse();
         return connected;
     }
     bool queued = false;
-    if (threads_->WriteLock(sessionLock_)) {
-        if (!HasConnectRequestLocked(key)) {
-            connectRequests_.emplace_back(ConnectRequest, this, nullptr, key, nullptr, address, nullptr, 0);
-            queued = true;
-        }
-        threads_->UnlockRWLock(sessionLock_);
+    if (PAL::WriteGuard lock(threads_, sessionLock_); lock && !HasConnectRequestLocked(key)) {
+        connectRequests_.emplace_back(ConnectRequest, this, nullptr, key, nullptr, address, nullptr, 0);
+        queued = true;
     }
     record->ReleaseUse();
     return queued;
@@ -186,31 +177,34 @@ bool Tav_Session::CloseBroadcastListener(bool wait) { return CloseSocket(kBroadc
 
 bool Tav_Session::GetSocketLocalAddress(std::int32_t key, SocketAddress& out) {
     // The refresh writes the record, so the lock is taken for writing.
-    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
+    if (!started_.load()) return false;
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    if (!lock) return false;
     SocketRecord* record = FindSocketLocked(key);
     if (record) {
         if (record->handle_ != kInvalidSocket && Internal::GetSocketName(record->handle_, record->localAddress_))
             record->localAddress_.UpdateText();
         out = record->localAddress_;
     }
-    threads_->UnlockRWLock(sessionLock_);
     return record != nullptr;
 }
 
 bool Tav_Session::GetSocketPeerAddress(std::int32_t key, SocketAddress& out) {
-    if (!started_.load() || !threads_->ReadLock(sessionLock_)) return false;
+    if (!started_.load()) return false;
+    PAL::ReadGuard lock(threads_, sessionLock_);
+    if (!lock) return false;
     SocketRecord* record = FindSocketLocked(key);
     if (record) out = record->peerAddress_;
-    threads_->UnlockRWLock(sessionLock_);
     return record != nullptr;
 }
 
 bool Tav_Session::SetSocketFlags(std::int32_t key, std::int32_t serviceFlags) {
     // Other readers may be looking at the flags, so they change under the write lock.
-    if (!started_.load() || !threads_->WriteLock(sessionLock_)) return false;
+    if (!started_.load()) return false;
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    if (!lock) return false;
     SocketRecord* record = FindSocketLocked(key);
     if (record) record->serviceFlags_ = serviceFlags;
-    threads_->UnlockRWLock(sessionLock_);
     return record != nullptr;
 }
 

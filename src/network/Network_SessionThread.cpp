@@ -84,7 +84,8 @@ void Tav_Session::ThreadMain(PAL::ThreadRecord* record) {
     PassState pass;
     pass.idleWatch.Start();
     for (;;) {
-        if (!session->threads_->WriteLock(session->sessionLock_)) {
+        PAL::WriteGuard lock(session->threads_, session->sessionLock_);
+        if (!lock) {
             if (!record->ShouldRun()) break;
             PAL::Sleep(1, record);
             continue;
@@ -93,32 +94,29 @@ void Tav_Session::ThreadMain(PAL::ThreadRecord* record) {
             // Handed back so that the stop frees their frames with the other requests.
             session->sendRequests_.insert(session->sendRequests_.begin(), pass.unsent.begin(), pass.unsent.end());
             pass.unsent.clear();
-            session->threads_->UnlockRWLock(session->sessionLock_);
             break;
         }
-        session->RunPass(record, pass);
+        session->RunPass(record, pass, lock);
     }
     session->SignalThreadEnded();
 }
 
 void Tav_Session::SignalThreadEnded() {
-    const bool locked = threads_->LockMutex(stopMutex_);
+    PAL::MutexGuard lock(threads_, stopMutex_);
     threadEnded_.store(true);
-    if (locked) {
-        threads_->SignalCondition(stopCondition_, false);
-        threads_->UnlockMutex(stopMutex_);
-    }
+    if (lock) threads_->SignalCondition(stopCondition_, false);
 }
 
-// Entered with the session lock held for writing; returns without it.
-void Tav_Session::RunPass(PAL::ThreadRecord* self, PassState& pass) {
+// Entered with the session lock held for writing (by `lock`); releases it once the requests are
+// taken in, before anything waits.
+void Tav_Session::RunPass(PAL::ThreadRecord* self, PassState& pass, PAL::WriteGuard& lock) {
     pass.Clear();
     ApplyCloseRequests(pass);
     ApplyConnectRequests(pass);
     PrepareSendRequests(pass);
     WatchReadableSockets(pass);
     WatchPendingOutput(pass);
-    threads_->UnlockRWLock(sessionLock_);
+    lock.Unlock();
     PostAll(self, pass.events);
 
     if (!pass.AnyWatched()) {
@@ -239,11 +237,14 @@ void Tav_Session::PrepareSendRequests(PassState& pass) {
 }
 
 bool Tav_Session::QueueOnStream(SocketRecord& target, NetMessage& request) {
-    if (!threads_->LockMutex(target.sendMutex_)) return false;
-    // In the socket's byte queue the frame keeps its order with every other send on the socket.
-    const bool queued = target.QueueOutput(request.frame, static_cast<std::size_t>(request.frameLength), true,
-                                           request.key, request.address);
-    threads_->UnlockMutex(target.sendMutex_);
+    bool queued = false;
+    {
+        PAL::MutexGuard lock(threads_, target.sendMutex_);
+        if (!lock) return false;
+        // In the socket's byte queue the frame keeps its order with every other send on the socket.
+        queued = target.QueueOutput(request.frame, static_cast<std::size_t>(request.frameLength), true, request.key,
+                                    request.address);
+    }
     if (queued) request.DetachFrame();
     return queued;
 }
@@ -368,9 +369,12 @@ void Tav_Session::FlushRecord(PAL::ThreadRecord* self, Candidate& candidate) {
     SocketRecord& record = *candidate.record;
     std::vector<PendingFrame> finished;
     std::vector<PendingFrame> failed;
-    if (!threads_->LockMutex(record.sendMutex_)) return;
-    const FlushResult result = record.FlushOutput(finished, failed);
-    threads_->UnlockMutex(record.sendMutex_);
+    FlushResult result;
+    {
+        PAL::MutexGuard lock(threads_, record.sendMutex_);
+        if (!lock) return;
+        result = record.FlushOutput(finished, failed);
+    }
     std::vector<NetMessage> events;
     void* context = NetMessage::ContextFromCallback(callback_);
     for (const PendingFrame& frame : finished) {
@@ -385,21 +389,22 @@ void Tav_Session::FlushRecord(PAL::ThreadRecord* self, Candidate& candidate) {
 }
 
 void Tav_Session::CloseFromThread(SocketRecord& record) {
-    if (!threads_->WriteLock(sessionLock_)) return;
+    PAL::WriteGuard lock(threads_, sessionLock_);
     // By record, not by key: the key may already name a new socket.
-    if (!record.closing_) RequestCloseLocked(record, record.accepted_, nullptr);
-    threads_->UnlockRWLock(sessionLock_);
+    if (lock && !record.closing_) RequestCloseLocked(record, record.accepted_, nullptr);
 }
 
 void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
     auto record = std::make_unique<SocketRecord>();
     // API calls may change the listening record's flags and address under the lock meanwhile.
-    if (!threads_->ReadLock(sessionLock_)) return;
-    record->key_ = listening.key_;
-    record->serviceFlags_ = listening.serviceFlags_;
-    record->optionBits_ = listening.optionBits_;
-    record->localAddress_ = listening.localAddress_;
-    threads_->UnlockRWLock(sessionLock_);
+    {
+        PAL::ReadGuard lock(threads_, sessionLock_);
+        if (!lock) return;
+        record->key_ = listening.key_;
+        record->serviceFlags_ = listening.serviceFlags_;
+        record->optionBits_ = listening.optionBits_;
+        record->localAddress_ = listening.localAddress_;
+    }
     record->accepted_ = true;
     record->connected_ = true;
     bool wouldBlock = false;
@@ -421,13 +426,15 @@ void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
         return;
     }
     SocketRecord* accepted = record.get();
-    if (!threads_->WriteLock(sessionLock_)) {
-        record->CloseHandle();
-        record->DestroyLocks();
-        return;
+    {
+        PAL::WriteGuard lock(threads_, sessionLock_);
+        if (!lock) {
+            record->CloseHandle();
+            record->DestroyLocks();
+            return;
+        }
+        connections_.push_back(std::move(record));
     }
-    connections_.push_back(std::move(record));
-    threads_->UnlockRWLock(sessionLock_);
     events.emplace_back(ConnectionAccepted, this, context, accepted->key_, accepted, accepted->peerAddress_,
                         nullptr, 0);
     PostAll(self, events);
@@ -436,11 +443,8 @@ void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
 void Tav_Session::FinishConnect(PAL::ThreadRecord* self, SocketRecord& record, bool failed) {
     // On Linux a refused connect shows as writable, not as an error: the socket's error decides.
     if (!failed) failed = Internal::TakeSocketError(record.handle_) != 0;
-    if (!threads_->WriteLock(sessionLock_)) return;
-    if (!record.connectStarted_) {
-        threads_->UnlockRWLock(sessionLock_);
-        return;
-    }
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    if (!lock || !record.connectStarted_) return;
     record.connectStarted_ = false;
     record.connected_ = !failed;
     SocketAddress address = record.peerAddress_;
@@ -459,7 +463,7 @@ void Tav_Session::FinishConnect(PAL::ThreadRecord* self, SocketRecord& record, b
     std::vector<NetMessage> events;
     events.emplace_back(ConnectCompleted, this, NetMessage::ContextFromCallback(callback_), record.key_,
                         failed ? nullptr : &record, address, nullptr, failed ? 1 : 0);
-    threads_->UnlockRWLock(sessionLock_);
+    lock.Unlock();
     PostAll(self, events);
 }
 

@@ -27,14 +27,14 @@ bool Tav_Session::Send(std::int32_t key, std::int32_t messageType, const void* p
     bool sent = false;
     if (view.serviceFlags & QueuedSend) {
         std::uint8_t* frame = BuildFrame(messageType, bytes, payloadLength);
-        if (frame && threads_->WriteLock(sessionLock_)) {
+        if (frame) {
+            PAL::WriteGuard lock(threads_, sessionLock_);
             // Nothing may be queued once a stop has begun: nobody would send or free it.
-            if (started_.load()) {
+            if (lock && started_.load()) {
                 sendRequests_.emplace_back(SendRequest, this, NetMessage::ContextFromCallback(callback_), key,
                                            nullptr, destination, frame, 0);
                 sent = true;
             }
-            threads_->UnlockRWLock(sessionLock_);
         }
         if (!sent) delete[] frame;
         record->ReleaseUse();
@@ -48,10 +48,9 @@ bool Tav_Session::Send(std::int32_t key, std::int32_t messageType, const void* p
     } else {
         // A listening socket sends through the accepted connection whose peer is the destination.
         SocketRecord* connection = nullptr;
-        if (threads_->ReadLock(sessionLock_)) {
+        if (PAL::ReadGuard lock(threads_, sessionLock_); lock) {
             connection = FindConnectionLocked(key, destination);
             if (connection && !connection->AddUse()) connection = nullptr;
-            threads_->UnlockRWLock(sessionLock_);
         }
         if (connection) {
             sent = SendOnStream(*connection, messageType, bytes, payloadLength);
@@ -66,7 +65,8 @@ bool Tav_Session::Send(std::int32_t key, std::int32_t messageType, const void* p
 bool Tav_Session::SendDatagram(SocketRecord& record, std::int32_t messageType, const std::uint8_t* payload,
                                std::int32_t payloadLength, const SocketAddress& destination) {
     const std::size_t total = static_cast<std::size_t>(payloadLength) + kFrameHeaderSize;
-    if (!threads_->LockMutex(record.sendMutex_)) return false;
+    PAL::MutexGuard lock(threads_, record.sendMutex_);
+    if (!lock) return false;
     bool sent = false;
     if (record.EnsureBuffer(total, SocketBuffer::Send)) {
         WriteFrameHeader(record.sendBuffer_, messageType, static_cast<std::int32_t>(total));
@@ -74,14 +74,14 @@ bool Tav_Session::SendDatagram(SocketRecord& record, std::int32_t messageType, c
         const long result = Internal::SendBytesTo(record.handle_, record.sendBuffer_, total, destination);
         sent = result >= 0 && static_cast<std::size_t>(result) == total;
     }
-    threads_->UnlockMutex(record.sendMutex_);
     return sent;
 }
 
 bool Tav_Session::SendOnStream(SocketRecord& target, std::int32_t messageType, const std::uint8_t* payload,
                                std::int32_t payloadLength) {
     const std::size_t total = static_cast<std::size_t>(payloadLength) + kFrameHeaderSize;
-    if (!threads_->LockMutex(target.sendMutex_)) return false;
+    PAL::MutexGuard lock(threads_, target.sendMutex_);
+    if (!lock) return false;
     bool sent = false;
     if (target.HasPendingOutput()) {
         // Behind the bytes already waiting, or the peer would read the frames interleaved.
@@ -116,12 +116,12 @@ bool Tav_Session::SendOnStream(SocketRecord& target, std::int32_t messageType, c
             break;
         }
     }
-    threads_->UnlockMutex(target.sendMutex_);
     return sent;
 }
 
 bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames) {
-    if (!threads_->LockMutex(record.receiveMutex_)) return false;
+    PAL::MutexGuard lock(threads_, record.receiveMutex_);
+    if (!lock) return false;
     bool closed = false;
     StreamReceiveBuffer& buffer = record.streamBuffer_;
     const int pending = Internal::PendingBytes(record.handle_);
@@ -141,26 +141,27 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
         // A length below a header or above the cap cannot be framed past: the connection ends.
         if (!buffer.Cut(frames)) closed = true;
     }
-    threads_->UnlockMutex(record.receiveMutex_);
     return closed;
 }
 
 Tav_Session::DatagramResult Tav_Session::ReceiveDatagram(SocketRecord& record, std::uint8_t*& frame,
                                                          SocketAddress& source) {
     frame = nullptr;
-    if (!threads_->LockMutex(record.receiveMutex_)) return DatagramResult::Failed;
-    // FIONREAD gives the size of the next datagram; an empty one must still be taken off the queue.
-    const int pending = Internal::PendingBytes(record.handle_);
-    const std::size_t size = pending > 0 ? static_cast<std::size_t>(pending) : 1;
     long received = -1;
     bool wouldBlock = false;
-    if (record.EnsureBuffer(size, SocketBuffer::Receive)) {
-        received = Internal::ReceiveBytesFrom(record.handle_, record.receiveBuffer_, size, source, true);
-        wouldBlock = received < 0 && Internal::LastErrorWouldBlock();
-        // Empty, short or lying datagrams are dropped; none of them says anything about the socket.
-        if (received > 0) frame = CopyDatagramFrame(record.receiveBuffer_, static_cast<std::size_t>(received));
+    {
+        PAL::MutexGuard lock(threads_, record.receiveMutex_);
+        if (!lock) return DatagramResult::Failed;
+        // FIONREAD gives the size of the next datagram; an empty one must still be taken off the queue.
+        const int pending = Internal::PendingBytes(record.handle_);
+        const std::size_t size = pending > 0 ? static_cast<std::size_t>(pending) : 1;
+        if (record.EnsureBuffer(size, SocketBuffer::Receive)) {
+            received = Internal::ReceiveBytesFrom(record.handle_, record.receiveBuffer_, size, source, true);
+            wouldBlock = received < 0 && Internal::LastErrorWouldBlock();
+            // Empty, short or lying datagrams are dropped; none of them says anything about the socket.
+            if (received > 0) frame = CopyDatagramFrame(record.receiveBuffer_, static_cast<std::size_t>(received));
+        }
     }
-    threads_->UnlockMutex(record.receiveMutex_);
     if (frame) return DatagramResult::Frame;
     return received >= 0 || wouldBlock ? DatagramResult::Dropped : DatagramResult::Failed;
 }
@@ -205,13 +206,15 @@ bool Tav_Session::ReceiveFromStream(SocketRecord& record, const RecordView& view
 bool Tav_Session::ReceiveFromConnections(std::int32_t key, bool blocking, FrameList& list) {
     std::vector<SocketRecord*> connections;
     std::vector<SocketAddress> peers;
-    if (!threads_->ReadLock(sessionLock_)) return false;
-    for (const auto& connection : connections_) {
-        if (connection->closing_ || connection->key_ != key || !connection->AddUse()) continue;
-        connections.push_back(connection.get());
-        peers.push_back(connection->peerAddress_);
+    {
+        PAL::ReadGuard lock(threads_, sessionLock_);
+        if (!lock) return false;
+        for (const auto& connection : connections_) {
+            if (connection->closing_ || connection->key_ != key || !connection->AddUse()) continue;
+            connections.push_back(connection.get());
+            peers.push_back(connection->peerAddress_);
+        }
     }
-    threads_->UnlockRWLock(sessionLock_);
 
     const std::size_t before = list.size();
     bool failed = connections.empty();

@@ -94,24 +94,22 @@ void SocketRecord::DropOutput(std::vector<PendingFrame>& dropped) {
 }
 
 bool SocketRecord::AddUse() {
-    if (!threads_ || !threads_->LockMutex(useMutex_)) return false;
+    PAL::MutexGuard lock(threads_, useMutex_);
+    if (!lock) return false;
     ++useCount_;
-    threads_->UnlockMutex(useMutex_);
     return true;
 }
 
 bool SocketRecord::ReleaseUse() {
-    if (!threads_ || !threads_->LockMutex(useMutex_)) return false;
+    PAL::MutexGuard lock(threads_, useMutex_);
+    if (!lock) return false;
     if (useCount_ > 0) --useCount_;
-    threads_->UnlockMutex(useMutex_);
     return true;
 }
 
 std::int32_t SocketRecord::GetUseCount() {
-    if (!threads_ || !threads_->LockMutex(useMutex_)) return useCount_;
-    const std::int32_t count = useCount_;
-    threads_->UnlockMutex(useMutex_);
-    return count;
+    PAL::MutexGuard lock(threads_, useMutex_);
+    return useCount_;
 }
 
 long SocketRecord::Recv(std::uint8_t* buffer, long length) {

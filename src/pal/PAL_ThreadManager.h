@@ -147,6 +147,76 @@ private:
     std::atomic<bool> stopping_{false};
 };
 
+// Scoped holds of a manager's mutex or read-write lock: taken on construction and released when
+// the guard leaves its scope. A guard whose lock could not be taken (a null manager or handle, or
+// a failure) is false and releases nothing. Unlock and Lock let a wait loop drop the lock and
+// take it again (in the same mode); Forget is for a holder that destroys the held mutex itself.
+class MutexGuard {
+public:
+    MutexGuard(ThreadManager* manager, MutexHandle mutex) : manager_(manager), mutex_(mutex) { Lock(); }
+    ~MutexGuard() { Unlock(); }
+    MutexGuard(const MutexGuard&) = delete;
+    MutexGuard& operator=(const MutexGuard&) = delete;
+
+    explicit operator bool() const { return held_; }
+    bool Lock() {
+        if (!held_ && manager_) held_ = manager_->LockMutex(mutex_);
+        return held_;
+    }
+    void Unlock() {
+        if (held_) manager_->UnlockMutex(mutex_);
+        held_ = false;
+    }
+    void Forget() { held_ = false; }
+
+private:
+    ThreadManager* manager_;
+    MutexHandle mutex_;
+    bool held_ = false;
+};
+
+class RWLockGuard {
+public:
+    enum Mode { kRead, kWrite, kTryWrite };
+    RWLockGuard(ThreadManager* manager, RWLockHandle lock, Mode mode) : manager_(manager), lock_(lock), mode_(mode) {
+        Lock();
+    }
+    ~RWLockGuard() { Unlock(); }
+    RWLockGuard(const RWLockGuard&) = delete;
+    RWLockGuard& operator=(const RWLockGuard&) = delete;
+
+    explicit operator bool() const { return held_; }
+    bool Lock() {
+        if (held_ || !manager_) return held_;
+        switch (mode_) {
+            case kRead: held_ = manager_->ReadLock(lock_); break;
+            case kWrite: held_ = manager_->WriteLock(lock_); break;
+            case kTryWrite: held_ = manager_->TryWriteLock(lock_); break;
+        }
+        return held_;
+    }
+    void Unlock() {
+        if (held_) manager_->UnlockRWLock(lock_);
+        held_ = false;
+    }
+
+private:
+    ThreadManager* manager_;
+    RWLockHandle lock_;
+    Mode mode_;
+    bool held_ = false;
+};
+
+// The usual two holds of a read-write lock.
+class ReadGuard : public RWLockGuard {
+public:
+    ReadGuard(ThreadManager* manager, RWLockHandle lock) : RWLockGuard(manager, lock, kRead) {}
+};
+class WriteGuard : public RWLockGuard {
+public:
+    WriteGuard(ThreadManager* manager, RWLockHandle lock) : RWLockGuard(manager, lock, kWrite) {}
+};
+
 // The process-wide manager that exists from static initialisation to exit.
 ThreadManager& GetFallbackManager();
 

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_resize.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -21,6 +22,43 @@ bool HasKnownSignature(const std::uint8_t* data, std::size_t size) {
     return size >= 2 && data[0] == 'B' && data[1] == 'M';
 }
 
+std::uint32_t ReadU32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+std::uint16_t ReadU16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+// The BMPs the library decodes store every row in full (it refuses run lengths), so the header
+// tells how long the file must be: a file too short for the pixels it claims is damaged (cut
+// short, or a header alone claiming a huge image) and is refused before anything of the claimed
+// size is made.
+bool BmpHoldsItsPixels(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kFileHeader = 14;
+    if (size < kFileHeader + 4) return false;
+    const std::uint64_t pixelOffset = ReadU32(data + 10);
+    const std::uint32_t infoSize = ReadU32(data + kFileHeader);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t bitsPerPixel = 0;
+    if (infoSize == 12) {   // the OS/2 core header: 16-bit sizes
+        if (size < kFileHeader + 12) return false;
+        width = ReadU16(data + 18);
+        height = ReadU16(data + 20);
+        bitsPerPixel = ReadU16(data + 24);
+    } else {
+        if (infoSize < 40 || size < kFileHeader + 40) return false;
+        width = static_cast<std::int32_t>(ReadU32(data + 18));
+        height = static_cast<std::int32_t>(ReadU32(data + 22));   // negative: rows stored top first
+        bitsPerPixel = ReadU16(data + 28);
+    }
+    if (width <= 0 || height == 0 || bitsPerPixel == 0) return false;
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 31u) / 32u * 4u;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    const std::uint64_t start = std::max<std::uint64_t>(pixelOffset, kFileHeader + infoSize);
+    return start + rowBytes * rows <= size;
+}
+
 bool IsImageSize(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
 }
@@ -37,7 +75,12 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& image) {
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     // The size is checked before anything of that size is allocated.
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels) || !IsImageSize(width, height)) return false;
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
+    // For a BMP stored top row first the library reports the header's negative height here (and
+    // the true one when decoding).
+    if (height < 0 && height != INT_MIN) height = -height;
+    if (!IsImageSize(width, height)) return false;
+    if (data[0] == 'B' && !BmpHoldsItsPixels(data, size)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels) return false;
     if (IsImageSize(width, height)) {

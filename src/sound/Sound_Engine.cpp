@@ -25,17 +25,9 @@ constexpr double kHandshakePollMs = 1.0;
 // ---------------------------------------------------------------------------------------------
 // The instance lock
 
-SoundEngine::InstanceLock::InstanceLock(SoundEngine* engine, bool requireMutex) : engine_(engine) {
-    if (!engine_ || !engine_->instanceMutex_) {
-        usable_ = !engine_ || !requireMutex;
-        return;
-    }
-    held_ = engine_->threads_.LockMutex(engine_->instanceMutex_);
-    usable_ = held_;
-}
-
-SoundEngine::InstanceLock::~InstanceLock() {
-    if (held_) engine_->threads_.UnlockMutex(engine_->instanceMutex_);
+SoundEngine::InstanceLock::InstanceLock(SoundEngine* engine, bool requireMutex)
+    : hold_(engine && engine->instanceMutex_ ? &engine->threads_ : nullptr, engine ? engine->instanceMutex_ : nullptr) {
+    usable_ = engine && engine->instanceMutex_ ? static_cast<bool>(hold_) : !engine || !requireMutex;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,13 +139,12 @@ bool SoundEngine::StartStreamingThread() {
 // thread's signal cannot come before the wait; the finished flag makes a spurious wake-up harmless.
 void SoundEngine::StopStreamingThread() {
     if (!thread_) return;
-    const bool locked = threads_.LockMutex(shutdownMutex_);
-    threads_.StopThread(thread_, false);
-    if (locked) {
-        while (!threadFinished_.load()) {
+    {
+        PAL::MutexGuard lock(&threads_, shutdownMutex_);
+        threads_.StopThread(thread_, false);
+        while (lock && !threadFinished_.load()) {
             if (!threads_.WaitCondition(shutdownCondition_, shutdownMutex_)) break;
         }
-        threads_.UnlockMutex(shutdownMutex_);
     }
     // Without a usable wait, poll: the locks must outlive the thread whatever happens.
     while (!threadFinished_.load()) Core::SleepMs(kHandshakePollMs);
@@ -445,16 +436,12 @@ void SoundEngine::ThreadMain(PAL::ThreadRecord* record) {
     const std::int32_t interval = std::max<std::int32_t>(engine->updateInterval_, 1);
     while (record->ShouldRun()) {
         // A pass whose lock cannot be taken is skipped.
-        if (engine->threads_.LockMutex(engine->instanceMutex_)) {
-            engine->RunPass();
-            engine->threads_.UnlockMutex(engine->instanceMutex_);
-        }
+        if (PAL::MutexGuard lock(&engine->threads_, engine->instanceMutex_); lock) engine->RunPass();
         PAL::Sleep(interval, record);
     }
-    const bool locked = engine->threads_.LockMutex(engine->shutdownMutex_);
+    PAL::MutexGuard lock(&engine->threads_, engine->shutdownMutex_);
     engine->threadFinished_.store(true);
     engine->threads_.SignalCondition(engine->shutdownCondition_, false);
-    if (locked) engine->threads_.UnlockMutex(engine->shutdownMutex_);
 }
 
 void SoundEngine::RunPass() {

@@ -101,14 +101,12 @@ private:
     class InstanceLock {
     public:
         InstanceLock(SoundEngine* engine, bool requireMutex);
-        ~InstanceLock();
         InstanceLock(const InstanceLock&) = delete;
         InstanceLock& operator=(const InstanceLock&) = delete;
         explicit operator bool() const { return usable_; }
 
     private:
-        SoundEngine* engine_;
-        bool held_ = false;
+        PAL::MutexGuard hold_;
         bool usable_ = false;
     };
 

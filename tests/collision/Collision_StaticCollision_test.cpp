@@ -7,6 +7,7 @@
 
 #include "CollisionGeometryScenes.h"
 #include "collision/Collision_StaticShapes.h"
+#include "core/Core_File.h"
 
 namespace {
 
@@ -79,6 +80,28 @@ TEST(StaticIdle, SegmentRestingOnStaticSegmentRecordsBothEndsOfTheOverlap) {
                                                       kLayer, 5));
     EXPECT_EQ(record.userId, 77u);
     EXPECT_EQ(record.owner, &staticOwner);
+}
+
+// A saved game may carry any serial id: the id's value is the sum's low bits, never an overflow.
+TEST(StaticIdle, ALoadedSerialIdAtTheTopOfItsRangeStillNamesTheShape) {
+    for (const std::uint32_t serialId : {0x7FFFFFFFu, 0x7FFFFFFFu - 3535u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(serialId);
+        Core::MemoryFile written;
+        MakeSegment({0, 0}, {10, 0}).Save(written);
+        std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetSize());
+        for (int i = 0; i < 4; ++i) bytes[24 + i] = std::uint8_t(serialId >> (8 * i));   // after kind, segment, counter
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        StaticCollisionLineSegment floor;
+        ASSERT_TRUE(floor.Load(file));
+        ASSERT_EQ(floor.GetSerialId(), serialId);
+        Body body(Idle(Segments({{{-2, 0}, {2, 0}}}), {3, 0}), 100, 200, nullptr);
+        body.object.TestStaticLineSegment(floor, kLayer);
+        std::uint16_t value = 0;
+        std::uint8_t layer = 0, z = 0;
+        Collision2D::UnpackCollisionId(OnlySegmentRecord(body).id, value, layer, z);
+        EXPECT_EQ(value, static_cast<std::uint16_t>(serialId + 3535u));
+    }
+    StaticCollisionLineSegment::ResetSerialCounter();
 }
 
 TEST(StaticIdle, CircleCrossingSegmentGetsTwoPointsAndCircleInsideStaticCircleNone) {

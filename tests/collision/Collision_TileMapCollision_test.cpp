@@ -9,6 +9,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_TileMap.h"
 #include "collision/CollisionTestSupport.h"
+#include "core/Core_File.h"
 
 namespace {
 
@@ -330,6 +331,31 @@ TEST(TileMapTest, WhatIsFoundIsCommittedUnderTheMapsSerialId) {
     ASSERT_EQ(mover.Committed(), 1);
     EXPECT_EQ(mover.Record().owner, second.get());
     EXPECT_EQ(mover.Record().id, PackCollisionId(2 + kTileMapBase, 3, 12));
+}
+
+// A saved game may carry any serial id: the id's value is the sum's low bits, never an overflow.
+TEST(TileMapTest, ALoadedSerialIdAtTheTopOfItsRangeStillNamesTheMap) {
+    for (const std::int32_t serialId : {2147483647, 2147483647 - 8535, -8535, -1}) {
+        SCOPED_TRACE(serialId);
+        auto source = MapWith({{2, 2}});
+        Core::MemoryFile written;
+        source->Save(written);
+        std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetSize());
+        for (int i = 0; i < 4; ++i) bytes[8 + i] = std::uint8_t(std::uint32_t(serialId) >> (8 * i));   // after kind, counter
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        TileMap map;
+        ASSERT_TRUE(map.Load(file));
+        ASSERT_EQ(map.GetSerialId(), serialId);
+        Mover mover(4, {Vector2D(0, 0)}, false);
+        mover.MoveTo(Vector2D(25, 25), Vector2D(25, 25));
+        map.TestDynamicObject(mover.object, 3);
+        ASSERT_EQ(mover.Committed(), 1);
+        std::uint16_t value = 0;
+        std::uint8_t layer = 0, z = 0;
+        UnpackCollisionId(mover.Record().id, value, layer, z);
+        EXPECT_EQ(value, static_cast<std::uint16_t>(std::uint32_t(serialId) + 8535u));
+    }
+    TileMap::ResetSerialCounter();
 }
 
 TEST(TileMapTest, AMapWithoutCellsFindsNothing) {

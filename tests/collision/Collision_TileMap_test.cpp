@@ -494,6 +494,28 @@ TEST(TileMap, ABadRecordChangesNothing) {
     }
 }
 
+// A record may leave the counter anywhere from 1 up: constructing maps after it never overflows,
+// and the counter a map then saves loads again.
+TEST(TileMap, ALoadedCounterAtTheTopOfItsRangeStartsTheNumberingAgain) {
+    TileMap source;
+    std::vector<std::uint8_t> bytes = SavedBytes(source);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = std::uint8_t(0x7FFFFFFFu >> (8 * i));   // the counter, after the kind
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    TileMap loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(TileMap::GetSerialCounter(), 2147483647);
+    EXPECT_EQ(TileMap().GetSerialId(), 2147483647);
+    EXPECT_EQ(TileMap::GetSerialCounter(), 1);
+    EXPECT_EQ(TileMap().GetSerialId(), 1);
+
+    const std::vector<std::uint8_t> again = SavedBytes(loaded);
+    Core::MemoryFile reread(again.data(), again.size());
+    TileMap reloaded;
+    EXPECT_TRUE(reloaded.Load(reread));
+    EXPECT_EQ(TileMap::GetSerialCounter(), 2);
+    TileMap::ResetSerialCounter();
+}
+
 TEST(TileMap, ACopyHasTheSizeButNoUsedCellsAndANewSerialId) {
     TileMap::ResetSerialCounter();
     TileMap map;

@@ -159,6 +159,42 @@ TEST_F(FileTest, CycleAndSharedChildRoundTripThroughDisk) {
     });
 }
 
+// Thousands of objects, each referring back to two written before it: every reference must name
+// the right object however many the stream holds, and writing what was read gives the same bytes.
+TEST_F(FileTest, ManyObjectsWithBackReferencesRoundTripToTheSameBytes) {
+    constexpr int kCount = 5000;
+    auto writeAll = [](const std::vector<Core::RefPtr<Node>>& nodes) {
+        Core::MemoryFile file;
+        for (const auto& node : nodes) file.WriteObject(node.Get());
+        EXPECT_FALSE(file.Fail());
+        return Bytes(file);
+    };
+    std::vector<Core::RefPtr<Node>> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        nodes.emplace_back(TAV_NEW Node());
+        nodes.back()->value = i;
+        if (i > 0) {
+            nodes.back()->left = nodes[static_cast<std::size_t>(i / 2)];
+            nodes.back()->right = nodes[static_cast<std::size_t>(i - 1)];
+        }
+    }
+    const std::vector<std::uint8_t> bytes = writeAll(nodes);
+    nodes.clear();
+
+    Core::MemoryFile reader(bytes.data(), bytes.size());
+    std::vector<Core::RefPtr<Node>> read;
+    for (int i = 0; i < kCount; ++i) read.emplace_back(Core::ReadObjectAs<Node>(reader));
+    ASSERT_FALSE(reader.Fail());
+    EXPECT_EQ(reader.Remaining(), 0u);
+    EXPECT_EQ(Node::loads, kCount);
+    for (int i = 1; i < kCount; ++i) {
+        ASSERT_EQ(read[static_cast<std::size_t>(i)]->value, i);
+        ASSERT_EQ(read[static_cast<std::size_t>(i)]->left.Get(), read[static_cast<std::size_t>(i / 2)].Get()) << i;
+        ASSERT_EQ(read[static_cast<std::size_t>(i)]->right.Get(), read[static_cast<std::size_t>(i - 1)].Get()) << i;
+    }
+    EXPECT_EQ(writeAll(read), bytes);
+}
+
 // A valid stream of a three-node chain whose last node is shared (a back-reference). Damaged
 // reads of cyclic graphs cannot be cleaned up by counting, so the fixture has no cycle.
 std::vector<std::uint8_t> ChainStream() {

@@ -425,6 +425,59 @@ TEST(ThreadManager, TryWriteLockFailsWhileTheLockIsHeld) {
     EXPECT_TRUE(manager.UnlockRWLock(lock));
 }
 
+// A guard holds its lock for its scope, can drop and retake it, and releases nothing it does not
+// hold. Whether the lock is held is read through what another hold of it can do.
+TEST(LockGuards, HoldForTheirScopeAndReleaseOnlyWhatTheyHold) {
+    ThreadManager manager;
+    const PAL::MutexHandle mutex = manager.CreateMutex(0);
+    const PAL::RWLockHandle lock = manager.CreateRWLock();
+    {
+        PAL::MutexGuard guard(&manager, mutex);
+        ASSERT_TRUE(guard);
+        guard.Unlock();
+        EXPECT_FALSE(guard);
+        EXPECT_FALSE(manager.UnlockMutex(mutex));   // released exactly once
+        EXPECT_TRUE(guard.Lock());
+    }
+    EXPECT_FALSE(manager.UnlockMutex(mutex));   // the scope's end released it
+    {
+        PAL::ReadGuard reader(&manager, lock);
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(manager.TryWriteLock(lock));
+        PAL::ReadGuard another(&manager, lock);   // readers share
+        EXPECT_TRUE(another);
+    }
+    {
+        PAL::WriteGuard writer(&manager, lock);
+        ASSERT_TRUE(writer);
+        PAL::RWLockGuard tried(&manager, lock, PAL::RWLockGuard::kTryWrite);
+        EXPECT_FALSE(tried);
+        writer.Unlock();
+        EXPECT_TRUE(tried.Lock());
+    }
+    EXPECT_TRUE(manager.TryWriteLock(lock));
+    EXPECT_TRUE(manager.UnlockRWLock(lock));
+    // Null managers and handles give guards that hold nothing and release nothing.
+    PAL::MutexGuard noManager(nullptr, mutex);
+    PAL::MutexGuard noMutex(&manager, nullptr);
+    PAL::WriteGuard noLock(&manager, nullptr);
+    EXPECT_FALSE(noManager);
+    EXPECT_FALSE(noMutex);
+    EXPECT_FALSE(noLock);
+    EXPECT_FALSE(noManager.Lock());
+}
+
+// A holder that destroys the mutex it holds makes its guard forget it.
+TEST(LockGuards, AForgottenMutexIsNotReleasedAgain) {
+    ThreadManager manager;
+    const PAL::MutexHandle mutex = manager.CreateMutex(0);
+    PAL::MutexGuard guard(&manager, mutex);
+    ASSERT_TRUE(guard);
+    guard.Forget();
+    manager.DestroyMutex(mutex);   // releases and destroys what the caller holds
+    EXPECT_FALSE(guard);
+}
+
 TEST(ThreadManager, ConditionCarriesASignalThereAndBack) {
     Probe probe;
     int stage = 0;

@@ -236,6 +236,28 @@ TEST_F(SurfaceFiles, ADamagedPngFallsBackToThePattern) {
     EXPECT_TRUE(IsPattern(*surface));
 }
 
+TEST_F(SurfaceFiles, ADamagedBmpFallsBackToThePattern) {
+    const std::string whole = WriteBmp("whole.bmp", 3, 2, kSixPixels);
+    std::FILE* in = std::fopen(whole.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::uint8_t> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    ASSERT_EQ(bytes.size(), 54u + 2 * 12);
+    bytes.resize(bytes.size() / 2);   // the second row and half the first are gone
+    Core::RefPtr<Surface> cut(new Surface(WriteBytes("cut.bmp", bytes).c_str()));
+    EXPECT_TRUE(IsPattern(*cut));
+    // 54 bytes of header and no pixels, claiming the largest size there is.
+    bytes.resize(54);
+    for (const int at : {18, 22}) {
+        bytes[at] = 0x00;
+        bytes[at + 1] = 0x40;   // 16384
+        bytes[at + 2] = bytes[at + 3] = 0;
+    }
+    Core::RefPtr<Surface> huge(new Surface(WriteBytes("huge.bmp", bytes).c_str()));
+    EXPECT_TRUE(IsPattern(*huge));
+}
+
 std::vector<std::uint8_t> RawFile(std::int32_t format, std::int32_t width, std::int32_t height, std::int32_t pitch,
                                   std::size_t pixelBytes) {
     Core::MemoryFile file;
@@ -340,6 +362,81 @@ TEST(ImageLibrary, RefusesAPngLargerThanTheLargestTextureBeforeDecoding) {
     Image image;
     EXPECT_FALSE(DecodeImage(png.data(), png.size(), image));
     EXPECT_EQ(image.width, 0);
+}
+
+// A BMP as written field by field: the file header, a 40-byte info header (or the 12-byte core
+// header) and `pixelBytes` bytes of pixel data.
+std::vector<std::uint8_t> BmpFile(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression,
+                                  std::size_t pixelBytes, bool coreHeader = false) {
+    Core::MemoryFile file;
+    const std::uint32_t infoSize = coreHeader ? 12 : 40;
+    file.WriteU8('B');
+    file.WriteU8('M');
+    file.WriteU32(static_cast<std::uint32_t>(14 + infoSize + pixelBytes));
+    file.WriteU32(0);
+    file.WriteU32(14 + infoSize);
+    file.WriteU32(infoSize);
+    if (coreHeader) {
+        for (const std::uint16_t value : {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                                          std::uint16_t(1), bits}) {
+            file.WriteU8(static_cast<std::uint8_t>(value));
+            file.WriteU8(static_cast<std::uint8_t>(value >> 8));
+        }
+    } else {
+        file.WriteI32(width);
+        file.WriteI32(height);
+        file.WriteU8(1);
+        file.WriteU8(0);
+        file.WriteU8(static_cast<std::uint8_t>(bits));
+        file.WriteU8(static_cast<std::uint8_t>(bits >> 8));
+        file.WriteU32(compression);
+        for (int i = 0; i < 5; ++i) file.WriteU32(0);   // image size, resolutions, palette counts
+    }
+    for (std::size_t i = 0; i < pixelBytes; ++i) file.WriteU8(static_cast<std::uint8_t>(i * 13 + 5));
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// An uncompressed BMP must hold every row it claims: 24-bit rows of width 3 take 12 bytes each.
+TEST(ImageLibrary, AnUncompressedBmpShorterThanItsRowsIsDamaged) {
+    const std::vector<std::uint8_t> whole = BmpFile(3, 2, 24, 0, 24);
+    std::vector<std::uint8_t> lastByteMissing = whole;
+    lastByteMissing.pop_back();
+    std::vector<std::uint8_t> cutInHalf = whole;
+    cutInHalf.resize(whole.size() / 2);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a header alone claiming 16384 x 16384", BmpFile(16384, 16384, 24, 0, 0)},
+        {"a header alone claiming 16384 x 16384 top row first", BmpFile(16384, -16384, 32, 0, 0)},
+        {"cut in half", cutInHalf},
+        {"the last byte missing", lastByteMissing},
+        {"one row of two", BmpFile(3, 2, 24, 0, 12)},
+        {"one row of two, top row first", BmpFile(3, -2, 24, 0, 12)},
+        {"a core header, one row short", BmpFile(3, 2, 24, 0, 12, true)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Image image;
+        EXPECT_FALSE(DecodeImage(test.bytes.data(), test.bytes.size(), image));
+        EXPECT_EQ(image.width, 0);
+        EXPECT_TRUE(image.pixels.empty());
+    }
+    // Complete files still decode, with or without bytes after the rows.
+    const Case complete[] = {
+        {"whole", whole},
+        {"whole, top row first", BmpFile(3, -2, 24, 0, 24)},
+        {"whole with a trailer", BmpFile(3, 2, 24, 0, 30)},
+        {"a core header", BmpFile(3, 2, 24, 0, 24, true)},
+    };
+    for (const Case& test : complete) {
+        SCOPED_TRACE(test.what);
+        Image image;
+        EXPECT_TRUE(DecodeImage(test.bytes.data(), test.bytes.size(), image));
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+    }
 }
 
 TEST(ImageLibrary, ScalesToTheRequestedSizeAndKeepsAUniformColour) {
