@@ -1,6 +1,10 @@
 #pragma once
 // The extent of a scene node: a box in the node's own space, the same box carried into world
 // space, and a translucent solid that can show the world box for debugging. Every node embeds one.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "core/Core_Object.h"
 #include "engine/Engine_Mesh.h"
 #include "math/Math_Box.h"
@@ -20,10 +24,33 @@ public:
     static Math::Box MakeBox(const Math::Vector3& least, const Math::Vector3& most);
 
     // World corner i := matrix x local corner i. Centre and planes keep their values: only the
-    // corners take part in merging and culling.
+    // corners take part in merging and culling. The scene graph asks for this for every node
+    // every frame, mostly with the matrix of the frame before: when neither the matrix (bit for
+    // bit), the local box nor the world box has changed since the last transform, the corners
+    // already hold the result and are left as they are.
     void Transform(const Math::Matrix4& matrix);
     // Widens the world box to enclose the other's world box.
     void Merge(const BoundingVolume& other);
+    // A group's update as a bracket: Transform(matrix), the merges of its children, then
+    // EndMerges. When the matrix and the local box are those of the last bracket and the same
+    // boxes, unchanged, merge in the same order, the world box already holds the result and
+    // neither the transform nor the merges are redone; at the bracket's end the box is what the
+    // plain steps give, bit for bit. Inside the bracket, before its end, the world box may
+    // already hold the end result.
+    void BeginMerges(const Math::Matrix4& matrix);
+    void EndMerges();
+
+    // Ends the bracket however the scope is left (a script error unwinds through updates).
+    class MergeScope {
+    public:
+        MergeScope(BoundingVolume& volume, const Math::Matrix4& matrix) : volume_(volume) { volume_.BeginMerges(matrix); }
+        ~MergeScope() { volume_.EndMerges(); }
+        MergeScope(const MergeScope&) = delete;
+        MergeScope& operator=(const MergeScope&) = delete;
+
+    private:
+        BoundingVolume& volume_;
+    };
     // Both boxes become `box`, and the debug mesh follows.
     void SetLocalBox(const Math::Box& box);
     // The debug mesh's eight vertices move onto the world box's corners.
@@ -39,6 +66,32 @@ public:
     static const std::uint32_t kSolidIndices[kSolidIndexCount];
 
 private:
+    // One merge of a bracket: which box, as it stood then, and the extremes the merged box was
+    // built from (enough to rebuild it without reading that box again).
+    struct MergeRecord {
+        std::uintptr_t box;   // compared only: the box may be gone by the next bracket
+        std::uint64_t stamp;
+        Math::Vector3 least;
+        Math::Vector3 most;
+    };
+
+    void MarkChanged();
+    // Puts the world box back as it stood after the first `count` recorded merges.
+    void RebuildAfter(std::size_t count);
+
+    // The matrix of the last transform, and whether the world corners are still its result.
+    Math::Matrix4 transformedBy_;
+    // Taken from one counter for every box, anew at each change of the world box, so a box at
+    // the address of a dead one never passes for it.
+    std::uint64_t stamp_;
+    bool transformCurrent_ = false;
+    // Inside BeginMerges..EndMerges; the world box holds the last bracket's result and the
+    // merges so far matched its records; the records describe how the world box was built.
+    bool merging_ = false;
+    bool replaying_ = false;
+    bool recorded_ = false;
+    std::size_t replayed_ = 0;
+    std::vector<MergeRecord> merges_;
     Math::Box worldBox_;
     Math::Box localBox_;
     Core::RefPtr<Mesh> debugMesh_;

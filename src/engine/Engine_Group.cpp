@@ -10,7 +10,23 @@ namespace Engine {
 
 TAV_IMPLEMENT_CLASS(Group, "Engine::Group")
 
+namespace {
+
+// How many children ahead a group asks for a child's lines. Children of a big group lie all over
+// the heap and each pass touches a few lines of every one, so without asking ahead every child
+// costs several trips to memory one after another.
+constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::size_t kCacheLine = 64;
+
+void PrefetchLines(const void* address, std::size_t bytes) {
+    const char* start = static_cast<const char*>(address);
+    for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(start + offset);
+}
+
+}  // namespace
+
 Group::Group(const Group& other) : Node(other) {
+    group_ = true;
     for (const Core::RefPtr<Node>& child : other.children_) {
         Core::Object* copy = child->Clone();
         Core::RefPtr<Node> clone(dynamic_cast<Node*>(copy));
@@ -83,9 +99,34 @@ void Group::RemoveAllChildren() {
     for (const Core::RefPtr<Node>& child : removed) Unlist(*child);
 }
 
+void Group::PrefetchAhead(std::size_t index) const {
+    if (index + kPrefetchDistance < children_.size()) {
+        const Node* ahead = children_[index + kPrefetchDistance].Get();
+        // The links and flags at the front, the matrix and the world box, and what the derived
+        // type keeps after the node (a group's list and local matrix, a sprite's animation state).
+        PrefetchLines(ahead, 2 * kCacheLine);
+        PrefetchLines(&ahead->worldMatrix_, sizeof(ahead->worldMatrix_) + 3 * kCacheLine);
+        PrefetchLines(reinterpret_cast<const char*>(ahead) + sizeof(Node), 3 * kCacheLine);
+    }
+    const std::size_t half = index + kPrefetchDistance / 2;
+    if (half < children_.size()) {
+        const Node* nearer = children_[half].Get();
+        if (nearer->group_) {
+            const Group* group = static_cast<const Group*>(nearer);
+            if (!group->children_.empty()) {
+                const Node* first = group->children_.front().Get();
+                PrefetchLines(first, 2 * kCacheLine);
+                PrefetchLines(&first->worldMatrix_, sizeof(first->worldMatrix_) + 3 * kCacheLine);
+                PrefetchLines(reinterpret_cast<const char*>(first) + sizeof(Node), 2 * kCacheLine);
+            }
+        }
+    }
+}
+
 void Group::UpdateChildren(float dt) {
     // By index, each child held while it runs: an update may change the list.
     for (std::size_t i = 0; i < children_.size(); ++i) {
+        PrefetchAhead(i);
         const Core::RefPtr<Node> child = children_[i];
         child->Update(dt);
     }
@@ -127,8 +168,10 @@ void Group::Update(float dt) {
 
 void Group::UpdateWithWorldMatrix(const Math::Matrix4& world, float dt) {
     worldMatrix_ = world;
-    boundingVolume_.Transform(worldMatrix_);
-    UpdateChildren(dt);
+    {
+        const BoundingVolume::MergeScope merges(boundingVolume_, worldMatrix_);
+        UpdateChildren(dt);
+    }
     MergeIntoParent();
 }
 
@@ -139,6 +182,7 @@ void Group::Draw() {}
 void Group::DrawRecursive() {
     Draw();
     for (std::size_t i = 0; i < children_.size(); ++i) {
+        PrefetchAhead(i);
         const Core::RefPtr<Node> child = children_[i];
         child->DrawRecursive();
     }

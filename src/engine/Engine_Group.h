@@ -9,7 +9,7 @@ namespace Engine {
 
 class Group : public Node {
 public:
-    Group() = default;
+    Group() { group_ = true; }
     // The node copy, then a clone of every child, adopted by the copy without OnAttach.
     Group(const Group& other);
     ~Group() override;
@@ -59,6 +59,9 @@ private:
     // True when `target` is `from` or lies in its subtree.
     static bool Reaches(const Node* from, const Node* target);
     void Append(const Core::RefPtr<Node>& node);
+    // Asks for the cache lines an update or a draw reads of the child `ahead` places after
+    // `index`, and of the first child of the one half as far ahead.
+    void PrefetchAhead(std::size_t index) const;
     // Drops a node's listing; without another listing here, also its parent link to this group.
     void Unlist(Node& node);
 

@@ -15,15 +15,15 @@ Node::Node() = default;
 
 Node::Node(const Node& other)
     : Core::Object(other),
-      worldMatrix_(other.worldMatrix_),
-      boundingVolume_(other.boundingVolume_),
       reservedFlag_(other.reservedFlag_),
       mergeIntoParent_(other.mergeIntoParent_),
       showBounds_(other.showBounds_),
       visible_(other.visible_),
       hudObject_(other.hudObject_),
       updateCallback_(other.updateCallback_),
-      name_(other.name_) {
+      name_(other.name_),
+      worldMatrix_(other.worldMatrix_),
+      boundingVolume_(other.boundingVolume_) {
     for (const Core::RefPtr<NodeController>& controller : other.controllers_) {
         if (!controller) continue;
         Core::Object* copy = controller->Clone();

@@ -99,15 +99,15 @@ protected:
     // with `effect` (the queue drops it without one).
     void SubmitDebugBox(const Core::RefPtr<Renderer::Effect>& effect);
 
-    Math::Matrix4 worldMatrix_;
-    BoundingVolume boundingVolume_;
-
 private:
     friend class Group;
 
     static void DefaultUpdateCallback(Node& node, float dt);
 
     Node* parent_ = nullptr;
+    // Set by Group's constructors: lets a group look ahead into its children's lists without a
+    // virtual call.
+    bool group_ = false;
     // The nodes whose parent link names this node, cleared when it goes.
     std::vector<Node*> linkedChildren_;
     // How many group lists hold this node; a loaded group may appear in one list only.
@@ -121,6 +121,11 @@ private:
     UpdateCallback updateCallback_ = &DefaultUpdateCallback;
     Core::String name_;
     std::vector<Core::RefPtr<NodeController>> controllers_;
+
+protected:
+    // Last, so that the links and flags every pass reads share the object's first cache lines.
+    Math::Matrix4 worldMatrix_;
+    BoundingVolume boundingVolume_;
 };
 
 }  // namespace Engine

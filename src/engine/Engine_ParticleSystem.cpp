@@ -68,7 +68,7 @@ void ParticleSystem::Draw() {
     if (!IsHUDObject()) {
         boundingVolume_.Transform(parent);
         const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
-        if (sceneGraph && sceneGraph->GetFrustum().ClassifyBox(boundingVolume_.GetWorldBox()) == Math::ClassifyResult::Outside)
+        if (sceneGraph && sceneGraph->GetFrustum().IsBoxOutside(boundingVolume_.GetWorldBox()))
             return;
     }
     RenderQueue* queue = RenderQueue::Get();

@@ -50,7 +50,7 @@ void SceneGraph::Update(float dt) {
     CallUpdateCallback(dt);
     UpdateControllers(dt);
     // The root has no parent: it keeps its own matrix and merges into nothing.
-    boundingVolume_.Transform(worldMatrix_);
+    const BoundingVolume::MergeScope merges(boundingVolume_, worldMatrix_);
     UpdateChildren(dt);
 }
 

@@ -154,7 +154,7 @@ void Sprite::Update(float dt) {
 }
 
 Math::Matrix4 Sprite::GetDrawMatrix() const {
-    const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
+    const SpriteAnimation* animation = animationIndex_ < animations_.size() ? animations_[animationIndex_].Get() : nullptr;
     float width = animation ? static_cast<float>(animation->GetFrameWidth()) : 0.0f;
     float height = animation ? static_cast<float>(animation->GetFrameHeight()) : 0.0f;
     if (flipHorizontal_) width = -width;
@@ -204,7 +204,7 @@ void Sprite::Draw() {
         if (IsShowBounds()) boundingVolume_.RefreshDebugMesh();
         const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
         if (sceneGraph &&
-            sceneGraph->GetFrustum().ClassifyBox(boundingVolume_.GetWorldBox()) == Math::ClassifyResult::Outside)
+            sceneGraph->GetFrustum().IsBoxOutside(boundingVolume_.GetWorldBox()))
             return;
     }
     RenderQueue* queue = RenderQueue::Get();

@@ -20,7 +20,7 @@ Math::Box TransformedBox(const Math::Box& box, const Math::Matrix4& matrix) {
 
 bool OutsideView(const Math::Box& box, const Math::Matrix4& matrix) {
     const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
-    return sceneGraph && sceneGraph->GetFrustum().ClassifyBox(TransformedBox(box, matrix)) == Math::ClassifyResult::Outside;
+    return sceneGraph && sceneGraph->GetFrustum().IsBoxOutside(TransformedBox(box, matrix));
 }
 
 }  // namespace

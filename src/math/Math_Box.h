@@ -26,6 +26,10 @@ public:
     static Box& Enclose(Box& out, const Box* boxes, std::size_t count, float margin);
     // The box around two boxes; `out` may be either of them.
     static Box& Merge(Box& out, const Box& first, const Box& second, float margin);
+    // The two steps of Merge: the least and most coordinates over the first box's corners and
+    // then the second's, and the box built from such extremes (`out` may be either box).
+    static void MergeExtremes(const Box& first, const Box& second, Vector3& least, Vector3& most);
+    static Box& FromExtremes(Box& out, const Vector3& least, const Vector3& most, float margin);
 };
 
 // Start-up and shut-down hooks of the box scratch, kept in the engine's start-up order. Merge

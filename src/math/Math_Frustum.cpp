@@ -72,14 +72,35 @@ bool Frustum::SetFromMatrices(const Matrix4& world) {
 ClassifyResult Frustum::ClassifyBox(const Box& box) const {
     ClassifyResult result = ClassifyResult::Inside;
     for (const Plane& plane : planes) {
-        int behind = 0;
+        bool anyBehind = false;
+        bool allBehind = true;
+        // Once a plane has corners on both sides, its remaining corners cannot change the answer.
         for (const Vector3& corner : box.corners) {
-            if (corner.ClassifyToPlane(plane) == ClassifyResult::Behind) ++behind;
+            if (corner.ClassifyToPlane(plane) == ClassifyResult::Behind) {
+                anyBehind = true;
+            } else {
+                allBehind = false;
+            }
+            if (anyBehind && !allBehind) break;
         }
-        if (behind == 8) return ClassifyResult::Outside;
-        if (behind > 0) result = ClassifyResult::Intersecting;
+        if (allBehind) return ClassifyResult::Outside;
+        if (anyBehind) result = ClassifyResult::Intersecting;
     }
     return result;
+}
+
+bool Frustum::IsBoxOutside(const Box& box) const {
+    for (const Plane& plane : planes) {
+        bool allBehind = true;
+        for (const Vector3& corner : box.corners) {
+            if (corner.ClassifyToPlane(plane) != ClassifyResult::Behind) {
+                allBehind = false;
+                break;
+            }
+        }
+        if (allBehind) return true;
+    }
+    return false;
 }
 
 }  // namespace Math

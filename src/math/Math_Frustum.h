@@ -25,6 +25,9 @@ public:
     // plane, else Intersecting (0). Only corners are tested, so a large box outside past a
     // frustum edge can still count as Intersecting.
     ClassifyResult ClassifyBox(const Box& box) const;
+    // ClassifyBox(box) == Outside, without counting: a plane is given up at its first corner that
+    // is not behind it, so a box well inside costs one point test per plane.
+    bool IsBoxOutside(const Box& box) const;
 };
 
 }  // namespace Math

@@ -174,15 +174,6 @@ Matrix4& ScaleMatrix4Elements(Matrix4& out, const Matrix4& matrix, float scale) 
     return out;
 }
 
-Vector3& TransformVector3(Vector3& out, const Matrix4& matrix, const Vector3& point) {
-    const float* e = matrix.m;
-    const Vector3 result(e[0] * point.x + e[4] * point.y + e[8] * point.z + e[12],
-                         e[1] * point.x + e[5] * point.y + e[9] * point.z + e[13],
-                         e[2] * point.x + e[6] * point.y + e[10] * point.z + e[14]);
-    out = result;
-    return out;
-}
-
 Vector4& TransformVector4(Vector4& out, const Matrix4& matrix, const Vector4& vector) {
     const float* e = matrix.m;
     const Vector4 result(e[0] * vector.x + e[4] * vector.y + e[8] * vector.z + e[12] * vector.w,

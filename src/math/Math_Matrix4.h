@@ -46,8 +46,16 @@ Matrix4& OrthographicMatrix4(Matrix4& out, float left, float right, float bottom
 // Every element of `matrix` times `scale`.
 Matrix4& ScaleMatrix4Elements(Matrix4& out, const Matrix4& matrix, float scale);
 
-// The point p with w = 1, without a division by w.
-Vector3& TransformVector3(Vector3& out, const Matrix4& matrix, const Vector3& point);
+// The point p with w = 1, without a division by w. Inline: the scene graph carries box corners
+// through it for every node each frame.
+inline Vector3& TransformVector3(Vector3& out, const Matrix4& matrix, const Vector3& point) {
+    const float* e = matrix.m;
+    const Vector3 result(e[0] * point.x + e[4] * point.y + e[8] * point.z + e[12],
+                         e[1] * point.x + e[5] * point.y + e[9] * point.z + e[13],
+                         e[2] * point.x + e[6] * point.y + e[10] * point.z + e[14]);
+    out = result;
+    return out;
+}
 // M v for a homogeneous vector.
 Vector4& TransformVector4(Vector4& out, const Matrix4& matrix, const Vector4& vector);
 

@@ -9,6 +9,9 @@ namespace Math {
 namespace {
 // Points this close to a plane's reference point classify as on the plane.
 constexpr float kPlaneDeadZone = 0.05f;
+// A squared length at or above this has a root above the dead zone (the root is monotonic and
+// correctly rounded), so only points nearer than about 0.051 need the root itself.
+constexpr float kClearOfDeadZoneSquared = 0.0026f;
 }  // namespace
 
 float Vector3::Length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -23,7 +26,8 @@ void Vector3::Normalize() {
 
 ClassifyResult Vector3::ClassifyToPlane(const Plane& plane) const {
     const Vector3 offset = *this - plane.point;
-    if (offset.Length() < kPlaneDeadZone) return ClassifyResult::Intersecting;
+    const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+    if (!(squared >= kClearOfDeadZoneSquared) && offset.Length() < kPlaneDeadZone) return ClassifyResult::Intersecting;
     const float side = offset.Dot(plane.normal);
     if (side > 0.0f) return ClassifyResult::InFront;
     if (side < 0.0f) return ClassifyResult::Behind;

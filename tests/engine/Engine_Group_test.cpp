@@ -172,6 +172,150 @@ TEST_F(GroupTest, AGroupsBoxEnclosesItsMergingChildrenAndReachesItsParentSoWiden
     EXPECT_EQ(root.corners[Math::Box::kxyz], Math::Vector3(-5.0f, -5.0f, -5.0f));
 }
 
+void ExpectSameWorldBox(const BoundingVolume& actual, const BoundingVolume& expected) {
+    const Math::Box& a = actual.GetWorldBox();
+    const Math::Box& b = expected.GetWorldBox();
+    EXPECT_EQ(std::memcmp(&a.center, &b.center, sizeof a.center), 0);
+    EXPECT_EQ(std::memcmp(a.corners, b.corners, sizeof a.corners), 0);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.planes[i].point, b.planes[i].point);
+        EXPECT_EQ(a.planes[i].normal, b.planes[i].normal);
+        EXPECT_EQ(a.planes[i].d, b.planes[i].d);
+    }
+}
+
+// A bracket that finds its matrix and merges as they were keeps its box without redoing them; it
+// must end where the plain steps (transform, then each merge) end, bit for bit, whatever changed:
+// a merged box, the number or order of merges, the matrix, the local box.
+TEST_F(GroupTest, ABoxBracketEndsWhereThePlainTransformAndMergesEnd) {
+    BoundingVolume children[3];
+    const Math::Matrix4 places[3] = {Translation(20.0f, 0.0f, 0.0f), Translation(0.0f, -15.0f, 3.0f),
+                                     Translation(-7.0f, 8.0f, -40.0f)};
+    for (int i = 0; i < 3; ++i) children[i].Transform(places[i]);
+
+    struct Frame {
+        const char* change;
+        Math::Matrix4 matrix;
+        std::vector<int> merged;    // children merged, in order
+        int moved = -1;             // a child whose box moves before the frame
+        bool newLocalBox = false;
+    };
+    const Math::Matrix4 home = Translation(1.0f, 2.0f, 3.0f);
+    const Frame frames[] = {
+        {"first", home, {0, 1, 2}},
+        {"the same again", home, {0, 1, 2}},
+        {"and again", home, {0, 1, 2}},
+        {"the middle child moved", home, {0, 1, 2}, 1},
+        {"the last merge left out", home, {0, 1}},
+        {"back again", home, {0, 1, 2}},
+        {"a new order", home, {2, 0, 1}},
+        {"no merges", home, {}},
+        {"no merges again", home, {}},
+        {"merges again", home, {0, 2}},
+        {"the matrix changed", Translation(-3.0f, 0.5f, 9.0f), {0, 2}},
+        {"the same with a new local box", Translation(-3.0f, 0.5f, 9.0f), {0, 2}, -1, true},
+        {"one merged twice", Translation(-3.0f, 0.5f, 9.0f), {0, 0, 2}},
+        {"the first child moved", Translation(-3.0f, 0.5f, 9.0f), {0, 0, 2}, 0},
+    };
+    BoundingVolume bracketed;
+    BoundingVolume plain;
+    float shift = 0.0f;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.change);
+        if (frame.moved >= 0) {
+            shift += 50.0f;
+            children[frame.moved].Transform(places[frame.moved] * Translation(shift, shift, 0.0f));
+        }
+        if (frame.newLocalBox) {
+            const Math::Box box = BoundingVolume::MakeBox(Math::Vector3(-1, -2, -3), Math::Vector3(4, 5, 6));
+            bracketed.SetLocalBox(box);
+            plain.SetLocalBox(box);
+        }
+        bracketed.BeginMerges(frame.matrix);
+        for (int index : frame.merged) bracketed.Merge(children[index]);
+        bracketed.EndMerges();
+
+        plain.Transform(frame.matrix);
+        for (int index : frame.merged) plain.Merge(children[index]);
+        ExpectSameWorldBox(bracketed, plain);
+    }
+}
+
+// Moving, dropping or reshaping a node deep in a tree reaches every ancestor's box on the next
+// update, as it does in a tree built that way from the start.
+TEST_F(GroupTest, AChangeDeepInTheTreeReachesEveryAncestorsBox) {
+    struct Shape {
+        const char* change;
+        Math::Vector3 deepAt;
+        bool deepMerges;
+        bool siblingListed;
+        float deepHalf;
+    };
+    struct Tree {
+        Core::RefPtr<SceneGraph> scene;
+        Core::RefPtr<TransformationGroup> outer, middle, deep, sibling;
+    };
+    auto build = [this](Tree& tree) {
+        tree.scene = Core::RefPtr<SceneGraph>(TAV_NEW SceneGraph(renderer_.Get()));
+        tree.outer = Core::RefPtr<TransformationGroup>(TAV_NEW TransformationGroup());
+        tree.middle = Core::RefPtr<TransformationGroup>(TAV_NEW TransformationGroup());
+        tree.deep = Core::RefPtr<TransformationGroup>(TAV_NEW TransformationGroup());
+        tree.sibling = Core::RefPtr<TransformationGroup>(TAV_NEW TransformationGroup());
+        tree.outer->SetTransform(Translation(10.0f, 0.0f, 0.0f));
+        tree.middle->SetTransform(Translation(0.0f, 20.0f, 0.0f));
+        tree.sibling->SetTransform(Translation(-30.0f, 0.0f, 0.0f));
+        tree.scene->AddChild(tree.outer);
+        tree.outer->AddChild(tree.middle);
+        tree.outer->AddChild(tree.sibling);
+        tree.middle->AddChild(tree.deep);
+    };
+    auto apply = [](Tree& tree, const Shape& shape) {
+        tree.deep->SetTransform(Translation(shape.deepAt.x, shape.deepAt.y, shape.deepAt.z));
+        tree.deep->SetMergeIntoParent(shape.deepMerges);
+        const Math::Vector3 half(shape.deepHalf, shape.deepHalf, shape.deepHalf);
+        if (tree.deep->GetBoundingVolume().GetLocalBox().corners[0] != half)
+            tree.deep->GetBoundingVolume().SetLocalBox(
+                BoundingVolume::MakeBox(Math::Vector3(-half.x, -half.y, -half.z), half));
+        const bool listed = tree.outer->GetChildCount() == 2;
+        if (listed && !shape.siblingListed) tree.outer->RemoveChild(tree.sibling);
+        if (!listed && shape.siblingListed) tree.outer->AddChild(tree.sibling);
+    };
+    const Shape shapes[] = {
+        {"as built", Math::Vector3(0, 0, 0), true, true, 5.0f},
+        {"updated again", Math::Vector3(0, 0, 0), true, true, 5.0f},
+        {"the deep node moved far out", Math::Vector3(400, -300, 2), true, true, 5.0f},
+        {"moved back in", Math::Vector3(1, 1, 0), true, true, 5.0f},
+        {"the deep node stops merging", Math::Vector3(1, 1, 0), false, true, 5.0f},
+        {"the sibling taken out", Math::Vector3(1, 1, 0), false, false, 5.0f},
+        {"merging again, grown", Math::Vector3(1, 1, 0), true, false, 60.0f},
+        {"the sibling back", Math::Vector3(1, 1, 0), true, true, 60.0f},
+        {"unchanged", Math::Vector3(1, 1, 0), true, true, 60.0f},
+    };
+    Tree living;
+    build(living);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.change);
+        apply(living, shape);
+        living.scene->Update(0.0f);
+        Tree fresh;
+        build(fresh);
+        apply(fresh, shape);
+        fresh.scene->Update(0.0f);
+        const std::pair<Node*, Node*> pairs[] = {{living.scene.Get(), fresh.scene.Get()},
+                                                 {living.outer.Get(), fresh.outer.Get()},
+                                                 {living.middle.Get(), fresh.middle.Get()},
+                                                 {living.deep.Get(), fresh.deep.Get()}};
+        for (const auto& pair : pairs) {
+            const Math::Box& a = pair.first->GetBoundingVolume().GetWorldBox();
+            const Math::Box& b = pair.second->GetBoundingVolume().GetWorldBox();
+            EXPECT_EQ(std::memcmp(a.corners, b.corners, sizeof a.corners), 0) << pair.first->GetNodeType();
+        }
+    }
+    // The root encloses the deep node where it ended: 60 about (11, 21, 0).
+    EXPECT_EQ(living.scene->GetBoundingVolume().GetWorldBox().corners[Math::Box::kXYZ], Math::Vector3(71, 81, 60));
+}
+
 TEST_F(GroupTest, FindByNameSearchesDepthFirstPreOrderAndMatchesCase) {
     Core::RefPtr<Group> root = Named(TAV_NEW Group(), "x");
     Core::RefPtr<Group> first = Named(TAV_NEW Group(), "first");

@@ -98,3 +98,26 @@ TEST(Box, MergeGrowsABoxToEncloseAnotherInPlace) {
     ExpectSameBox(intoSecond, grown);
     Math::ReleaseBoxScratch();
 }
+
+// Merge is enclosing the pair, field for field, whatever the corners (here not axis-aligned, as
+// a turned node's world box is) and the margin, into either box.
+TEST(Box, MergeGivesWhatEnclosingThePairGives) {
+    Box turned = MakeBox(Vector3(-1, -2, -3), Vector3(4, 5, 6));
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c = turned.corners[i];
+        turned.corners[i] = Vector3(0.8f * c.x - 0.6f * c.y + 7.25f, 0.6f * c.x + 0.8f * c.y - 1.5f, c.z * 0.5f);
+    }
+    const Box other = MakeBox(Vector3(-9, 0.25f, -0.5f), Vector3(-3, 11, 2));
+    for (float margin : {0.0f, 0.75f, -2.0f}) {
+        SCOPED_TRACE(margin);
+        const Box pair[2] = {turned, other};
+        Box enclosed;
+        Box::Enclose(enclosed, pair, 2, margin);
+        Box merged;
+        ExpectSameBox(Box::Merge(merged, turned, other, margin), enclosed);
+        Box intoFirst = turned;
+        ExpectSameBox(Box::Merge(intoFirst, intoFirst, other, margin), enclosed);
+        Box intoSecond = other;
+        ExpectSameBox(Box::Merge(intoSecond, turned, intoSecond, margin), enclosed);
+    }
+}

@@ -134,3 +134,67 @@ TEST(Frustum, AWorldMatrixWithoutInverseLeavesTheFrustumAsItWas) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(frustum.corners[i], before.corners[i]);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(frustum.planes[i].normal, before.planes[i].normal);
 }
+
+// The quick outside test must agree with the counting classification on every kind of box: inside,
+// wholly beyond each plane, straddling each plane, behind the camera, and boxes whose corners sit
+// in the dead zone about a plane's reference point (which never count as behind).
+TEST(Frustum, TheOutsideTestAgreesWithClassifyingOnEveryPlane) {
+    const Frustum frustum = EyeFrustum();
+    struct Case {
+        const char* name;
+        Box box;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"inside", CubeAround(Vector3(0, 0, -10), 1), false},
+        {"behind the camera", CubeAround(Vector3(0, 0, 5), 1), true},
+        {"around the camera", CubeAround(Vector3(0, 0, 0), 0.5f), true},
+        {"beyond the top plane", CubeAround(Vector3(0, 30, -10), 1), true},
+        {"straddling the top plane", CubeAround(Vector3(0, 10, -10), 1), false},
+        {"beyond the bottom plane", CubeAround(Vector3(0, -30, -10), 1), true},
+        {"straddling the bottom plane", CubeAround(Vector3(0, -10, -10), 1), false},
+        {"between the camera and the near plane", MakeBox(Vector3(-0.1f, -0.1f, -0.8f), Vector3(0.1f, 0.1f, -0.2f)),
+         true},
+        {"straddling the near plane", CubeAround(Vector3(0, 0, -1), 0.5f), false},
+        {"beyond the far plane", CubeAround(Vector3(0, 0, -120), 5), true},
+        {"straddling the far plane", CubeAround(Vector3(0, 0, -100), 5), false},
+        {"beyond the right plane", CubeAround(Vector3(30, 0, -10), 1), true},
+        {"straddling the right plane", CubeAround(Vector3(10, 0, -10), 1), false},
+        {"beyond the left plane", CubeAround(Vector3(-30, 0, -10), 1), true},
+        {"straddling the left plane", CubeAround(Vector3(-10, 0, -10), 1), false},
+        {"flat, lying on the near plane", MakeBox(Vector3(-0.5f, -0.5f, -1.0f), Vector3(0.5f, 0.5f, -1.0f)), false},
+        {"a corner in the near plane's dead zone, the rest behind",
+         MakeBox(Vector3(-0.02f, -0.02f, -0.98f), Vector3(0.0f, 0.0f, -0.5f)), false},
+        {"just clear of the near plane's dead zone, all behind",
+         MakeBox(Vector3(-0.04f, -0.04f, -0.97f), Vector3(-0.03f, -0.03f, -0.5f)), true},
+        {"around the whole frustum", CubeAround(Vector3(0, 0, -50), 500), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frustum.IsBoxOutside(c.box), c.outside);
+        EXPECT_EQ(frustum.ClassifyBox(c.box) == ClassifyResult::Outside, c.outside);
+    }
+}
+
+// Points behind a plane near its reference point: inside 0.05 of it they count as on the plane,
+// from 0.05 out as behind, the same on both sides of the distance where the root is skipped.
+TEST(Frustum, ThePointTestsDeadZoneEndsAtItsRadius) {
+    const Frustum frustum = EyeFrustum();
+    const Math::Plane& nearPlane = frustum.planes[Frustum::kNear];
+    struct Case {
+        float distance;
+        ClassifyResult expected;
+    };
+    const Case cases[] = {
+        {0.0f, ClassifyResult::Intersecting},  {0.03f, ClassifyResult::Intersecting},
+        {0.0499f, ClassifyResult::Intersecting}, {0.0501f, ClassifyResult::Behind},
+        {0.0509f, ClassifyResult::Behind},       {0.0511f, ClassifyResult::Behind},
+        {0.2f, ClassifyResult::Behind},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        // Towards the camera from the near plane's reference point, so behind the plane.
+        const Vector3 point(nearPlane.point.x, nearPlane.point.y, nearPlane.point.z + c.distance);
+        EXPECT_EQ(point.ClassifyToPlane(nearPlane), c.expected);
+    }
+}
