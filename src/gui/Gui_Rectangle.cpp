@@ -322,4 +322,3 @@ const MethodRecord<GUI::NRectangle> LuaBinding<GUI::NRectangle>::methods[] = {
     {nullptr, nullptr},
 };
 
-template class LuaBinding<GUI::NRectangle>;
