@@ -322,3 +322,4 @@ const MethodRecord<GUI::NRectangle> LuaBinding<GUI::NRectangle>::methods[] = {
     {nullptr, nullptr},
 };
 
+template class LuaBinding<GUI::NRectangle>;
