@@ -35,6 +35,8 @@ void Label::FitText() {
     if (font_) font_->MeasureText(text_, measuredWidth, measuredHeight);
     SetHeight(font_ ? font_->GetLineHeight() : 0.0f);
     SetWidth(static_cast<float>(measuredWidth));
+    // The rectangles follow at once: a label whose text was just set draws it in the same frame.
+    UpdateLayout();
 }
 
 void Label::SetTextValue(const Core::String& text) {
