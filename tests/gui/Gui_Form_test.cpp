@@ -181,6 +181,20 @@ TEST_F(ControlsTest, AModalFormReleasedBeforeItWasAddedLeavesNoHudPointerBehind)
     Step(10, 10, false);
 }
 
+TEST_F(ControlsTest, TheCursorIsDrawnAtTheHudsMouseNotTheLiveOne) {
+    Core::RefPtr<Form> form(TAV_NEW Form());
+    form->SetPositionValue(Math::Vector2D(100, 100));
+    hud_->AddForm(Core::RefPtr<Control>(form.Get()));
+    MoveTo(200, 150);
+    Step(210, 160, false);
+    ASSERT_TRUE(hud_->GetCursorManager()->GetCursor());
+    const Math::Vector3* v = hud_->GetCursorManager()->GetCursor()->GetContext()->GetVertices();
+    // The arrow hangs from its hot spot (0, 32) on the mouse point.
+    EXPECT_EQ(v[0].x, 210.0f);
+    EXPECT_EQ(v[0].y, 128.0f);
+    EXPECT_EQ(v[2].y, 160.0f);
+}
+
 TEST_F(ControlsTest, TheCloseButtonShowsOnlyOnAVisibleFormThatWantsIt) {
     Core::RefPtr<Form> form(TAV_NEW Form());
     const Button& close = *form->GetCloseButton();
