@@ -115,6 +115,45 @@ TEST_F(ControlsTest, AFormWithEveryControlRoundTripsWithItsStateAndItsCloseButto
     EXPECT_FALSE(loaded->IsRegistered());
 }
 
+TEST_F(ControlsTest, AHudWithEveryControlSavesLoadsAndRunsAgain) {
+    Core::RefPtr<Form> form(TAV_NEW Form());
+    form->SetPositionValue(Math::Vector2D(100, 100));
+    form->SetControlSize(Math::Vector2D(500, 400));
+    Core::Object* (*const makers[])() = {&Button::Create,     &ProgressBar::Create, &CheckBox::Create, &RadioButton::Create,
+                                         &PictureBox::Create, &GroupBox::Create,    &Label::Create};
+    float y = 10;
+    for (auto make : makers) {
+        Core::RefPtr<Control> control(static_cast<Control*>(make()));
+        control->SetPositionValue(Math::Vector2D(10, y));
+        form->AddChildControl(control);
+        y += 40;
+    }
+    hud_->AddForm(Core::RefPtr<Control>(form.Get()));
+    form->SetModal(true);
+    MoveTo(150, 140);
+    Core::MemoryFile file;
+    hud_->Save(file);
+    hud_->Reset();
+    form.Release();
+
+    Core::MemoryFile saved(file.GetData(), file.GetSize());
+    hud_->Load(saved);
+    ASSERT_FALSE(saved.Fail());
+    ASSERT_EQ(hud_->GetForms().size(), 1u);
+    auto* loaded = dynamic_cast<Form*>(hud_->GetForms()[0].Get());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(hud_->GetModalForm(), loaded);
+    ASSERT_EQ(loaded->GetControlsCount(), 8);
+    EXPECT_TRUE(loaded->GetCloseButton());
+    EXPECT_TRUE(dynamic_cast<ProgressBar*>(loaded->GetControl(2)));
+    EXPECT_TRUE(dynamic_cast<Label*>(loaded->GetControl(7)));
+    for (int frame = 0; frame < 3; ++frame) Step(150 + 10.0f * static_cast<float>(frame), 140, frame == 1);
+    Step(344 + 244, 344 + 144, false);
+    Click(344 + 244, 344 + 144);   // the loaded close button still closes its form
+    Step(0, 0, false);
+    EXPECT_TRUE(hud_->GetForms().empty());
+}
+
 TEST_F(ControlsTest, DamagedControlRecordsFailWithoutTouchingAnything) {
     Core::RefPtr<ProgressBar> bar(TAV_NEW ProgressBar());
     bar->SetControlSize(Math::Vector2D(40, 20));
