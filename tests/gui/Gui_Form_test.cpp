@@ -195,6 +195,29 @@ TEST_F(ControlsTest, TheCursorIsDrawnAtTheHudsMouseNotTheLiveOne) {
     EXPECT_EQ(v[2].y, 160.0f);
 }
 
+TEST_F(ControlsTest, AFormThatIsNoLongerActiveTakesTheFocusFromItsChildren) {
+    Core::RefPtr<Form> first(TAV_NEW Form()), second(TAV_NEW Form());
+    first->SetPositionValue(Math::Vector2D(100, 100));
+    second->SetPositionValue(Math::Vector2D(600, 100));
+    Core::RefPtr<Button> a(TAV_NEW Button()), b(TAV_NEW Button());
+    first->AddChildControl(Core::RefPtr<Control>(a.Get()));
+    second->AddChildControl(Core::RefPtr<Control>(b.Get()));
+    hud_->AddForm(Core::RefPtr<Control>(first.Get()));
+    hud_->AddForm(Core::RefPtr<Control>(second.Get()));
+    MoveTo(150, 150);
+    Click(150, 150);   // the first form's client area
+    EXPECT_EQ(hud_->GetActiveForm(), first.Get());
+    EXPECT_TRUE(a->IsFocused());
+    MoveTo(700, 150);
+    Click(700, 150);
+    EXPECT_EQ(hud_->GetActiveForm(), second.Get());
+    EXPECT_FALSE(a->IsFocused());
+    EXPECT_EQ(a->GetVisualState(), Button::kNormal);
+    EXPECT_EQ(first->GetCurrentTab(), -1);
+    EXPECT_EQ(first->GetFrameColor(), first->GetInactiveModulationColor());
+    EXPECT_EQ(second->GetFrameColor(), second->GetModulationColor());
+}
+
 TEST_F(ControlsTest, TheCloseButtonShowsOnlyOnAVisibleFormThatWantsIt) {
     Core::RefPtr<Form> form(TAV_NEW Form());
     const Button& close = *form->GetCloseButton();
