@@ -45,8 +45,11 @@ protected:
 };
 
 TEST_F(CheckBoxes, AClickTogglesACheckBoxAndRaisesValueChangedButSetCheckedDoesNot) {
-    Core::RefPtr<CheckBox> box = Add<CheckBox>(*form_, "Box", 20, 20);
+    Core::RefPtr<CheckBox> box = Add<CheckBox>(*form_, "Box", 30, 30);
     EXPECT_EQ(box->GetControlSize(), Math::Vector2D(13, 13));
+    // The box's image lies where the box is on screen, not at its position in the form.
+    box->SetPositionValue(Math::Vector2D(20, 20));
+    EXPECT_EQ(box->GetSkinImage()->GetPosition(), Math::Vector2D(128, 128));
     ClickAt(20, 20);
     EXPECT_TRUE(box->IsChecked());
     ClickAt(20, 20);
