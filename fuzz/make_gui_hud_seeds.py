@@ -43,12 +43,14 @@ class Stream:
         if control is None:
             return NULL
         if id(control) in self.ids:
-            return b"\1" + s("GUI::Control") + i(self.ids[id(control)])
+            return b"\1" + s(control.class_name) + i(self.ids[id(control)])
         self.ids[id(control)] = len(self.ids) + 1
-        return b"\1" + s("GUI::Control") + i(self.ids[id(control)]) + control.record(self)
+        return b"\1" + s(control.class_name) + i(self.ids[id(control)]) + control.record(self)
 
 
 class Control:
+    class_name = "GUI::Control"
+
     def __init__(self, name, x, y, w, h, tab_stop=True, visible=True, enabled=True):
         self.name, self.x, self.y, self.w, self.h = name, x, y, w, h
         self.tab_stop, self.visible, self.enabled = tab_stop, visible, enabled
@@ -83,7 +85,72 @@ class Control:
         out += i(len(tabs)) + b"".join(stream.ref(c) for c in tabs)
         out += f(self.w, self.h) + f(0, 0) + b(False, False, False, False)
         out += f(0.1, 0.5, 0) + b(True, False) + f(0, 0) + NULL
+        return out + self.extra(stream)
+
+    def extra(self, stream):
+        return b""
+
+
+# The controls built on the base, with their own fields after the control record. Their skin
+# images are null references (saved images hold install paths), which every control must survive.
+class Button(Control):
+    class_name = "GUI::Button"
+
+    def extra(self, stream):
+        return i(0, 1, 2, 4, 3) + i(0) + NULL                         # state map, visual state, image
+
+
+class Form(Control):
+    class_name = "GUI::Form"
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.close = self.add(Button("CloseCloseClose", self.w - 30, self.h - 30, 20, 20, tab_stop=False))
+
+    def extra(self, stream):
+        out = NULL * 4 + stream.ref(self.close) + s("")               # images, close button, picture
+        out += b(True, False, False, True, False)                     # close visible ... modal
+        out += f(0, 0, 32, 8, 8, 8) + f(0.5, 0.6, 0.9, 1) + b(False) + f(0, 0)
         return out
+
+
+class ProgressBar(Control):
+    class_name = "GUI::ProgressBar"
+
+    def extra(self, stream):
+        return NULL + i(0) + f(0, 100, 50)                            # frame, no blocks, range, value
+
+
+class CheckBox(Control):
+    class_name = "GUI::CheckBox"
+
+    def extra(self, stream):
+        return NULL + b(True)
+
+
+class RadioButton(CheckBox):
+    class_name = "GUI::RadioButton"
+
+
+class PictureBox(Control):
+    class_name = "GUI::PictureBox"
+
+    def extra(self, stream):
+        return s("") + NULL + b(False)
+
+
+class GroupBox(Control):
+    class_name = "GUI::GroupBox"
+
+    def extra(self, stream):
+        return NULL + NULL
+
+
+class Label(Control):
+    class_name = "GUI::Label"
+
+    def extra(self, stream):
+        return NULL + NULL + b(True)
 
 
 def tree(control):
@@ -117,6 +184,16 @@ inner = panel.add(Control("Inner", 5, 5, 20, 20))
 other = Control("Other", 500, 300, 200, 150, enabled=False)
 other.add(Control("Hidden", 10, 10, 30, 30, visible=False))
 
+dialog = Form("Dialog", 200, 150, 400, 300)
+dialog.add(Button("Press", 10, 10, 80, 24))
+dialog.add(ProgressBar("Bar", 10, 40, 200, 20, tab_stop=False))
+dialog.add(CheckBox("Check", 10, 70, 13, 13))
+frame = dialog.add(GroupBox("Group", 100, 70, 200, 120, tab_stop=False))
+frame.add(RadioButton("Radio1", 5, 5, 13, 13))
+frame.add(RadioButton("Radio2", 5, 25, 13, 13))
+frame.add(Label("Caption", 25, 5, 60, 16, tab_stop=False))
+dialog.add(PictureBox("Picture", 10, 100, 80, 80, tab_stop=False))
+
 seeds = {
     "valid_empty": hud([]),
     "valid_one_form": hud([Control("Lonely", 0, 0, 64, 64)]),
@@ -126,6 +203,7 @@ seeds = {
     "negative_count": i(-1),
     "huge_count": i(0x7FFFFFFF) + NULL,
     "foreign_font": hud([form], font="../../Fonts"),
+    "valid_every_control": hud([dialog], pointers=(dialog, None, None, None, None, None, dialog)),
 }
 for file_name, data in seeds.items():
     with open(os.path.join(here, file_name), "wb") as out_file:

@@ -80,8 +80,12 @@ Control::Control(lua_State* L) : Core::Object(L) {
 }
 
 Control::~Control() {
-    if (registered_)
-        if (HUD* hud = HUD::GetInstance()) hud->UnregisterControl(this);
+    // A control the HUD never registered can still be named by its pointers (a form made modal or
+    // brought to the front before it was added): none may outlive it.
+    if (HUD* hud = HUD::GetInstance()) {
+        if (registered_) hud->UnregisterControl(this);
+        else hud->ForgetControl(this);
+    }
     // Children outlive this control only through other holders; their link back must not dangle.
     for (const ChildList* list : {&children_, &childrenToRemove_, &tabList_})
         for (const Core::RefPtr<Control>& child : *list)

@@ -5,6 +5,7 @@
 
 #include "core/Core_Path.h"
 #include "gui/Gui_Graphics.h"
+#include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
@@ -86,7 +87,9 @@ CursorManager* CursorManager::Get() { return g_cursorManager; }
 
 void CursorManager::Update(float dt) {
     if (!current_) return;
-    const Input::MouseImp* mouse = Input::GetMouse();
+    // The HUD's devices: during a replay (or a test) the cursor follows the played-back mouse.
+    const HUD* hud = HUD::GetInstance();
+    const Input::MouseImp* mouse = hud ? hud->GetMouse() : Input::GetMouse();
     if (!mouse) return;
     current_->Draw(mouse->GetPositionVector(), dt);
 }

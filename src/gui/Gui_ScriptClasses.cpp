@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "gui/Gui_Button.h"
+#include "gui/Gui_CheckBox.h"
+#include "gui/Gui_Form.h"
+#include "gui/Gui_GroupBox.h"
+#include "gui/Gui_Label.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_PictureBox.h"
+#include "gui/Gui_ProgressBar.h"
 #include "script/Lua_Converters.h"
 
 namespace GUI {
@@ -49,12 +56,31 @@ int HudGet(lua_State* L) {
 
 }  // namespace
 
-Control* LuaToControl(lua_State* L, int index) { return LuaBinding<Control>::To(L, index); }
+Control* LuaToControl(lua_State* L, int index) {
+    if (Control* control = LuaBinding<Control>::To(L, index)) return control;
+    if (Control* control = LuaBinding<Button>::To(L, index)) return control;
+    if (Control* control = LuaBinding<Form>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ProgressBar>::To(L, index)) return control;
+    if (Control* control = LuaBinding<CheckBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<RadioButton>::To(L, index)) return control;
+    if (Control* control = LuaBinding<PictureBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<GroupBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<Label>::To(L, index)) return control;
+    return nullptr;
+}
 
 void RegisterGuiScriptClasses(lua_State* L) {
     RegisterGuiLibrary(L);
     LuaBinding<Control>::Register(L);
     LuaBinding<HUD>::Register(L);
+    // "Form" is left to the form classes that include its table.
+    LuaBinding<Button>::Register(L);
+    LuaBinding<ProgressBar>::Register(L);
+    LuaBinding<CheckBox>::Register(L);
+    LuaBinding<RadioButton>::Register(L);
+    LuaBinding<PictureBox>::Register(L);
+    LuaBinding<GroupBox>::Register(L);
+    LuaBinding<Label>::Register(L);
     lua_getglobal(L, "HUD");
     lua_pushcfunction(L, &HudGet);
     lua_setfield(L, -2, "Get");

@@ -9,10 +9,12 @@
 
 namespace GUI {
 
-// Registers "Control", "HUD" (with HUD.Get) and, through the GUI library, "NRectangle".
+// Registers "Control", "HUD" (with HUD.Get), the control classes "Button", "ProgressBar",
+// "CheckBox", "RadioButton", "PictureBox", "GroupBox", "Label" and, through the GUI library,
+// "NRectangle". The "Form" table is registered by the form classes that use it.
 void RegisterGuiScriptClasses(lua_State* L);
 
-// The control at `index` when it is a script value of a control class; null otherwise.
+// The control at `index` when it is a script value of any control class; null otherwise.
 Control* LuaToControl(lua_State* L, int index);
 
 }  // namespace GUI

@@ -1,0 +1,106 @@
+#pragma once
+// Pieces of the control tests: input fed frame by frame through a playback mouse and keyboard, a
+// HUD on the recording fake renderer (the controls read the default skins from Resources), and
+// the object-stream round trip.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "core/Core_File.h"
+#include "gui/Gui_HUD.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+
+namespace GUI {
+namespace testing {
+
+class InputFeed {
+public:
+    InputFeed() : mouse(Input::CreatePlaybackMouse()), keyboard(Input::CreatePlaybackKeyboard()) {}
+
+    // The mouse at (x, y) with the left button down or up; every key up.
+    void Frame(float x, float y, bool left) {
+        buttons_[0].Update(left);
+        buttons_[1].Update(false);
+        buttons_[2].Update(false);
+        std::uint8_t block[Input::kMouseSnapshotSize] = {};
+        for (int b = 0; b < 3; ++b) buttons_[b].ToBytes(block + Input::kSnapshotButtonsOffset + b * Input::KeyRecord::kSize);
+        WriteI32(block + Input::kSnapshotXOffset, static_cast<std::int32_t>(x));
+        WriteI32(block + Input::kSnapshotYOffset, static_cast<std::int32_t>(y));
+        block[Input::kSnapshotInWindowOffset] = 1;
+        block[Input::kSnapshotMovedOffset] = (x != lastX_ || y != lastY_) ? 1 : 0;
+        lastX_ = x;
+        lastY_ = y;
+        ASSERT_TRUE(mouse->ImportSnapshot(block, sizeof(block)));
+        keyboard->InjectRecords(nullptr, 0);
+    }
+
+    Core::RefPtr<Input::MouseImp> mouse;
+    Core::RefPtr<Input::KeyboardImp> keyboard;
+
+private:
+    static void WriteI32(std::uint8_t* at, std::int32_t value) {
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    }
+    Input::KeyRecord buttons_[3];
+    float lastX_ = 0.0f, lastY_ = 0.0f;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        queue_ = std::make_unique<Engine::RenderQueue>();
+        queue_->SetRenderer(renderer_.Get());
+        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8, true)));
+        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+    }
+    void TearDown() override {
+        hud_.reset();
+        queue_.reset();
+    }
+
+    void Step(float x, float y, bool left, float dt = 0.016f) {
+        feed_.Frame(x, y, left);
+        hud_->Update(dt);
+        queue_->ClearScreenObjects();
+    }
+    // The mouse goes to (x, y), and the frame after it sees what lies there (the HUD picks the
+    // control under the mouse at the end of a frame).
+    void MoveTo(float x, float y, bool left = false) {
+        Step(x, y, left);
+        Step(x, y, left);
+    }
+    // Press and release at one point, one frame each.
+    void Click(float x, float y) {
+        Step(x, y, true);
+        Step(x, y, false);
+    }
+
+    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
+    std::unique_ptr<Engine::RenderQueue> queue_;
+    InputFeed feed_;
+    std::unique_ptr<HUD> hud_;
+};
+
+inline std::vector<std::uint8_t> SavedObject(Core::Object* root) {
+    Core::MemoryFile file;
+    file.WriteObject(root);
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// Writes the object and reads it back as a T; null (with a test failure) when that fails.
+template <class T>
+Core::RefPtr<T> RoundTrip(Core::Object* object) {
+    const std::vector<std::uint8_t> bytes = SavedObject(object);
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::RefPtr<T> loaded(Core::ReadObjectAs<T>(file));
+    EXPECT_FALSE(file.Fail());
+    EXPECT_EQ(file.Remaining(), 0u);
+    return file.Fail() ? Core::RefPtr<T>() : loaded;
+}
+
+}  // namespace testing
+}  // namespace GUI
