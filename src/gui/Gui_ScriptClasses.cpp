@@ -49,12 +49,17 @@ int HudGet(lua_State* L) {
 
 }  // namespace
 
-Control* LuaToControl(lua_State* L, int index) { return LuaBinding<Control>::To(L, index); }
+Control* LuaToControl(lua_State* L, int index) {
+    if (Control* control = LuaBinding<Control>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ScrollBar>::To(L, index)) return control;
+    return nullptr;
+}
 
 void RegisterGuiScriptClasses(lua_State* L) {
     RegisterGuiLibrary(L);
     LuaBinding<Control>::Register(L);
     LuaBinding<HUD>::Register(L);
+    LuaBinding<ScrollBar>::Register(L);
     lua_getglobal(L, "HUD");
     lua_pushcfunction(L, &HudGet);
     lua_setfield(L, -2, "Get");
@@ -63,6 +68,7 @@ void RegisterGuiScriptClasses(lua_State* L) {
 
 // The one place a control becomes a script value.
 int Control::PushToLua(lua_State* L) { return LuaBinding<Control>::Push(L, this); }
+int ScrollBar::PushToLua(lua_State* L) { return LuaBinding<ScrollBar>::Push(L, this); }
 
 int Control::LuaSetPosition(lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -289,6 +295,56 @@ int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }
 
 using GUI::Control;
 using GUI::HUD;
+using GUI::ScrollBar;
+
+// The control base's script methods, for the table of every control class.
+#define GUI_CONTROL_METHOD_RECORDS(Class) \
+    {"SetPosition", LuaMemberMethod<Class, &Control::LuaSetPosition>}, \
+    {"SetPositionX", LuaMemberMethod<Class, &Control::LuaSetPositionX>}, \
+    {"SetPositionY", LuaMemberMethod<Class, &Control::LuaSetPositionY>}, \
+    {"GetPosition", LuaMemberMethod<Class, &Control::LuaGetPosition>}, \
+    {"GetPositionX", LuaMemberMethod<Class, &Control::LuaGetPositionX>}, \
+    {"GetPositionY", LuaMemberMethod<Class, &Control::LuaGetPositionY>}, \
+    {"SetWidth", LuaMemberMethod<Class, &Control::LuaSetWidth>}, \
+    {"SetHeight", LuaMemberMethod<Class, &Control::LuaSetHeight>}, \
+    {"GetWidth", LuaMemberMethod<Class, &Control::LuaGetWidth>}, \
+    {"GetHeight", LuaMemberMethod<Class, &Control::LuaGetHeight>}, \
+    {"SetControlSize", LuaMemberMethod<Class, &Control::LuaSetControlSize>}, \
+    {"GetControlSize", LuaMemberMethod<Class, &Control::LuaGetControlSize>}, \
+    {"SetSkin", LuaMemberMethod<Class, &Control::LuaSetSkin>}, \
+    {"GetSkin", LuaMemberMethod<Class, &Control::LuaGetSkin>}, \
+    {"SetText", LuaMemberMethod<Class, &Control::LuaSetText>}, \
+    {"GetText", LuaMemberMethod<Class, &Control::LuaGetText>}, \
+    {"SetVisible", LuaMemberMethod<Class, &Control::LuaSetVisible>}, \
+    {"GetVisible", LuaMemberMethod<Class, &Control::LuaGetVisible>}, \
+    {"SetFont", LuaMemberMethod<Class, &Control::LuaSetFont>}, \
+    {"GetFont", LuaMemberMethod<Class, &Control::LuaGetFont>}, \
+    {"SetModulationColor", LuaMemberMethod<Class, &Control::LuaSetModulationColor>}, \
+    {"GetModulationColor", LuaMemberMethod<Class, &Control::LuaGetModulationColor>}, \
+    {"SetTextModulationColor", LuaMemberMethod<Class, &Control::LuaSetTextModulationColor>}, \
+    {"GetTextModulationColor", LuaMemberMethod<Class, &Control::LuaGetTextModulationColor>}, \
+    {"SetOpacity", LuaMemberMethod<Class, &Control::LuaSetOpacity>}, \
+    {"GetOpacity", LuaMemberMethod<Class, &Control::LuaGetOpacity>}, \
+    {"SetEnabled", LuaMemberMethod<Class, &Control::LuaSetEnabled>}, \
+    {"GetEnabled", LuaMemberMethod<Class, &Control::LuaGetEnabled>}, \
+    {"SetName", LuaMemberMethod<Class, &Control::LuaSetName>}, \
+    {"GetName", LuaMemberMethod<Class, &Control::LuaGetName>}, \
+    {"SetTabStop", LuaMemberMethod<Class, &Control::LuaSetTabStop>}, \
+    {"GetTabStop", LuaMemberMethod<Class, &Control::LuaGetTabStop>}, \
+    {"SetTabIndex", LuaMemberMethod<Class, &Control::LuaSetTabIndex>}, \
+    {"GetTabIndex", LuaMemberMethod<Class, &Control::LuaGetTabIndex>}, \
+    {"Destroy", LuaMemberMethod<Class, &Control::LuaDestroy>}, \
+    {"GetRectangle", LuaMemberMethod<Class, &Control::LuaGetRectangle>}, \
+    {"GetClientRectangle", LuaMemberMethod<Class, &Control::LuaGetClientRectangle>}, \
+    {"GetFocused", LuaMemberMethod<Class, &Control::LuaGetFocused>}, \
+    {"SetUserData", LuaMemberMethod<Class, &Control::LuaSetUserData>}, \
+    {"GetUserData", LuaMemberMethod<Class, &Control::LuaGetUserData>}, \
+    {"AddControl", LuaMemberMethod<Class, &Control::LuaAddControl>}, \
+    {"GetControl", LuaMemberMethod<Class, &Control::LuaGetControl>}, \
+    {"GetParent", LuaMemberMethod<Class, &Control::LuaGetParent>}, \
+    {"GetControlsCount", LuaMemberMethod<Class, &Control::LuaGetControlsCount>}, \
+    {"UpdatePosition", LuaMemberMethod<Class, &Control::LuaUpdatePosition>},
+
 
 template <>
 HUD* LuaConstruct<HUD>(lua_State*) {
@@ -299,51 +355,25 @@ template <>
 const char* const LuaBinding<Control>::className = "Control";
 template <>
 const MethodRecord<Control> LuaBinding<Control>::methods[] = {
-    {"SetPosition", LuaMemberMethod<Control, &Control::LuaSetPosition>},
-    {"SetPositionX", LuaMemberMethod<Control, &Control::LuaSetPositionX>},
-    {"SetPositionY", LuaMemberMethod<Control, &Control::LuaSetPositionY>},
-    {"GetPosition", LuaMemberMethod<Control, &Control::LuaGetPosition>},
-    {"GetPositionX", LuaMemberMethod<Control, &Control::LuaGetPositionX>},
-    {"GetPositionY", LuaMemberMethod<Control, &Control::LuaGetPositionY>},
-    {"SetWidth", LuaMemberMethod<Control, &Control::LuaSetWidth>},
-    {"SetHeight", LuaMemberMethod<Control, &Control::LuaSetHeight>},
-    {"GetWidth", LuaMemberMethod<Control, &Control::LuaGetWidth>},
-    {"GetHeight", LuaMemberMethod<Control, &Control::LuaGetHeight>},
-    {"SetControlSize", LuaMemberMethod<Control, &Control::LuaSetControlSize>},
-    {"GetControlSize", LuaMemberMethod<Control, &Control::LuaGetControlSize>},
-    {"SetSkin", LuaMemberMethod<Control, &Control::LuaSetSkin>},
-    {"GetSkin", LuaMemberMethod<Control, &Control::LuaGetSkin>},
-    {"SetText", LuaMemberMethod<Control, &Control::LuaSetText>},
-    {"GetText", LuaMemberMethod<Control, &Control::LuaGetText>},
-    {"SetVisible", LuaMemberMethod<Control, &Control::LuaSetVisible>},
-    {"GetVisible", LuaMemberMethod<Control, &Control::LuaGetVisible>},
-    {"SetFont", LuaMemberMethod<Control, &Control::LuaSetFont>},
-    {"GetFont", LuaMemberMethod<Control, &Control::LuaGetFont>},
-    {"SetModulationColor", LuaMemberMethod<Control, &Control::LuaSetModulationColor>},
-    {"GetModulationColor", LuaMemberMethod<Control, &Control::LuaGetModulationColor>},
-    {"SetTextModulationColor", LuaMemberMethod<Control, &Control::LuaSetTextModulationColor>},
-    {"GetTextModulationColor", LuaMemberMethod<Control, &Control::LuaGetTextModulationColor>},
-    {"SetOpacity", LuaMemberMethod<Control, &Control::LuaSetOpacity>},
-    {"GetOpacity", LuaMemberMethod<Control, &Control::LuaGetOpacity>},
-    {"SetEnabled", LuaMemberMethod<Control, &Control::LuaSetEnabled>},
-    {"GetEnabled", LuaMemberMethod<Control, &Control::LuaGetEnabled>},
-    {"SetName", LuaMemberMethod<Control, &Control::LuaSetName>},
-    {"GetName", LuaMemberMethod<Control, &Control::LuaGetName>},
-    {"SetTabStop", LuaMemberMethod<Control, &Control::LuaSetTabStop>},
-    {"GetTabStop", LuaMemberMethod<Control, &Control::LuaGetTabStop>},
-    {"SetTabIndex", LuaMemberMethod<Control, &Control::LuaSetTabIndex>},
-    {"GetTabIndex", LuaMemberMethod<Control, &Control::LuaGetTabIndex>},
-    {"Destroy", LuaMemberMethod<Control, &Control::LuaDestroy>},
-    {"GetRectangle", LuaMemberMethod<Control, &Control::LuaGetRectangle>},
-    {"GetClientRectangle", LuaMemberMethod<Control, &Control::LuaGetClientRectangle>},
-    {"GetFocused", LuaMemberMethod<Control, &Control::LuaGetFocused>},
-    {"SetUserData", LuaMemberMethod<Control, &Control::LuaSetUserData>},
-    {"GetUserData", LuaMemberMethod<Control, &Control::LuaGetUserData>},
-    {"AddControl", LuaMemberMethod<Control, &Control::LuaAddControl>},
-    {"GetControl", LuaMemberMethod<Control, &Control::LuaGetControl>},
-    {"GetParent", LuaMemberMethod<Control, &Control::LuaGetParent>},
-    {"GetControlsCount", LuaMemberMethod<Control, &Control::LuaGetControlsCount>},
-    {"UpdatePosition", LuaMemberMethod<Control, &Control::LuaUpdatePosition>},
+    GUI_CONTROL_METHOD_RECORDS(Control)
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ScrollBar>::className = "ScrollBar";
+template <>
+const MethodRecord<ScrollBar> LuaBinding<ScrollBar>::methods[] = {
+    GUI_CONTROL_METHOD_RECORDS(ScrollBar)
+    {"SetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetSmallChange>},
+    {"SetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetLargeChange>},
+    {"SetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMinimum>},
+    {"SetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMaximum>},
+    {"GetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetSmallChange>},
+    {"GetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetLargeChange>},
+    {"GetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMinimum>},
+    {"GetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMaximum>},
+    {"GetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetValue>},
+    {"SetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetValue>},
     {nullptr, nullptr},
 };
 

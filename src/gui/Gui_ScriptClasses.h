@@ -5,11 +5,13 @@
 // Scripts cannot make a HUD: HUD.new gives nil.
 #include "gui/Gui_Control.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_ScrollBar.h"
 #include "script/Lua_Binding.h"
 
 namespace GUI {
 
-// Registers "Control", "HUD" (with HUD.Get) and, through the GUI library, "NRectangle".
+// Registers "Control", "HUD" (with HUD.Get), the control classes ("ScrollBar" ...) and, through
+// the GUI library, "NRectangle".
 void RegisterGuiScriptClasses(lua_State* L);
 
 // The control at `index` when it is a script value of a control class; null otherwise.
@@ -27,3 +29,7 @@ template <>
 const char* const LuaBinding<GUI::HUD>::className;
 template <>
 const MethodRecord<GUI::HUD> LuaBinding<GUI::HUD>::methods[];
+template <>
+const char* const LuaBinding<GUI::ScrollBar>::className;
+template <>
+const MethodRecord<GUI::ScrollBar> LuaBinding<GUI::ScrollBar>::methods[];

@@ -55,6 +55,9 @@ public:
         WriteI32(block + Input::kSnapshotXOffset, static_cast<std::int32_t>(x));
         WriteI32(block + Input::kSnapshotYOffset, static_cast<std::int32_t>(y));
         block[Input::kSnapshotInWindowOffset] = 1;
+        block[Input::kSnapshotMovedOffset] = (x != lastX_ || y != lastY_) ? 1 : 0;
+        lastX_ = x;
+        lastY_ = y;
         ASSERT_TRUE(mouse->ImportSnapshot(block, sizeof(block)));
         for (auto& key : keys_) key.second.Update(false);
         for (int key : keysDown) keys_[key].Update(true);
@@ -82,6 +85,7 @@ private:
     }
     Input::KeyRecord buttons_[3];
     std::map<int, Input::KeyRecord> keys_;
+    float lastX_ = 0.0f, lastY_ = 0.0f;
 };
 
 class GuiTest : public ::testing::Test {
