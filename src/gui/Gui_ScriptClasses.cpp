@@ -52,6 +52,8 @@ int HudGet(lua_State* L) {
 Control* LuaToControl(lua_State* L, int index) {
     if (Control* control = LuaBinding<Control>::To(L, index)) return control;
     if (Control* control = LuaBinding<ScrollBar>::To(L, index)) return control;
+    if (Control* control = LuaBinding<TextBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<TextEdit>::To(L, index)) return control;
     return nullptr;
 }
 
@@ -60,6 +62,8 @@ void RegisterGuiScriptClasses(lua_State* L) {
     LuaBinding<Control>::Register(L);
     LuaBinding<HUD>::Register(L);
     LuaBinding<ScrollBar>::Register(L);
+    LuaBinding<TextBox>::Register(L);
+    LuaBinding<TextEdit>::Register(L);
     lua_getglobal(L, "HUD");
     lua_pushcfunction(L, &HudGet);
     lua_setfield(L, -2, "Get");
@@ -69,6 +73,8 @@ void RegisterGuiScriptClasses(lua_State* L) {
 // The one place a control becomes a script value.
 int Control::PushToLua(lua_State* L) { return LuaBinding<Control>::Push(L, this); }
 int ScrollBar::PushToLua(lua_State* L) { return LuaBinding<ScrollBar>::Push(L, this); }
+int TextBox::PushToLua(lua_State* L) { return LuaBinding<TextBox>::Push(L, this); }
+int TextEdit::PushToLua(lua_State* L) { return LuaBinding<TextEdit>::Push(L, this); }
 
 int Control::LuaSetPosition(lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -296,6 +302,8 @@ int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }
 using GUI::Control;
 using GUI::HUD;
 using GUI::ScrollBar;
+using GUI::TextBox;
+using GUI::TextEdit;
 
 // The control base's script methods, for the table of every control class.
 #define GUI_CONTROL_METHOD_RECORDS(Class) \
@@ -374,6 +382,27 @@ const MethodRecord<ScrollBar> LuaBinding<ScrollBar>::methods[] = {
     {"GetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMaximum>},
     {"GetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetValue>},
     {"SetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetValue>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<TextBox>::className = "TextBox";
+template <>
+const MethodRecord<TextBox> LuaBinding<TextBox>::methods[] = {
+    GUI_CONTROL_METHOD_RECORDS(TextBox)
+    {"SetText", LuaMemberMethod<TextBox, &TextBox::LuaSetText>},
+    {"GetText", LuaMemberMethod<TextBox, &TextBox::LuaGetText>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<TextEdit>::className = "TextEdit";
+template <>
+const MethodRecord<TextEdit> LuaBinding<TextEdit>::methods[] = {
+    GUI_CONTROL_METHOD_RECORDS(TextEdit)
+    {"SetText", LuaMemberMethod<TextEdit, &TextEdit::LuaSetText>},
+    {"GetText", LuaMemberMethod<TextEdit, &TextEdit::LuaGetText>},
+    {"SetTextFromFile", LuaMemberMethod<TextEdit, &TextEdit::LuaSetTextFromFile>},
     {nullptr, nullptr},
 };
 

@@ -6,6 +6,8 @@
 #include "gui/Gui_Control.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_ScrollBar.h"
+#include "gui/Gui_TextBox.h"
+#include "gui/Gui_TextEdit.h"
 #include "script/Lua_Binding.h"
 
 namespace GUI {
@@ -33,3 +35,11 @@ template <>
 const char* const LuaBinding<GUI::ScrollBar>::className;
 template <>
 const MethodRecord<GUI::ScrollBar> LuaBinding<GUI::ScrollBar>::methods[];
+template <>
+const char* const LuaBinding<GUI::TextBox>::className;
+template <>
+const MethodRecord<GUI::TextBox> LuaBinding<GUI::TextBox>::methods[];
+template <>
+const char* const LuaBinding<GUI::TextEdit>::className;
+template <>
+const MethodRecord<GUI::TextEdit> LuaBinding<GUI::TextEdit>::methods[];

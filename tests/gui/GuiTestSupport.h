@@ -4,6 +4,7 @@
 // skin descriptors with chosen states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -59,7 +60,8 @@ public:
         lastX_ = x;
         lastY_ = y;
         ASSERT_TRUE(mouse->ImportSnapshot(block, sizeof(block)));
-        for (auto& key : keys_) key.second.Update(false);
+        for (auto& key : keys_)
+            if (std::find(keysDown.begin(), keysDown.end(), key.first) == keysDown.end()) key.second.Update(false);
         for (int key : keysDown) keys_[key].Update(true);
         std::vector<std::uint8_t> bytes;
         for (auto it = keys_.begin(); it != keys_.end();) {

@@ -315,7 +315,19 @@ TEST_F(ScrollBarScripts, ScriptsMakeAndDriveBarsAndAddThemAsControls) {
         local horizontal = ScrollBar()
         assert(horizontal:GetMaximum() == 100)
         form:AddControl(horizontal)
+        -- text controls made by scripts have their parts, so they update and draw like any other
+        local box = TextBox()
+        form:AddControl(box)
+        box:SetText('typed')
+        assert(box:GetText() == 'typed')
+        local edit = TextEdit.new()
+        form:AddControl(edit)
+        edit:SetText('a\r\nb')
+        assert(edit:GetText() == 'a\nb')
+        assert(form:GetControl(3):GetText() == 'a\nb')
     )"), "");
+    hud_->Update(0.016f);
+    hud_->Update(0.016f);
 }
 
 }  // namespace
