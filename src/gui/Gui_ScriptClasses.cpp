@@ -54,6 +54,7 @@ Control* LuaToControl(lua_State* L, int index) {
     if (Control* control = LuaBinding<ScrollBar>::To(L, index)) return control;
     if (Control* control = LuaBinding<TextBox>::To(L, index)) return control;
     if (Control* control = LuaBinding<TextEdit>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ListBox>::To(L, index)) return control;
     return nullptr;
 }
 
@@ -64,6 +65,8 @@ void RegisterGuiScriptClasses(lua_State* L) {
     LuaBinding<ScrollBar>::Register(L);
     LuaBinding<TextBox>::Register(L);
     LuaBinding<TextEdit>::Register(L);
+    LuaBinding<ListItem>::Register(L);
+    LuaBinding<ListBox>::Register(L);
     lua_getglobal(L, "HUD");
     lua_pushcfunction(L, &HudGet);
     lua_setfield(L, -2, "Get");
@@ -75,6 +78,8 @@ int Control::PushToLua(lua_State* L) { return LuaBinding<Control>::Push(L, this)
 int ScrollBar::PushToLua(lua_State* L) { return LuaBinding<ScrollBar>::Push(L, this); }
 int TextBox::PushToLua(lua_State* L) { return LuaBinding<TextBox>::Push(L, this); }
 int TextEdit::PushToLua(lua_State* L) { return LuaBinding<TextEdit>::Push(L, this); }
+int ListItem::PushToLua(lua_State* L) { return LuaBinding<ListItem>::Push(L, this); }
+int ListBox::PushToLua(lua_State* L) { return LuaBinding<ListBox>::Push(L, this); }
 
 int Control::LuaSetPosition(lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -304,6 +309,8 @@ using GUI::HUD;
 using GUI::ScrollBar;
 using GUI::TextBox;
 using GUI::TextEdit;
+using GUI::ListItem;
+using GUI::ListBox;
 
 // The control base's script methods, for the table of every control class.
 #define GUI_CONTROL_METHOD_RECORDS(Class) \
@@ -403,6 +410,34 @@ const MethodRecord<TextEdit> LuaBinding<TextEdit>::methods[] = {
     {"SetText", LuaMemberMethod<TextEdit, &TextEdit::LuaSetText>},
     {"GetText", LuaMemberMethod<TextEdit, &TextEdit::LuaGetText>},
     {"SetTextFromFile", LuaMemberMethod<TextEdit, &TextEdit::LuaSetTextFromFile>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ListItem>::className = "ListItem";
+template <>
+const MethodRecord<ListItem> LuaBinding<ListItem>::methods[] = {
+    {"SetName", LuaMemberMethod<ListItem, &ListItem::LuaSetName>},
+    {"GetName", LuaMemberMethod<ListItem, &ListItem::LuaGetName>},
+    {"SetData", LuaMemberMethod<ListItem, &ListItem::LuaSetData>},
+    {"GetData", LuaMemberMethod<ListItem, &ListItem::LuaGetData>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ListBox>::className = "ListBox";
+template <>
+const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
+    GUI_CONTROL_METHOD_RECORDS(ListBox)
+    {"SetVisible", LuaMemberMethod<ListBox, &ListBox::LuaSetVisible>},
+    {"AddItem", LuaMemberMethod<ListBox, &ListBox::LuaAddItem>},
+    {"RemoveItem", LuaMemberMethod<ListBox, &ListBox::LuaRemoveItem>},
+    {"ClearItems", LuaMemberMethod<ListBox, &ListBox::LuaClearItems>},
+    {"GetItem", LuaMemberMethod<ListBox, &ListBox::LuaGetItem>},
+    {"GetItemsCount", LuaMemberMethod<ListBox, &ListBox::LuaGetItemsCount>},
+    {"GetSelectedString", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedString>},
+    {"GetSelectedData", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedData>},
+    {"GetSelectedIndex", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedIndex>},
     {nullptr, nullptr},
 };
 

@@ -8,6 +8,7 @@
 #include "gui/Gui_ScrollBar.h"
 #include "gui/Gui_TextBox.h"
 #include "gui/Gui_TextEdit.h"
+#include "gui/Gui_ListBox.h"
 #include "script/Lua_Binding.h"
 
 namespace GUI {
@@ -43,3 +44,11 @@ template <>
 const char* const LuaBinding<GUI::TextEdit>::className;
 template <>
 const MethodRecord<GUI::TextEdit> LuaBinding<GUI::TextEdit>::methods[];
+template <>
+const char* const LuaBinding<GUI::ListItem>::className;
+template <>
+const MethodRecord<GUI::ListItem> LuaBinding<GUI::ListItem>::methods[];
+template <>
+const char* const LuaBinding<GUI::ListBox>::className;
+template <>
+const MethodRecord<GUI::ListBox> LuaBinding<GUI::ListBox>::methods[];
