@@ -58,18 +58,20 @@ private:
     std::int32_t adjustment_;
 };
 
-using SelectionEventList = std::vector<std::unique_ptr<MemberFunctionBase2Param<ListBox*, unsigned int>>>;
+template <class Sender>
+using TwoParamEventList = std::vector<std::unique_ptr<MemberFunctionBase2Param<Sender, unsigned int>>>;
+using SelectionEventList = TwoParamEventList<ListBox*>;
 
 // Appends a delegate unless `target` is null or the list already holds the same one.
-template <class Target>
-void SubscribeOnce(SelectionEventList& list, Target* target, void (Target::*function)(ListBox*, unsigned int),
+template <class Target, class Sender>
+void SubscribeOnce(TwoParamEventList<Sender>& list, Target* target, void (Target::*function)(Sender, unsigned int),
                    std::int32_t adjustment = 0) {
     if (!target) return;
     for (const auto& delegate : list) {
-        const auto* same = dynamic_cast<const MemberFunction2Param<Target, ListBox*, unsigned int>*>(delegate.get());
+        const auto* same = dynamic_cast<const MemberFunction2Param<Target, Sender, unsigned int>*>(delegate.get());
         if (same && same->Matches(target, function, adjustment)) return;
     }
-    list.push_back(std::make_unique<MemberFunction2Param<Target, ListBox*, unsigned int>>(target, function, adjustment));
+    list.push_back(std::make_unique<MemberFunction2Param<Target, Sender, unsigned int>>(target, function, adjustment));
 }
 
 class ListItem : public Core::Object {

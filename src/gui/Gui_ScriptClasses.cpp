@@ -55,6 +55,7 @@ Control* LuaToControl(lua_State* L, int index) {
     if (Control* control = LuaBinding<TextBox>::To(L, index)) return control;
     if (Control* control = LuaBinding<TextEdit>::To(L, index)) return control;
     if (Control* control = LuaBinding<ListBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ComboBox>::To(L, index)) return control;
     return nullptr;
 }
 
@@ -67,6 +68,7 @@ void RegisterGuiScriptClasses(lua_State* L) {
     LuaBinding<TextEdit>::Register(L);
     LuaBinding<ListItem>::Register(L);
     LuaBinding<ListBox>::Register(L);
+    LuaBinding<ComboBox>::Register(L);
     lua_getglobal(L, "HUD");
     lua_pushcfunction(L, &HudGet);
     lua_setfield(L, -2, "Get");
@@ -80,6 +82,7 @@ int TextBox::PushToLua(lua_State* L) { return LuaBinding<TextBox>::Push(L, this)
 int TextEdit::PushToLua(lua_State* L) { return LuaBinding<TextEdit>::Push(L, this); }
 int ListItem::PushToLua(lua_State* L) { return LuaBinding<ListItem>::Push(L, this); }
 int ListBox::PushToLua(lua_State* L) { return LuaBinding<ListBox>::Push(L, this); }
+int ComboBox::PushToLua(lua_State* L) { return LuaBinding<ComboBox>::Push(L, this); }
 
 int Control::LuaSetPosition(lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -311,6 +314,7 @@ using GUI::TextBox;
 using GUI::TextEdit;
 using GUI::ListItem;
 using GUI::ListBox;
+using GUI::ComboBox;
 
 // The control base's script methods, for the table of every control class.
 #define GUI_CONTROL_METHOD_RECORDS(Class) \
@@ -438,6 +442,24 @@ const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
     {"GetSelectedString", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedString>},
     {"GetSelectedData", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedData>},
     {"GetSelectedIndex", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedIndex>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ComboBox>::className = "ComboBox";
+template <>
+const MethodRecord<ComboBox> LuaBinding<ComboBox>::methods[] = {
+    GUI_CONTROL_METHOD_RECORDS(ComboBox)
+    {"SetText", LuaMemberMethod<ComboBox, &ComboBox::LuaSetText>},
+    {"GetText", LuaMemberMethod<ComboBox, &ComboBox::LuaGetText>},
+    {"AddItem", LuaMemberMethod<ComboBox, &ComboBox::LuaAddItem>},
+    {"RemoveItem", LuaMemberMethod<ComboBox, &ComboBox::LuaRemoveItem>},
+    {"ClearItems", LuaMemberMethod<ComboBox, &ComboBox::LuaClearItems>},
+    {"GetItem", LuaMemberMethod<ComboBox, &ComboBox::LuaGetItem>},
+    {"GetItemsCount", LuaMemberMethod<ComboBox, &ComboBox::LuaGetItemsCount>},
+    {"GetSelectedString", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedString>},
+    {"GetSelectedData", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedData>},
+    {"GetSelectedIndex", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedIndex>},
     {nullptr, nullptr},
 };
 

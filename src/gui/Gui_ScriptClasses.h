@@ -9,6 +9,7 @@
 #include "gui/Gui_TextBox.h"
 #include "gui/Gui_TextEdit.h"
 #include "gui/Gui_ListBox.h"
+#include "gui/Gui_ComboBox.h"
 #include "script/Lua_Binding.h"
 
 namespace GUI {
@@ -52,3 +53,7 @@ template <>
 const char* const LuaBinding<GUI::ListBox>::className;
 template <>
 const MethodRecord<GUI::ListBox> LuaBinding<GUI::ListBox>::methods[];
+template <>
+const char* const LuaBinding<GUI::ComboBox>::className;
+template <>
+const MethodRecord<GUI::ComboBox> LuaBinding<GUI::ComboBox>::methods[];
