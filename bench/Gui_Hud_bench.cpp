@@ -51,9 +51,10 @@ struct Gui {
         queue.reset();
     }
 
-    void Frame() {
+    void Frame(bool draw = true) {
         hud->Update(1.0f / 60.0f);
-        hud->Draw();
+        if (draw) hud->Draw();
+        else queue->ClearScreenObjects();
     }
 
     Core::RefPtr<Renderer::FakeRenderer> renderer;
@@ -109,20 +110,23 @@ void Fill(Gui& gui, bool plain) {
     }
 }
 
-void Run(benchmark::State& state, bool plain) {
+void Run(benchmark::State& state, bool plain, bool draw = true) {
     CoreRun core;
     Gui gui;
     Fill(gui, plain);
     gui.Frame();
-    for (auto _ : state) gui.Frame();
+    for (auto _ : state) gui.Frame(draw);
     state.counters["controls"] = kPanels * kControlsPerPanel;
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_HudFrameTextAndListControls(benchmark::State& state) { Run(state, false); }
 void BM_HudFramePlainControls(benchmark::State& state) { Run(state, true); }
+// The update alone: the contexts are filled and queued, then dropped instead of drawn.
+void BM_HudUpdateTextAndListControls(benchmark::State& state) { Run(state, false, false); }
 
 BENCHMARK(BM_HudFrameTextAndListControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HudFramePlainControls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HudUpdateTextAndListControls)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -153,6 +153,8 @@ void ListBox::UpdateScrollRange() {
     const std::size_t visible = static_cast<std::size_t>(std::max(height_ / itemHeight_, 0.0f));
     scrollBarNeeded_ = !items_.empty() && items_.size() > visible;
     if (scrollBarNeeded_) scrollBar_->SetMaximum(static_cast<float>(items_.size() - visible));
+    // With every item in view the list must not stay scrolled behind a hidden bar.
+    else scrollBar_->SetValue(0.0f);
     scrollBar_->SetVisibleValue(scrollBarNeeded_ && visible_);
 }
 

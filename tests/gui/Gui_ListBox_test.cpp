@@ -70,6 +70,11 @@ TEST_F(ListBoxTest, TheScrollBarAppearsWhenTheItemsDoNotFit) {
     Core::RefPtr<ListBox> six = List(6);
     EXPECT_FALSE(six->IsScrollBarNeeded());
     EXPECT_FALSE(six->GetScrollBar()->IsVisible());
+    // Scrolled, then shortened until everything fits: back to the top, not hidden above it.
+    list->GetScrollBar()->SetValue(3.0f);
+    while (list->GetItemsCount() > 5) list->RemoveItem(list->GetItem(0));
+    EXPECT_FALSE(list->GetScrollBar()->IsVisible());
+    EXPECT_EQ(list->GetScrollBar()->GetValue(), 0.0f);
     list->ClearItems();
     EXPECT_FALSE(list->GetScrollBar()->IsVisible());
 }
