@@ -1,5 +1,7 @@
 #include "gui/Gui_ScriptClasses.h"
 
+#include "gui/Gui_ControlMethods.h"
+
 #include <cmath>
 
 #include "gui/Gui_Button.h"
@@ -66,6 +68,11 @@ Control* LuaToControl(lua_State* L, int index) {
     if (Control* control = LuaBinding<PictureBox>::To(L, index)) return control;
     if (Control* control = LuaBinding<GroupBox>::To(L, index)) return control;
     if (Control* control = LuaBinding<Label>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ScrollBar>::To(L, index)) return control;
+    if (Control* control = LuaBinding<TextBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<TextEdit>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ListBox>::To(L, index)) return control;
+    if (Control* control = LuaBinding<ComboBox>::To(L, index)) return control;
     return nullptr;
 }
 
@@ -81,6 +88,12 @@ void RegisterGuiScriptClasses(lua_State* L) {
     LuaBinding<PictureBox>::Register(L);
     LuaBinding<GroupBox>::Register(L);
     LuaBinding<Label>::Register(L);
+    LuaBinding<ScrollBar>::Register(L);
+    LuaBinding<TextBox>::Register(L);
+    LuaBinding<TextEdit>::Register(L);
+    LuaBinding<ListItem>::Register(L);
+    LuaBinding<ListBox>::Register(L);
+    LuaBinding<ComboBox>::Register(L);
     lua_getglobal(L, "HUD");
     lua_pushcfunction(L, &HudGet);
     lua_setfield(L, -2, "Get");
@@ -89,6 +102,12 @@ void RegisterGuiScriptClasses(lua_State* L) {
 
 // The one place a control becomes a script value.
 int Control::PushToLua(lua_State* L) { return LuaBinding<Control>::Push(L, this); }
+int ScrollBar::PushToLua(lua_State* L) { return LuaBinding<ScrollBar>::Push(L, this); }
+int TextBox::PushToLua(lua_State* L) { return LuaBinding<TextBox>::Push(L, this); }
+int TextEdit::PushToLua(lua_State* L) { return LuaBinding<TextEdit>::Push(L, this); }
+int ListItem::PushToLua(lua_State* L) { return LuaBinding<ListItem>::Push(L, this); }
+int ListBox::PushToLua(lua_State* L) { return LuaBinding<ListBox>::Push(L, this); }
+int ComboBox::PushToLua(lua_State* L) { return LuaBinding<ComboBox>::Push(L, this); }
 
 int Control::LuaSetPosition(lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -315,6 +334,14 @@ int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }
 
 using GUI::Control;
 using GUI::HUD;
+using GUI::ScrollBar;
+using GUI::TextBox;
+using GUI::TextEdit;
+using GUI::ListItem;
+using GUI::ListBox;
+using GUI::ComboBox;
+
+
 
 template <>
 HUD* LuaConstruct<HUD>(lua_State*) {
@@ -325,51 +352,92 @@ template <>
 const char* const LuaBinding<Control>::className = "Control";
 template <>
 const MethodRecord<Control> LuaBinding<Control>::methods[] = {
-    {"SetPosition", LuaMemberMethod<Control, &Control::LuaSetPosition>},
-    {"SetPositionX", LuaMemberMethod<Control, &Control::LuaSetPositionX>},
-    {"SetPositionY", LuaMemberMethod<Control, &Control::LuaSetPositionY>},
-    {"GetPosition", LuaMemberMethod<Control, &Control::LuaGetPosition>},
-    {"GetPositionX", LuaMemberMethod<Control, &Control::LuaGetPositionX>},
-    {"GetPositionY", LuaMemberMethod<Control, &Control::LuaGetPositionY>},
-    {"SetWidth", LuaMemberMethod<Control, &Control::LuaSetWidth>},
-    {"SetHeight", LuaMemberMethod<Control, &Control::LuaSetHeight>},
-    {"GetWidth", LuaMemberMethod<Control, &Control::LuaGetWidth>},
-    {"GetHeight", LuaMemberMethod<Control, &Control::LuaGetHeight>},
-    {"SetControlSize", LuaMemberMethod<Control, &Control::LuaSetControlSize>},
-    {"GetControlSize", LuaMemberMethod<Control, &Control::LuaGetControlSize>},
-    {"SetSkin", LuaMemberMethod<Control, &Control::LuaSetSkin>},
-    {"GetSkin", LuaMemberMethod<Control, &Control::LuaGetSkin>},
-    {"SetText", LuaMemberMethod<Control, &Control::LuaSetText>},
-    {"GetText", LuaMemberMethod<Control, &Control::LuaGetText>},
-    {"SetVisible", LuaMemberMethod<Control, &Control::LuaSetVisible>},
-    {"GetVisible", LuaMemberMethod<Control, &Control::LuaGetVisible>},
-    {"SetFont", LuaMemberMethod<Control, &Control::LuaSetFont>},
-    {"GetFont", LuaMemberMethod<Control, &Control::LuaGetFont>},
-    {"SetModulationColor", LuaMemberMethod<Control, &Control::LuaSetModulationColor>},
-    {"GetModulationColor", LuaMemberMethod<Control, &Control::LuaGetModulationColor>},
-    {"SetTextModulationColor", LuaMemberMethod<Control, &Control::LuaSetTextModulationColor>},
-    {"GetTextModulationColor", LuaMemberMethod<Control, &Control::LuaGetTextModulationColor>},
-    {"SetOpacity", LuaMemberMethod<Control, &Control::LuaSetOpacity>},
-    {"GetOpacity", LuaMemberMethod<Control, &Control::LuaGetOpacity>},
-    {"SetEnabled", LuaMemberMethod<Control, &Control::LuaSetEnabled>},
-    {"GetEnabled", LuaMemberMethod<Control, &Control::LuaGetEnabled>},
-    {"SetName", LuaMemberMethod<Control, &Control::LuaSetName>},
-    {"GetName", LuaMemberMethod<Control, &Control::LuaGetName>},
-    {"SetTabStop", LuaMemberMethod<Control, &Control::LuaSetTabStop>},
-    {"GetTabStop", LuaMemberMethod<Control, &Control::LuaGetTabStop>},
-    {"SetTabIndex", LuaMemberMethod<Control, &Control::LuaSetTabIndex>},
-    {"GetTabIndex", LuaMemberMethod<Control, &Control::LuaGetTabIndex>},
-    {"Destroy", LuaMemberMethod<Control, &Control::LuaDestroy>},
-    {"GetRectangle", LuaMemberMethod<Control, &Control::LuaGetRectangle>},
-    {"GetClientRectangle", LuaMemberMethod<Control, &Control::LuaGetClientRectangle>},
-    {"GetFocused", LuaMemberMethod<Control, &Control::LuaGetFocused>},
-    {"SetUserData", LuaMemberMethod<Control, &Control::LuaSetUserData>},
-    {"GetUserData", LuaMemberMethod<Control, &Control::LuaGetUserData>},
-    {"AddControl", LuaMemberMethod<Control, &Control::LuaAddControl>},
-    {"GetControl", LuaMemberMethod<Control, &Control::LuaGetControl>},
-    {"GetParent", LuaMemberMethod<Control, &Control::LuaGetParent>},
-    {"GetControlsCount", LuaMemberMethod<Control, &Control::LuaGetControlsCount>},
-    {"UpdatePosition", LuaMemberMethod<Control, &Control::LuaUpdatePosition>},
+    GUI_CONTROL_SCRIPT_METHODS(Control),
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ScrollBar>::className = "ScrollBar";
+template <>
+const MethodRecord<ScrollBar> LuaBinding<ScrollBar>::methods[] = {
+    GUI_CONTROL_SCRIPT_METHODS(ScrollBar),
+    {"SetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetSmallChange>},
+    {"SetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetLargeChange>},
+    {"SetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMinimum>},
+    {"SetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMaximum>},
+    {"GetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetSmallChange>},
+    {"GetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetLargeChange>},
+    {"GetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMinimum>},
+    {"GetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMaximum>},
+    {"GetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetValue>},
+    {"SetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetValue>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<TextBox>::className = "TextBox";
+template <>
+const MethodRecord<TextBox> LuaBinding<TextBox>::methods[] = {
+    GUI_CONTROL_SCRIPT_METHODS(TextBox),
+    {"SetText", LuaMemberMethod<TextBox, &TextBox::LuaSetText>},
+    {"GetText", LuaMemberMethod<TextBox, &TextBox::LuaGetText>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<TextEdit>::className = "TextEdit";
+template <>
+const MethodRecord<TextEdit> LuaBinding<TextEdit>::methods[] = {
+    GUI_CONTROL_SCRIPT_METHODS(TextEdit),
+    {"SetText", LuaMemberMethod<TextEdit, &TextEdit::LuaSetText>},
+    {"GetText", LuaMemberMethod<TextEdit, &TextEdit::LuaGetText>},
+    {"SetTextFromFile", LuaMemberMethod<TextEdit, &TextEdit::LuaSetTextFromFile>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ListItem>::className = "ListItem";
+template <>
+const MethodRecord<ListItem> LuaBinding<ListItem>::methods[] = {
+    {"SetName", LuaMemberMethod<ListItem, &ListItem::LuaSetName>},
+    {"GetName", LuaMemberMethod<ListItem, &ListItem::LuaGetName>},
+    {"SetData", LuaMemberMethod<ListItem, &ListItem::LuaSetData>},
+    {"GetData", LuaMemberMethod<ListItem, &ListItem::LuaGetData>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ListBox>::className = "ListBox";
+template <>
+const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
+    GUI_CONTROL_SCRIPT_METHODS(ListBox),
+    {"SetVisible", LuaMemberMethod<ListBox, &ListBox::LuaSetVisible>},
+    {"AddItem", LuaMemberMethod<ListBox, &ListBox::LuaAddItem>},
+    {"RemoveItem", LuaMemberMethod<ListBox, &ListBox::LuaRemoveItem>},
+    {"ClearItems", LuaMemberMethod<ListBox, &ListBox::LuaClearItems>},
+    {"GetItem", LuaMemberMethod<ListBox, &ListBox::LuaGetItem>},
+    {"GetItemsCount", LuaMemberMethod<ListBox, &ListBox::LuaGetItemsCount>},
+    {"GetSelectedString", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedString>},
+    {"GetSelectedData", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedData>},
+    {"GetSelectedIndex", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedIndex>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<ComboBox>::className = "ComboBox";
+template <>
+const MethodRecord<ComboBox> LuaBinding<ComboBox>::methods[] = {
+    GUI_CONTROL_SCRIPT_METHODS(ComboBox),
+    {"SetText", LuaMemberMethod<ComboBox, &ComboBox::LuaSetText>},
+    {"GetText", LuaMemberMethod<ComboBox, &ComboBox::LuaGetText>},
+    {"AddItem", LuaMemberMethod<ComboBox, &ComboBox::LuaAddItem>},
+    {"RemoveItem", LuaMemberMethod<ComboBox, &ComboBox::LuaRemoveItem>},
+    {"ClearItems", LuaMemberMethod<ComboBox, &ComboBox::LuaClearItems>},
+    {"GetItem", LuaMemberMethod<ComboBox, &ComboBox::LuaGetItem>},
+    {"GetItemsCount", LuaMemberMethod<ComboBox, &ComboBox::LuaGetItemsCount>},
+    {"GetSelectedString", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedString>},
+    {"GetSelectedData", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedData>},
+    {"GetSelectedIndex", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedIndex>},
     {nullptr, nullptr},
 };
 

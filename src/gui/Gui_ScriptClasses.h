@@ -5,13 +5,19 @@
 // Scripts cannot make a HUD: HUD.new gives nil.
 #include "gui/Gui_Control.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_ScrollBar.h"
+#include "gui/Gui_TextBox.h"
+#include "gui/Gui_TextEdit.h"
+#include "gui/Gui_ListBox.h"
+#include "gui/Gui_ComboBox.h"
 #include "script/Lua_Binding.h"
 
 namespace GUI {
 
 // Registers "Control", "HUD" (with HUD.Get), the control classes "Button", "ProgressBar",
-// "CheckBox", "RadioButton", "PictureBox", "GroupBox", "Label" and, through the GUI library,
-// "NRectangle". The "Form" table is registered by the form classes that use it.
+// "CheckBox", "RadioButton", "PictureBox", "GroupBox", "Label", "ScrollBar", "TextBox", "TextEdit",
+// "ListItem", "ListBox", "ComboBox" and, through the GUI library, "NRectangle". The "Form" table is
+// registered by the form classes that use it.
 void RegisterGuiScriptClasses(lua_State* L);
 
 // The control at `index` when it is a script value of any control class; null otherwise.
@@ -29,3 +35,27 @@ template <>
 const char* const LuaBinding<GUI::HUD>::className;
 template <>
 const MethodRecord<GUI::HUD> LuaBinding<GUI::HUD>::methods[];
+template <>
+const char* const LuaBinding<GUI::ScrollBar>::className;
+template <>
+const MethodRecord<GUI::ScrollBar> LuaBinding<GUI::ScrollBar>::methods[];
+template <>
+const char* const LuaBinding<GUI::TextBox>::className;
+template <>
+const MethodRecord<GUI::TextBox> LuaBinding<GUI::TextBox>::methods[];
+template <>
+const char* const LuaBinding<GUI::TextEdit>::className;
+template <>
+const MethodRecord<GUI::TextEdit> LuaBinding<GUI::TextEdit>::methods[];
+template <>
+const char* const LuaBinding<GUI::ListItem>::className;
+template <>
+const MethodRecord<GUI::ListItem> LuaBinding<GUI::ListItem>::methods[];
+template <>
+const char* const LuaBinding<GUI::ListBox>::className;
+template <>
+const MethodRecord<GUI::ListBox> LuaBinding<GUI::ListBox>::methods[];
+template <>
+const char* const LuaBinding<GUI::ComboBox>::className;
+template <>
+const MethodRecord<GUI::ComboBox> LuaBinding<GUI::ComboBox>::methods[];

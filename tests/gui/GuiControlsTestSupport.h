@@ -17,38 +17,6 @@
 namespace GUI {
 namespace testing {
 
-class InputFeed {
-public:
-    InputFeed() : mouse(Input::CreatePlaybackMouse()), keyboard(Input::CreatePlaybackKeyboard()) {}
-
-    // The mouse at (x, y) with the left button down or up; every key up.
-    void Frame(float x, float y, bool left) {
-        buttons_[0].Update(left);
-        buttons_[1].Update(false);
-        buttons_[2].Update(false);
-        std::uint8_t block[Input::kMouseSnapshotSize] = {};
-        for (int b = 0; b < 3; ++b) buttons_[b].ToBytes(block + Input::kSnapshotButtonsOffset + b * Input::KeyRecord::kSize);
-        WriteI32(block + Input::kSnapshotXOffset, static_cast<std::int32_t>(x));
-        WriteI32(block + Input::kSnapshotYOffset, static_cast<std::int32_t>(y));
-        block[Input::kSnapshotInWindowOffset] = 1;
-        block[Input::kSnapshotMovedOffset] = (x != lastX_ || y != lastY_) ? 1 : 0;
-        lastX_ = x;
-        lastY_ = y;
-        ASSERT_TRUE(mouse->ImportSnapshot(block, sizeof(block)));
-        keyboard->InjectRecords(nullptr, 0);
-    }
-
-    Core::RefPtr<Input::MouseImp> mouse;
-    Core::RefPtr<Input::KeyboardImp> keyboard;
-
-private:
-    static void WriteI32(std::uint8_t* at, std::int32_t value) {
-        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
-    }
-    Input::KeyRecord buttons_[3];
-    float lastX_ = 0.0f, lastY_ = 0.0f;
-};
-
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {

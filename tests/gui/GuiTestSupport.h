@@ -4,8 +4,10 @@
 // skin descriptors with chosen states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_Rectangle.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "renderer/Renderer_FakeRenderer.h"
 
 namespace GUI {
@@ -36,6 +40,55 @@ inline SkinEdges Edges(std::initializer_list<float> values) {
 inline Core::RefPtr<Renderer::ITexture> FakeTexture(const char* path, int width, int height, bool mipmaps = false) {
     return Core::RefPtr<Renderer::ITexture>(TAV_NEW Renderer::FakeTexture(path, width, height, mipmaps));
 }
+
+// Playback keyboard and mouse fed one frame at a time: the mouse at a place with its buttons, and
+// the set of engine keys down this frame (a key down on consecutive frames is held).
+class InputFeed {
+public:
+    InputFeed() : mouse(Input::CreatePlaybackMouse()), keyboard(Input::CreatePlaybackKeyboard()) {}
+
+    void Frame(float x, float y, bool left, std::initializer_list<int> keysDown = {}, bool right = false) {
+        buttons_[0].Update(left);
+        buttons_[1].Update(false);
+        buttons_[2].Update(right);
+        std::uint8_t block[Input::kMouseSnapshotSize] = {};
+        for (int b = 0; b < 3; ++b) buttons_[b].ToBytes(block + Input::kSnapshotButtonsOffset + b * Input::KeyRecord::kSize);
+        WriteI32(block + Input::kSnapshotXOffset, static_cast<std::int32_t>(x));
+        WriteI32(block + Input::kSnapshotYOffset, static_cast<std::int32_t>(y));
+        block[Input::kSnapshotInWindowOffset] = 1;
+        block[Input::kSnapshotMovedOffset] = (x != lastX_ || y != lastY_) ? 1 : 0;
+        lastX_ = x;
+        lastY_ = y;
+        ASSERT_TRUE(mouse->ImportSnapshot(block, sizeof(block)));
+        for (auto& key : keys_)
+            if (std::find(keysDown.begin(), keysDown.end(), key.first) == keysDown.end()) key.second.Update(false);
+        for (int key : keysDown) keys_[key].Update(true);
+        std::vector<std::uint8_t> bytes;
+        for (auto it = keys_.begin(); it != keys_.end();) {
+            if (!it->second.Any()) {
+                it = keys_.erase(it);
+                continue;
+            }
+            std::uint8_t record[Input::kKeyStateRecordSize] = {};
+            it->second.ToBytes(record);
+            WriteI32(record + 8, Input::EngineKeyToVirtualKey(it->first));
+            bytes.insert(bytes.end(), record, record + sizeof(record));
+            ++it;
+        }
+        keyboard->InjectRecords(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+    }
+
+    Core::RefPtr<Input::MouseImp> mouse;
+    Core::RefPtr<Input::KeyboardImp> keyboard;
+
+private:
+    static void WriteI32(std::uint8_t* at, std::int32_t value) {
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    }
+    Input::KeyRecord buttons_[3];
+    std::map<int, Input::KeyRecord> keys_;
+    float lastX_ = 0.0f, lastY_ = 0.0f;
+};
 
 class GuiTest : public ::testing::Test {
 protected:
