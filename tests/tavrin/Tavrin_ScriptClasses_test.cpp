@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "TavrinTestSupport.h"
 #include "core/Core_File.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_ScriptEngine.h"
@@ -269,6 +272,50 @@ TEST_F(ScriptClasses, RegisteredFunctionsForwardToEachObjectsScript) {
         assert(select("#", b:SetPosition(1, 2)) == 0, "the engine method is replaced for the class")
     )"),
               "");
+}
+
+TEST_F(ScriptClasses, ObjectsOfOneScriptShareItsCompiledChunkAndKeepTheirOwnGlobals) {
+    const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/Shared.lua";
+    std::ofstream(path) << "count = 0\nfunction Constructor() count = count + 1; mine = self end\n";
+    ASSERT_EQ(Run("first = GameObject(); first:SetScript('Shared.lua'); first:RunScript(); layer:AddGameObject(first)"), "");
+    // The file is gone: the second object can only run the chunk the first one compiled.
+    std::remove(path.c_str());
+    ASSERT_EQ(Run("second = GameObject(); second:SetScript('Shared.lua'); second:RunScript(); layer:AddGameObject(second)"), "");
+    EXPECT_EQ(Run(R"(
+        first.count = 10
+        assert(second.count == 1, "globals of its own")
+        assert(first.count == 10)
+        assert(second.mine ~= nil and second.mine:GetID() == second:GetID(), "self is its own object")
+        assert(first.mine:GetID() == first:GetID())
+    )"),
+              "");
+}
+
+TEST_F(ScriptClasses, PhysicsAnswersOfAnObjectWithoutABody) {
+    EXPECT_EQ(Run(R"(
+        local o = GameObject(); layer:AddGameObject(o)
+        assert(o:GetSpeed() == 0 and o:GetAngularVelocity() == 0)
+        assert(select("#", o:GetVelocity()) == 0 and select("#", o:GetCenterOfMass()) == 0)
+        assert(o:SetVelocity({X = 1, Y = 0}) == false)
+        assert(o:GetPhysicsId() == 0 and o:GetCollisionId() == 0)
+        assert(o:GetCollisionObject() == nil and o:GetTileMapCollisionObject() == nil)
+        assert(o:GetNumberOfCollidedCircles() == 0 and o:GetCollidedCircleData(0) == nil)
+        assert(o:GetCollidedSpriteData(3, true) == nil)
+        assert(select("#", o:GetCollidedTileMap(1)) == 0)
+        assert(getmetatable(o:GetMassProperties()) == MassProperties)
+        assert(o:AddPhysicalProperties(MassProperties(1, 1, CreatePoint()), 0) == true)
+        o:SetVelocity({X = 3, Y = 4})
+        assert(o:GetSpeed() == 5)
+        local d = o:GetVelocityDirection()
+        assert(math.abs(d.X - 0.6) < 1e-6 and d.className == "Vector2D")
+        assert(o:GetPhysicsId() ~= 0)
+        assert(o:ChangeNetworkOwner(nil) == false, "no network identity")
+    )"),
+              "");
+    // Outside a hosted network game an object is driven by the application's own input.
+    Core::RefPtr<GameObject> object(TAV_NEW GameObject());
+    EXPECT_EQ(object->GetNetworkKeyboardValue(), GetGame().GetKeyboard().Get());
+    EXPECT_EQ(object->GetNetworkMouseValue(), GetGame().GetMouse().Get());
 }
 
 TEST_F(ScriptClasses, TheValueRecordTravelsThroughTheNetworkHooks) {
