@@ -175,14 +175,16 @@ int GameObject::LuaRunScript(lua_State*) {
 
 // --- mounts and layer ---
 
+// Only a userdata is taken for an object; one of another class, or one whose object is gone,
+// raises the argument error.
 int GameObject::LuaMount(lua_State* L) {
-    if (!Has(L, 1)) return 0;
+    if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
     MountValue(LuaCheckDerived<GameObject>(L, 1, LuaBinding<GameObject>::className));
     return 0;
 }
 
 int GameObject::LuaUnMount(lua_State* L) {
-    if (!Has(L, 1)) return 0;
+    if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
     UnMountValue(LuaCheckDerived<GameObject>(L, 1, LuaBinding<GameObject>::className));
     return 0;
 }
@@ -406,7 +408,7 @@ int GameObject::LuaGetOpacity(lua_State* L) { return PushNumber(L, opacity_); }
 // --- collision ---
 
 int GameObject::LuaAddCollision(lua_State* L) {
-    if (!Has(L, 2)) return 0;
+    if (!Has(L, 2) || lua_type(L, 1) != LUA_TUSERDATA) return 0;
     Collision2D::DynamicObject* object = LuaBinding<Collision2D::DynamicObject>::Check(L, 1);
     const std::int32_t collisionLayer = Integer(L, 2);
     // A dynamic object that already belongs to a collision layer stays where it is.

@@ -133,6 +133,9 @@ void WriteScriptValueRecord(lua_State* L, int first, int last, Core::File& file)
             WriteTag(file, "tuser");
             break;
         default:
+            // A coroutine cannot travel either; an entry that brings nothing back keeps the
+            // record readable, where an entry left out would make the rest of it misread.
+            WriteTag(file, "tldata");
             break;
         }
     }

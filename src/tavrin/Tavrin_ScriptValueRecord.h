@@ -16,7 +16,7 @@ struct lua_State;
 namespace Tavrin {
 
 // Writes the values at stack indices first..last of `L` as one record; nothing when the range is
-// empty. A coroutine is counted but has no entry of its own (such a record does not read back).
+// empty. A coroutine is written as a "tldata" entry, which brings nothing back.
 void WriteScriptValueRecord(lua_State* L, int first, int last, Core::File& file);
 
 // Reads one record and pushes its values in order; answers the number pushed, which is never

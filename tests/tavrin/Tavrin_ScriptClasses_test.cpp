@@ -74,7 +74,7 @@ function OnEnd() ended = 1 end
 const char kRecord[] = R"(
 function NetworkSave()
     local p = CreatePoint(); p.X = 3; p.Y = 4
-    self:SaveNetworkData(1, "a", true, nil, p, print, {className = "Other"}, 7)
+    self:SaveNetworkData(1, "a", true, nil, p, print, {className = "Other"}, coroutine.create(function() end), 7)
     sent = p
 end
 local function pack(...) return {n = select("#", ...), ...} end
@@ -178,6 +178,8 @@ TEST_F(ScriptClasses, ObjectArgumentsAreCheckedForTheirClass) {
         assert(parent:GetMount(1) == nil and parent:GetMount(-1) == nil)
         local ok = pcall(parent.Mount, parent, layer)
         assert(not ok, "a layer is not a game object")
+        parent:Mount(5); parent:Mount(nil); parent:Mount(parent)
+        assert(parent:GetMountsCount() == 1, "only objects, and never itself")
         layer:AddGameObject(layer)
         layer:AddGameObject(nil)
         layer:AddGameObject(5)
@@ -335,7 +337,8 @@ TEST_F(ScriptClasses, TheValueRecordTravelsThroughTheNetworkHooks) {
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_FALSE(in.Fail());
     lua_State* thread = copy->GetScriptEngine()->GetThread();
-    // Eight values written; the function and the table of an unknown class bring nothing back.
+    // Nine values written; the function, the table of an unknown class and the coroutine bring
+    // nothing back, and the value after them still arrives.
     EXPECT_EQ(RunLua(thread, R"(
         local r = received
         assert(r.n == 6, "count " .. tostring(r.n))
