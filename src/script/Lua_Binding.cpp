@@ -35,6 +35,18 @@ int LuaCollectValue(lua_State* L) {
     return 0;
 }
 
+LuaEngineValue LuaToEngineObject(lua_State* L, int index, Core::Object** object, const char** className) {
+    *object = nullptr;
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaValueBlock)) return LuaEngineValue::kNone;
+    const auto* block = static_cast<const LuaValueBlock*>(lua_touserdata(L, index));
+    // Only a value made by the binding carries an entered class; a script cannot forge one.
+    if (ValueClasses().count(block->valueClass) == 0 || !block->object) return LuaEngineValue::kNone;
+    if (className) *className = *block->valueClass->className;
+    if (block->anchor && !block->anchor->IsAlive()) return LuaEngineValue::kGone;
+    *object = block->valueClass->asObject(block->object);
+    return *object ? LuaEngineValue::kLive : LuaEngineValue::kNone;
+}
+
 int LuaArgGoneError(lua_State* L, int index, const char* className, bool receiver) {
     if (receiver) return luaL_argerror(L, index, lua_pushfstring(L, "the %s no longer exists", className));
     const char* function = nullptr;

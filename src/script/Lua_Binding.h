@@ -95,6 +95,9 @@ struct LuaValueBlock;
 // back what a value of it holds.
 struct LuaValueClass {
     void (*release)(LuaValueBlock* block);
+    // The value's object seen as a Core::Object; null for classes that do not derive from it.
+    Core::Object* (*asObject)(void* object);
+    const char* const* className;
 };
 
 // The content of every script value of an engine object.
@@ -111,6 +114,13 @@ void LuaEnterValueClass(const LuaValueClass* valueClass);
 // metatable a script may have put on it since (through the debug library). Anything that is not
 // a value of an entered class is left alone.
 int LuaCollectValue(lua_State* L);
+
+// What the value at a stack index is, for callers that accept objects of several classes.
+enum class LuaEngineValue { kNone, kGone, kLive };
+// The engine object of the value at `index` whatever its registered class: kLive with `object`
+// set; kGone (with `className` set) for a value whose object no longer exists; kNone for anything
+// that is not a value of an engine object, or whose class does not derive from Core::Object.
+LuaEngineValue LuaToEngineObject(lua_State* L, int index, Core::Object** object, const char** className = nullptr);
 
 // Raises the error for a receiver or argument whose object no longer exists, naming the class.
 // `index` counts as LuaArgTypeError's does, unless `receiver` (the object before it was removed).
@@ -182,11 +192,54 @@ private:
     static LuaScript* ScriptOf(T* object);
     static int PushInto(lua_State* from, int index, lua_State* to);
     static int PushObject(lua_State* L, Core::Object* object);
+    static Core::Object* AsObject(void* object);
     static const LuaClassInfo& Info();
 };
 
+// The object at `index` when it is a live value of any class derived from B (B itself included),
+// whatever class table made it; null otherwise. For arguments that take any object of a family
+// (any game object, any force), where the exact check of LuaBinding<B>::To would refuse a
+// derived class's value.
+template <class B>
+B* LuaToDerived(lua_State* L, int index) {
+    static_assert(std::is_base_of<Core::Object, B>::value, "families are Core::Object classes");
+    Core::Object* object = nullptr;
+    if (LuaToEngineObject(L, index, &object) != LuaEngineValue::kLive) return nullptr;
+    return dynamic_cast<B*>(object);
+}
+
+// The same for a method argument that must be one: raises "bad argument" naming `expected` for
+// anything else, and the gone error naming the value's class for an object that no longer exists.
+template <class B>
+B* LuaCheckDerived(lua_State* L, int index, const char* expected) {
+    Core::Object* object = nullptr;
+    const char* className = nullptr;
+    switch (LuaToEngineObject(L, index, &object, &className)) {
+    case LuaEngineValue::kGone:
+        LuaArgGoneError(L, index, className, false);
+        return nullptr;
+    case LuaEngineValue::kLive:
+        if (B* derived = dynamic_cast<B*>(object)) return derived;
+        break;
+    case LuaEngineValue::kNone:
+        break;
+    }
+    LuaArgTypeError(L, index, expected);
+    return nullptr;
+}
+
 template <class T>
-const LuaValueClass LuaBinding<T>::valueClass{&LuaBinding<T>::ReleaseBlock};
+const LuaValueClass LuaBinding<T>::valueClass{&LuaBinding<T>::ReleaseBlock, &LuaBinding<T>::AsObject,
+                                              &LuaBinding<T>::className};
+
+template <class T>
+Core::Object* LuaBinding<T>::AsObject(void* object) {
+    if constexpr (std::is_base_of<Core::Object, T>::value) return static_cast<T*>(object);
+    else {
+        (void)object;
+        return nullptr;
+    }
+}
 
 // Empty tables unless a class defines its own (declare that specialisation in the class's header).
 template <class T>

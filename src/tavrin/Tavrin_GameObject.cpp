@@ -84,6 +84,7 @@ GameObject::GameObject(lua_State*) : GameObject() {
 
 GameObject::GameObject(const GameObject& other)
     : Core::Object(other),
+      Core::WeakTarget(other),
       scriptName_(other.scriptName_),
       scriptEnabled_(other.scriptEnabled_),
       scriptLoaded_(other.scriptLoaded_),
@@ -763,7 +764,10 @@ void GameObject::NetworkSave(Core::File& file) {
     Core::WriteString(file, scriptName_);
     file.WriteU8(cloneScriptPending_);
     file.WriteU8(scriptLoaded_);
-    if (scriptEnabled_ && scriptLoaded_ && ScriptCanRun()) CallScript("NetworkSave");
+    if (scriptEnabled_ && scriptLoaded_ && ScriptCanRun()) {
+        NetworkStreamScope scope(*this, file);
+        CallScript("NetworkSave");
+    }
 }
 
 void GameObject::NetworkLoad(Core::File& file) {
@@ -816,7 +820,10 @@ void GameObject::NetworkLoad(Core::File& file) {
             scriptLoaded_ = 0;
             return;
         }
-        if (ScriptCanRun()) CallScript("NetworkLoad");
+        if (ScriptCanRun()) {
+            NetworkStreamScope scope(*this, file);
+            CallScript("NetworkLoad");
+        }
     }
 }
 
@@ -833,7 +840,10 @@ void GameObject::NetworkSyncSend(Core::File& file) {
     file.WriteU8(scriptLoaded_);
     if (scriptEnabled_ && scriptLoaded_) {
         Core::WriteString(file, scriptName_);
-        if (ScriptCanRun()) CallScript("NetworkSyncSend");
+        if (ScriptCanRun()) {
+            NetworkStreamScope scope(*this, file);
+            CallScript("NetworkSyncSend");
+        }
     }
 }
 
@@ -874,7 +884,10 @@ void GameObject::NetworkSyncReceive(Core::File& file) {
     if (!scriptLoaded_) {
         if (!IsPeerScriptName(scriptName_) || !LoadScript(true)) return;
     }
-    if (ScriptCanRun()) CallScript("NetworkSyncReceive");
+    if (ScriptCanRun()) {
+        NetworkStreamScope scope(*this, file);
+        CallScript("NetworkSyncReceive");
+    }
 }
 
 }  // namespace Tavrin

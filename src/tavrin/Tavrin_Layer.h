@@ -114,6 +114,32 @@ public:
     std::uint8_t GetCollisionIdValue() const { return collisionId_; }
     const Core::RefPtr<Engine::TransformationGroup>& GetSceneNode() const { return node_; }
 
+    // --- script methods (the "Layer" class table) ---
+    int LuaSetName(lua_State* L);
+    int LuaGetName(lua_State* L);
+    int LuaSetZOrder(lua_State* L);
+    int LuaGetZOrder(lua_State* L);
+    int LuaSetScale(lua_State* L);
+    int LuaGetScale(lua_State* L);
+    int LuaSetRotation(lua_State* L);
+    int LuaGetRotation(lua_State* L);
+    int LuaGetIndex(lua_State* L);
+    int LuaGetLayerCollision(lua_State* L);
+    int LuaAddGameObject(lua_State* L);
+    int LuaAddNetworkGameObject(lua_State* L);
+    int LuaRemoveGameObject(lua_State* L);
+    int LuaAddCollisionData(lua_State* L);
+    int LuaReadInformationStaticCollision(lua_State* L);
+    int LuaSetCollisionProperties(lua_State* L);
+    int LuaGetCollisionId(lua_State* L);
+    int LuaGetGameObjects(lua_State* L);
+    int LuaGetGameObjectsCount(lua_State* L);
+    int LuaSetVisibleCollisionData(lua_State* L);
+    int LuaGetVisibleCollisionData(lua_State* L);
+    int LuaSetCollisionDataColor(lua_State* L);
+    int LuaGetCollisionDataColor(lua_State* L);
+    int LuaSetLayerPartitionColor(lua_State* L);
+
 private:
     friend class Level;
     void SetIndexValue(std::uint32_t index) { index_ = index; }

@@ -1,0 +1,1 @@
+tavrin_fuzz(tavrin_script_value_record SOURCES ${CMAKE_CURRENT_LIST_DIR}/Tavrin_ScriptValueRecord_fuzz.cpp LIBS tavrin)
