@@ -13,6 +13,9 @@
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_ResourcePath.h"
+#include "tavrin/Tavrin_ScriptArgs.h"
+#include "tavrin/Tavrin_ScriptClone.h"
+#include "script/Lua_Converters.h"
 
 namespace Tavrin {
 
@@ -431,3 +434,295 @@ void Sprite::NetworkSyncReceive(Core::File& file) {
 }
 
 }  // namespace Tavrin
+
+// --- script methods ---
+
+namespace Tavrin {
+
+namespace {
+
+int PushUnsigned(lua_State* L, int value) {
+    lua_pushnumber(L, static_cast<std::uint32_t>(value));
+    return 1;
+}
+
+}  // namespace
+
+// With no argument the flip is cleared: the flag reads as false.
+int Sprite::SetFlipHorizontal(lua_State* L) {
+    SetFlipHorizontalValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetFlipHorizontal(lua_State* L) {
+    lua_pushboolean(L, GetFlipHorizontalValue());
+    return 1;
+}
+
+int Sprite::SetFlipVertical(lua_State* L) {
+    SetFlipVerticalValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetFlipVertical(lua_State* L) {
+    lua_pushboolean(L, GetFlipVerticalValue());
+    return 1;
+}
+
+int Sprite::GetCurrentFrameDelay(lua_State* L) {
+    lua_pushnumber(L, GetFrameDelayValue(GetCurrentAnimationIndexValue(), GetCurrentFrameIndexValue()));
+    return 1;
+}
+
+int Sprite::GetFrameDelay(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    const std::int32_t animation = CheckScriptInt32(L, 1);
+    lua_pushnumber(L, GetFrameDelayValue(animation, CheckScriptInt32(L, 2)));
+    return 1;
+}
+
+// An animation outside the list answers 0.
+int Sprite::GetFramesCount(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    return PushUnsigned(L, animation ? animation->GetFrameCount() : 0);
+}
+
+int Sprite::GetFrameWidth(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    lua_pushnumber(L, animation ? animation->GetFrameWidth() : 0);
+    return 1;
+}
+
+int Sprite::GetFrameHeight(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    lua_pushnumber(L, animation ? animation->GetFrameHeight() : 0);
+    return 1;
+}
+
+int Sprite::SetCurrentFrameIndex(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetCurrentFrameIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
+    return 0;
+}
+
+int Sprite::GetCurrentFrameIndex(lua_State* L) { return PushUnsigned(L, GetCurrentFrameIndexValue()); }
+
+int Sprite::IsEndOfAnimation(lua_State* L) {
+    lua_pushboolean(L, IsEndOfAnimationValue());
+    return 1;
+}
+
+int Sprite::SetLoop(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    if (node_) node_->SetLoop(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetLoop(lua_State* L) {
+    lua_pushboolean(L, node_ && node_->GetLoop());
+    return 1;
+}
+
+int Sprite::GoToFirstFrame(lua_State* L) {
+    if (node_) node_->GoToFirstFrame(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GoToLastFrame(lua_State* L) {
+    if (node_) node_->GoToLastFrame(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::SetAnimationSpeed(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetAnimationSpeedValue(CheckScriptFloat(L, 1));
+    return 0;
+}
+
+int Sprite::GetAnimationSpeed(lua_State* L) {
+    lua_pushnumber(L, node_ ? node_->GetAnimationSpeed() : 0.0f);
+    return 1;
+}
+
+// A bare Play plays; Play(false) or Play(nil) stops, the argument being present.
+int Sprite::Play(lua_State* L) {
+    PlayValue(lua_gettop(L) < 1 ? true : ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::Stop(lua_State*) {
+    StopValue();
+    return 0;
+}
+
+int Sprite::IsPlaying(lua_State* L) {
+    lua_pushboolean(L, node_ && node_->IsPlaying());
+    return 1;
+}
+
+int Sprite::Pause(lua_State*) {
+    if (node_) node_->Pause();
+    return 0;
+}
+
+int Sprite::IsPaused(lua_State* L) {
+    lua_pushboolean(L, node_ && node_->IsPaused());
+    return 1;
+}
+
+int Sprite::GetAnimationsCount(lua_State* L) { return PushUnsigned(L, node_ ? node_->GetAnimationCount() : 0); }
+
+int Sprite::SetCurrentAnimationIndex(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetCurrentAnimationIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
+    return 0;
+}
+
+int Sprite::GetCurrentAnimationIndex(lua_State* L) { return PushUnsigned(L, GetCurrentAnimationIndexValue()); }
+
+int Sprite::SetCurrentAnimationName(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::String name(luaL_checkstring(L, 1));
+    if (node_ && name != node_->GetAnimationName()) node_->SetAnimationByName(name, ScriptFlag(L, 2));
+    return 0;
+}
+
+int Sprite::GetCurrentAnimationName(lua_State* L) {
+    const Core::String name = node_ ? node_->GetAnimationName() : Core::String();
+    lua_pushlstring(L, name.data(), name.size());
+    return 1;
+}
+
+// Viewports and cameras join the framework separately; until then no viewport shows the sprite
+// and any other argument answers nothing.
+int Sprite::IsInViewport(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    if (lua_type(L, 1) == LUA_TNUMBER || lua_type(L, 1) == LUA_TUSERDATA ||
+        (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    return 0;
+}
+
+int Sprite::SetHUDObject(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetHUDObjectValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::IsHUDObject(lua_State* L) {
+    lua_pushboolean(L, IsHUDObjectValue());
+    return 1;
+}
+
+int Sprite::SetCollisionActorIndex(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetCollisionActorIndexValue(CheckScriptInt32(L, 1));
+    return 0;
+}
+
+int Sprite::SetVisibleCollisionData(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetVisibleCollisionDataValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetVisibleCollisionData(lua_State* L) {
+    lua_pushboolean(L, GetVisibleCollisionDataValue());
+    return 1;
+}
+
+int Sprite::SetCollisionDataColor(lua_State* L) {
+    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    SetCollisionDataColorValue(CheckScriptColor(L, -1));
+    return 0;
+}
+
+int Sprite::GetCollisionDataColor(lua_State* L) {
+    LuaPushColor(L, collisionDataColor_);
+    return 1;
+}
+
+int Sprite::SetVisibleBoundingRectangle(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetVisibleBoundingRectangleValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetVisibleBoundingRectangle(lua_State* L) {
+    lua_pushboolean(L, GetVisibleBoundingRectangleValue());
+    return 1;
+}
+
+int Sprite::SetBoundingRectangleColor(lua_State* L) {
+    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    SetBoundingRectangleColorValue(CheckScriptColor(L, -1));
+    return 0;
+}
+
+int Sprite::GetBoundingRectangleColor(lua_State* L) {
+    LuaPushColor(L, boundingRectangleColor_);
+    return 1;
+}
+
+int Sprite::Clone(lua_State* L) { return CloneForScript(*this, L); }
+
+}  // namespace Tavrin
+
+using Tavrin::Sprite;
+
+template <>
+const char* const LuaBinding<Sprite>::className = "Sprite";
+template <>
+const MethodRecord<Sprite> LuaBinding<Sprite>::methods[] = {
+    // >>> The game-object methods (all but ChangeNetworkOwner), then SaveNetworkData and
+    // >>> LoadNetworkData, are spliced in here when the game-object table exists.
+    {"SetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::SetFlipHorizontal>},
+    {"GetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::GetFlipHorizontal>},
+    {"SetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::SetFlipVertical>},
+    {"GetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::GetFlipVertical>},
+    {"GetCurrentFrameDelay", &LuaMemberMethod<Sprite, &Sprite::GetCurrentFrameDelay>},
+    {"GetFrameDelay", &LuaMemberMethod<Sprite, &Sprite::GetFrameDelay>},
+    {"GetFramesCount", &LuaMemberMethod<Sprite, &Sprite::GetFramesCount>},
+    {"GetFrameWidth", &LuaMemberMethod<Sprite, &Sprite::GetFrameWidth>},
+    {"GetFrameHeight", &LuaMemberMethod<Sprite, &Sprite::GetFrameHeight>},
+    {"SetCurrentFrameIndex", &LuaMemberMethod<Sprite, &Sprite::SetCurrentFrameIndex>},
+    {"GetCurrentFrameIndex", &LuaMemberMethod<Sprite, &Sprite::GetCurrentFrameIndex>},
+    {"IsEndOfAnimation", &LuaMemberMethod<Sprite, &Sprite::IsEndOfAnimation>},
+    {"SetLoop", &LuaMemberMethod<Sprite, &Sprite::SetLoop>},
+    {"GetLoop", &LuaMemberMethod<Sprite, &Sprite::GetLoop>},
+    {"GoToFirstFrame", &LuaMemberMethod<Sprite, &Sprite::GoToFirstFrame>},
+    {"GoToLastFrame", &LuaMemberMethod<Sprite, &Sprite::GoToLastFrame>},
+    {"SetAnimationSpeed", &LuaMemberMethod<Sprite, &Sprite::SetAnimationSpeed>},
+    {"GetAnimationSpeed", &LuaMemberMethod<Sprite, &Sprite::GetAnimationSpeed>},
+    {"Play", &LuaMemberMethod<Sprite, &Sprite::Play>},
+    {"Stop", &LuaMemberMethod<Sprite, &Sprite::Stop>},
+    {"IsPlaying", &LuaMemberMethod<Sprite, &Sprite::IsPlaying>},
+    {"Pause", &LuaMemberMethod<Sprite, &Sprite::Pause>},
+    {"IsPaused", &LuaMemberMethod<Sprite, &Sprite::IsPaused>},
+    {"GetAnimationsCount", &LuaMemberMethod<Sprite, &Sprite::GetAnimationsCount>},
+    {"SetCurrentAnimationIndex", &LuaMemberMethod<Sprite, &Sprite::SetCurrentAnimationIndex>},
+    {"GetCurrentAnimationIndex", &LuaMemberMethod<Sprite, &Sprite::GetCurrentAnimationIndex>},
+    {"SetCurrentAnimationName", &LuaMemberMethod<Sprite, &Sprite::SetCurrentAnimationName>},
+    {"GetCurrentAnimationName", &LuaMemberMethod<Sprite, &Sprite::GetCurrentAnimationName>},
+    {"IsInViewport", &LuaMemberMethod<Sprite, &Sprite::IsInViewport>},
+    {"SetHUDObject", &LuaMemberMethod<Sprite, &Sprite::SetHUDObject>},
+    {"IsHUDObject", &LuaMemberMethod<Sprite, &Sprite::IsHUDObject>},
+    {"SetCollisionActorIndex", &LuaMemberMethod<Sprite, &Sprite::SetCollisionActorIndex>},
+    {"SetVisibleCollisionData", &LuaMemberMethod<Sprite, &Sprite::SetVisibleCollisionData>},
+    {"GetVisibleCollisionData", &LuaMemberMethod<Sprite, &Sprite::GetVisibleCollisionData>},
+    {"SetCollisionDataColor", &LuaMemberMethod<Sprite, &Sprite::SetCollisionDataColor>},
+    {"GetCollisionDataColor", &LuaMemberMethod<Sprite, &Sprite::GetCollisionDataColor>},
+    {"SetVisibleBoundingRectangle", &LuaMemberMethod<Sprite, &Sprite::SetVisibleBoundingRectangle>},
+    {"GetVisibleBoundingRectangle", &LuaMemberMethod<Sprite, &Sprite::GetVisibleBoundingRectangle>},
+    {"SetBoundingRectangleColor", &LuaMemberMethod<Sprite, &Sprite::SetBoundingRectangleColor>},
+    {"GetBoundingRectangleColor", &LuaMemberMethod<Sprite, &Sprite::GetBoundingRectangleColor>},
+    {"Clone", &LuaMemberMethod<Sprite, static_cast<int (Sprite::*)(lua_State*)>(&Sprite::Clone)>},
+    {nullptr, nullptr},
+};
+
+template class LuaBinding<Sprite>;

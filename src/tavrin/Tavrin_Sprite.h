@@ -91,6 +91,50 @@ public:
     // The first Sprite with that object id in the current level's layers, in layer order.
     static Sprite* FindSpriteById(std::int32_t objectId);
 
+    // Script methods of the "Sprite" table (its own; the game-object methods come first in the
+    // table). Indices are 0-based; counts and indices are pushed unsigned.
+    int SetFlipHorizontal(lua_State* L);
+    int GetFlipHorizontal(lua_State* L);
+    int SetFlipVertical(lua_State* L);
+    int GetFlipVertical(lua_State* L);
+    int GetCurrentFrameDelay(lua_State* L);
+    int GetFrameDelay(lua_State* L);
+    int GetFramesCount(lua_State* L);
+    int GetFrameWidth(lua_State* L);
+    int GetFrameHeight(lua_State* L);
+    int SetCurrentFrameIndex(lua_State* L);
+    int GetCurrentFrameIndex(lua_State* L);
+    int IsEndOfAnimation(lua_State* L);
+    int SetLoop(lua_State* L);
+    int GetLoop(lua_State* L);
+    int GoToFirstFrame(lua_State* L);
+    int GoToLastFrame(lua_State* L);
+    int SetAnimationSpeed(lua_State* L);
+    int GetAnimationSpeed(lua_State* L);
+    int Play(lua_State* L);
+    int Stop(lua_State* L);
+    int IsPlaying(lua_State* L);
+    int Pause(lua_State* L);
+    int IsPaused(lua_State* L);
+    int GetAnimationsCount(lua_State* L);
+    int SetCurrentAnimationIndex(lua_State* L);
+    int GetCurrentAnimationIndex(lua_State* L);
+    int SetCurrentAnimationName(lua_State* L);
+    int GetCurrentAnimationName(lua_State* L);
+    int IsInViewport(lua_State* L);
+    int SetHUDObject(lua_State* L);
+    int IsHUDObject(lua_State* L);
+    int SetCollisionActorIndex(lua_State* L);
+    int SetVisibleCollisionData(lua_State* L);
+    int GetVisibleCollisionData(lua_State* L);
+    int SetCollisionDataColor(lua_State* L);
+    int GetCollisionDataColor(lua_State* L);
+    int SetVisibleBoundingRectangle(lua_State* L);
+    int GetVisibleBoundingRectangle(lua_State* L);
+    int SetBoundingRectangleColor(lua_State* L);
+    int GetBoundingRectangleColor(lua_State* L);
+    int Clone(lua_State* L);
+
 private:
     void SetNode(Engine::Sprite* node);
     void ResetDisplayState();
@@ -109,3 +153,9 @@ private:
 };
 
 }  // namespace Tavrin
+
+template <>
+const char* const LuaBinding<Tavrin::Sprite>::className;
+template <>
+const MethodRecord<Tavrin::Sprite> LuaBinding<Tavrin::Sprite>::methods[];
+extern template class LuaBinding<Tavrin::Sprite>;

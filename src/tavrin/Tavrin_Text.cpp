@@ -5,6 +5,7 @@
 #include "core/Core_File.h"
 #include "engine/Engine_BitmapFont.h"
 #include "tavrin/Tavrin_ResourcePath.h"
+#include "tavrin/Tavrin_ScriptClone.h"
 
 namespace Tavrin {
 
@@ -134,3 +135,52 @@ void Text::NetworkSyncReceive(Core::File& file) {
 }
 
 }  // namespace Tavrin
+
+// --- script methods ---
+
+namespace Tavrin {
+
+int Text::SetText(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetTextValue(Core::String(luaL_checkstring(L, 1)));
+    return 0;
+}
+
+int Text::GetText(lua_State* L) {
+    const Core::String text = GetTextValue();
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+int Text::SetHUDObject(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetHUDObjectValue(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int Text::IsHUDObject(lua_State* L) {
+    lua_pushboolean(L, IsHUDObjectValue());
+    return 1;
+}
+
+int Text::Clone(lua_State* L) { return CloneForScript(*this, L); }
+
+}  // namespace Tavrin
+
+using Tavrin::Text;
+
+template <>
+const char* const LuaBinding<Text>::className = "Text";
+template <>
+const MethodRecord<Text> LuaBinding<Text>::methods[] = {
+    // >>> The game-object methods (all but ChangeNetworkOwner) are spliced in here when the
+    // >>> game-object table exists.
+    {"Clone", &LuaMemberMethod<Text, static_cast<int (Text::*)(lua_State*)>(&Text::Clone)>},
+    {"SetHUDObject", &LuaMemberMethod<Text, &Text::SetHUDObject>},
+    {"SetText", &LuaMemberMethod<Text, &Text::SetText>},
+    {"GetText", &LuaMemberMethod<Text, &Text::GetText>},
+    {"IsHUDObject", &LuaMemberMethod<Text, &Text::IsHUDObject>},
+    {nullptr, nullptr},
+};
+
+template class LuaBinding<Text>;

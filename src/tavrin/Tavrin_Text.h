@@ -5,6 +5,7 @@
 // script's `new` with fewer than two arguments has no node: its text operations do nothing and
 // its records carry an empty text.
 #include "engine/Engine_Text.h"
+#include "script/Lua_Binding.h"
 #include "tavrin/Tavrin_GameObject.h"
 
 namespace Tavrin {
@@ -38,9 +39,23 @@ public:
     void SetHUDObjectValue(bool hud);
     bool IsHUDObjectValue() const { return node_ && node_->IsHUDObject(); }
 
+    // Script methods of the "Text" table (its own, with the shared Clone and SetHUDObject; the
+    // game-object methods come first in the table).
+    int SetText(lua_State* L);
+    int GetText(lua_State* L);
+    int SetHUDObject(lua_State* L);
+    int IsHUDObject(lua_State* L);
+    int Clone(lua_State* L);
+
 private:
     void SetNode(Engine::Text* node);
     Core::RefPtr<Engine::Text> node_;
 };
 
 }  // namespace Tavrin
+
+template <>
+const char* const LuaBinding<Tavrin::Text>::className;
+template <>
+const MethodRecord<Tavrin::Text> LuaBinding<Tavrin::Text>::methods[];
+extern template class LuaBinding<Tavrin::Text>;

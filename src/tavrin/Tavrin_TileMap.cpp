@@ -15,6 +15,8 @@
 #include "core/Core_File.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "tavrin/Tavrin_ResourcePath.h"
+#include "tavrin/Tavrin_ScriptArgs.h"
+#include "tavrin/Tavrin_ScriptClone.h"
 
 namespace Tavrin {
 
@@ -378,3 +380,131 @@ void TileMap::Load(Core::File& file) {
 }
 
 }  // namespace Tavrin
+
+// --- script methods ---
+
+namespace Tavrin {
+
+int TileMap::GetColumnsCount(lua_State* L) {
+    lua_pushnumber(L, static_cast<std::uint32_t>(GetColumnsCountValue()));
+    return 1;
+}
+
+int TileMap::GetRowsCount(lua_State* L) {
+    lua_pushnumber(L, static_cast<std::uint32_t>(GetRowsCountValue()));
+    return 1;
+}
+
+int TileMap::GetVisibleTile(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    lua_pushboolean(L, IsTileVisibleValue(column, CheckScriptInt32(L, 2)));
+    return 1;
+}
+
+int TileMap::SetFlipHorizontal(lua_State* L) {
+    if (lua_gettop(L) < 3) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    SetTileFlipHorizontalValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
+    return 0;
+}
+
+int TileMap::GetFlipHorizontal(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    lua_pushboolean(L, GetTileFlipHorizontalValue(column, CheckScriptInt32(L, 2)));
+    return 1;
+}
+
+int TileMap::SetFlipVertical(lua_State* L) {
+    if (lua_gettop(L) < 3) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    SetTileFlipVerticalValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
+    return 0;
+}
+
+int TileMap::GetFlipVertical(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    lua_pushboolean(L, GetTileFlipVerticalValue(column, CheckScriptInt32(L, 2)));
+    return 1;
+}
+
+// The third argument must be a TileBankEntry; anything else is a script error.
+int TileMap::SetTile(lua_State* L) {
+    if (lua_gettop(L) < 3) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    const std::int32_t row = CheckScriptInt32(L, 2);
+    const TileBankEntry tile = *LuaBinding<TileBankEntry>::Check(L, 3);
+    SetTileValue(column, row, tile);
+    return 0;
+}
+
+// The entry is the script's own copy.
+int TileMap::GetTile(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    TileBankEntry tile = GetTileValue(column, CheckScriptInt32(L, 2));
+    return LuaBinding<TileBankEntry>::Push(L, tile);
+}
+
+int TileMap::SetVisibleTile(lua_State* L) {
+    if (lua_gettop(L) < 3) return 0;
+    const std::int32_t column = CheckScriptInt32(L, 1);
+    SetTileVisibleValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
+    return 0;
+}
+
+int TileMap::ShowAllTiles(lua_State*) {
+    ShowAllTilesValue();
+    return 0;
+}
+
+int TileMap::HideAllTiles(lua_State*) {
+    HideAllTilesValue();
+    return 0;
+}
+
+int TileMap::SetHUDObject(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetHUDObjectValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int TileMap::IsHUDObject(lua_State* L) {
+    lua_pushboolean(L, IsHUDObjectValue());
+    return 1;
+}
+
+int TileMap::Clone(lua_State* L) { return CloneForScript(*this, L); }
+
+}  // namespace Tavrin
+
+using Tavrin::TileMap;
+
+template <>
+const char* const LuaBinding<TileMap>::className = "TileMap";
+template <>
+const MethodRecord<TileMap> LuaBinding<TileMap>::methods[] = {
+    // >>> The game-object methods (all but ChangeNetworkOwner and the four GetCollided...Data),
+    // >>> then SaveNetworkData and LoadNetworkData, are spliced in here when the game-object
+    // >>> table exists.
+    {"Clone", &LuaMemberMethod<TileMap, static_cast<int (TileMap::*)(lua_State*)>(&TileMap::Clone)>},
+    {"SetHUDObject", &LuaMemberMethod<TileMap, &TileMap::SetHUDObject>},
+    {"IsHUDObject", &LuaMemberMethod<TileMap, &TileMap::IsHUDObject>},
+    {"GetColumnsCount", &LuaMemberMethod<TileMap, &TileMap::GetColumnsCount>},
+    {"GetRowsCount", &LuaMemberMethod<TileMap, &TileMap::GetRowsCount>},
+    {"GetVisibleTile", &LuaMemberMethod<TileMap, &TileMap::GetVisibleTile>},
+    {"SetFlipHorizontal", &LuaMemberMethod<TileMap, &TileMap::SetFlipHorizontal>},
+    {"GetFlipHorizontal", &LuaMemberMethod<TileMap, &TileMap::GetFlipHorizontal>},
+    {"SetFlipVertical", &LuaMemberMethod<TileMap, &TileMap::SetFlipVertical>},
+    {"GetFlipVertical", &LuaMemberMethod<TileMap, &TileMap::GetFlipVertical>},
+    {"SetTile", &LuaMemberMethod<TileMap, &TileMap::SetTile>},
+    {"GetTile", &LuaMemberMethod<TileMap, &TileMap::GetTile>},
+    {"SetVisibleTile", &LuaMemberMethod<TileMap, &TileMap::SetVisibleTile>},
+    {"ShowAllTiles", &LuaMemberMethod<TileMap, &TileMap::ShowAllTiles>},
+    {"HideAllTiles", &LuaMemberMethod<TileMap, &TileMap::HideAllTiles>},
+    {nullptr, nullptr},
+};
+
+template class LuaBinding<TileMap>;

@@ -95,6 +95,24 @@ public:
     // The same from text already read.
     bool ApplyTileMapText(const TileMapText& text, TileBank& bank);
 
+    // Script methods of the "TileMap" table (its own, with the shared Clone, SetHUDObject and
+    // IsHUDObject; the game-object methods come first in the table).
+    int GetColumnsCount(lua_State* L);
+    int GetRowsCount(lua_State* L);
+    int GetVisibleTile(lua_State* L);
+    int SetFlipHorizontal(lua_State* L);
+    int GetFlipHorizontal(lua_State* L);
+    int SetFlipVertical(lua_State* L);
+    int GetFlipVertical(lua_State* L);
+    int SetTile(lua_State* L);
+    int GetTile(lua_State* L);
+    int SetVisibleTile(lua_State* L);
+    int ShowAllTiles(lua_State* L);
+    int HideAllTiles(lua_State* L);
+    int SetHUDObject(lua_State* L);
+    int IsHUDObject(lua_State* L);
+    int Clone(lua_State* L);
+
 private:
     void SetMapNode(Engine::TileMap* map);
     bool Clamp(std::int32_t& column, std::int32_t& row) const;
@@ -103,3 +121,9 @@ private:
 };
 
 }  // namespace Tavrin
+
+template <>
+const char* const LuaBinding<Tavrin::TileMap>::className;
+template <>
+const MethodRecord<Tavrin::TileMap> LuaBinding<Tavrin::TileMap>::methods[];
+extern template class LuaBinding<Tavrin::TileMap>;
