@@ -66,9 +66,8 @@ Sprite::Sprite(const Sprite& other)
       collisionDataColor_(other.collisionDataColor_),
       boundingRectangleColor_(other.boundingRectangleColor_) {
     if (other.node_) SetNode(static_cast<Engine::Sprite*>(other.node_->Clone()));
-    // The copy has no shapes of its own yet; the next tick makes them.
-    shownSegmentCount_ = 0;
-    shownCircleCount_ = 0;
+    // The copy has no shapes of its own yet (the counts are copied, the shapes not): the next
+    // tick makes them.
     if (IsScriptEnabled() && ScriptCanRun()) {
         lua_State* thread = GetScriptThread();
         const_cast<Sprite&>(other).PushToLua(thread);
