@@ -8,8 +8,9 @@
 
 namespace Tavrin {
 
-// The canonical path of the existing file `path` names when it lies inside Resources/`subfolder`
-// (the whole Resources folder for an empty subfolder); empty otherwise.
+// The native path of the existing file `path` names when it continues Resources/`subfolder` (the
+// whole Resources folder for an empty subfolder) with a contained relative name (no "..", no
+// empty part); empty otherwise.
 std::string ContainedResourceFile(const Core::String& path, const char* subfolder = "");
 
 // The executable's folder + "\Resources" (+ "\" + subfolder), as the content paths write it.
