@@ -7,6 +7,10 @@
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_Shapes2D.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_SpriteAnimation.h"
+#include "tavrin/Tavrin_Text.h"
+#include "tavrin/Tavrin_TileMap.h"
 
 template <>
 const char* const LuaBinding<Core::Object>::className = "Object";
@@ -43,17 +47,21 @@ void RegisterEngineScriptClasses(lua_State* L) {
     Physics2D::RegisterPhysicsEngineScriptClasses(L);
     LuaBinding<Input::KeyboardImp>::Register(L);
     LuaBinding<Input::MouseImp>::Register(L);
-    // Tavrin::TileBankEntry, Tavrin::TileBank
+    LuaBinding<Tavrin::TileBankEntry>::Register(L);
+    LuaBinding<Tavrin::TileBank>::Register(L);
     // Tavrin::TavBroadcast, Tavrin::TavPlayer, Tavrin::TavGroup, Tavrin::TavNet
     // Tavrin::Layer and Tavrin::GameObject, at their places (Layer here, GameObject after Camera):
     // the two register together, which changes nothing, since no name repeats.
     Tavrin::RegisterFrameworkScriptClasses(L);
-    // Tavrin::Viewport, Tavrin::SpriteAnimation
+    // Tavrin::Viewport
+    LuaBinding<Tavrin::SpriteAnimation>::Register(L);
     // Tavrin::ParticleEmitter, Tavrin::PointEmitter, Tavrin::LineEmitter, Tavrin::CircleEmitter,
     // Tavrin::DiskEmitter, Tavrin::RectangleEmitter, Tavrin::FilledRectangleEmitter
     // Tavrin::JukeBox, Tavrin::Camera
-    // Tavrin::Text, Tavrin::Sprite, Tavrin::TileMap, Tavrin::Sound, Tavrin::ParticleSystem,
-    // Tavrin::Level
+    LuaBinding<Tavrin::Text>::Register(L);
+    LuaBinding<Tavrin::Sprite>::Register(L);
+    LuaBinding<Tavrin::TileMap>::Register(L);
+    // Tavrin::Sound, Tavrin::ParticleSystem, Tavrin::Level
     // GUI::HUD and GUI::Control (after them: GUI::ListItem, GUI::Button, GUI::ListBox,
     // GUI::ComboBox, GUI::TextBox, GUI::Label, GUI::PictureBox, GUI::ScrollBar, GUI::ProgressBar,
     // GUI::CheckBox, GUI::RadioButton, GUI::TextEdit, GUI::GroupBox), with the "GUI" library and

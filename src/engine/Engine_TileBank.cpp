@@ -33,6 +33,15 @@ Core::String TileBank::GetStoredPath(const Core::String& texturePath) {
     std::size_t found = std::string::npos;
     if (back != std::string::npos) found = back;
     if (forward != std::string::npos && (found == std::string::npos || forward > found)) found = forward;
+    // A sheet elsewhere under Resources (the game's tiles sit in Animations) is stored from below
+    // Resources, where a load looks for it; a whole path could never be read back.
+    if (found == std::string::npos) {
+        for (const char* folder : {"\\Resources\\", "/Resources/"}) {
+            const std::size_t at = path.rfind(folder);
+            // `found` is the separator before the stored part.
+            if (at != std::string::npos && (found == std::string::npos || at + 10 > found)) found = at + 10;
+        }
+    }
     std::string stored = found == std::string::npos ? path : path.substr(found + 1);
     // Bank files name their sheets the way the game's data does, with backslashes.
     for (char& c : stored)

@@ -82,6 +82,8 @@ public:
     const Core::RefPtr<Engine::SceneGraph>& GetSceneGraphValue() const { return sceneGraph_; }
     const Core::RefPtr<LevelFactory>& GetLevelFactoryValue() const { return factory_; }
     GUI::HUD* GetHUD() const { return hud_; }
+    // The collision actors scripts added; sprites name theirs by index.
+    const std::vector<Collision2D::CollisionActor*>& GetCollisionAssetsValue() const { return collisionAssets_; }
 
     // The executable's folder; resource and save paths continue it with "\Resources\..." and "\Saves\".
     Core::String GetDirectoryValue() const;

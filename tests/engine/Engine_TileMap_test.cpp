@@ -229,6 +229,11 @@ TEST(TileBank, AFileRoundTripsWithItsSheetPathFromTileMapsOn) {
     EXPECT_EQ(TileBank::GetStoredPath(Core::String("C:\\Game\\Resources\\TileMaps\\Cave\\Rock.png")),
               Core::String("TileMaps\\Cave\\Rock.png"));
     EXPECT_EQ(TileBank::GetStoredPath(Core::String("elsewhere.png")), Core::String("elsewhere.png"));
+    // Sheets elsewhere under Resources are stored from below it, so a load finds them again.
+    EXPECT_EQ(TileBank::GetStoredPath(Core::String("/opt/game/Resources/Animations/tiles.png")),
+              Core::String("Animations\\tiles.png"));
+    EXPECT_EQ(TileBank::GetStoredPath(Core::String("C:\\Game\\Resources\\Animations\\tiles.png")),
+              Core::String("Animations\\tiles.png"));
 }
 
 // A bank file: the path, then frame counts (and frames) per tile index.

@@ -1,0 +1,731 @@
+#include "tavrin/Tavrin_Sprite.h"
+
+#include "tavrin/Tavrin_ScriptClasses.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <lua.hpp>
+
+#include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_Engine.h"
+#include "core/Core_File.h"
+#include "engine/Engine_RenderingApplication.h"
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_ResourcePath.h"
+#include "tavrin/Tavrin_ScriptArgs.h"
+#include "tavrin/Tavrin_ScriptClone.h"
+#include "script/Lua_Converters.h"
+
+namespace Tavrin {
+
+TAV_IMPLEMENT_CLASS(Sprite, "Tavrin::Sprite")
+
+namespace {
+
+// Counts from a record never exceed what the rest of the file could hold.
+bool ReadCount(Core::File& file, std::int32_t& count, std::int32_t most) {
+    if (!file.ReadI32(count)) return false;
+    if (count < 0 || count > most || static_cast<std::uint64_t>(count) > file.Remaining()) {
+        file.SetFailed();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Sprite::Sprite(lua_State* L) : GameObject(L) {
+    const int count = lua_gettop(L);
+    std::vector<Core::RefPtr<SpriteAnimation>> animations;
+    if (count == 1 && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
+        animations.emplace_back(TAV_NEW SpriteAnimation(Core::String(lua_tostring(L, 1)), 1, 1, 1, 0.0f));
+    } else {
+        // Every argument must be an animation; anything else is never used as one.
+        for (int index = 1; index <= count; ++index) {
+            SpriteAnimation* animation = LuaBinding<SpriteAnimation>::To(L, index);
+            if (!animation) {
+                animations.clear();
+                break;
+            }
+            animations.emplace_back(animation);
+        }
+    }
+    if (!animations.empty()) SetAnimations(animations);
+    // The references taken here end with the constructor: a wrapper nobody else holds goes now,
+    // its engine animation lives on in the node.
+}
+
+Sprite::Sprite(const Sprite& other)
+    : GameObject(other),
+      collisionActorIndex_(other.collisionActorIndex_),
+      shownSegmentCount_(other.shownSegmentCount_),
+      shownCircleCount_(other.shownCircleCount_),
+      visibleCollisionData_(other.visibleCollisionData_),
+      visibleBoundingRectangle_(other.visibleBoundingRectangle_),
+      collisionDataColor_(other.collisionDataColor_),
+      boundingRectangleColor_(other.boundingRectangleColor_) {
+    if (other.node_) SetNode(static_cast<Engine::Sprite*>(other.node_->Clone()));
+    // The copy has no shapes of its own yet (the counts are copied, the shapes not): the next
+    // tick makes them.
+    if (IsScriptEnabled() && ScriptCanRun()) {
+        lua_State* thread = GetScriptThread();
+        const_cast<Sprite&>(other).PushToLua(thread);
+        CallScript("OnClone", 1);
+    }
+}
+
+Sprite::~Sprite() {
+    if (node_) GetSceneNode()->RemoveChild(Core::RefPtr<Engine::Node>(node_.Get()));
+    node_.Release();
+}
+
+void Sprite::SetNode(Engine::Sprite* node) {
+    if (node_) GetSceneNode()->RemoveChild(Core::RefPtr<Engine::Node>(node_.Get()));
+    node_ = node;
+    if (node_) GetSceneNode()->AddChild(Core::RefPtr<Engine::Node>(node_.Get()));
+}
+
+void Sprite::ResetDisplayState() {
+    collisionDataColor_ = Math::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    boundingRectangleColor_ = Math::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    collisionActorIndex_ = -1;
+    visibleCollisionData_ = 0;
+    visibleBoundingRectangle_ = 0;
+    shownSegmentCount_ = 0;
+    shownCircleCount_ = 0;
+    for (Core::RefPtr<Line>& line : rectangleLines_) line.Release();
+}
+
+void Sprite::SetAnimations(const std::vector<Core::RefPtr<SpriteAnimation>>& animations) {
+    Engine::Sprite::AnimationList list;
+    for (const Core::RefPtr<SpriteAnimation>& animation : animations) {
+        if (animation && animation->GetEngineAnimation()) list.push_back(animation->GetEngineAnimation());
+        else list.emplace_back(TAV_NEW Engine::SpriteAnimation());
+    }
+    SetNode(TAV_NEW Engine::Sprite(list));
+    ResetDisplayState();
+}
+
+// --- animation ---
+
+void Sprite::SetCurrentAnimationIndexValue(int index, bool force) {
+    if (node_ && index != node_->GetAnimationIndex()) node_->SetAnimationIndex(index, force);
+}
+
+void Sprite::SetCurrentFrameIndexValue(int index, bool force) {
+    if (node_ && index != node_->GetFrameIndex()) node_->SetFrameIndex(index, force);
+}
+
+void Sprite::SetFlipHorizontalValue(bool flip) {
+    if (node_ && flip != node_->GetFlipHorizontal()) node_->SetFlipHorizontal(flip);
+}
+
+void Sprite::SetFlipVerticalValue(bool flip) {
+    if (node_ && flip != node_->GetFlipVertical()) node_->SetFlipVertical(flip);
+}
+
+void Sprite::PlayValue(bool play) {
+    if (node_) node_->SetPlaying(play);
+}
+
+float Sprite::GetFrameDelayValue(int animation, int frame) const {
+    if (!node_) return 0.0f;
+    const Core::RefPtr<Engine::SpriteAnimation> list = node_->GetAnimation(animation);
+    return list ? list->GetFrame(frame).delay : 0.0f;
+}
+
+void Sprite::SetAnimationSpeedValue(float speed) {
+    if (node_) node_->SetAnimationSpeed(speed < 0.0f ? 0.0f : speed);
+}
+
+void Sprite::SetHUDObjectValue(bool hud) {
+    if (node_) node_->SetHUDObject(hud);
+}
+
+// --- per frame ---
+
+void Sprite::Tick(float dt) {
+    if (GetCollisionIdValue() != 0) {
+        if (Collision2D::DynamicObject* object = GetCollisionObjectValue()) {
+            if (node_) {
+                object->SetCurrentCollisionFrameValue(node_->GetAnimationIndex(), node_->GetFrameIndex(),
+                                                      node_->GetFlipHorizontal(), node_->GetFlipVertical());
+            }
+            UpdateCollisionDataShapes();
+        }
+    }
+    GameObject::Tick(dt);
+}
+
+void Sprite::AfterUpdate(float) {
+    if (!node_) return;
+    node_->SetOpacity(GetOpacityValue());
+    const Math::Color& color = GetColorValue();
+    node_->SetColor(color.r, color.g, color.b, color.a);
+}
+
+// --- collision display ---
+
+void Sprite::UpdateCollisionDataShapes() {
+    if (collisionActorIndex_ == -1) return;
+    Collision2D::DynamicObject* object = GetCollisionObjectValue();
+    if (!object) return;
+    Layer* layer = GetLayerValue();
+    const float z = GetZOrderValue() + kShapeZOffset;
+
+    if (visibleCollisionData_) {
+        const std::vector<Math::LineSegment2D>* segments = object->GetCurrentLineSegmentArray();
+        const std::size_t segmentCount =
+            segments ? std::min(segments->size(), static_cast<std::size_t>(std::max(0, object->GetCurrentLineSegmentCount())))
+                     : 0;
+        if (segmentCount > 0) {
+            for (std::size_t i = 0; i < segmentCount; ++i) {
+                const Math::LineSegment2D& segment = (*segments)[i];
+                if (i < segmentShapes_.size()) {
+                    Line& line = *segmentShapes_[i];
+                    line.SetLineStart(segment.pointA);
+                    line.SetLineEnd(segment.pointB);
+                    line.SetVisibleValue(true);
+                    line.SetColorValue(collisionDataColor_);
+                    continue;
+                }
+                if (!layer) break;
+                Core::RefPtr<Line> line(TAV_NEW Line(segment.pointA, segment.pointB));
+                line->SetZOrderValue(z);
+                line->UpdateTransform();
+                segmentShapes_.push_back(line);
+                line->SetVisibleValue(true);
+                line->SetColorValue(collisionDataColor_);
+                layer->AddGameObjectValue(line.Get());
+            }
+            shownSegmentCount_ = static_cast<std::int32_t>(segmentCount);
+        }
+        const std::vector<Math::Circle2D>* circles = object->GetCurrentCircleArray();
+        const std::size_t circleCount =
+            circles ? std::min(circles->size(), static_cast<std::size_t>(std::max(0, object->GetCurrentCircleCount()))) : 0;
+        if (circleCount > 0) {
+            for (std::size_t i = 0; i < circleCount; ++i) {
+                const Math::Circle2D& shape = (*circles)[i];
+                if (i < circleShapes_.size()) {
+                    Circle& circle = *circleShapes_[i];
+                    circle.SetRadius(shape.radius);
+                    circle.SetPositionValue(shape.center);
+                    circle.SetVisibleValue(true);
+                    circle.SetColorValue(collisionDataColor_);
+                    continue;
+                }
+                if (!layer) break;
+                Core::RefPtr<Circle> circle(TAV_NEW Circle(shape.radius));
+                circle->SetZOrderValue(z);
+                circle->SetPositionValue(shape.center);
+                circle->SetVisibleValue(true);
+                circle->SetColorValue(collisionDataColor_);
+                layer->AddGameObjectValue(circle.Get());
+                circleShapes_.push_back(circle);
+            }
+            shownCircleCount_ = static_cast<std::int32_t>(circleCount);
+        }
+    }
+
+    if (visibleBoundingRectangle_) {
+        const Collision2D::TavRect r = object->GetCurrentBoundingRectangleValue();
+        const Math::Vector2D corners[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
+                                           {r.left, r.top}};
+        for (int edge = 0; edge < 4; ++edge) {
+            Core::RefPtr<Line>& line = rectangleLines_[edge];
+            if (line) {
+                line->SetLineStart(corners[edge]);
+                line->SetLineEnd(corners[edge + 1]);
+                line->SetVisibleValue(true);
+                line->SetColorValue(boundingRectangleColor_);
+                continue;
+            }
+            if (!layer) continue;
+            line = TAV_NEW Line(corners[edge], corners[edge + 1]);
+            line->SetZOrderValue(z);
+            line->UpdateTransform();
+            line->SetVisibleValue(true);
+            line->SetColorValue(boundingRectangleColor_);
+            layer->AddGameObjectValue(line.Get());
+        }
+    }
+}
+
+void Sprite::SetVisibleCollisionDataValue(bool visible) {
+    if (visible) {
+        visibleCollisionData_ = 1;
+        return;
+    }
+    visibleCollisionData_ = 0;
+    for (const Core::RefPtr<Line>& line : segmentShapes_) line->DestroyObject();
+    for (const Core::RefPtr<Circle>& circle : circleShapes_) circle->DestroyObject();
+    segmentShapes_.clear();
+    circleShapes_.clear();
+    shownSegmentCount_ = 0;
+    shownCircleCount_ = 0;
+}
+
+void Sprite::SetVisibleBoundingRectangleValue(bool visible) {
+    if (visible) {
+        visibleBoundingRectangle_ = 1;
+        return;
+    }
+    visibleBoundingRectangle_ = 0;
+    for (Core::RefPtr<Line>& line : rectangleLines_) {
+        if (line) line->DestroyObject();
+        line.Release();
+    }
+}
+
+Sprite* Sprite::FindSpriteById(std::int32_t objectId) {
+    Game* game = Game::GetInstance();
+    Level* level = game ? game->GetCurrentLevelValue() : nullptr;
+    if (!level) return nullptr;
+    std::vector<GameObject*> objects;
+    for (std::uint32_t index = 0; index < level->GetLayerCount(); ++index) {
+        Layer* layer = level->GetLayerValue(index);
+        if (!layer) continue;
+        layer->GetObjectsValue(objects);
+        for (GameObject* object : objects) {
+            if (object->GetObjectIdValue() != objectId) continue;
+            if (Sprite* sprite = dynamic_cast<Sprite*>(object)) return sprite;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// --- saved games ---
+
+void Sprite::Save(Core::File& file) {
+    GameObject::Save(file);
+    const int count = node_ ? node_->GetAnimationCount() : 0;
+    file.WriteI32(count);
+    for (int i = 0; i < count; ++i) file.WriteObject(node_->GetAnimation(i).Get());
+    file.WriteBool(GetFlipHorizontalValue());
+    file.WriteBool(GetFlipVerticalValue());
+    file.WriteBool(node_ ? node_->GetLoop() : true);
+    file.WriteF32(node_ ? node_->GetAnimationSpeed() : 1.0f);
+    file.WriteBool(node_ && node_->IsPaused());
+    file.WriteBool(node_ && node_->IsPlaying());
+    file.WriteI32(GetCurrentAnimationIndexValue());
+    file.WriteI32(GetCurrentFrameIndexValue());
+    file.WriteBool(IsHUDObjectValue());
+    file.WriteI32(collisionActorIndex_);
+    file.WriteU8(visibleCollisionData_);
+    file.WriteU8(visibleBoundingRectangle_);
+    file.WriteI32(shownSegmentCount_);
+    file.WriteI32(shownCircleCount_);
+    Math::WriteColor(file, collisionDataColor_);
+    file.WriteI32(static_cast<std::int32_t>(circleShapes_.size()));
+    for (const Core::RefPtr<Circle>& circle : circleShapes_) file.WriteObject(circle.Get());
+    file.WriteI32(static_cast<std::int32_t>(segmentShapes_.size()));
+    for (const Core::RefPtr<Line>& line : segmentShapes_) file.WriteObject(line.Get());
+}
+
+// Everything is read into temporaries first; the sprite changes only when the whole record reads.
+void Sprite::Load(Core::File& file) {
+    GameObject::Load(file);
+    if (file.Fail()) return;
+    std::int32_t count = 0;
+    if (!ReadCount(file, count, kMaxSavedAnimations)) return;
+    if (Engine::RenderingApplication* application = Engine::RenderingApplication::Get()) {
+        application->SetCurrentResourceFolder(ResourceFolder("Animations"));
+    }
+    Engine::Sprite::AnimationList animations;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Engine::SpriteAnimation* animation = Core::ReadObjectAs<Engine::SpriteAnimation>(file);
+        if (file.Fail()) return;
+        animations.emplace_back(animation ? animation : TAV_NEW Engine::SpriteAnimation());
+    }
+    bool flipH = false, flipV = false, loop = true, paused = false, playing = false, hud = false;
+    float speed = 1.0f;
+    std::int32_t animationIndex = 0, frameIndex = 0, actorIndex = -1, shownSegments = 0, shownCircles = 0;
+    std::uint8_t showData = 0, showRectangle = 0;
+    Math::Color dataColor;
+    if (!file.ReadBool(flipH) || !file.ReadBool(flipV) || !file.ReadBool(loop) || !file.ReadF32(speed) ||
+        !file.ReadBool(paused) || !file.ReadBool(playing) || !file.ReadI32(animationIndex) ||
+        !file.ReadI32(frameIndex) || !file.ReadBool(hud) || !file.ReadI32(actorIndex) || !file.ReadU8(showData) ||
+        !file.ReadU8(showRectangle) || !file.ReadI32(shownSegments) || !file.ReadI32(shownCircles)) {
+        return;
+    }
+    Math::ReadColor(file, dataColor);
+    std::int32_t circleCount = 0, segmentCount = 0;
+    if (file.Fail() || !ReadCount(file, circleCount, INT32_MAX)) return;
+    std::vector<Core::RefPtr<Circle>> circles;
+    for (std::int32_t i = 0; i < circleCount; ++i) {
+        Circle* circle = Core::ReadObjectAs<Circle>(file);
+        if (file.Fail()) return;
+        if (circle) circles.emplace_back(circle);
+    }
+    if (!ReadCount(file, segmentCount, INT32_MAX)) return;
+    std::vector<Core::RefPtr<Line>> segments;
+    for (std::int32_t i = 0; i < segmentCount; ++i) {
+        Line* line = Core::ReadObjectAs<Line>(file);
+        if (file.Fail()) return;
+        if (line) segments.emplace_back(line);
+    }
+
+    SetNode(TAV_NEW Engine::Sprite(animations));
+    SetVisibleValue(GetVisibleValue());
+    SetFlipHorizontalValue(flipH);
+    SetFlipVerticalValue(flipV);
+    node_->SetLoop(loop);
+    node_->SetAnimationSpeed(speed < 0.0f ? 0.0f : speed);
+    if (playing) node_->SetPlaying(true);
+    else if (paused) node_->Pause();
+    else node_->SetPlaying(false);
+    if (animationIndex != node_->GetAnimationIndex()) node_->SetAnimationIndex(animationIndex, true);
+    if (frameIndex != node_->GetFrameIndex()) node_->SetFrameIndex(frameIndex, true);
+    node_->SetHUDObject(hud);
+    collisionActorIndex_ = actorIndex;
+    if (Collision2D::DynamicObject* object = GetCollisionObjectValue()) {
+        object->SetOwner(this);
+        Game* game = Game::GetInstance();
+        if (game && actorIndex >= 0 &&
+            static_cast<std::size_t>(actorIndex) < game->GetCollisionAssetsValue().size()) {
+            object->InitCollisionActor(game->GetCollisionAssetsValue()[static_cast<std::size_t>(actorIndex)],
+                                       node_->GetAnimationIndex(), node_->GetFrameIndex());
+        }
+    }
+    visibleCollisionData_ = showData;
+    visibleBoundingRectangle_ = showRectangle;
+    shownSegmentCount_ = shownSegments;
+    shownCircleCount_ = shownCircles;
+    collisionDataColor_ = dataColor;
+    circleShapes_ = std::move(circles);
+    segmentShapes_ = std::move(segments);
+}
+
+// --- network ---
+
+void Sprite::NetworkSyncSend(Core::File& file) {
+    GameObject::NetworkSyncSend(file);
+    Core::WriteString(file, node_ ? node_->GetAnimationName() : Core::String());
+    file.WriteI32(GetCurrentAnimationIndexValue());
+    file.WriteI32(GetCurrentFrameIndexValue());
+    file.WriteBool(GetFlipHorizontalValue());
+    file.WriteBool(GetFlipVerticalValue());
+    file.WriteBool(IsHUDObjectValue());
+}
+
+// A remote copy does not animate on its own: it shows the sender's frame of each sync.
+void Sprite::NetworkSyncReceive(Core::File& file) {
+    if (node_) node_->SetPlaying(false);
+    GameObject::NetworkSyncReceive(file);
+    if (file.Fail()) return;
+    Core::String name;
+    std::int32_t animationIndex = 0, frameIndex = 0;
+    bool flipH = false, flipV = false, hud = false;
+    Core::ReadString(file, name);
+    if (file.Fail() || !file.ReadI32(animationIndex) || !file.ReadI32(frameIndex) || !file.ReadBool(flipH) ||
+        !file.ReadBool(flipV) || !file.ReadBool(hud)) {
+        return;
+    }
+    if (!node_) return;
+    if (name != node_->GetAnimationName()) node_->SetAnimationByName(name, false);
+    if (animationIndex != node_->GetAnimationIndex()) node_->SetAnimationIndex(animationIndex, false);
+    if (frameIndex != node_->GetFrameIndex()) node_->SetFrameIndex(frameIndex, false);
+    SetFlipHorizontalValue(flipH);
+    SetFlipVerticalValue(flipV);
+    node_->SetHUDObject(hud);
+}
+
+}  // namespace Tavrin
+
+// --- script methods ---
+
+namespace Tavrin {
+
+namespace {
+
+int PushUnsigned(lua_State* L, int value) {
+    lua_pushnumber(L, static_cast<std::uint32_t>(value));
+    return 1;
+}
+
+}  // namespace
+
+// With no argument the flip is cleared: the flag reads as false.
+int Sprite::SetFlipHorizontal(lua_State* L) {
+    SetFlipHorizontalValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetFlipHorizontal(lua_State* L) {
+    lua_pushboolean(L, GetFlipHorizontalValue());
+    return 1;
+}
+
+int Sprite::SetFlipVertical(lua_State* L) {
+    SetFlipVerticalValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetFlipVertical(lua_State* L) {
+    lua_pushboolean(L, GetFlipVerticalValue());
+    return 1;
+}
+
+int Sprite::GetCurrentFrameDelay(lua_State* L) {
+    lua_pushnumber(L, GetFrameDelayValue(GetCurrentAnimationIndexValue(), GetCurrentFrameIndexValue()));
+    return 1;
+}
+
+int Sprite::GetFrameDelay(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    const std::int32_t animation = CheckScriptInt32(L, 1);
+    lua_pushnumber(L, GetFrameDelayValue(animation, CheckScriptInt32(L, 2)));
+    return 1;
+}
+
+// An animation outside the list answers 0.
+int Sprite::GetFramesCount(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    return PushUnsigned(L, animation ? animation->GetFrameCount() : 0);
+}
+
+int Sprite::GetFrameWidth(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    lua_pushnumber(L, animation ? animation->GetFrameWidth() : 0);
+    return 1;
+}
+
+int Sprite::GetFrameHeight(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    lua_pushnumber(L, animation ? animation->GetFrameHeight() : 0);
+    return 1;
+}
+
+int Sprite::SetCurrentFrameIndex(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetCurrentFrameIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
+    return 0;
+}
+
+int Sprite::GetCurrentFrameIndex(lua_State* L) { return PushUnsigned(L, GetCurrentFrameIndexValue()); }
+
+int Sprite::IsEndOfAnimation(lua_State* L) {
+    lua_pushboolean(L, IsEndOfAnimationValue());
+    return 1;
+}
+
+int Sprite::SetLoop(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    if (node_) node_->SetLoop(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetLoop(lua_State* L) {
+    lua_pushboolean(L, node_ && node_->GetLoop());
+    return 1;
+}
+
+int Sprite::GoToFirstFrame(lua_State* L) {
+    if (node_) node_->GoToFirstFrame(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GoToLastFrame(lua_State* L) {
+    if (node_) node_->GoToLastFrame(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::SetAnimationSpeed(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetAnimationSpeedValue(CheckScriptFloat(L, 1));
+    return 0;
+}
+
+int Sprite::GetAnimationSpeed(lua_State* L) {
+    lua_pushnumber(L, node_ ? node_->GetAnimationSpeed() : 0.0f);
+    return 1;
+}
+
+// A bare Play plays; Play(false) or Play(nil) stops, the argument being present.
+int Sprite::Play(lua_State* L) {
+    PlayValue(lua_gettop(L) < 1 ? true : ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::Stop(lua_State*) {
+    StopValue();
+    return 0;
+}
+
+int Sprite::IsPlaying(lua_State* L) {
+    lua_pushboolean(L, node_ && node_->IsPlaying());
+    return 1;
+}
+
+int Sprite::Pause(lua_State*) {
+    if (node_) node_->Pause();
+    return 0;
+}
+
+int Sprite::IsPaused(lua_State* L) {
+    lua_pushboolean(L, node_ && node_->IsPaused());
+    return 1;
+}
+
+int Sprite::GetAnimationsCount(lua_State* L) { return PushUnsigned(L, node_ ? node_->GetAnimationCount() : 0); }
+
+int Sprite::SetCurrentAnimationIndex(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetCurrentAnimationIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
+    return 0;
+}
+
+int Sprite::GetCurrentAnimationIndex(lua_State* L) { return PushUnsigned(L, GetCurrentAnimationIndexValue()); }
+
+int Sprite::SetCurrentAnimationName(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const Core::String name(luaL_checkstring(L, 1));
+    if (node_ && name != node_->GetAnimationName()) node_->SetAnimationByName(name, ScriptFlag(L, 2));
+    return 0;
+}
+
+int Sprite::GetCurrentAnimationName(lua_State* L) {
+    const Core::String name = node_ ? node_->GetAnimationName() : Core::String();
+    lua_pushlstring(L, name.data(), name.size());
+    return 1;
+}
+
+// Viewports and cameras join the framework separately; until then no viewport shows the sprite
+// and any other argument answers nothing.
+int Sprite::IsInViewport(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    if (lua_type(L, 1) == LUA_TNUMBER || lua_type(L, 1) == LUA_TUSERDATA ||
+        (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    return 0;
+}
+
+int Sprite::SetHUDObject(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetHUDObjectValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::IsHUDObject(lua_State* L) {
+    lua_pushboolean(L, IsHUDObjectValue());
+    return 1;
+}
+
+int Sprite::SetCollisionActorIndex(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetCollisionActorIndexValue(CheckScriptInt32(L, 1));
+    return 0;
+}
+
+int Sprite::SetVisibleCollisionData(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetVisibleCollisionDataValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetVisibleCollisionData(lua_State* L) {
+    lua_pushboolean(L, GetVisibleCollisionDataValue());
+    return 1;
+}
+
+int Sprite::SetCollisionDataColor(lua_State* L) {
+    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    SetCollisionDataColorValue(CheckScriptColor(L, -1));
+    return 0;
+}
+
+int Sprite::GetCollisionDataColor(lua_State* L) {
+    LuaPushColor(L, collisionDataColor_);
+    return 1;
+}
+
+int Sprite::SetVisibleBoundingRectangle(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    SetVisibleBoundingRectangleValue(ScriptFlag(L, 1));
+    return 0;
+}
+
+int Sprite::GetVisibleBoundingRectangle(lua_State* L) {
+    lua_pushboolean(L, GetVisibleBoundingRectangleValue());
+    return 1;
+}
+
+int Sprite::SetBoundingRectangleColor(lua_State* L) {
+    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    SetBoundingRectangleColorValue(CheckScriptColor(L, -1));
+    return 0;
+}
+
+int Sprite::GetBoundingRectangleColor(lua_State* L) {
+    LuaPushColor(L, boundingRectangleColor_);
+    return 1;
+}
+
+int Sprite::Clone(lua_State* L) { return CloneForScript(*this, L); }
+
+}  // namespace Tavrin
+
+using Tavrin::Sprite;
+
+template <>
+const char* const LuaBinding<Sprite>::className = "Sprite";
+template <>
+const MethodRecord<Sprite> LuaBinding<Sprite>::methods[] = {
+    TAVRIN_GAME_OBJECT_METHODS(Sprite),
+    TAVRIN_GAME_OBJECT_COLLIDED_DATA_METHODS(Sprite),
+    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(Sprite),
+    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(Sprite),
+    {"SetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::SetFlipHorizontal>},
+    {"GetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::GetFlipHorizontal>},
+    {"SetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::SetFlipVertical>},
+    {"GetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::GetFlipVertical>},
+    {"GetCurrentFrameDelay", &LuaMemberMethod<Sprite, &Sprite::GetCurrentFrameDelay>},
+    {"GetFrameDelay", &LuaMemberMethod<Sprite, &Sprite::GetFrameDelay>},
+    {"GetFramesCount", &LuaMemberMethod<Sprite, &Sprite::GetFramesCount>},
+    {"GetFrameWidth", &LuaMemberMethod<Sprite, &Sprite::GetFrameWidth>},
+    {"GetFrameHeight", &LuaMemberMethod<Sprite, &Sprite::GetFrameHeight>},
+    {"SetCurrentFrameIndex", &LuaMemberMethod<Sprite, &Sprite::SetCurrentFrameIndex>},
+    {"GetCurrentFrameIndex", &LuaMemberMethod<Sprite, &Sprite::GetCurrentFrameIndex>},
+    {"IsEndOfAnimation", &LuaMemberMethod<Sprite, &Sprite::IsEndOfAnimation>},
+    {"SetLoop", &LuaMemberMethod<Sprite, &Sprite::SetLoop>},
+    {"GetLoop", &LuaMemberMethod<Sprite, &Sprite::GetLoop>},
+    {"GoToFirstFrame", &LuaMemberMethod<Sprite, &Sprite::GoToFirstFrame>},
+    {"GoToLastFrame", &LuaMemberMethod<Sprite, &Sprite::GoToLastFrame>},
+    {"SetAnimationSpeed", &LuaMemberMethod<Sprite, &Sprite::SetAnimationSpeed>},
+    {"GetAnimationSpeed", &LuaMemberMethod<Sprite, &Sprite::GetAnimationSpeed>},
+    {"Play", &LuaMemberMethod<Sprite, &Sprite::Play>},
+    {"Stop", &LuaMemberMethod<Sprite, &Sprite::Stop>},
+    {"IsPlaying", &LuaMemberMethod<Sprite, &Sprite::IsPlaying>},
+    {"Pause", &LuaMemberMethod<Sprite, &Sprite::Pause>},
+    {"IsPaused", &LuaMemberMethod<Sprite, &Sprite::IsPaused>},
+    {"GetAnimationsCount", &LuaMemberMethod<Sprite, &Sprite::GetAnimationsCount>},
+    {"SetCurrentAnimationIndex", &LuaMemberMethod<Sprite, &Sprite::SetCurrentAnimationIndex>},
+    {"GetCurrentAnimationIndex", &LuaMemberMethod<Sprite, &Sprite::GetCurrentAnimationIndex>},
+    {"SetCurrentAnimationName", &LuaMemberMethod<Sprite, &Sprite::SetCurrentAnimationName>},
+    {"GetCurrentAnimationName", &LuaMemberMethod<Sprite, &Sprite::GetCurrentAnimationName>},
+    {"IsInViewport", &LuaMemberMethod<Sprite, &Sprite::IsInViewport>},
+    {"SetHUDObject", &LuaMemberMethod<Sprite, &Sprite::SetHUDObject>},
+    {"IsHUDObject", &LuaMemberMethod<Sprite, &Sprite::IsHUDObject>},
+    {"SetCollisionActorIndex", &LuaMemberMethod<Sprite, &Sprite::SetCollisionActorIndex>},
+    {"SetVisibleCollisionData", &LuaMemberMethod<Sprite, &Sprite::SetVisibleCollisionData>},
+    {"GetVisibleCollisionData", &LuaMemberMethod<Sprite, &Sprite::GetVisibleCollisionData>},
+    {"SetCollisionDataColor", &LuaMemberMethod<Sprite, &Sprite::SetCollisionDataColor>},
+    {"GetCollisionDataColor", &LuaMemberMethod<Sprite, &Sprite::GetCollisionDataColor>},
+    {"SetVisibleBoundingRectangle", &LuaMemberMethod<Sprite, &Sprite::SetVisibleBoundingRectangle>},
+    {"GetVisibleBoundingRectangle", &LuaMemberMethod<Sprite, &Sprite::GetVisibleBoundingRectangle>},
+    {"SetBoundingRectangleColor", &LuaMemberMethod<Sprite, &Sprite::SetBoundingRectangleColor>},
+    {"GetBoundingRectangleColor", &LuaMemberMethod<Sprite, &Sprite::GetBoundingRectangleColor>},
+    {"Clone", &LuaMemberMethod<Sprite, static_cast<int (Sprite::*)(lua_State*)>(&Sprite::Clone)>},
+    {nullptr, nullptr},
+};
+
+template class LuaBinding<Sprite>;

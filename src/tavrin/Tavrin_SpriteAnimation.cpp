@@ -1,0 +1,227 @@
+#include "tavrin/Tavrin_SpriteAnimation.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "renderer/Internal_TextureOGL.h"
+#include "tavrin/Tavrin_ResourcePath.h"
+
+namespace Tavrin {
+namespace {
+
+// A script number truncated toward zero; its low 32 bits.
+std::int32_t ToInt32(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double truncated = std::trunc(value);
+    if (truncated >= 9.2e18 || truncated <= -9.2e18) return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated))));
+}
+
+std::uint8_t ToByte(double value) { return static_cast<std::uint8_t>(ToInt32(value) & 0xFF); }
+
+}  // namespace
+
+// --- SpriteAnimation ---
+
+SpriteAnimation::SpriteAnimation(const Core::String& imagePath, std::int32_t columns, std::int32_t rows,
+                                 std::int32_t frameCount, float delay) {
+    if (frameCount < 0 || frameCount > kMaxFrames) return;
+    Build(imagePath, columns, rows, std::vector<float>(static_cast<std::size_t>(frameCount), delay));
+}
+
+SpriteAnimation::SpriteAnimation(const Core::String& imagePath, std::int32_t columns, std::int32_t rows,
+                                 const std::vector<float>& delays) {
+    Build(imagePath, columns, rows, delays);
+}
+
+SpriteAnimation::SpriteAnimation(lua_State* L) {
+    const int count = lua_gettop(L);
+    if (count < 4) return;
+    const Core::String path(luaL_checkstring(L, 1));
+    const std::int32_t columns = ToInt32(luaL_checknumber(L, 2));
+    const std::int32_t rows = ToInt32(luaL_checknumber(L, 3));
+    std::vector<float> delays;
+    for (int index = 4; index <= count && delays.size() < static_cast<std::size_t>(kMaxFrames); ++index) {
+        delays.push_back(static_cast<float>(luaL_checknumber(L, index)));
+    }
+    Build(path, columns, rows, delays);
+}
+
+// A grid without columns or rows has no frame size: such an animation is left without one.
+void SpriteAnimation::Build(const Core::String& imagePath, std::int32_t columns, std::int32_t rows,
+                            const std::vector<float>& delays) {
+    if (columns <= 0 || rows <= 0 || delays.size() > static_cast<std::size_t>(kMaxFrames)) return;
+    const std::string file = ContainedResourceFile(imagePath);
+    if (file.empty()) return;
+    Core::RefPtr<Renderer::ITexture> texture = Renderer::TextureOGL::Load(file.c_str(), true);
+    if (!texture) return;
+    frameWidth_ = texture->GetWidth() / columns;
+    frameHeight_ = texture->GetHeight() / rows;
+    frames_.clear();
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+        const std::int32_t index = static_cast<std::int32_t>(i);
+        frames_.push_back(Engine::SpriteFrame{index % columns, index / columns, delays[i]});
+    }
+    imagePath_ = texture->GetPath();
+    animation_ = TAV_NEW Engine::SpriteAnimation(texture, frameWidth_, frameHeight_, frames_);
+}
+
+// --- TileBankEntry ---
+
+TileBankEntry::TileBankEntry(lua_State* L) {
+    if (lua_gettop(L) < 2) return;
+    Column = ToByte(luaL_checknumber(L, 1));
+    Row = ToByte(luaL_checknumber(L, 2));
+}
+
+// --- TileBank ---
+
+TileBank::TileBank(const Core::String& imagePath) {
+    const std::string file = ContainedResourceFile(imagePath);
+    bank_ = TAV_NEW Engine::TileBank(file.empty() ? Core::RefPtr<Renderer::ITexture>()
+                                                  : Renderer::TextureOGL::Load(file.c_str(), false));
+}
+
+TileBank::TileBank(lua_State* L) : TileBank(Core::String(luaL_checkstring(L, 1))) {}
+
+void TileBank::SetAnimationValue(const TileBankEntry& tile, const std::vector<TileBankEntry>& frames,
+                                 const std::vector<float>& delays) {
+    if (!bank_) return;
+    Engine::TileBank::Animation animation;
+    for (std::size_t i = 0; i < frames.size() && i < delays.size(); ++i) {
+        animation.push_back(Engine::TileProperty{static_cast<std::uint8_t>(frames[i].TileIndex()), delays[i]});
+    }
+    bank_->SetTileAnimation(tile.TileIndex(), animation);
+}
+
+// --- script methods ---
+
+int SpriteAnimation::SetName(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    name_ = luaL_checkstring(L, 1);
+    if (animation_) animation_->SetName(name_);
+    return 0;
+}
+
+int SpriteAnimation::GetName(lua_State* L) {
+    const Core::String& name = animation_ ? animation_->GetName() : name_;
+    lua_pushlstring(L, name.data(), name.size());
+    return 1;
+}
+
+int SpriteAnimation::GetFrameWidth(lua_State* L) {
+    lua_pushnumber(L, animation_ ? animation_->GetFrameWidth() : 0);
+    return 1;
+}
+
+int SpriteAnimation::GetFrameHeight(lua_State* L) {
+    lua_pushnumber(L, animation_ ? animation_->GetFrameHeight() : 0);
+    return 1;
+}
+
+int SpriteAnimation::GetFramesCount(lua_State* L) {
+    lua_pushnumber(L, animation_ ? static_cast<std::uint32_t>(animation_->GetFrameCount()) : 0u);
+    return 1;
+}
+
+// A frame outside the list has no delay: 0.
+int SpriteAnimation::GetFrameDelay(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    const std::int32_t frame = ToInt32(luaL_checknumber(L, 1));
+    lua_pushnumber(L, animation_ ? animation_->GetFrame(frame).delay : 0.0f);
+    return 1;
+}
+
+int SpriteAnimation::SetLoopStartingFrame(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    loopStart_ = ToInt32(luaL_checknumber(L, 1));
+    if (animation_) animation_->SetLoopStartingFrame(loopStart_);
+    return 0;
+}
+
+int SpriteAnimation::GetLoopStartingFrame(lua_State* L) {
+    lua_pushnumber(L, animation_ ? static_cast<std::uint32_t>(animation_->GetLoopStartingFrame())
+                                 : static_cast<std::uint32_t>(loopStart_));
+    return 1;
+}
+
+int SpriteAnimation::SetLoopEndingFrame(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    loopEnd_ = ToInt32(luaL_checknumber(L, 1));
+    if (animation_) animation_->SetLoopEndingFrame(loopEnd_);
+    return 0;
+}
+
+int SpriteAnimation::GetLoopEndingFrame(lua_State* L) {
+    lua_pushnumber(L, animation_ ? static_cast<std::uint32_t>(animation_->GetLoopEndingFrame())
+                                 : static_cast<std::uint32_t>(loopEnd_));
+    return 1;
+}
+
+// Entries of another class are not read as entries: the method then does nothing.
+int TileBank::SetAnimation(lua_State* L) {
+    const int count = lua_gettop(L);
+    if (count < 4) return 0;
+    const TileBankEntry* tile = LuaBinding<TileBankEntry>::To(L, 1);
+    if (!tile) return 0;
+    const std::int32_t n = ToInt32(luaL_checknumber(L, 2));
+    if (n < 0 || n > count) return 0;
+    std::vector<TileBankEntry> frames;
+    std::vector<float> delays;
+    for (int i = 0; i < n; ++i) {
+        const TileBankEntry* frame = LuaBinding<TileBankEntry>::To(L, 3 + i);
+        if (!frame) return 0;
+        frames.push_back(*frame);
+    }
+    for (int i = 0; i < n; ++i) delays.push_back(static_cast<float>(luaL_checknumber(L, 3 + n + i)));
+    SetAnimationValue(*tile, frames, delays);
+    return 0;
+}
+
+}  // namespace Tavrin
+
+using Tavrin::SpriteAnimation;
+using Tavrin::TileBank;
+using Tavrin::TileBankEntry;
+
+template <>
+const char* const LuaBinding<SpriteAnimation>::className = "SpriteAnimation";
+// SetName stands twice, as the interface has always listed it.
+template <>
+const MethodRecord<SpriteAnimation> LuaBinding<SpriteAnimation>::methods[] = {
+    {"SetName", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetName>},
+    {"SetName", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetName>},
+    {"GetName", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetName>},
+    {"GetFrameWidth", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFrameWidth>},
+    {"GetFrameHeight", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFrameHeight>},
+    {"GetFramesCount", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFramesCount>},
+    {"GetFrameDelay", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFrameDelay>},
+    {"SetLoopStartingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetLoopStartingFrame>},
+    {"GetLoopStartingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetLoopStartingFrame>},
+    {"SetLoopEndingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetLoopEndingFrame>},
+    {"GetLoopEndingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetLoopEndingFrame>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<TileBank>::className = "TileBank";
+template <>
+const MethodRecord<TileBank> LuaBinding<TileBank>::methods[] = {
+    {"SetAnimation", &LuaMemberMethod<TileBank, &TileBank::SetAnimation>},
+    {nullptr, nullptr},
+};
+
+template <>
+const char* const LuaBinding<TileBankEntry>::className = "TileBankEntry";
+template <>
+const MethodRecord<TileBankEntry> LuaBinding<TileBankEntry>::methods[] = {{nullptr, nullptr}};
+template <>
+const PropertyRecord LuaBinding<TileBankEntry>::properties[] = {
+    {"Column", &LuaCheckCharArg3, &LuaPushUCharField, offsetof(TileBankEntry, Column)},
+    {"Row", &LuaCheckCharArg3, &LuaPushUCharField, offsetof(TileBankEntry, Row)},
+    {nullptr, nullptr, nullptr, 0},
+};
+
+template class LuaBinding<SpriteAnimation>;
+template class LuaBinding<TileBank>;
+template class LuaBinding<TileBankEntry>;
