@@ -116,6 +116,7 @@ public:
     ::Sound::SoundInstance* GetFadingInstance() const { return fading_; }
     bool IsPlayingPlaylist() const { return playing_ != 0; }
     float GetElapsed() const { return elapsed_; }
+    std::int32_t GetRepeatsDone() const { return repeatsDone_; }
     float GetFadeInRate() const { return fadeInRate_; }
     float GetFadeOutRate() const { return fadeOutRate_; }
 
