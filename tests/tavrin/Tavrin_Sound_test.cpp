@@ -207,6 +207,57 @@ TEST_F(Sounds, AClonedSoundIsSilentWithTheSameSettings) {
     sound->StopValue();
 }
 
+TEST_F(Sounds, ScriptsMakeAndDriveSoundObjects) {
+    lua_State* L = GetMainLuaState();
+    LuaBinding<Sound>::Register(L);
+    lua_pushstring(L, kButton.c_str());
+    lua_setglobal(L, "path");
+    ASSERT_EQ(luaL_dostring(L, R"(
+        s = Sound:new(path, 1, 5, true)
+        name = s:GetFileName()
+        results = select("#", s:Play())
+        playing = s:IsPlaying()
+        s:SetVolume(-1) volume = s:GetVolume()
+        s:SetPitch(0) pitch = s:GetPitch()
+        s:SetIntensity(3) intensity = s:GetIntensity()
+        s:SetLooping(false) looping = s:GetLooping()
+        s:Stop()
+        empty = Sound:new()
+        emptyName = empty:GetFileName()
+    )"),
+              0)
+        << lua_tostring(L, -1);
+    auto text = [L](const char* name) {
+        lua_getglobal(L, name);
+        std::string value = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                            : lua_tostring(L, -1) ? lua_tostring(L, -1)
+                                                  : "<nil>";
+        lua_pop(L, 1);
+        return value;
+    };
+    EXPECT_EQ(text("name"), std::string(kButton.c_str()));
+    EXPECT_EQ(text("results"), "0");
+    EXPECT_EQ(text("playing"), "true");
+    EXPECT_EQ(text("volume"), "1");
+    EXPECT_EQ(text("pitch"), "1");
+    EXPECT_EQ(text("intensity"), "3");
+    EXPECT_EQ(text("looping"), "false");
+    EXPECT_EQ(text("emptyName"), "");
+    // A wrong argument type is the script's argument error, and makes nothing.
+    EXPECT_NE(luaL_dostring(L, "Sound:new(path, 'far')"), 0);
+    lua_pop(L, 1);
+    // Sounds from `new` belong to the layer they are handed to.
+    for (const char* name : {"s", "empty"}) {
+        lua_getglobal(L, name);
+        Sound* sound = LuaBinding<Sound>::To(L, -1);
+        lua_pop(L, 1);
+        ASSERT_NE(sound, nullptr);
+        layer_->AddGameObjectValue(sound);
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+}
+
 // --- the jukebox ---
 
 class JukeBoxes : public Sounds {
