@@ -6,11 +6,15 @@
 #include "gui/Gui_ScriptClasses.h"
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_Shapes2D.h"
+#include "tavrin/Tavrin_Camera.h"
+#include "tavrin/Tavrin_JukeBox.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_SpriteAnimation.h"
 #include "tavrin/Tavrin_Text.h"
 #include "tavrin/Tavrin_TileMap.h"
+#include "tavrin/Tavrin_Viewport.h"
 
 template <>
 const char* const LuaBinding<Core::Object>::className = "Object";
@@ -53,15 +57,17 @@ void RegisterEngineScriptClasses(lua_State* L) {
     // Tavrin::Layer and Tavrin::GameObject, at their places (Layer here, GameObject after Camera):
     // the two register together, which changes nothing, since no name repeats.
     Tavrin::RegisterFrameworkScriptClasses(L);
-    // Tavrin::Viewport
+    LuaBinding<Tavrin::Viewport>::Register(L);
     LuaBinding<Tavrin::SpriteAnimation>::Register(L);
     // Tavrin::ParticleEmitter, Tavrin::PointEmitter, Tavrin::LineEmitter, Tavrin::CircleEmitter,
     // Tavrin::DiskEmitter, Tavrin::RectangleEmitter, Tavrin::FilledRectangleEmitter
-    // Tavrin::JukeBox, Tavrin::Camera
+    LuaBinding<Tavrin::JukeBox>::Register(L);
+    LuaBinding<Tavrin::Camera>::Register(L);
     LuaBinding<Tavrin::Text>::Register(L);
     LuaBinding<Tavrin::Sprite>::Register(L);
     LuaBinding<Tavrin::TileMap>::Register(L);
-    // Tavrin::Sound, Tavrin::ParticleSystem, Tavrin::Level
+    LuaBinding<Tavrin::Sound>::Register(L);
+    // Tavrin::ParticleSystem, Tavrin::Level
     // GUI::HUD and GUI::Control (after them: GUI::ListItem, GUI::Button, GUI::ListBox,
     // GUI::ComboBox, GUI::TextBox, GUI::Label, GUI::PictureBox, GUI::ScrollBar, GUI::ProgressBar,
     // GUI::CheckBox, GUI::RadioButton, GUI::TextEdit, GUI::GroupBox), with the "GUI" library and

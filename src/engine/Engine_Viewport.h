@@ -20,6 +20,13 @@ public:
     int GetY() const { return y_; }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
+    // Moves and resizes the rectangle; takes effect at the next pass.
+    void SetRectangle(int x, int y, int width, int height) {
+        x_ = x;
+        y_ = y;
+        width_ = width;
+        height_ = height;
+    }
 
     void SetClearColor(const Math::Color& color) { clearColor_ = color; }
     const Math::Color& GetClearColor() const { return clearColor_; }

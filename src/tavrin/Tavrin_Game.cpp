@@ -46,7 +46,7 @@ Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationS
     physics_ = TAV_NEW Physics2D::PhysicsEngine();
     physics_->SetContactListUpdate(&Game::BuildContacts);
     physics_->SetContactListUpdateData(this);
-    sound_.reset(new Sound::SoundEngine());
+    sound_.reset(new ::Sound::SoundEngine());
     sound_->Initialize(-1, 30);
     sound_->SetDistanceModel(2);
     network_.reset(new TavNet());

@@ -74,7 +74,7 @@ public:
 
     Collision2D::CollisionEngine* GetCollisionEngineValue() const { return collision_.get(); }
     Physics2D::PhysicsEngine* GetPhysicsEngineValue() const { return physics_.Get(); }
-    Sound::SoundEngine* GetSoundEngineValue() const { return sound_.get(); }
+    ::Sound::SoundEngine* GetSoundEngineValue() const { return sound_.get(); }
     TavNet* GetNetworkValue() const { return network_.get(); }
     Level* GetCurrentLevelValue() const { return level_.Get(); }
     std::uint32_t GetCurrentLevelIndexValue() const { return currentLevelIndex_; }
@@ -128,7 +128,7 @@ private:
     Core::RefPtr<Engine::SceneGraph> sceneGraph_;
     std::unique_ptr<Collision2D::CollisionEngine> collision_;
     Core::RefPtr<Physics2D::PhysicsEngine> physics_;
-    std::unique_ptr<Sound::SoundEngine> sound_;
+    std::unique_ptr<::Sound::SoundEngine> sound_;
     std::unique_ptr<TavNet> network_;
     Core::RefPtr<Level> level_;
     double frameStartMs_ = 0.0;

@@ -1,0 +1,359 @@
+#include "tavrin/Tavrin_Sound.h"
+
+#include "tavrin/Tavrin_ScriptClone.h"
+
+#include "tavrin/Tavrin_ScriptClasses.h"
+
+#include <string>
+
+#include <lua.hpp>
+
+#include "core/Core_File.h"
+#include "core/Core_Path.h"
+#include "math/Math_Vector3.h"
+#include "script/Lua_Converters.h"
+#include "script/Lua_ScriptEngine.h"
+#include "sound/Sound_Engine.h"
+#include "tavrin/Tavrin_Camera.h"
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_Layer.h"
+
+namespace Tavrin {
+
+namespace {
+
+const Core::ClassRegistrar s_soundRegistrar("Tavrin::Sound", &Sound::Create);
+
+// The part of a path after its last separator, either kind.
+Core::String FileNameOf(const Core::String& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == Core::String::npos ? path : path.SubstringFrom(cut + 1);
+}
+
+// Resources/Sounds/<name>, or empty unless the name is a plain file name.
+std::string SoundsPath(const Core::String& name) {
+    if (name.empty() || name.find('/') != Core::String::npos || name.find('\\') != Core::String::npos) {
+        return std::string();
+    }
+    Game* game = Game::GetInstance();
+    const std::string folder =
+        Core::ToNativePath(std::string(game ? game->GetDirectoryValue().c_str() : "") + "\\Resources\\Sounds");
+    const std::string joined = Core::JoinContained(folder, std::string(name.c_str()));
+    return joined.empty() ? joined : Core::ResolvePath(joined);
+}
+
+}  // namespace
+
+Sound::Sound(const Core::String& path, std::int32_t mode, float intensity, bool looping, float introFraction,
+             bool preload) {
+    LoadFile(path, mode, intensity, looping, introFraction, preload);
+}
+
+Sound::Sound(lua_State* L) : GameObject(L) {
+    const int count = L ? lua_gettop(L) : 0;
+    if (count == 0) return;
+    const Core::String path(luaL_checkstring(L, 1));
+    const std::int32_t mode = count >= 2 ? LuaNumberToInt(luaL_checknumber(L, 2)) : kNotPositional;
+    const float intensity = count >= 3 ? static_cast<float>(luaL_checknumber(L, 3)) : kScriptIntensity;
+    bool looping = false, preload = false;
+    if (count >= 4) {
+        luaL_checktype(L, 4, LUA_TBOOLEAN);
+        looping = lua_toboolean(L, 4) != 0;
+    }
+    const float introFraction = count >= 5 ? static_cast<float>(luaL_checknumber(L, 5)) : 0.0f;
+    if (count >= 6) {
+        luaL_checktype(L, 6, LUA_TBOOLEAN);
+        preload = lua_toboolean(L, 6) != 0;
+    }
+    LoadFile(path, mode, intensity, looping, introFraction, preload);
+}
+
+Core::Object* Sound::Create() { return TAV_NEW Sound(); }
+
+::Sound::SoundEngine* Sound::Engine() {
+    Game* game = Game::GetInstance();
+    return game ? game->GetSoundEngineValue() : nullptr;
+}
+
+void Sound::LoadFile(const Core::String& path, std::int32_t mode, float intensity, bool looping, float introFraction,
+                     bool preload) {
+    preload_ = preload ? 1 : 0;
+    ::Sound::SoundEngine* engine = Engine();
+    ::Sound::SoundData* data = nullptr;
+    if (engine) {
+        data = engine->FindLoadedSound(path, introFraction);
+        if (!data) {
+            data = (introFraction != 0.0f || preload) ? engine->LoadSound(path, introFraction)
+                                                      : engine->LoadSoundOrStream(path, kStreamLimit);
+        }
+    }
+    data_ = data;
+    if (data_) path_ = data_->GetFileName();
+    introFraction_ = introFraction;
+    intensity_ = intensity;
+    looping_ = looping ? 1 : 0;
+    mode_ = mode;
+    volume_ = 1.0f;
+    pitch_ = 1.0f;
+    instance_ = nullptr;
+}
+
+bool Sound::PlayValue(bool restart) {
+    ::Sound::SoundEngine* engine = Engine();
+    if (!engine) return false;
+    if (!instance_) {
+        instance_ = engine->CreateInstance(data_, mode_ == kNotPositional, looping_ != 0);
+    } else if (restart) {
+        engine->Stop(instance_);
+    }
+    if (!instance_) return false;
+    if (volume_ >= 0.0f) instance_->SetGain(volume_);
+    if (pitch_ > 0.0f) instance_->SetPitch(pitch_);
+    instance_->SetLooping(looping_ != 0);
+    return engine->Play(instance_);
+}
+
+void Sound::StopValue() {
+    if (::Sound::SoundEngine* engine = Engine(); engine && instance_) engine->Stop(instance_);
+}
+
+void Sound::PauseValue() {
+    if (::Sound::SoundEngine* engine = Engine(); engine && instance_) engine->Pause(instance_);
+}
+
+void Sound::RewindValue() {
+    if (::Sound::SoundEngine* engine = Engine(); engine && instance_) engine->Rewind(instance_);
+}
+
+bool Sound::IsPlayingValue() const {
+    ::Sound::SoundEngine* engine = Engine();
+    return engine && instance_ && engine->IsPlaying(instance_);
+}
+
+void Sound::SetVolumeValue(float volume) {
+    if (!(volume >= 0.0f)) return;
+    volume_ = volume;
+    if (instance_) instance_->SetGain(volume);
+}
+
+float Sound::GetVolumeValue() const { return instance_ ? instance_->GetGain() : volume_; }
+
+void Sound::SetPitchValue(float pitch) {
+    if (!(pitch > 0.0f)) return;
+    pitch_ = pitch;
+    if (instance_) instance_->SetPitch(pitch);
+}
+
+float Sound::GetPitchValue() const { return instance_ ? instance_->GetPitch() : pitch_; }
+
+void Sound::SetLoopingValue(bool looping) {
+    looping_ = looping ? 1 : 0;
+    if (instance_) instance_->SetLooping(looping);
+}
+
+void Sound::DestroyObject() {
+    GameObject::DestroyObject();
+    StopValue();
+}
+
+// The script's "Update" runs twice per frame: once in the game object's tick, once here.
+void Sound::Tick(float dt) {
+    GameObject::Tick(dt);
+    Update(dt);
+    if (!instance_) return;
+    instance_->SetReferenceDistance(intensity_);
+    const Math::Vector2D& position = GetPositionValue();
+    if (mode_ == kAtListenerDepth) {
+        const Camera* listener = Camera::GetActiveListener();
+        instance_->SetPosition(Math::Vector3(position.x, position.y, listener ? listener->GetListenerDepth() : 0.0f));
+    } else if (mode_ == kAtLayerDepth) {
+        const Layer* layer = GetLayerValue();
+        instance_->SetPosition(Math::Vector3(position.x, position.y, layer ? layer->GetZOrderValue() : 0.0f));
+    }
+    ::Sound::SoundEngine* engine = Engine();
+    if (engine && !engine->IsActive(instance_)) {
+        engine->DestroyInstance(instance_);
+        instance_ = nullptr;
+    }
+}
+
+Core::Object* Sound::Clone() const {
+    Sound* copy = TAV_NEW Sound();
+    copy->LoadFile(path_, mode_, intensity_, looping_ != 0, introFraction_, preload_ != 0);
+    copy->SetVolumeValue(GetVolumeValue());
+    copy->SetPitchValue(GetPitchValue());
+    copy->SetNameValue(GetNameValue());
+    copy->SetPositionValue(GetPositionValue());
+    // The source's script hears of the copy, with the source as the argument.
+    Sound& self = const_cast<Sound&>(*this);
+    if (IsScriptEnabled() && self.ScriptCanRun()) {
+        self.PushToLua(self.GetScriptThread());
+        self.CallScript("OnClone", 1);
+    }
+    return copy;
+}
+
+void Sound::Save(Core::File& file) {
+    GameObject::Save(file);
+    Core::WriteString(file, FileNameOf(path_));
+    file.WriteI32(mode_);
+    file.WriteF32(introFraction_);
+    file.WriteU8(preload_);
+    file.WriteF32(GetVolumeValue());
+    file.WriteF32(GetPitchValue());
+    file.WriteF32(intensity_);
+    file.WriteU8(looping_);
+    file.WriteU8(IsPlayingValue() ? 1 : 0);
+}
+
+void Sound::Load(Core::File& file) {
+    GameObject::Load(file);
+    if (file.Fail()) return;
+    Core::String name;
+    Core::ReadString(file, name);
+    std::int32_t mode = 0;
+    float introFraction = 0.0f, volume = 1.0f, pitch = 1.0f, intensity = kScriptIntensity;
+    std::uint8_t preload = 0, looping = 0, playing = 0;
+    if (file.Fail() || !file.ReadI32(mode) || !file.ReadF32(introFraction) || !file.ReadU8(preload) ||
+        !file.ReadF32(volume) || !file.ReadF32(pitch) || !file.ReadF32(intensity) || !file.ReadU8(looping) ||
+        !file.ReadU8(playing)) {
+        return;
+    }
+    // Only a plain name directly inside Resources/Sounds loads; anything else stays silent.
+    const std::string path = SoundsPath(name);
+    LoadFile(Core::String(path.c_str()), mode, intensity, looping != 0, introFraction, preload != 0);
+    SetVolumeValue(volume);
+    SetPitchValue(pitch);
+    if (playing) PlayValue(false);
+}
+
+void Sound::NetworkSyncSend(Core::File& file) {
+    GameObject::NetworkSyncSend(file);
+    file.WriteF32(GetVolumeValue());
+    file.WriteF32(GetPitchValue());
+    file.WriteF32(intensity_);
+    file.WriteU8(looping_);
+    file.WriteU8(IsPlayingValue() ? 1 : 0);
+}
+
+void Sound::NetworkSyncReceive(Core::File& file) {
+    GameObject::NetworkSyncReceive(file);
+    if (file.Fail()) return;
+    float volume = 1.0f, pitch = 1.0f, intensity = kScriptIntensity;
+    std::uint8_t looping = 0, playing = 0;
+    if (!file.ReadF32(volume) || !file.ReadF32(pitch) || !file.ReadF32(intensity) || !file.ReadU8(looping) ||
+        !file.ReadU8(playing)) {
+        return;
+    }
+    SetLoopingValue(looping != 0);
+    intensity_ = intensity;
+    SetVolumeValue(volume);
+    SetPitchValue(pitch);
+    if (playing) {
+        if (!IsPlayingValue()) PlayValue(true);
+    } else {
+        StopValue();
+    }
+}
+
+// --- script methods ---
+
+int Sound::GetFileName(lua_State* L) {
+    lua_pushstring(L, path_.c_str());
+    return 1;
+}
+
+int Sound::Play(lua_State* L) {
+    PlayValue(lua_gettop(L) >= 1 && lua_toboolean(L, 1));
+    return 0;
+}
+
+int Sound::Stop(lua_State*) {
+    StopValue();
+    return 0;
+}
+
+int Sound::Pause(lua_State*) {
+    PauseValue();
+    return 0;
+}
+
+int Sound::Rewind(lua_State*) {
+    RewindValue();
+    return 0;
+}
+
+int Sound::IsPlaying(lua_State* L) {
+    lua_pushboolean(L, IsPlayingValue());
+    return 1;
+}
+
+int Sound::SetVolume(lua_State* L) {
+    if (lua_gettop(L) >= 1) SetVolumeValue(static_cast<float>(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+int Sound::GetVolume(lua_State* L) {
+    lua_pushnumber(L, GetVolumeValue());
+    return 1;
+}
+
+int Sound::SetPitch(lua_State* L) {
+    if (lua_gettop(L) >= 1) SetPitchValue(static_cast<float>(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+int Sound::GetPitch(lua_State* L) {
+    lua_pushnumber(L, GetPitchValue());
+    return 1;
+}
+
+int Sound::SetIntensity(lua_State* L) {
+    if (lua_gettop(L) >= 1) SetIntensityValue(static_cast<float>(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+int Sound::GetIntensity(lua_State* L) {
+    lua_pushnumber(L, intensity_);
+    return 1;
+}
+
+int Sound::SetLooping(lua_State* L) {
+    if (lua_gettop(L) >= 1) SetLoopingValue(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int Sound::GetLooping(lua_State* L) {
+    lua_pushboolean(L, looping_ != 0);
+    return 1;
+}
+
+}  // namespace Tavrin
+
+using SoundObject = Tavrin::Sound;
+
+template <>
+const char* const LuaBinding<SoundObject>::className = "Sound";
+template <>
+const MethodRecord<SoundObject> LuaBinding<SoundObject>::methods[] = {
+    TAVRIN_GAME_OBJECT_METHODS(SoundObject),
+    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(SoundObject),
+    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(SoundObject),
+    {"GetFileName", &LuaMemberMethod<SoundObject, &SoundObject::GetFileName>},
+    {"Play", &LuaMemberMethod<SoundObject, &SoundObject::Play>},
+    {"Stop", &LuaMemberMethod<SoundObject, &SoundObject::Stop>},
+    {"Pause", &LuaMemberMethod<SoundObject, &SoundObject::Pause>},
+    {"Rewind", &LuaMemberMethod<SoundObject, &SoundObject::Rewind>},
+    {"IsPlaying", &LuaMemberMethod<SoundObject, &SoundObject::IsPlaying>},
+    {"SetVolume", &LuaMemberMethod<SoundObject, &SoundObject::SetVolume>},
+    {"GetVolume", &LuaMemberMethod<SoundObject, &SoundObject::GetVolume>},
+    {"SetPitch", &LuaMemberMethod<SoundObject, &SoundObject::SetPitch>},
+    {"GetPitch", &LuaMemberMethod<SoundObject, &SoundObject::GetPitch>},
+    {"SetIntensity", &LuaMemberMethod<SoundObject, &SoundObject::SetIntensity>},
+    {"GetIntensity", &LuaMemberMethod<SoundObject, &SoundObject::GetIntensity>},
+    {"SetLooping", &LuaMemberMethod<SoundObject, &SoundObject::SetLooping>},
+    {"GetLooping", &LuaMemberMethod<SoundObject, &SoundObject::GetLooping>},
+    {"Clone", &Tavrin::CloneForScript<SoundObject>},
+    {nullptr, nullptr},
+};
+template class LuaBinding<SoundObject>;
