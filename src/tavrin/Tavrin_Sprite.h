@@ -158,7 +158,4 @@ template <>
 const char* const LuaBinding<Tavrin::Sprite>::className;
 template <>
 const MethodRecord<Tavrin::Sprite> LuaBinding<Tavrin::Sprite>::methods[];
-// A layer takes over the objects scripts make.
-template <>
-inline constexpr bool kLuaOwnsNew<Tavrin::Sprite> = false;
 extern template class LuaBinding<Tavrin::Sprite>;

@@ -58,7 +58,4 @@ template <>
 const char* const LuaBinding<Tavrin::Text>::className;
 template <>
 const MethodRecord<Tavrin::Text> LuaBinding<Tavrin::Text>::methods[];
-// A layer takes over the objects scripts make.
-template <>
-inline constexpr bool kLuaOwnsNew<Tavrin::Text> = false;
 extern template class LuaBinding<Tavrin::Text>;

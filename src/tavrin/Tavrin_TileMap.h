@@ -126,7 +126,4 @@ template <>
 const char* const LuaBinding<Tavrin::TileMap>::className;
 template <>
 const MethodRecord<Tavrin::TileMap> LuaBinding<Tavrin::TileMap>::methods[];
-// A layer takes over the objects scripts make.
-template <>
-inline constexpr bool kLuaOwnsNew<Tavrin::TileMap> = false;
 extern template class LuaBinding<Tavrin::TileMap>;
