@@ -11,12 +11,16 @@
 #include "collision/Collision_Engine.h"
 #include "core/Core_File.h"
 #include "engine/Engine_RenderingApplication.h"
+#include "math/Math_Box.h"
+#include "math/Math_Frustum.h"
+#include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
 #include "tavrin/Tavrin_ScriptClone.h"
+#include "tavrin/Tavrin_Viewport.h"
 #include "script/Lua_Converters.h"
 
 namespace Tavrin {
@@ -597,13 +601,35 @@ int Sprite::GetCurrentAnimationName(lua_State* L) {
     return 1;
 }
 
-// Viewports and cameras join the framework separately; until then no viewport shows the sprite
-// and any other argument answers nothing.
+bool Sprite::IsInViewportValue(const Viewport* viewport) const {
+    if (!viewport || !node_) return false;
+    const Camera* camera = viewport->GetCameraValue();
+    if (!camera) return false;
+    Math::Frustum frustum;
+    camera->BuildFrustumValue(frustum, viewport->GetWidthValue(), viewport->GetHeightValue());
+    Math::Box box;
+    node_->ComputeWorldBoundingBox(box);
+    return !frustum.IsBoxOutside(box);
+}
+
+bool Sprite::IsInViewportValue(std::uint32_t index) const {
+    const Game* game = Game::GetInstance();
+    const Level* level = game ? game->GetCurrentLevelValue() : nullptr;
+    return level && IsInViewportValue(level->GetViewportValue(index));
+}
+
+// A number names a viewport of the current level; any userdata is taken as a viewport (a value of
+// another class, or one whose viewport is gone, is no viewport); anything else answers nothing.
 int Sprite::IsInViewport(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER || lua_type(L, 1) == LUA_TUSERDATA ||
-        (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
-        lua_pushboolean(L, 0);
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        lua_pushboolean(L, IsInViewportValue(LuaBinding<Viewport>::To(L, 1)));
+        return 1;
+    }
+    if (lua_type(L, 1) == LUA_TNUMBER || (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
+        const lua_Number number = lua_tonumber(L, 1);
+        const bool inRange = number >= 0.0 && number < 4294967296.0;
+        lua_pushboolean(L, inRange && IsInViewportValue(static_cast<std::uint32_t>(number)));
         return 1;
     }
     return 0;

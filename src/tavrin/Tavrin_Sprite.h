@@ -21,6 +21,8 @@
 
 namespace Tavrin {
 
+class Viewport;
+
 class Sprite : public GameObject {
 public:
     static constexpr float kShapeZOffset = 0.1f;
@@ -48,6 +50,11 @@ public:
     // the indices of the others stay.
     void SetAnimations(const std::vector<Core::RefPtr<SpriteAnimation>>& animations);
     const Core::RefPtr<Engine::Sprite>& GetAnimationNode() const { return node_; }
+    // Whether the animation node's world box reaches into the view volume of the viewport's camera;
+    // false for no viewport, a viewport without a camera or a sprite without animations.
+    bool IsInViewportValue(const Viewport* viewport) const;
+    // The current level's viewport of that number.
+    bool IsInViewportValue(std::uint32_t index) const;
 
     void SetCurrentAnimationIndexValue(int index, bool force);
     int GetCurrentAnimationIndexValue() const { return node_ ? node_->GetAnimationIndex() : 0; }

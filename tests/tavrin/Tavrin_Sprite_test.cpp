@@ -9,7 +9,9 @@
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_DynamicObject.h"
 #include "core/Core_File.h"
+#include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_Viewport.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -279,6 +281,41 @@ TEST_F(SpriteCollisionDisplay, TheBoundingRectangleIsAClosedLoopAboveTheSprite) 
     EXPECT_LT(topLeft.x, topRight.x);
     sprite_->SetVisibleBoundingRectangleValue(false);
     EXPECT_EQ(sprite_->GetBoundingRectangleLine(0), nullptr);
+}
+
+
+// A 90-degree camera 100 units away sees about 100 units either side of its axis; the 32 x 64
+// sprite at the origin is inside, at x 1000 it is wholly outside. A viewport without a camera, no
+// viewport and a sprite without animations see nothing; numbers name the level's viewports.
+TEST_F(SpriteObjects, TheInViewportTestClassifiesTheSpritesBoxAgainstTheViewportsCamera) {
+    Core::RefPtr<Camera> camera(TAV_NEW Camera(90.0f));
+    camera->SetZOrderValue(100.0f);
+    layer_->AddGameObjectValue(camera.Get());
+    Core::RefPtr<Viewport> seeing(TAV_NEW Viewport(0, 0, 200, 200));
+    seeing->SetCameraValue(camera.Get());
+    Core::RefPtr<Viewport> blind(TAV_NEW Viewport(0, 0, 200, 200));
+    runner_->GetLevel()->AddViewportValue(seeing.Get());
+    runner_->GetLevel()->AddViewportValue(blind.Get());
+
+    Core::RefPtr<Sprite> sprite(TAV_NEW Sprite());
+    sprite->SetAnimations({Grid()});
+    layer_->AddGameObjectValue(sprite.Get());
+    Core::RefPtr<Sprite> bare(TAV_NEW Sprite());
+    layer_->AddGameObjectValue(bare.Get());
+    runner_->RunFrames(2);
+
+    EXPECT_TRUE(sprite->IsInViewportValue(seeing.Get()));
+    EXPECT_TRUE(sprite->IsInViewportValue(0u));
+    EXPECT_FALSE(sprite->IsInViewportValue(blind.Get()));
+    EXPECT_FALSE(sprite->IsInViewportValue(1u));
+    EXPECT_FALSE(sprite->IsInViewportValue(7u));
+    EXPECT_FALSE(sprite->IsInViewportValue(nullptr));
+    EXPECT_FALSE(bare->IsInViewportValue(seeing.Get()));
+
+    sprite->SetPositionXYValue(1000.0f, 0.0f);
+    runner_->RunFrames(2);
+    EXPECT_FALSE(sprite->IsInViewportValue(seeing.Get()));
+    EXPECT_FALSE(sprite->IsInViewportValue(0u));
 }
 
 }  // namespace
