@@ -14,10 +14,13 @@
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 #include "script/Lua_ScriptEngine.h"
 
 namespace GUI {
 namespace {
+
+using namespace LuaMethodArgs;
 
 const Core::ClassRegistrar s_formRegistrar("GUI::Form", &Form::Create);
 
@@ -461,23 +464,6 @@ void Form::Load(Core::File& file) {
 // Script methods
 
 namespace {
-
-bool Has(lua_State* L, int count) { return lua_gettop(L) >= count; }
-
-float Number(lua_State* L, int index) {
-    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
-    return static_cast<float>(lua_tonumber(L, index));
-}
-
-int PushBool(lua_State* L, bool value) {
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
-
-int PushNumber(lua_State* L, float value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
 
 }  // namespace
 

@@ -6,9 +6,12 @@
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Paths.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
+
+using namespace LuaMethodArgs;
 
 const Core::ClassRegistrar s_progressBarRegistrar("GUI::ProgressBar", &ProgressBar::Create);
 
@@ -166,16 +169,6 @@ void ProgressBar::Load(Core::File& file) {
 // Script methods
 
 namespace {
-
-float Number(lua_State* L, int index) {
-    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
-    return static_cast<float>(lua_tonumber(L, index));
-}
-
-int PushNumber(lua_State* L, float value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
 
 }  // namespace
 

@@ -13,32 +13,12 @@
 #include "gui/Gui_PictureBox.h"
 #include "gui/Gui_ProgressBar.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
 
-bool Has(lua_State* L, int count) { return lua_gettop(L) >= count; }
-
-float Number(lua_State* L, int index) {
-    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
-    return static_cast<float>(lua_tonumber(L, index));
-}
-
-Core::String Text(lua_State* L, int index) {
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
-    return Core::String(text, length);
-}
-
-int PushNumber(lua_State* L, float value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
-
-int PushBool(lua_State* L, bool value) {
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
+using namespace LuaMethodArgs;
 
 int PushText(lua_State* L, const Core::String& text) {
     lua_pushlstring(L, text.data(), text.size());

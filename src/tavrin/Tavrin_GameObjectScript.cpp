@@ -10,15 +10,16 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Results.h"
+#include "collision/Collision_ScriptBindings.h"
 #include "collision/Collision_TileMap.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
-#include "collision/Collision_ScriptBindings.h"
 #include "physics/Physics_Force.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_Binding.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
@@ -30,35 +31,7 @@ namespace Tavrin {
 
 namespace {
 
-bool Has(lua_State* L, int count) { return lua_gettop(L) >= count; }
-
-float Number(lua_State* L, int index) {
-    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
-    return static_cast<float>(lua_tonumber(L, index));
-}
-
-std::int32_t Integer(lua_State* L, int index) {
-    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
-    return LuaNumberToInt(lua_tonumber(L, index));
-}
-
-bool Flag(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
-
-Core::String Text(lua_State* L, int index) {
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
-    return Core::String(text, length);
-}
-
-int PushNumber(lua_State* L, double value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
-
-int PushBool(lua_State* L, bool value) {
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
+using namespace LuaMethodArgs;
 
 int PushText(lua_State* L, const Core::String& text) {
     lua_pushlstring(L, text.data(), text.size());

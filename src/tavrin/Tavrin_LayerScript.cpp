@@ -6,6 +6,7 @@
 #include "collision/Collision_Layer.h"
 #include "script/Lua_Binding.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
@@ -14,25 +15,7 @@ namespace Tavrin {
 
 namespace {
 
-bool Has(lua_State* L, int count) { return lua_gettop(L) >= count; }
-
-float Number(lua_State* L, int index) {
-    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
-    return static_cast<float>(lua_tonumber(L, index));
-}
-
-std::int32_t Integer(lua_State* L, int index) { return LuaNumberToInt(Number(L, index)); }
-
-int PushNumber(lua_State* L, double value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
-
-Core::String Text(lua_State* L, int index) {
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
-    return Core::String(text, length);
-}
+using namespace LuaMethodArgs;
 
 constexpr std::int32_t kScriptGridCellSize = 100;
 
