@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
-# test; then runs the thread tests under ThreadSanitizer, the tests marked PLAIN in a build without
-# sanitizers, where the small-object pool itself serves every engine object, and every test again
-# in an optimised Release build.
+# test; then runs the thread tests under ThreadSanitizer, and every test again in an optimised
+# Release build without sanitizers, where the small-object pool itself serves every engine object.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,18 +37,11 @@ ninja -C build/tsan -j"$jobs" tsan_tests
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
 stage_done "ThreadSanitizer build and thread tests"
 
-stage "Build without sanitizers, where the pool serves every engine object, and its tests"
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
-      -DCMAKE_C_FLAGS_DEBUG="-O0" >/dev/null
-ninja -C build/plain -j"$jobs" plain_tests
-ctest --test-dir build/plain --output-on-failure -j"$jobs" -L plain
-stage_done "Build without sanitizers, where the pool serves every engine object, and its tests"
-
-stage "Release build and every test"
+stage "Release build without sanitizers, where the pool itself serves every engine object, and every test"
 cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build/release-tests -j"$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j"$jobs"
-stage_done "Release build and every test"
+stage_done "Release build without sanitizers, where the pool itself serves every engine object, and every test"
 
 echo
 echo "All tests passed (${root})."
