@@ -14,10 +14,13 @@
 #include "core/Core_File.h"
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_Graphics.h"
+#include "gui/Gui_HUD.h"
 #include "gui/Gui_Rectangle.h"
+#include "gui/Gui_ScriptClasses.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Renderer_FakeRenderer.h"
+#include "script/Lua_TestSupport.h"
 
 namespace GUI {
 namespace testing {
@@ -106,6 +109,27 @@ protected:
     Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
     std::unique_ptr<Engine::RenderQueue> queue_;
     std::unique_ptr<Graphics> graphics_;
+};
+
+// A Lua state with the GUI's script classes, a HUD on the fake renderer and a render queue.
+class GuiScriptTest : public LuaTest::ScriptingTest {
+protected:
+    void SetUp() override {
+        LuaTest::ScriptingTest::SetUp();
+        if (HasFatalFailure()) return;
+        queue_ = std::make_unique<Engine::RenderQueue>();
+        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
+        RegisterGuiScriptClasses(L);
+    }
+    void TearDown() override {
+        hud_.reset();
+        queue_.reset();
+        LuaTest::ScriptingTest::TearDown();
+    }
+
+    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
+    std::unique_ptr<Engine::RenderQueue> queue_;
+    std::unique_ptr<HUD> hud_;
 };
 
 }  // namespace testing

@@ -183,25 +183,7 @@ TEST_F(ListBoxTest, AnItemHoldsItsDataAndASavedListComesBackWithItsItems) {
 
 // --- scripts ---
 
-class ListScripts : public LuaTest::ScriptingTest {
-protected:
-    void SetUp() override {
-        LuaTest::ScriptingTest::SetUp();
-        if (HasFatalFailure()) return;
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        RegisterGuiScriptClasses(L);
-    }
-    void TearDown() override {
-        hud_.reset();
-        queue_.reset();
-        LuaTest::ScriptingTest::TearDown();
-    }
-
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    std::unique_ptr<HUD> hud_;
-};
+using ListScripts = testing::GuiScriptTest;
 
 TEST_F(ListScripts, ScriptsFillAndQueryAList) {
     EXPECT_EQ(LuaTest::RunLua(L, R"(

@@ -276,25 +276,7 @@ TEST_F(ScrollBarTest, TheRecordRoundTripsAndADamagedRangeIsRefused) {
 // ---------------------------------------------------------------------------------------------
 // Scripts
 
-class ScrollBarScripts : public LuaTest::ScriptingTest {
-protected:
-    void SetUp() override {
-        LuaTest::ScriptingTest::SetUp();
-        if (HasFatalFailure()) return;
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        RegisterGuiScriptClasses(L);
-    }
-    void TearDown() override {
-        hud_.reset();
-        queue_.reset();
-        LuaTest::ScriptingTest::TearDown();
-    }
-
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    std::unique_ptr<HUD> hud_;
-};
+using ScrollBarScripts = testing::GuiScriptTest;
 
 TEST_F(ScrollBarScripts, ScriptsMakeAndDriveBarsAndAddThemAsControls) {
     EXPECT_EQ(LuaTest::RunLua(L, R"(
