@@ -7,6 +7,7 @@
 
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_KeyRepeat.h"
 #include "gui/Gui_Paths.h"
 #include "input/Internal_Keyboard.h"
 
@@ -119,25 +120,15 @@ void TextBox::HandleKey(int key) {
 void TextBox::OnUpdate(float dt) {
     HUD* hud = HUD::GetInstance();
     if (!hud || hud->GetActiveControl() != this || !focused_ || !caret_) return;
-    repeatTime_ += dt;
-    holdTime_ += dt;
     if (breaker_.GetLineCount() == 0) {
         breaker_.AddLine(Core::String());
         breaker_.SetCurrentLine(0);
         ScrollToCaret();
     }
-    const Input::KeyboardImp* keyboard = hud->GetKeyboard();
     int key = 0;
-    if (keyboard && keyboard->GetTriggered(key)) {
+    if (NextTypedKey(hud->GetKeyboard(), dt, repeatTime_, holdTime_, key)) {
         HandleKey(key);
         ScrollToCaret();
-        repeatTime_ = holdTime_ = 0.0f;
-    } else if (holdTime_ >= kRepeatHold && repeatTime_ > kRepeatInterval) {
-        if (keyboard && keyboard->GetPressed(key)) {
-            HandleKey(key);
-            ScrollToCaret();
-        }
-        repeatTime_ = 0.0f;
     }
     PlaceCaret();
     caret_->SetDepth(depth_ + 0.5f);

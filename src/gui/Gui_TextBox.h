@@ -19,11 +19,6 @@ namespace GUI {
 
 class TextBox : public Control {
 public:
-    // Held keys repeat once this long after the last new press, at most once a frame and no
-    // sooner than kRepeatInterval after the last repeat.
-    static constexpr float kRepeatHold = 0.5f;
-    static constexpr float kRepeatInterval = 0.03f;
-
     TextBox();
     // A script's TextBox.new(): the same parts as the default constructor.
     explicit TextBox(lua_State* L);

@@ -11,6 +11,7 @@
 #include "core/Core_Path.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
+#include "gui/Gui_KeyRepeat.h"
 #include "gui/Gui_Paths.h"
 #include "input/Internal_Keyboard.h"
 #include "pal/PAL_Paths.h"
@@ -190,28 +191,17 @@ void TextEdit::HandleKey(int key) {
 void TextEdit::OnUpdate(float dt) {
     HUD* hud = HUD::GetInstance();
     if (!hud || hud->GetActiveControl() != this || !caret_) return;
-    repeatTime_ += dt;
-    holdTime_ += dt;
     if (breaker_.GetLineCount() == 0) {
         breaker_.AddLine(Core::String());
         breaker_.SetCurrentLine(0);
         UpdateScrollBars();
         ScrollToCaret();
     }
-    const Input::KeyboardImp* keyboard = hud->GetKeyboard();
     int key = 0;
-    if (keyboard && keyboard->GetTriggered(key)) {
+    if (NextTypedKey(hud->GetKeyboard(), dt, repeatTime_, holdTime_, key)) {
         HandleKey(key);
         UpdateScrollBars();
         ScrollToCaret();
-        repeatTime_ = holdTime_ = 0.0f;
-    } else if (holdTime_ >= kRepeatHold && repeatTime_ > kRepeatInterval) {
-        if (keyboard && keyboard->GetPressed(key)) {
-            HandleKey(key);
-            UpdateScrollBars();
-            ScrollToCaret();
-        }
-        repeatTime_ = 0.0f;
     }
     PlaceCaret();
     caret_->SetDepth(depth_ + 0.3f);

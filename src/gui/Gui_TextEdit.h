@@ -21,8 +21,6 @@ namespace GUI {
 class TextEdit : public Control {
 public:
     static constexpr float kBarSize = 16.0f;
-    static constexpr float kRepeatHold = 0.5f;
-    static constexpr float kRepeatInterval = 0.03f;
     // SetTextFromFile reads no larger file.
     static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
 
