@@ -43,6 +43,42 @@ struct EffectParts {
     bool IsUsable() const { return static_cast<bool>(pass); }
 };
 
+// The effect that draws an item (lines and points have their own), with the item's texture put in
+// its drawing slot where the queue owns the effect.
+Renderer::Effect* ItemEffect(RenderItem& item, Renderer::Effect* lineEffect, Renderer::Effect* pointEffect) {
+    if ((item.useQueueQuad || item.particleBlend) && item.effect)
+        item.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, item.texture);
+    return item.primitiveType == Renderer::kPrimitiveLines    ? lineEffect
+           : item.primitiveType == Renderer::kPrimitivePoints ? pointEffect
+                                                              : item.effect.Get();
+}
+
+// Binds the effect's texture and saves and applies its states for the lead item of a run.
+void BeginItemStates(Renderer::IRenderer& renderer, const RenderItem& lead, Renderer::Effect* effect,
+                     const EffectParts& parts) {
+    if (lead.screenSpace) renderer.SetViewMatrix(kIdentity);
+    renderer.SetPrimitiveType(lead.primitiveType);
+    // Texturing is applied only while a texture is bound, so the bind comes before the states.
+    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::kDrawTextureSlot));
+    if (lead.particleBlend) {
+        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particles->sourceFactor = lead.sourceBlendFactor;
+            particles->destinationFactor = lead.destinationBlendFactor;
+            particles->UpdateStates();
+        }
+    }
+    parts.technique->SaveStates();
+    parts.pass->Apply();
+}
+
+void EndItemStates(Renderer::IRenderer& renderer, const RenderItem& lead, const EffectParts& parts,
+                   const Math::Matrix4& view) {
+    // Restored while the texture is still bound, for the same reason.
+    parts.technique->RestoreStates();
+    renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
+    if (lead.screenSpace) renderer.SetViewMatrix(view);
+}
+
 // What a screen-space element may share with its neighbours. All empty for an element that
 // cannot be drawn: no usable effect, or indices that reach past its vertices.
 struct Binding {
@@ -315,28 +351,12 @@ void RenderQueue::DrawItems(ItemList& items) {
 // texture.
 void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
     Renderer::IRenderer& renderer = *renderer_;
-    if ((item.useQueueQuad || item.particleBlend) && item.effect)
-        item.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, item.texture);
-    Renderer::Effect* effect = item.primitiveType == Renderer::kPrimitiveLines    ? lineEffect_.Get()
-                               : item.primitiveType == Renderer::kPrimitivePoints ? pointEffect_.Get()
-                                                                                  : item.effect.Get();
+    Renderer::Effect* effect = ItemEffect(item, lineEffect_.Get(), pointEffect_.Get());
     const EffectParts parts(effect);
     if (!parts.IsUsable()) return;
     if (!item.mesh && (!item.vertexArray || item.vertexCount <= 0)) return;
 
-    if (item.screenSpace) renderer.SetViewMatrix(kIdentity);
-    renderer.SetPrimitiveType(item.primitiveType);
-    // Texturing is applied only while a texture is bound, so the bind comes before the states.
-    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::kDrawTextureSlot));
-    if (item.particleBlend) {
-        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
-            particles->sourceFactor = item.sourceBlendFactor;
-            particles->destinationFactor = item.destinationBlendFactor;
-            particles->UpdateStates();
-        }
-    }
-    parts.technique->SaveStates();
-    parts.pass->Apply();
+    BeginItemStates(renderer, item, effect, parts);
     if (item.mesh) {
         item.mesh->BindArrays(renderer);
         renderer.SetColor(item.color);
@@ -352,10 +372,7 @@ void RenderQueue::DrawItem(RenderItem& item, const Math::Matrix4& view) {
         renderer.SetVertexArray(nullptr);
         renderer.SetColorArray(nullptr);
     }
-    // Restored while the texture is still bound, for the same reason.
-    parts.technique->RestoreStates();
-    renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
-    if (item.screenSpace) renderer.SetViewMatrix(view);
+    EndItemStates(renderer, item, parts, view);
 }
 
 void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view) {
@@ -365,27 +382,11 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
     }
     Renderer::IRenderer& renderer = *renderer_;
     RenderItem& lead = items[order_[first]];
-    if ((lead.useQueueQuad || lead.particleBlend) && lead.effect)
-        lead.effect->SetTexture(Renderer::Effect::kDrawTextureSlot, lead.texture);
-    Renderer::Effect* effect = lead.primitiveType == Renderer::kPrimitiveLines    ? lineEffect_.Get()
-                               : lead.primitiveType == Renderer::kPrimitivePoints ? pointEffect_.Get()
-                                                                                  : lead.effect.Get();
+    Renderer::Effect* effect = ItemEffect(lead, lineEffect_.Get(), pointEffect_.Get());
     const EffectParts parts(effect);
     if (!parts.IsUsable()) return;
 
-    if (lead.screenSpace) renderer.SetViewMatrix(kIdentity);
-    renderer.SetPrimitiveType(lead.primitiveType);
-    // Texturing is applied only while a texture is bound, so the bind comes before the states.
-    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::kDrawTextureSlot));
-    if (lead.particleBlend) {
-        if (auto* particles = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
-            particles->sourceFactor = lead.sourceBlendFactor;
-            particles->destinationFactor = lead.destinationBlendFactor;
-            particles->UpdateStates();
-        }
-    }
-    parts.technique->SaveStates();
-    parts.pass->Apply();
+    BeginItemStates(renderer, lead, effect, parts);
     if (lead.mesh) {
         const bool merged = lead.mesh == unitQuad_ && lead.meshPartIndex == 0 && DrawQuadRun(items, first, end);
         if (!merged) {
@@ -411,10 +412,7 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
             renderer.SetColorArray(nullptr);
         }
     }
-    // Restored while the texture is still bound, for the same reason.
-    parts.technique->RestoreStates();
-    renderer.SetTexture(0, Core::RefPtr<Renderer::ITexture>());
-    if (lead.screenSpace) renderer.SetViewMatrix(view);
+    EndItemStates(renderer, lead, parts, view);
 }
 
 bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end) {
