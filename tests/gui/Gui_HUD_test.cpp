@@ -11,6 +11,7 @@
 #include "gui/Gui_HUD.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "pal/PAL_Window.h"
 
 namespace GUI {
 namespace {
@@ -438,6 +439,39 @@ TEST_F(HudTest, SaveResetLoadRestoresTheFormsThePointersAndTheCursorFlags) {
     SubscribeOnce(loadedC->clickHandlers, &counter, &Counter::Clicked);
     Step(525, 125, false);
     EXPECT_EQ(counter.clicks, 1);
+}
+
+// A loaded GUI puts the system cursor back where the saved one was, so the hover and capture it
+// restores match what the player sees. The saved position is in client pixels, y up; the cursor is
+// set on screen, y down, inside the window's client area.
+TEST_F(HudTest, LoadingPutsTheCursorWhereItWasWhenSaved) {
+    Core::RefPtr<Control> form = Form("Form", 100, 100, 300, 200);
+    hud_->AddForm(form);
+    Step(210, 140, false);
+    Core::MemoryFile saved;
+    hud_->Save(saved);
+    hud_->Reset();
+    form.Release();
+
+    PAL::Window window(640, 480);
+    ::Input::ScriptedMouseStateSource screen;
+    screen.SetClientArea(50, 30, 640, 480);
+    screen.SetCursor(0, 0);
+    Core::RefPtr<::Input::MouseImp> live(TAV_NEW ::Input::MouseImp(::Input::MouseImp::kLive, &screen));
+    live->SetWindow(&window);
+    hud_->SetInput(live.Get(), feed_.keyboard.Get());
+
+    Core::MemoryFile file(saved.GetData(), saved.GetSize());
+    hud_->Load(file);
+    ASSERT_FALSE(file.Fail());
+    std::int32_t x = -1, y = -1;
+    screen.GetCursorPosition(x, y);
+    EXPECT_EQ(x, 50 + 210);
+    EXPECT_EQ(y, 30 + (480 - 140 - 1));
+    live->GetClientPosition(x, y);
+    EXPECT_EQ(x, 210);
+    EXPECT_EQ(y, 140);
+    hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
 }
 
 TEST_F(HudTest, ADamagedSavedGuiLoadsNothingAndChangesNothing) {
