@@ -84,9 +84,12 @@ void ParticleEmitter::CallScript(const char* name, int argumentCount) {
 
 // The emitter remembers that its script ran (script loaded), so that a saved game brings the
 // script back; otherwise a scripted emitter would load as one that places nothing.
-bool ParticleEmitter::RunScriptValue() {
+bool ParticleEmitter::RunScriptValue() { return RunScript(false); }
+
+bool ParticleEmitter::RunScript(bool onlyExisting) {
     const std::string path = EmitterScriptPath(scriptName_);
     if (path.empty()) return false;
+    if (onlyExisting && (!Core::FileExists(path) || Core::IsDirectory(path))) return false;
     if (!script_) script_ = CreateScript();
     if (!script_ || !script_->GetThread()) return false;
     LuaScript* chunkSource = FindScriptByName(path.c_str());
@@ -199,7 +202,9 @@ void ParticleEmitter::Load(Core::File& file) {
     scriptName_ = name;
     cloneScriptPending_ = clonePending;
     scriptLoaded_ = loaded;
-    if (scriptEnabled_ && !scriptName_.empty() && scriptLoaded_) RunScriptValue();
+    // A saved game naming a script that is not there loads without it (and then cannot read the
+    // script's block), rather than ending the program as a missing script run by a script does.
+    if (scriptEnabled_ && !scriptName_.empty() && scriptLoaded_) RunScript(true);
     if (!file.ReadU8(present)) return;
     if (present) {
         std::int32_t count = 0;

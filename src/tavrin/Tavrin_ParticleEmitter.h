@@ -98,6 +98,8 @@ protected:
 
 private:
     bool ScriptCanRun() const;
+    // RunScriptValue; with `onlyExisting`, a name that is not an existing file runs nothing.
+    bool RunScript(bool onlyExisting);
     // Calls the script's global `name` in protected mode with the `argumentCount` values already
     // pushed on the script's thread; they are consumed and nothing is left behind.
     void CallScript(const char* name, int argumentCount = 0);

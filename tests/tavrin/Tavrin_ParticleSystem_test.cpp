@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -332,6 +334,43 @@ TEST_F(Particles, DamagedRecordsAreRefusedWithoutHarm) {
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->GetParticleNode()->GetTexture());
     EXPECT_EQ(loaded->GetParticleCountValue(), 3);
+}
+
+// The fuzz seeds are written by a second, independent writer: the good ones read whole here.
+TEST_F(Particles, TheIndependentlyWrittenSeedsReadWholeAndTheBadOnesFail) {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string folder = std::string(source) + "/fuzz/corpus/tavrin_particle_records/";
+    struct Seed {
+        const char* name;
+        bool good;
+    };
+    const Seed seeds[] = {{"good_point", true},           {"good_empty", true},         {"good_no_emitter", true},
+                          {"good_world_hidden", true},    {"good_base_only", true},     {"good_filled_rectangle", true},
+                          {"good_emitter_alone", true},   {"bad_more_states_than_records", false},
+                          {"bad_fewer_states_than_records", false}, {"bad_huge_records", false},
+                          {"bad_emitter_wrong_class", false},       {"bad_emitter_script_block", false}};
+    for (const Seed& seed : seeds) {
+        std::ifstream in(folder + seed.name, std::ios::binary);
+        ASSERT_TRUE(in) << seed.name;
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        Core::RefPtr<Core::Object> object(file.ReadObject());
+        EXPECT_EQ(object != nullptr, seed.good) << seed.name;
+        EXPECT_EQ(!file.Fail() && file.Remaining() == 0, seed.good) << seed.name;
+    }
+    std::ifstream in(folder + "good_world_hidden", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    Core::RefPtr<ParticleSystem> system(Core::ReadObjectAs<ParticleSystem>(file));
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->GetUseLocalCoordinatesValue());
+    EXPECT_FALSE(system->GetParticleNode()->GetUseLocalCoordinates());
+    EXPECT_FALSE(system->GetParticleNode()->IsVisible());
+    ASSERT_TRUE(system->GetParticleNode()->GetTexture());
+    EXPECT_EQ(system->GetParticleNode()->GetTexture()->GetWidth(), 32);
+    EXPECT_EQ(system->GetParticleRecords()[2].rotation, 20.0f);
+    EXPECT_EQ(system->GetParticleStates()[2].velocity, Math::Vector2D(10.0f, 20.0f));
 }
 
 TEST_F(Particles, ACloneHasItsOwnNodeRecordsAndEmitter) {
