@@ -22,7 +22,9 @@
 #include "pal/PAL_Paths.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_ParticleEmitterShapes.h"
+#include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_ParticleSystem.h"
+#include "tavrin/Tavrin_Viewport.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -464,6 +466,48 @@ TEST_F(Particles, AScriptSystemWithTooFewArgumentsIsEmptyAndHarmless) {
     EXPECT_EQ(lua_tonumber(L_, 6), 0);
     EXPECT_EQ(lua_type(L_, 7), LUA_TBOOLEAN);
     EXPECT_FALSE(lua_toboolean(L_, 8));
+}
+
+// A 90-degree camera 100 units away sees about 100 units either side of its axis. The system's box
+// is 40 units wide: at x 110 it reaches from 90 to 130, partly inside, which counts as visible.
+TEST_F(Particles, TheInViewportTestCountsABoxPartlyInsideAsVisible) {
+    Core::RefPtr<Camera> camera(TAV_NEW Camera(90.0f));
+    camera->SetZOrderValue(100.0f);
+    layer_->AddGameObjectValue(camera.Get());
+    Core::RefPtr<Viewport> seeing(TAV_NEW Viewport(0, 0, 200, 200));
+    seeing->SetCameraValue(camera.Get());
+    Core::RefPtr<Viewport> blind(TAV_NEW Viewport(0, 0, 200, 200));
+    runner_->GetLevel()->AddViewportValue(seeing.Get());
+    runner_->GetLevel()->AddViewportValue(blind.Get());
+    Core::RefPtr<ParticleSystem> system(TAV_NEW ParticleSystem(kSpark, 4, 40.0f, {0.0f, 0.0f}));
+    layer_->AddGameObjectValue(system.Get());
+    struct Case {
+        float x;
+        bool seen;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{110.0f, true}, Case{1000.0f, false}}) {
+        system->SetPositionXYValue(c.x, 0.0f);
+        runner_->RunFrames(2);
+        EXPECT_EQ(system->IsInViewportValue(seeing.Get()), c.seen) << c.x;
+        EXPECT_EQ(system->IsInViewportValue(0u), c.seen) << c.x;
+        EXPECT_FALSE(system->IsInViewportValue(blind.Get())) << c.x;
+        EXPECT_FALSE(system->IsInViewportValue(1u)) << c.x;
+        EXPECT_FALSE(system->IsInViewportValue(7u)) << c.x;
+        EXPECT_FALSE(system->IsInViewportValue(nullptr)) << c.x;
+    }
+    system->SetPositionXYValue(0.0f, 0.0f);
+    runner_->RunFrames(2);
+    LuaBinding<ParticleSystem>::Push(L_, system.Get());
+    lua_setglobal(L_, "system");
+    ASSERT_EQ(Run("return system:IsInViewport(0), system:IsInViewport('0'), system:IsInViewport(2), "
+                  "select('#', system:IsInViewport('zero')), select('#', system:IsInViewport())"),
+              "");
+    EXPECT_TRUE(lua_toboolean(L_, 1));
+    EXPECT_TRUE(lua_toboolean(L_, 2));
+    EXPECT_FALSE(lua_toboolean(L_, 3));
+    EXPECT_EQ(lua_tonumber(L_, 4), 0);
+    EXPECT_EQ(lua_tonumber(L_, 5), 0);
+    ASSERT_EQ(Run("system = nil"), "");
 }
 
 // --- on screen ---
