@@ -9,6 +9,8 @@
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_JukeBox.h"
 #include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_ParticleEmitterShapes.h"
+#include "tavrin/Tavrin_ParticleSystem.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
@@ -60,15 +62,20 @@ void RegisterEngineScriptClasses(lua_State* L) {
     Tavrin::RegisterFrameworkScriptClasses(L);
     LuaBinding<Tavrin::Viewport>::Register(L);
     LuaBinding<Tavrin::SpriteAnimation>::Register(L);
-    // Tavrin::ParticleEmitter, Tavrin::PointEmitter, Tavrin::LineEmitter, Tavrin::CircleEmitter,
-    // Tavrin::DiskEmitter, Tavrin::RectangleEmitter, Tavrin::FilledRectangleEmitter
+    LuaBinding<Tavrin::ParticleEmitter>::Register(L);
+    LuaBinding<Tavrin::PointEmitter>::Register(L);
+    LuaBinding<Tavrin::LineEmitter>::Register(L);
+    LuaBinding<Tavrin::CircleEmitter>::Register(L);
+    LuaBinding<Tavrin::DiskEmitter>::Register(L);
+    LuaBinding<Tavrin::RectangleEmitter>::Register(L);
+    LuaBinding<Tavrin::FilledRectangleEmitter>::Register(L);
     LuaBinding<Tavrin::JukeBox>::Register(L);
     LuaBinding<Tavrin::Camera>::Register(L);
     LuaBinding<Tavrin::Text>::Register(L);
     LuaBinding<Tavrin::Sprite>::Register(L);
     LuaBinding<Tavrin::TileMap>::Register(L);
     LuaBinding<Tavrin::Sound>::Register(L);
-    // Tavrin::ParticleSystem
+    LuaBinding<Tavrin::ParticleSystem>::Register(L);
     LuaBinding<Tavrin::Level>::Register(L);
     // GUI::HUD and GUI::Control (after them: GUI::ListItem, GUI::Button, GUI::ListBox,
     // GUI::ComboBox, GUI::TextBox, GUI::Label, GUI::PictureBox, GUI::ScrollBar, GUI::ProgressBar,

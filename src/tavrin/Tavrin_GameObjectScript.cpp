@@ -24,6 +24,7 @@
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_ObjectFunction.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_ScriptValueRecord.h"
 
@@ -82,13 +83,12 @@ constexpr int kMaxObjectFunctionResults = 200;
 
 // --- script and managed objects ---
 
-int GameObject::LuaObjectFunction(lua_State* L) {
+int ForwardObjectFunction(lua_State* L, lua_State* thread) {
     if (!Has(L, 1)) return 0;
     const Core::String name = Text(L, 1);
     int wanted = Has(L, 2) && lua_isnumber(L, 2) ? LuaNumberToInt(lua_tonumber(L, 2)) : 0;
     if (wanted < 0) wanted = 0;
     if (wanted > kMaxObjectFunctionResults) wanted = kMaxObjectFunctionResults;
-    lua_State* thread = GetScriptThread();
     // A script parked in a wait cannot take a call until it is resumed.
     if (!thread || lua_status(thread) != 0) return 0;
     const int top = lua_gettop(L);
@@ -127,6 +127,8 @@ int GameObject::LuaObjectFunction(lua_State* L) {
     lua_settop(thread, base);
     return pushed;
 }
+
+int GameObject::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, GetScriptThread()); }
 
 int GameObject::LuaAddManagedObject(lua_State* L) {
     if (!Has(L, 2)) return 0;
