@@ -103,6 +103,7 @@ void Game::CreateFirstLevel() {
     if (!level_) return;
     OnLevelStart();
     level_->OnStart();
+    network_->OnLevelStarted();
     frameStartMs_ = Core::GetTimeMs();
 }
 
@@ -126,6 +127,7 @@ void Game::RunFrameBody(float dt) {
 
     network_->ResetRemoteKeyboards();
     network_->Update(dt);
+    RefreshOnlineSessions();
 
     level_->UpdateTransforms();
     sceneGraph_->Update(dt);
