@@ -29,6 +29,8 @@ TavNet* TavNet::GetCurrent() { return g_currentNetwork; }
 TavNet::TavNet() {
     manager_.Startup();
     allPlayers_ = TAV_NEW TavGroup("All_Players", nullptr);
+    // Peers address everyone as group 1, however many games this process has made before.
+    allPlayers_->SetIdValue(kAllPlayersGroupId);
     groups_.push_back(allPlayers_);
 }
 

@@ -83,6 +83,8 @@ constexpr std::int32_t kClientStreamKey = 3;
 constexpr std::int32_t kHostDatagramKey = 4;
 constexpr std::int32_t kClientDatagramKey = 5;
 
+// "All_Players", the first group every peer makes.
+constexpr std::int32_t kAllPlayersGroupId = 1;
 // What the game passes when it opens sessions.
 constexpr std::int32_t kGameBroadcastPort = 3000;
 // How long a join waits for the connection and then for the host's answer.
