@@ -14,6 +14,7 @@
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_TavNet.h"
 #include "tavrin/Tavrin_SpriteAnimation.h"
 #include "tavrin/Tavrin_Text.h"
 #include "tavrin/Tavrin_TileMap.h"
@@ -56,7 +57,10 @@ void RegisterEngineScriptClasses(lua_State* L) {
     LuaBinding<Input::MouseImp>::Register(L);
     LuaBinding<Tavrin::TileBankEntry>::Register(L);
     LuaBinding<Tavrin::TileBank>::Register(L);
-    // Tavrin::TavBroadcast, Tavrin::TavPlayer, Tavrin::TavGroup, Tavrin::TavNet
+    LuaBinding<Tavrin::TavBroadcast>::Register(L);
+    LuaBinding<Tavrin::TavPlayer>::Register(L);
+    LuaBinding<Tavrin::TavGroup>::Register(L);
+    LuaBinding<Tavrin::TavNet>::Register(L);
     // Tavrin::Layer and Tavrin::GameObject, at their places (Layer here, GameObject after Camera):
     // the two register together, which changes nothing, since no name repeats.
     Tavrin::RegisterFrameworkScriptClasses(L);

@@ -101,6 +101,7 @@ void Game::CreateFirstLevel() {
     if (!MakeLevel(currentLevelIndex_)) return;
     OnLevelStart();
     level_->OnStart();
+    network_->OnLevelStarted();
     frameStartMs_ = Core::GetTimeMs();
 }
 
@@ -138,6 +139,7 @@ void Game::RunFrameBody(float dt) {
 
     network_->ResetRemoteKeyboards();
     network_->Update(dt);
+    RefreshOnlineSessions();
 
     level_->UpdateTransforms();
     sceneGraph_->Update(dt);

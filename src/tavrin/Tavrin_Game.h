@@ -93,6 +93,36 @@ public:
     void SaveState(Core::File& file);
     void LoadState(Core::File& file);
 
+    // Network hooks (Tavrin_GameNetwork.cpp): what the network layer reports, one hook per event.
+    virtual bool OnJoinRequest(TavPlayer* /*player*/) { return true; }
+    virtual void OnJoinReply(std::int32_t /*code*/) {}
+    virtual void OnConnected() {}
+    virtual void OnSessionStarted() {}
+    virtual void OnNetworkEvent8() {}
+    virtual void OnPlayerJoined(TavPlayer* /*player*/) {}
+    virtual void OnPlayerLeft(TavPlayer* /*player*/) {}
+    virtual void OnTextMessage(TavPlayer* /*sender*/, const Core::String& /*text*/) {}
+    virtual void OnDataMessage(TavPlayer* /*sender*/, std::int32_t /*userValue*/, std::int32_t /*size*/,
+                               const std::uint8_t* /*data*/) {}
+    // The callback the game gives its network sessions.
+    static bool NetworkMessageCallback(const Core::RefPtr<NetMessage>& message);
+    // The host names its level; a client that runs another one goes there.
+    void NetworkGoToLevel(const Core::String& name);
+    // The sessions of this game's network id heard on the network, rebuilt every frame.
+    const std::vector<TavBroadcast>& GetOnlineSessions() const { return onlineSessions_; }
+    void RefreshOnlineSessions();
+
+    // The game's network script methods; a derived game's class table lists them.
+    int LuaNetworkStart(lua_State* L);
+    int LuaNetworkShutdown(lua_State* L);
+    int LuaHostNetworkGame(lua_State* L);
+    int LuaJoinNetworkGame(lua_State* L);
+    int LuaIsNetworkGame(lua_State* L);
+    int LuaIsServer(lua_State* L);
+    int LuaGetOnlineSessionsCount(lua_State* L);
+    int LuaGetOnlineSession(lua_State* L);
+    int LuaGetNetworkEngine(lua_State* L);
+
     // The game made with the three-argument constructor, or null.
     static Game* GetInstance();
 
@@ -304,6 +334,7 @@ private:
     LoadResult lastLoadResult_ = kLoadNone;
     GUI::HUD* hud_ = nullptr;   // owned; see the HUD seam
     std::optional<double> frameDurationOverride_;
+    std::vector<TavBroadcast> onlineSessions_;
 };
 
 }  // namespace Tavrin
