@@ -14,8 +14,8 @@
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
-#include "tavrin/Tavrin_TavNet.h"
 #include "tavrin/Tavrin_SpriteAnimation.h"
+#include "tavrin/Tavrin_TavNet.h"
 #include "tavrin/Tavrin_Text.h"
 #include "tavrin/Tavrin_TileMap.h"
 #include "tavrin/Tavrin_Viewport.h"
@@ -27,8 +27,8 @@ const MethodRecord<Core::Object> LuaBinding<Core::Object>::methods[] = {{nullptr
 
 namespace Bindings {
 
-// The one list. A class that is not built yet keeps its place as a comment: whoever builds it
-// puts its Register call there (or its module's register function, as physics and the GUI have).
+// The one list of the 71 engine classes, in their order (physics and the GUI register theirs
+// through their modules' register functions, at their places).
 void RegisterEngineScriptClasses(lua_State* L) {
     LuaBinding<Core::Object>::Register(L);
     LuaBinding<Math::Circle2D>::Register(L);

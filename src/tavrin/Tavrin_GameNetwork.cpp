@@ -63,9 +63,9 @@ bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
 
 void Game::NetworkGoToLevel(const Core::String& name) {
     if (!level_ || level_->GetNameValue() == name || !factory_) return;
-    const std::int32_t index = factory_->GetLevelIndexFromName(name);
-    if (index < 0 || static_cast<std::uint32_t>(index) >= factory_->GetLevelsCount()) return;
-    nextLevelIndex_ = static_cast<std::uint32_t>(index);
+    std::uint32_t index = 0;
+    if (!factory_->GetLevelIndexFromName(name, index) || index >= factory_->GetLevelsCount()) return;
+    nextLevelIndex_ = index;
     levelChange_ = true;
 }
 

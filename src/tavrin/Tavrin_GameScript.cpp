@@ -11,6 +11,7 @@
 #include "script/Lua_Binding.h"
 #include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_GameMethods.h"
 
 namespace Tavrin {
 
@@ -242,3 +243,14 @@ int Game::LuaAddManagedObject(lua_State* L) {
 }
 
 }  // namespace Tavrin
+
+// The game's own table, complete but never registered: a concrete game registers its own class,
+// whose table splices the same records in beside an "ObjectFunction" of its own.
+template <>
+const char* const LuaBinding<Tavrin::Game>::className = "Game";
+template <>
+const MethodRecord<Tavrin::Game> LuaBinding<Tavrin::Game>::methods[] = {
+    TAVRIN_GAME_METHOD(Tavrin::Game, "ObjectFunction", LuaNothing),
+    TAVRIN_GAME_METHODS(Tavrin::Game),
+    {nullptr, nullptr},
+};

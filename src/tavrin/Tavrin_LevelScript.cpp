@@ -201,8 +201,6 @@ const MethodRecord<Level> LuaBinding<Level>::methods[] = {
     TAVRIN_LEVEL_METHOD("AddManagedObject", LuaAddManagedObject),
     TAVRIN_LEVEL_METHOD("SetName", LuaSetName),
     TAVRIN_LEVEL_METHOD("GetName", LuaGetName),
-    TAVRIN_LEVEL_METHOD("SetScript", LuaSetScript),
-    TAVRIN_LEVEL_METHOD("RunScript", LuaRunScript),
     TAVRIN_LEVEL_METHOD("AddLayer", LuaAddLayer),
     TAVRIN_LEVEL_METHOD("GetLayersCount", LuaGetLayersCount),
     TAVRIN_LEVEL_METHOD("GetLayer", LuaGetLayer),
@@ -218,6 +216,8 @@ const MethodRecord<Level> LuaBinding<Level>::methods[] = {
     TAVRIN_LEVEL_METHOD("GetClearColor", LuaGetClearColor),
     TAVRIN_LEVEL_METHOD("GetGameObjects", LuaGetGameObjects),
     TAVRIN_LEVEL_METHOD("GetGameObjectsByName", LuaGetGameObjectsByName),
+    TAVRIN_LEVEL_METHOD("SetScript", LuaSetScript),
+    TAVRIN_LEVEL_METHOD("RunScript", LuaRunScript),
     {nullptr, nullptr},
 };
 

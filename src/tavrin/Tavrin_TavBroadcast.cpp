@@ -96,8 +96,8 @@ template <>
 const char* const LuaBinding<TavBroadcast>::className = "TavBroadcast";
 template <>
 const MethodRecord<TavBroadcast> LuaBinding<TavBroadcast>::methods[] = {
-    {"GetHostName", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetHostName>},
     {"GetNetworkID", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetNetworkID>},
+    {"GetHostName", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetHostName>},
     {"GetSessionMaxPlayers", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetSessionMaxPlayers>},
     {"GetSessionPlayersNumber", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetSessionPlayersNumber>},
     {"IsPasswordProtected", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaIsPasswordProtected>},

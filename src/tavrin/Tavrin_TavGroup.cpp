@@ -140,11 +140,11 @@ template <>
 const MethodRecord<TavGroup> LuaBinding<TavGroup>::methods[] = {
     {"GetName", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetName>},
     {"GetID", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetID>},
-    {"GetSize", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetSize>},
     {"GetOwner", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetOwner>},
-    {"QueryPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaQueryPlayer>},
-    {"RemovePlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaRemovePlayer>},
     {"AddPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaAddPlayer>},
+    {"RemovePlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaRemovePlayer>},
+    {"QueryPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaQueryPlayer>},
+    {"GetSize", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetSize>},
     {nullptr, nullptr},
 };
 template class LuaBinding<TavGroup>;

@@ -53,7 +53,9 @@ const char* const kMakers = R"(
         TileMap = function() return Placed(TileMap()) end,
         Camera = function() return Placed(Camera()) end,
         Sound = function() return Placed(Sound()) end,
-        ParticleSystem = function() return Placed(ParticleSystem()) end,
+        ParticleSystem = function()
+            return Placed(ParticleSystem("Resources\\ParticleSystems\\Spark.png", 20, 10, CreateVector()))
+        end,
         SpriteAnimation = function() return SpriteAnimation(sheet, 4, 2, 0.1) end,
         TileBank = function() return TileBank("Resources\\Animations\\tiles.png") end,
         Control = function() return Control(at, size) end,

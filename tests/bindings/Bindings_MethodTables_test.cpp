@@ -32,11 +32,19 @@
 #include "script/Lua_Shapes2D.h"
 #include "script/Lua_TestSupport.h"
 #include "tavrin/Tavrin_Camera.h"
+#include "tavrin/Tavrin_GameMethods.h"
 #include "tavrin/Tavrin_JukeBox.h"
+#include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_ParticleEmitterShapes.h"
+#include "tavrin/Tavrin_ParticleSystem.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_SpriteAnimation.h"
+#include "tavrin/Tavrin_TavBroadcast.h"
+#include "tavrin/Tavrin_TavGroup.h"
+#include "tavrin/Tavrin_TavNet.h"
+#include "tavrin/Tavrin_TavPlayer.h"
 #include "tavrin/Tavrin_Text.h"
 #include "tavrin/Tavrin_TileMap.h"
 #include "tavrin/Tavrin_Viewport.h"
@@ -433,20 +441,20 @@ std::vector<TableCase> RegisteredTables() {
         {"TileBankEntry", {}, &Records<Tavrin::TileBankEntry>, false, {"Column", "Row"},
          &Properties<Tavrin::TileBankEntry>},
         {"TileBank", {"SetAnimation"}, &Records<Tavrin::TileBank>},
-        {"TavBroadcast", kTavBroadcast, nullptr},
-        {"TavPlayer", kTavPlayer, nullptr},
-        {"TavGroup", kTavGroup, nullptr},
-        {"TavNet", kTavNet, nullptr},
+        {"TavBroadcast", kTavBroadcast, &Records<Tavrin::TavBroadcast>},
+        {"TavPlayer", kTavPlayer, &Records<Tavrin::TavPlayer>},
+        {"TavGroup", kTavGroup, &Records<Tavrin::TavGroup>},
+        {"TavNet", kTavNet, &Records<Tavrin::TavNet>},
         {"Layer", kLayer, &Records<Tavrin::Layer>},
         {"Viewport", kViewport, &Records<Tavrin::Viewport>},
         {"SpriteAnimation", kSpriteAnimation, &Records<Tavrin::SpriteAnimation>},
-        {"ParticleEmitter", kEmitter, nullptr},
-        {"PointEmitter", kEmitter, nullptr},
-        {"LineEmitter", kEmitter, nullptr},
-        {"CircleEmitter", kEmitter, nullptr},
-        {"DiskEmitter", kEmitter, nullptr},
-        {"RectangleEmitter", kEmitter, nullptr},
-        {"FilledRectangleEmitter", kEmitter, nullptr},
+        {"ParticleEmitter", kEmitter, &Records<Tavrin::ParticleEmitter>},
+        {"PointEmitter", kEmitter, &Records<Tavrin::PointEmitter>},
+        {"LineEmitter", kEmitter, &Records<Tavrin::LineEmitter>},
+        {"CircleEmitter", kEmitter, &Records<Tavrin::CircleEmitter>},
+        {"DiskEmitter", kEmitter, &Records<Tavrin::DiskEmitter>},
+        {"RectangleEmitter", kEmitter, &Records<Tavrin::RectangleEmitter>},
+        {"FilledRectangleEmitter", kEmitter, &Records<Tavrin::FilledRectangleEmitter>},
         {"JukeBox", kJukeBox, &Records<Tavrin::JukeBox>},
         {"Camera", GameObjectDerived(false, kOwnCamera), &Records<Tavrin::Camera>},
         {"GameObject", kGameObject, &Records<Tavrin::GameObject>},
@@ -454,8 +462,8 @@ std::vector<TableCase> RegisteredTables() {
         {"Sprite", GameObjectDerived(true, kOwnSprite), &Records<Tavrin::Sprite>},
         {"TileMap", GameObjectDerived(false, kOwnTileMap), &Records<Tavrin::TileMap>},
         {"Sound", GameObjectDerived(false, kOwnSound), &Records<Tavrin::Sound>},
-        {"ParticleSystem", GameObjectDerived(false, kOwnParticleSystem), nullptr},
-        {"Level", kLevel, nullptr},
+        {"ParticleSystem", GameObjectDerived(false, kOwnParticleSystem), &Records<Tavrin::ParticleSystem>},
+        {"Level", kLevel, &Records<Tavrin::Level>},
         {"HUD", kHUD, &Records<HUD>},
         {"Control", kControl, &Records<Control>},
         {"ListItem", kListItem, &Records<ListItem>},
@@ -484,7 +492,7 @@ std::vector<TableCase> UnregisteredTables() {
     using namespace Collision2D;
     using namespace Physics2D;
     return {
-        {"Game", kGame, nullptr},
+        {"Game", kGame, &Records<Tavrin::Game>},
         {"Form", Join({Without(kControl, {"UpdatePosition"}), kOwnForm}), &Records<GUI::Form>, true},
         {"Force", kForce, &Records<Force>},
         {"Forces", kForces, &Records<Forces>},
