@@ -8,10 +8,14 @@
 #include "script/Lua_Shapes2D.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_JukeBox.h"
+#include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_ParticleEmitterShapes.h"
+#include "tavrin/Tavrin_ParticleSystem.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_SpriteAnimation.h"
+#include "tavrin/Tavrin_TavNet.h"
 #include "tavrin/Tavrin_Text.h"
 #include "tavrin/Tavrin_TileMap.h"
 #include "tavrin/Tavrin_Viewport.h"
@@ -23,8 +27,8 @@ const MethodRecord<Core::Object> LuaBinding<Core::Object>::methods[] = {{nullptr
 
 namespace Bindings {
 
-// The one list. A class that is not built yet keeps its place as a comment: whoever builds it
-// puts its Register call there (or its module's register function, as physics and the GUI have).
+// The one list of the 71 engine classes, in their order (physics and the GUI register theirs
+// through their modules' register functions, at their places).
 void RegisterEngineScriptClasses(lua_State* L) {
     LuaBinding<Core::Object>::Register(L);
     LuaBinding<Math::Circle2D>::Register(L);
@@ -53,21 +57,30 @@ void RegisterEngineScriptClasses(lua_State* L) {
     LuaBinding<Input::MouseImp>::Register(L);
     LuaBinding<Tavrin::TileBankEntry>::Register(L);
     LuaBinding<Tavrin::TileBank>::Register(L);
-    // Tavrin::TavBroadcast, Tavrin::TavPlayer, Tavrin::TavGroup, Tavrin::TavNet
+    LuaBinding<Tavrin::TavBroadcast>::Register(L);
+    LuaBinding<Tavrin::TavPlayer>::Register(L);
+    LuaBinding<Tavrin::TavGroup>::Register(L);
+    LuaBinding<Tavrin::TavNet>::Register(L);
     // Tavrin::Layer and Tavrin::GameObject, at their places (Layer here, GameObject after Camera):
     // the two register together, which changes nothing, since no name repeats.
     Tavrin::RegisterFrameworkScriptClasses(L);
     LuaBinding<Tavrin::Viewport>::Register(L);
     LuaBinding<Tavrin::SpriteAnimation>::Register(L);
-    // Tavrin::ParticleEmitter, Tavrin::PointEmitter, Tavrin::LineEmitter, Tavrin::CircleEmitter,
-    // Tavrin::DiskEmitter, Tavrin::RectangleEmitter, Tavrin::FilledRectangleEmitter
+    LuaBinding<Tavrin::ParticleEmitter>::Register(L);
+    LuaBinding<Tavrin::PointEmitter>::Register(L);
+    LuaBinding<Tavrin::LineEmitter>::Register(L);
+    LuaBinding<Tavrin::CircleEmitter>::Register(L);
+    LuaBinding<Tavrin::DiskEmitter>::Register(L);
+    LuaBinding<Tavrin::RectangleEmitter>::Register(L);
+    LuaBinding<Tavrin::FilledRectangleEmitter>::Register(L);
     LuaBinding<Tavrin::JukeBox>::Register(L);
     LuaBinding<Tavrin::Camera>::Register(L);
     LuaBinding<Tavrin::Text>::Register(L);
     LuaBinding<Tavrin::Sprite>::Register(L);
     LuaBinding<Tavrin::TileMap>::Register(L);
     LuaBinding<Tavrin::Sound>::Register(L);
-    // Tavrin::ParticleSystem, Tavrin::Level
+    LuaBinding<Tavrin::ParticleSystem>::Register(L);
+    LuaBinding<Tavrin::Level>::Register(L);
     // GUI::HUD and GUI::Control (after them: GUI::ListItem, GUI::Button, GUI::ListBox,
     // GUI::ComboBox, GUI::TextBox, GUI::Label, GUI::PictureBox, GUI::ScrollBar, GUI::ProgressBar,
     // GUI::CheckBox, GUI::RadioButton, GUI::TextEdit, GUI::GroupBox), with the "GUI" library and

@@ -15,8 +15,7 @@ const MethodRecord<Core::Object> LuaBinding<Core::Object>::methods[];
 
 namespace Bindings {
 
-// Registers every engine class that exists, then the GUI library with the "Control" and "HUD"
-// classes. Classes still to be built stand in the list at their places (see the .cpp).
+// Registers the 71 engine classes in their order, the GUI's last, with the "GUI" library and HUD.Get.
 void RegisterEngineScriptClasses(lua_State* L);
 
 }  // namespace Bindings

@@ -118,11 +118,11 @@ const MethodRecord<MouseImp> LuaBinding<MouseImp>::methods[] = {
     {"GetPositionY", MouseGetPositionY},
     {"IsInWindow", MouseIsInWindow},
     {"IsMoved", MouseIsMoved},
-    {"IsCursorVisible", MouseIsCursorVisible},
     {"IsPressed", MouseIsPressed},
     {"IsTriggered", MouseIsTriggered},
     {"IsDown", MouseIsDown},
     {"IsUp", MouseIsUp},
+    {"IsCursorVisible", MouseIsCursorVisible},
     {nullptr, nullptr},
 };
 

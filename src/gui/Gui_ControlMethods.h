@@ -1,12 +1,15 @@
 #pragma once
 // The control's script methods as records of a derived class's table: every control class's
-// script table starts with these. A class that takes a method over lists its own record with the
-// same name after them; the later record wins when the table is registered.
+// script table starts with these. A class that takes "SetText", "GetText" or "SetVisible" over
+// names its own member in the record's place (the _WITH forms), so no name repeats in a table.
 #include "gui/Gui_Control.h"
 #include "script/Lua_Binding.h"
 
 // Every control method except UpdatePosition (forms leave that one out).
-#define GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE(T)                                                   \
+#define GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE(T) \
+    GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE_WITH(T, GUI::Control::LuaSetText, GUI::Control::LuaGetText, GUI::Control::LuaSetVisible)
+
+#define GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE_WITH(T, SetTextMember, GetTextMember, SetVisibleMember) \
     {"SetPosition", LuaMemberMethod<T, &GUI::Control::LuaSetPosition>},                           \
     {"SetPositionX", LuaMemberMethod<T, &GUI::Control::LuaSetPositionX>},                         \
     {"SetPositionY", LuaMemberMethod<T, &GUI::Control::LuaSetPositionY>},                         \
@@ -14,16 +17,16 @@
     {"GetPositionX", LuaMemberMethod<T, &GUI::Control::LuaGetPositionX>},                         \
     {"GetPositionY", LuaMemberMethod<T, &GUI::Control::LuaGetPositionY>},                         \
     {"SetWidth", LuaMemberMethod<T, &GUI::Control::LuaSetWidth>},                                 \
-    {"SetHeight", LuaMemberMethod<T, &GUI::Control::LuaSetHeight>},                               \
     {"GetWidth", LuaMemberMethod<T, &GUI::Control::LuaGetWidth>},                                 \
+    {"SetHeight", LuaMemberMethod<T, &GUI::Control::LuaSetHeight>},                               \
     {"GetHeight", LuaMemberMethod<T, &GUI::Control::LuaGetHeight>},                               \
     {"SetControlSize", LuaMemberMethod<T, &GUI::Control::LuaSetControlSize>},                     \
     {"GetControlSize", LuaMemberMethod<T, &GUI::Control::LuaGetControlSize>},                     \
     {"SetSkin", LuaMemberMethod<T, &GUI::Control::LuaSetSkin>},                                   \
     {"GetSkin", LuaMemberMethod<T, &GUI::Control::LuaGetSkin>},                                   \
-    {"SetText", LuaMemberMethod<T, &GUI::Control::LuaSetText>},                                   \
-    {"GetText", LuaMemberMethod<T, &GUI::Control::LuaGetText>},                                   \
-    {"SetVisible", LuaMemberMethod<T, &GUI::Control::LuaSetVisible>},                             \
+    {"SetText", LuaMemberMethod<T, &SetTextMember>},                                              \
+    {"GetText", LuaMemberMethod<T, &GetTextMember>},                                              \
+    {"SetVisible", LuaMemberMethod<T, &SetVisibleMember>},                                        \
     {"GetVisible", LuaMemberMethod<T, &GUI::Control::LuaGetVisible>},                             \
     {"SetFont", LuaMemberMethod<T, &GUI::Control::LuaSetFont>},                                   \
     {"GetFont", LuaMemberMethod<T, &GUI::Control::LuaGetFont>},                                   \
@@ -52,8 +55,11 @@
     {"GetParent", LuaMemberMethod<T, &GUI::Control::LuaGetParent>},                               \
     {"GetControlsCount", LuaMemberMethod<T, &GUI::Control::LuaGetControlsCount>}
 
-#define GUI_CONTROL_SCRIPT_METHODS(T)         \
-    GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE(T), \
+#define GUI_CONTROL_SCRIPT_METHODS(T) \
+    GUI_CONTROL_SCRIPT_METHODS_WITH(T, GUI::Control::LuaSetText, GUI::Control::LuaGetText, GUI::Control::LuaSetVisible)
+
+#define GUI_CONTROL_SCRIPT_METHODS_WITH(T, SetTextMember, GetTextMember, SetVisibleMember)      \
+    GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE_WITH(T, SetTextMember, GetTextMember, SetVisibleMember), \
     {"UpdatePosition", LuaMemberMethod<T, &GUI::Control::LuaUpdatePosition>}
 
 namespace GUI {

@@ -358,9 +358,7 @@ template <>
 const char* const LuaBinding<TextBox>::className = "TextBox";
 template <>
 const MethodRecord<TextBox> LuaBinding<TextBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(TextBox),
-    {"SetText", LuaMemberMethod<TextBox, &TextBox::LuaSetText>},
-    {"GetText", LuaMemberMethod<TextBox, &TextBox::LuaGetText>},
+    GUI_CONTROL_SCRIPT_METHODS_WITH(TextBox, TextBox::LuaSetText, TextBox::LuaGetText, Control::LuaSetVisible),
     {nullptr, nullptr},
 };
 
@@ -368,9 +366,7 @@ template <>
 const char* const LuaBinding<TextEdit>::className = "TextEdit";
 template <>
 const MethodRecord<TextEdit> LuaBinding<TextEdit>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(TextEdit),
-    {"SetText", LuaMemberMethod<TextEdit, &TextEdit::LuaSetText>},
-    {"GetText", LuaMemberMethod<TextEdit, &TextEdit::LuaGetText>},
+    GUI_CONTROL_SCRIPT_METHODS_WITH(TextEdit, TextEdit::LuaSetText, TextEdit::LuaGetText, Control::LuaSetVisible),
     {"SetTextFromFile", LuaMemberMethod<TextEdit, &TextEdit::LuaSetTextFromFile>},
     {nullptr, nullptr},
 };
@@ -379,10 +375,10 @@ template <>
 const char* const LuaBinding<ListItem>::className = "ListItem";
 template <>
 const MethodRecord<ListItem> LuaBinding<ListItem>::methods[] = {
-    {"SetName", LuaMemberMethod<ListItem, &ListItem::LuaSetName>},
     {"GetName", LuaMemberMethod<ListItem, &ListItem::LuaGetName>},
-    {"SetData", LuaMemberMethod<ListItem, &ListItem::LuaSetData>},
+    {"SetName", LuaMemberMethod<ListItem, &ListItem::LuaSetName>},
     {"GetData", LuaMemberMethod<ListItem, &ListItem::LuaGetData>},
+    {"SetData", LuaMemberMethod<ListItem, &ListItem::LuaSetData>},
     {nullptr, nullptr},
 };
 
@@ -390,8 +386,7 @@ template <>
 const char* const LuaBinding<ListBox>::className = "ListBox";
 template <>
 const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(ListBox),
-    {"SetVisible", LuaMemberMethod<ListBox, &ListBox::LuaSetVisible>},
+    GUI_CONTROL_SCRIPT_METHODS_WITH(ListBox, Control::LuaSetText, Control::LuaGetText, ListBox::LuaSetVisible),
     {"AddItem", LuaMemberMethod<ListBox, &ListBox::LuaAddItem>},
     {"RemoveItem", LuaMemberMethod<ListBox, &ListBox::LuaRemoveItem>},
     {"ClearItems", LuaMemberMethod<ListBox, &ListBox::LuaClearItems>},
@@ -407,9 +402,7 @@ template <>
 const char* const LuaBinding<ComboBox>::className = "ComboBox";
 template <>
 const MethodRecord<ComboBox> LuaBinding<ComboBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(ComboBox),
-    {"SetText", LuaMemberMethod<ComboBox, &ComboBox::LuaSetText>},
-    {"GetText", LuaMemberMethod<ComboBox, &ComboBox::LuaGetText>},
+    GUI_CONTROL_SCRIPT_METHODS_WITH(ComboBox, ComboBox::LuaSetText, ComboBox::LuaGetText, Control::LuaSetVisible),
     {"AddItem", LuaMemberMethod<ComboBox, &ComboBox::LuaAddItem>},
     {"RemoveItem", LuaMemberMethod<ComboBox, &ComboBox::LuaRemoveItem>},
     {"ClearItems", LuaMemberMethod<ComboBox, &ComboBox::LuaClearItems>},

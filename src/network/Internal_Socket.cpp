@@ -89,6 +89,12 @@ bool SetNonBlocking(SocketHandle handle) {
     return fcntl(handle, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+bool SetBlocking(SocketHandle handle) {
+    const int flags = fcntl(handle, F_GETFL, 0);
+    if (flags < 0) return false;
+    return fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 bool SetLingerReset(SocketHandle handle) {
     linger value{};
     value.l_onoff = 1;
@@ -124,6 +130,20 @@ ConnectResult ConnectSocket(SocketHandle handle, const SocketAddress& address) {
     // An interrupted connect goes on in the background, like a non-blocking one.
     if (errno == EINPROGRESS || errno == EINTR) return ConnectResult::InProgress;
     return ConnectResult::Failed;
+}
+
+bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int timeoutMs) {
+    if (handle < 0 || !SetNonBlocking(handle)) return false;
+    ConnectResult result = ConnectSocket(handle, address);
+    if (result == ConnectResult::InProgress) {
+        PollEntry entry;
+        entry.handle = handle;
+        entry.wantWrite = true;
+        entry.wantError = true;
+        result = WaitReady(&entry, 1, timeoutMs) == 1 && TakeSocketError(handle) == 0 ? ConnectResult::Connected
+                                                                                      : ConnectResult::Failed;
+    }
+    return SetBlocking(handle) && result == ConnectResult::Connected;
 }
 
 long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool dontWait) {

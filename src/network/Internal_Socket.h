@@ -50,6 +50,7 @@ bool SetKeepAlive(SocketHandle handle);
 bool SetReuseAddress(SocketHandle handle);
 bool SetNoDelay(SocketHandle handle);
 bool SetNonBlocking(SocketHandle handle);
+bool SetBlocking(SocketHandle handle);
 // Lingering on with a zero time-out: closing resets the connection instead of draining it.
 bool SetLingerReset(SocketHandle handle);
 
@@ -58,6 +59,8 @@ bool ListenSocket(SocketHandle handle, int backlog);
 // tells a momentary lack of a connection apart from a failure.
 SocketHandle AcceptSocket(SocketHandle handle, SocketAddress& peer, bool nonBlocking, bool& wouldBlock);
 ConnectResult ConnectSocket(SocketHandle handle, const SocketAddress& address);
+// Connects a blocking socket, waiting at most `timeoutMs`; the socket is blocking again afterwards.
+bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int timeoutMs);
 // Thin system calls; -1 on failure. Sends never raise SIGPIPE. With `dontWait` the call returns at
 // once even on a blocking socket (-1 with LastErrorWouldBlock when it would have waited).
 long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool dontWait = false);

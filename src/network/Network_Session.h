@@ -105,6 +105,8 @@ public:
     // Blocking sockets connect here and now; non-blocking ones queue the connect for the network
     // thread, which reports ConnectCompleted. False while a queued connect of the key is pending.
     bool Connect(std::int32_t key, const SocketAddress& address);
+    // A blocking socket's connect that gives up after `timeoutMs`; false for a non-blocking socket.
+    bool ConnectWithin(std::int32_t key, const SocketAddress& address, int timeoutMs);
     bool StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t unused1, std::int32_t unused2);
     bool StopServer(bool wait);
     bool OpenBroadcastListener(int port);
@@ -126,6 +128,8 @@ public:
     // Partial frames stay with the socket for the next read. True when a frame was appended; false
     // for no socket, a socket the thread reads, nothing there yet, or a connection that has closed.
     bool Receive(std::int32_t key, FrameList& list);
+    // The same on a connected blocking stream socket, waiting at most `timeoutMs` for a frame.
+    bool ReceiveWithin(std::int32_t key, FrameList& list, int timeoutMs);
     // Hands each message to its callback; a frame is freed unless the callback returns false. The
     // messages stay in the list.
     static void DispatchMessages(FrameList& list);
@@ -198,7 +202,7 @@ private:
                       std::int32_t payloadLength);
     bool SendDatagram(SocketRecord& record, std::int32_t messageType, const std::uint8_t* payload,
                       std::int32_t payloadLength, const SocketAddress& destination);
-    bool ReceiveFromStream(SocketRecord& record, const RecordView& view, FrameList& list);
+    bool ReceiveFromStream(SocketRecord& record, const RecordView& view, FrameList& list, int timeoutMs = -1);
     bool ReceiveFromConnections(std::int32_t key, bool blocking, FrameList& list);
     bool ReceiveFromDatagram(SocketRecord& record, const RecordView& view, FrameList& list);
     void AppendFrames(SocketRecord& record, const SocketAddress& peer, std::vector<std::uint8_t*>& frames,

@@ -150,6 +150,21 @@ bool Tav_Session::Connect(std::int32_t key, const SocketAddress& address) {
     return queued;
 }
 
+bool Tav_Session::ConnectWithin(std::int32_t key, const SocketAddress& address, int timeoutMs) {
+    SocketRecord* record = AcquireSocket(key);
+    if (!record) return false;
+    const bool connected = (record->optionBits_ & OptionNonBlocking) == 0 && record->handle_ != kInvalidSocket &&
+                           Internal::ConnectSocketWithin(record->handle_, address, timeoutMs);
+    if (connected) {
+        if (PAL::WriteGuard lock(threads_, sessionLock_); lock) {
+            record->connected_ = true;
+            record->peerAddress_ = address;
+        }
+    }
+    record->ReleaseUse();
+    return connected;
+}
+
 bool Tav_Session::StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t, std::int32_t) {
     if (server_.load()) return false;
     if (!CreateSocket(kServerKey, kStreamSocket, address, ThreadReceives, OptionNonBlocking)) return false;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Network_Session.h"
+#include "core/Core_Clock.h"
 
 namespace Network {
 
@@ -190,12 +191,30 @@ bool Tav_Session::Receive(std::int32_t key, FrameList& list) {
     return received;
 }
 
-bool Tav_Session::ReceiveFromStream(SocketRecord& record, const RecordView& view, FrameList& list) {
+bool Tav_Session::ReceiveWithin(std::int32_t key, FrameList& list, int timeoutMs) {
+    RecordView view;
+    SocketRecord* record = AcquireSocket(key, &view);
+    if (!record) return false;
+    const bool received = !(view.serviceFlags & ThreadReceives) && view.type == kStreamSocket && view.connected &&
+                          ReceiveFromStream(*record, view, list, timeoutMs < 0 ? 0 : timeoutMs);
+    record->ReleaseUse();
+    return received;
+}
+
+bool Tav_Session::ReceiveFromStream(SocketRecord& record, const RecordView& view, FrameList& list, int timeoutMs) {
     const bool blocking = (view.optionBits & OptionNonBlocking) == 0;
     const std::size_t before = list.size();
     std::vector<std::uint8_t*> frames;
+    // With a time limit the wait ends at the deadline, however the frame trickles in.
+    const double deadline = Core::GetTimeMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+    auto waitMs = [&]() -> int {
+        if (!blocking) return 0;
+        if (timeoutMs < 0) return -1;
+        const double left = deadline - Core::GetTimeMs();
+        return left > 0 ? static_cast<int>(left) + 1 : 0;
+    };
     // A shut-down or closed connection reads as readable with nothing pending, which ends the wait.
-    while (Internal::WaitReadable(record.handle_, blocking ? -1 : 0)) {
+    while (Internal::WaitReadable(record.handle_, waitMs())) {
         const bool closed = ReadStreamFrames(record, frames);
         AppendFrames(record, view.peer, frames, list);
         if (closed || list.size() > before) break;

@@ -6,8 +6,9 @@
 // Every physics object is counted: a script value holds a reference, and an engine that takes a
 // joint, a contact or a body holds its own, so the object lives while either wants it. The body
 // forces ("Forces") belong to their body and are checked on use; mass properties are values that
-// scripts get copies of. "Joint", "Force", "ConstantForce", "GravityForce", "DragForce", "Forces"
-// and "MassProperties" carry no methods here yet: their classes only give their values a form.
+// scripts get copies of, with eight methods of their own. The forces and joints offer scripts no
+// methods; "RigidBody", "Joint", "Force" and "Forces" have complete tables that are never
+// registered, so their values only carry them back to the engine.
 //
 // The classes are not copyable, so the binding is instantiated where it is used rather than
 // explicitly (an explicit instantiation would build the copying members too).

@@ -794,6 +794,8 @@ void GameObject::NetworkLoad(Core::File& file) {
     Core::ReadString(file, scriptName);
     if (file.Fail() || !file.ReadU8(clonePending) || !file.ReadU8(scriptLoaded)) return;
 
+    // A peer names only the script this object has already.
+    const Core::String ownScriptName = scriptName_;
     name_ = name;
     position_ = position;
     networkTargetPosition_ = position;
@@ -816,7 +818,7 @@ void GameObject::NetworkLoad(Core::File& file) {
     cloneScriptPending_ = clonePending;
     scriptLoaded_ = scriptLoaded;
     if (scriptEnabled_ && scriptLoaded_) {
-        if (!IsPeerScriptName(scriptName_) || !LoadScript(false)) {
+        if (scriptName_ != ownScriptName || !IsPeerScriptName(scriptName_) || !LoadScript(false)) {
             scriptLoaded_ = 0;
             return;
         }
@@ -880,7 +882,7 @@ void GameObject::NetworkSyncReceive(Core::File& file) {
     Core::String scriptName;
     Core::ReadString(file, scriptName);
     if (file.Fail()) return;
-    scriptName_ = scriptName;
+    if (scriptName != scriptName_) return;
     if (!scriptLoaded_) {
         if (!IsPeerScriptName(scriptName_) || !LoadScript(true)) return;
     }

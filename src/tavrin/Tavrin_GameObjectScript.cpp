@@ -24,6 +24,7 @@
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_ObjectFunction.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_ScriptValueRecord.h"
 
@@ -82,13 +83,12 @@ constexpr int kMaxObjectFunctionResults = 200;
 
 // --- script and managed objects ---
 
-int GameObject::LuaObjectFunction(lua_State* L) {
+int ForwardObjectFunction(lua_State* L, lua_State* thread) {
     if (!Has(L, 1)) return 0;
     const Core::String name = Text(L, 1);
     int wanted = Has(L, 2) && lua_isnumber(L, 2) ? LuaNumberToInt(lua_tonumber(L, 2)) : 0;
     if (wanted < 0) wanted = 0;
     if (wanted > kMaxObjectFunctionResults) wanted = kMaxObjectFunctionResults;
-    lua_State* thread = GetScriptThread();
     // A script parked in a wait cannot take a call until it is resumed.
     if (!thread || lua_status(thread) != 0) return 0;
     const int top = lua_gettop(L);
@@ -127,6 +127,8 @@ int GameObject::LuaObjectFunction(lua_State* L) {
     lua_settop(thread, base);
     return pushed;
 }
+
+int GameObject::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, GetScriptThread()); }
 
 int GameObject::LuaAddManagedObject(lua_State* L) {
     if (!Has(L, 2)) return 0;
@@ -659,34 +661,62 @@ int GameObject::LuaGetPhysicsId(lua_State* L) { return PushNumber(L, physicsId_)
 
 // --- network ---
 
-void* GameObject::GetNetworkOwnerValue() const { return nullptr; }
+namespace {
+TavNet* NetworkLayer() {
+    Game* game = Game::GetInstance();
+    return game ? game->GetNetworkValue() : nullptr;
+}
+}  // namespace
+
+void* GameObject::GetNetworkOwnerValue() const {
+    TavNet* network = NetworkLayer();
+    if (!network || !networkIdentity_) return nullptr;
+    return network->FindPlayer(networkIdentity_->GetOwnerId());
+}
 
 bool GameObject::ChangeNetworkOwnerValue(void* player) {
     if (!networkIdentity_) return false;
-    // The identity changes hands only to a player the network layer keeps; it keeps none yet.
-    (void)player;
-    return false;
+    TavNet* network = NetworkLayer();
+    TavPlayer* owner = player ? static_cast<TavPlayer*>(player) : (network ? network->GetLocalPlayerValue() : nullptr);
+    if (!owner) return false;
+    networkIdentity_ = TAV_NEW NetObjectID(owner->GetIdValue(), networkIdentity_->GetObjectNumber());
+    return true;
 }
 
+// On the host an object is driven by its owner's input; everywhere else by this machine's.
 Input::KeyboardImp* GameObject::GetNetworkKeyboardValue() const {
     Game* game = Game::GetInstance();
-    return game ? game->GetKeyboard().Get() : nullptr;
+    if (!game) return nullptr;
+    TavNet* network = game->GetNetworkValue();
+    if (network && network->IsNetworkGame() && network->IsServer() && networkIdentity_) {
+        if (TavPlayer* owner = network->FindPlayer(networkIdentity_->GetOwnerId())) return owner->GetKeyboard();
+    }
+    return game->GetKeyboard().Get();
 }
 
 Input::MouseImp* GameObject::GetNetworkMouseValue() const {
     Game* game = Game::GetInstance();
-    return game ? game->GetMouse().Get() : nullptr;
+    if (!game) return nullptr;
+    TavNet* network = game->GetNetworkValue();
+    if (network && network->IsNetworkGame() && network->IsServer() && networkIdentity_) {
+        if (TavPlayer* owner = network->FindPlayer(networkIdentity_->GetOwnerId())) return owner->GetMouse();
+    }
+    return game->GetMouse().Get();
 }
 
 int GameObject::LuaGetNetworkKeyboard(lua_State* L) { return PushObject(L, GetNetworkKeyboardValue()); }
 int GameObject::LuaGetNetworkMouse(lua_State* L) { return PushObject(L, GetNetworkMouseValue()); }
 
-int GameObject::LuaGetNetworkOwner(lua_State*) { return 0; }
+int GameObject::LuaGetNetworkOwner(lua_State* L) {
+    TavPlayer* owner = static_cast<TavPlayer*>(GetNetworkOwnerValue());
+    return owner ? owner->PushToLua(L) : 0;
+}
 
 int GameObject::LuaChangeNetworkOwner(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    Core::Object* player = nullptr;
-    if (LuaToEngineObject(L, 1, &player) != LuaEngineValue::kLive && !lua_isnil(L, 1)) return PushBool(L, false);
+    // Only a player is taken as the new owner; nil means this peer's own player.
+    TavPlayer* player = LuaBinding<TavPlayer>::To(L, 1);
+    if (!player && !lua_isnil(L, 1)) return PushBool(L, false);
     return PushBool(L, ChangeNetworkOwnerValue(player));
 }
 

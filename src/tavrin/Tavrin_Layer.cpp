@@ -218,6 +218,11 @@ void Layer::RemoveGameObjectValue(GameObject* object) {
         TavNet* network = Network();
         if (!network || !network->RemoveNetObject(object)) return;
     }
+    RemoveGameObjectDirect(object);
+}
+
+void Layer::RemoveGameObjectDirect(GameObject* object) {
+    if (!object || object->GetLayerValue() != this || object->IsRemoved()) return;
     pendingRemovals_.emplace_back(object);
     EraseFromNameIndex(object, object->GetNameValue());
 }

@@ -75,6 +75,8 @@ public:
 
     bool AddGameObjectValue(GameObject* object, bool networked = false, void* owner = nullptr);
     void RemoveGameObjectValue(GameObject* object);
+    // The removal without asking the network layer: how a client drops the copies the host removed.
+    void RemoveGameObjectDirect(GameObject* object);
     void RenameObjectValue(GameObject* object, const Core::String& oldName, const Core::String& newName);
     void UpdateObjects(float dt);
     void EndObjects();

@@ -74,13 +74,29 @@ int Layer::LuaAddGameObject(lua_State* L) {
     if (!Has(L, 1)) return 0;
     GameObject* object = LuaToDerived<GameObject>(L, 1);
     if (!object) return 0;
-    // The network layer keeps no players yet: a networked addition is refused there.
+    // A networked addition is taken only by the host of a network game; the local player owns it.
     AddGameObjectValue(object, lua_toboolean(L, 2) != 0, nullptr);
     return 0;
 }
 
-// Only the host of a network game adds network objects; without one there is nothing to clone.
-int Layer::LuaAddNetworkGameObject(lua_State*) { return 0; }
+// Only the host of a network game adds network objects: a clone of the base of that name.
+int Layer::LuaAddNetworkGameObject(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TSTRING) return 0;
+    Game* game = Game::GetInstance();
+    TavNet* network = game ? game->GetNetworkValue() : nullptr;
+    if (!network || !network->IsNetworkGame() || !network->IsServer()) return 0;
+    size_t length = 0;
+    const char* name = lua_tolstring(L, 1, &length);
+    GameObject* base = network->FindBaseNetObject(Core::String(name, length));
+    if (!base) return 0;
+    TavPlayer* owner = lua_type(L, 2) == LUA_TUSERDATA ? LuaBinding<TavPlayer>::To(L, 2) : nullptr;
+    Core::RefPtr<Core::Object> made(base->Clone());
+    GameObject* clone = dynamic_cast<GameObject*>(made.Get());
+    if (!clone) return 0;
+    clone->SetNetworkBaseName(base->GetNetworkBaseName());
+    if (!AddGameObjectValue(clone, true, owner)) return 0;
+    return clone->PushToLua(L);
+}
 
 int Layer::LuaRemoveGameObject(lua_State* L) {
     if (!Has(L, 1)) return 0;

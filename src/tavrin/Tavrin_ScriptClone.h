@@ -2,9 +2,12 @@
 // The script method `Clone` shared by the sprite, text, tile-map (and later sound, camera and
 // particle) tables: the object's own Clone makes the copy (which calls its "OnClone"); a copy with
 // a script gets "self" and runs the source's compiled chunk, so its top-level code runs bound to
-// the copy; then the copy goes to the caller. The copy belongs to no layer until a script adds it.
+// the copy; then the copy goes to the caller. The copy belongs to no layer until a script adds it:
+// like an object the script made with `new`, it belongs to its value meanwhile where the class's
+// values own what scripts make (sprites, texts, tile maps), so a copy no one adds is freed.
 #include <lua.hpp>
 
+#include "script/Lua_Binding.h"
 #include "script/Lua_ScriptEngine.h"
 
 namespace Tavrin {
@@ -21,7 +24,7 @@ int CloneForScript(T& self, lua_State* L) {
         lua_setfield(thread, LUA_GLOBALSINDEX, "self");
         if (source) script->RunChunkOf(*source);
     }
-    return copy->PushToLua(L);
+    return LuaBinding<T>::PushMade(L, copy);
 }
 
 }  // namespace Tavrin

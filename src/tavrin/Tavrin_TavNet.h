@@ -1,42 +1,288 @@
 #pragma once
-// The game's network layer as the frame and the game objects see it. Until a session is hosted or
-// joined the game is local: no object is synchronised, every peer query answers "not networked",
-// and the per-frame pump has nothing to deliver. Hosting, joining, the message protocol and object
-// synchronisation build on this class; SetSessionRole is where they record the session's role.
+// The game's network layer: one peer hosts a session, the others find it through its broadcast,
+// join it over TCP and from then on speak the game's message protocol (Tavrin_TavNetProtocol.h).
+// The host is authoritative: it simulates the synchronised objects and plays back each remote
+// player's keyboard and mouse; clients send their input and receive objects, states and removals.
+//
+// Everything runs on the main thread. The session's network thread only queues what arrives; the
+// per-frame Update delivers it (polled delivery), so handlers, game objects and scripts never run
+// at the same time. At most one TavNet has an open session: the current network.
+//
+// Peers are not trusted. Every payload is read through a bounds-checked stream that fails closed
+// and a malformed frame is dropped whole. On the host each remote player is bound to the address
+// its connection came from: a message is taken only when the id it claims belongs to the player at
+// the address it came from. A client takes the host's messages only from the host. Sessions are for
+// a trusted local network: the password travels in the clear, as peers expect it.
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "core/Core_WeakTarget.h"
+#include "network/Network_Engine.h"
+#include "tavrin/Tavrin_TavBroadcast.h"
+#include "tavrin/Tavrin_TavGroup.h"
+#include "tavrin/Tavrin_TavPlayer.h"
 
 namespace Tavrin {
 
 class GameObject;
+class NetworkFile;
 
-class TavNet {
+// --- events handed to the game ---
+
+class NetMessage : public Core::Object {
 public:
-    TavNet() = default;
-    TavNet(const TavNet&) = delete;
-    TavNet& operator=(const TavNet&) = delete;
-    virtual ~TavNet() = default;
-
-    bool IsNetworkGame() const { return networkGame_; }
-    bool IsServer() const { return server_; }
-    void SetSessionRole(bool networkGame, bool server) {
-        networkGame_ = networkGame;
-        server_ = server;
-    }
-
-    // Frame step 18: the remote keyboards are cleared, then the session's messages delivered.
-    void ResetRemoteKeyboards() {}
-    void Update(float /*dt*/) {}
-    // Closes the session when one is open.
-    void NetworkShutdown() { SetSessionRole(false, false); }
-
-    // Registers an object for synchronisation; refused (false) without a hosted session.
-    bool AddNetObject(GameObject* /*object*/, std::uint32_t /*layerIndex*/, void* /*owner*/) { return false; }
-    // Sends the removal of a synchronised object to the peers; only the host may (false otherwise).
-    bool RemoveNetObject(GameObject* /*object*/) { return networkGame_ && server_; }
+    explicit NetMessage(std::int32_t type) : type_(type) {}
+    std::int32_t GetType() const { return type_; }
 
 private:
-    bool networkGame_ = false;
-    bool server_ = false;
+    std::int32_t type_;
+};
+
+// 0 hosting started, 1 joined, 8 this peer's game ended: the host address.
+class NetSessionMessage : public NetMessage {
+public:
+    NetSessionMessage(std::int32_t type, const Network::SocketAddress& address) : NetMessage(type), address(address) {}
+    Network::SocketAddress address;
+};
+
+// 2 join request (the answer is the callback's result), 4 joined, 5 left.
+class NetPlayerMessage : public NetMessage {
+public:
+    NetPlayerMessage(std::int32_t type, TavPlayer* player) : NetMessage(type), player(player) {}
+    TavPlayer* player;   // valid during the callback only
+};
+
+// 6 text.
+class NetTextMessage : public NetMessage {
+public:
+    NetTextMessage(const Core::String& text, TavPlayer* sender) : NetMessage(6), text(text), sender(sender) {}
+    Core::String text;
+    TavPlayer* sender;
+};
+
+// 3 join answer (data: the 4-byte answer), 7 data.
+class NetDataMessage : public NetMessage {
+public:
+    NetDataMessage(std::int32_t type, std::int32_t userValue, std::int32_t size, const std::uint8_t* data, TavPlayer* sender)
+        : NetMessage(type), userValue(userValue), size(size), data(data), sender(sender) {}
+    std::int32_t userValue;
+    std::int32_t size;
+    const std::uint8_t* data;   // valid during the callback only; null when size is 0
+    TavPlayer* sender;
+};
+
+using NetMessageCallback = std::function<bool(const Core::RefPtr<NetMessage>&)>;
+
+// Socket keys the game adds to the network engine's 0, 1 and 2.
+constexpr std::int32_t kClientStreamKey = 3;
+constexpr std::int32_t kHostDatagramKey = 4;
+constexpr std::int32_t kClientDatagramKey = 5;
+
+// "All_Players", the first group every peer makes.
+constexpr std::int32_t kAllPlayersGroupId = 1;
+// What the game passes when it opens sessions.
+constexpr std::int32_t kGameBroadcastPort = 3000;
+// How long a join waits for the connection and then for the host's answer.
+constexpr std::int32_t kJoinTimeLimitMs = 3000;
+// Groups the host keeps for one client; more announcements are ignored.
+constexpr std::size_t kMaxGroupsPerPlayer = 32;
+// Network objects one snapshot or the host's list may hold.
+constexpr std::int32_t kMaxNetworkObjects = 4096;
+
+class TavNet : public Core::WeakTarget {
+public:
+    // The game's: starts the socket layer and makes "All_Players".
+    TavNet();
+    // A script's `TavNet.new`: neither.
+    explicit TavNet(lua_State* L);
+    TavNet(const TavNet&) = delete;
+    TavNet& operator=(const TavNet&) = delete;
+    virtual ~TavNet();
+
+    virtual int PushToLua(lua_State* L);
+    // The per-frame pump.
+    virtual void Update(float dt);
+
+    bool OpenSession(bool host, NetMessageCallback callback, const Core::String& name, const Core::String& password,
+                     std::int32_t deliveryBudgetMs, std::int32_t idleLimitMs, std::uint32_t syncRate,
+                     std::uint16_t broadcastPort, std::uint16_t gamePort);
+    bool HostGame(const Core::String& playerName, std::int32_t maximumPlayers, std::int32_t addressKind, float interval);
+    // Waits at most kJoinTimeLimitMs for the connection and as long again for the answer.
+    bool JoinGame(const Core::String& playerName, const Network::SocketAddress& hostAddress, const Core::String& password);
+    bool NetworkShutdown();
+    void ResetRemoteKeyboards();
+
+    bool IsNetworkGame() const;
+    bool IsServer() const { return isHost_ != 0; }
+    bool IsHosting() const { return hosting_ != 0; }
+    bool IsJoined() const { return joined_ != 0; }
+    bool HasSession() const { return session_ != nullptr; }
+    TavPlayer* GetLocalPlayerValue() const { return localPlayer_.Get(); }
+    const Network::SocketAddress& GetHostAddress() const { return hostAddress_; }
+    TavGroup* GetAllPlayers() const { return allPlayers_.Get(); }
+    const std::vector<Core::RefPtr<TavGroup>>& GetGroups() const { return groups_; }
+    static TavNet* GetCurrent();
+
+    // The game's ports: what the game's network methods pass to OpenSession. Tests and tools that
+    // run several games on one machine give each its own.
+    void SetGamePorts(std::uint16_t broadcastPort, std::uint16_t gamePort) {
+        gameBroadcastPort_ = broadcastPort;
+        gameGamePort_ = gamePort;
+    }
+    std::uint16_t GetGameBroadcastPort() const { return gameBroadcastPort_; }
+    std::uint16_t GetGameGamePort() const { return gameGamePort_; }
+
+    // --- sending ---
+    bool SendToPlayer(std::int32_t type, const void* payload, std::int32_t length, TavPlayer* player, bool reliable);
+    bool SendToGroup(std::int32_t type, const void* payload, std::int32_t length, TavGroup* group, bool reliable);
+
+    // --- players, groups, texts, pings ---
+    void AddPlayer(TavPlayer* player);
+    bool RemovePlayer(TavPlayer* player);
+    bool SendPlayerList(TavPlayer* newPlayer);
+    TavPlayer* FindPlayer(std::int32_t id) const;
+    TavPlayer* FindPlayerByName(const Core::String& name) const;
+    // Null `player` means the local player.
+    TavGroup* FindGroup(std::int32_t id, TavPlayer* player) const;
+    TavGroup* FindGroupByName(const Core::String& name, TavPlayer* player) const;
+    bool CreateGroupValue(TavGroup* group);
+    bool DestroyGroupValue(TavGroup* group);
+    bool SendTextToAll(bool reliable, const Core::String& text, bool echo);
+    bool SendTextToGroup(bool reliable, const Core::String& text, TavGroup* group, bool echo);
+    bool SendTextToPlayer(bool reliable, const Core::String& text, TavPlayer* player, bool echo);
+    void SendPings();
+    void RecordPingReply(std::int32_t playerId, double timeMs);
+    void AnswerPing();
+
+    // --- synchronised objects ---
+    bool AddBaseNetObjectValue(GameObject* object, const Core::String& name);
+    GameObject* FindBaseNetObject(const Core::String& name) const;
+    void ClearBaseNetObjects() { baseNetObjects_.clear(); }
+    bool AddNetObject(GameObject* object, std::uint32_t layerIndex, void* owner);
+    bool RemoveNetObject(GameObject* object);
+    bool AppendNetObject(GameObject* object);
+    bool EraseNetObject(GameObject* object);
+    GameObject* FindNetObject(std::int32_t ownerId, std::int32_t objectNumber) const;
+    bool SendSnapshot(TavPlayer* player);
+    void RemoveNetObjectsControlledByValue(TavPlayer* player);
+    void RemoveAllNetObjects();
+    const std::vector<Core::RefPtr<GameObject>>& GetNetObjects() const { return netObjects_; }
+    std::size_t GetBaseNetObjectsCount() const { return baseNetObjects_.size(); }
+
+    // The level switch: before the old level ends, and once the new one has started.
+    void OnLevelEnding();
+    void OnLevelStarted();
+
+    // --- discovery ---
+    void AddDiscoveredSession(const TavBroadcast& session);
+    void AgeDiscoveredSessions(float dt);
+    bool RefreshBroadcastData();
+    void ReopenBroadcastListener();
+    const std::vector<TavBroadcast>& GetDiscoveredSessions() const { return discovered_; }
+    float GetBroadcastTimeOut() const { return broadcastTimeOut_; }
+    const Core::String& GetNetworkId() const { return networkId_; }
+    void SetNetworkId(const Core::String& id) { networkId_ = id; }
+
+    // The session's handlers; false without a current network.
+    static bool HandleHostMessage(Network::NetMessage* message);
+    static bool HandleClientMessage(Network::NetMessage* message);
+
+    // Script methods.
+    int LuaAddBaseNetObject(lua_State* L);
+    int LuaRemoveNetObjectsControlledBy(lua_State* L);
+    int LuaCreateGroup(lua_State* L);
+    int LuaDestroyGroup(lua_State* L);
+    int LuaSendTextMessage(lua_State* L);
+    int LuaSendTextMessageToPlayer(lua_State* L);
+    int LuaSendDataMessage(lua_State* L);
+    int LuaSendDataMessageToPlayer(lua_State* L);
+    int LuaQueryPlayer(lua_State* L);
+    int LuaQueryGroup(lua_State* L);
+    int LuaGetSessionPlayers(lua_State* L);
+    int LuaGetSessionPlayersNumber(lua_State* L);
+    int LuaGetLocalPlayer(lua_State* L);
+    int LuaGetBroadcastTimeOut(lua_State* L);
+
+private:
+    struct PendingPing {
+        std::int32_t playerId;
+        double sentMs;
+    };
+
+    bool Emit(NetMessage* message);
+    void EndGameAsClient();
+    void EndGameAsHost();
+    void CloseSessionState();
+
+    // Host side (Tavrin_TavNetHost.cpp).
+    void OnHostFrame(const Network::NetMessage& message);
+    void OnHostEvent(const Network::NetMessage& message);
+    void HandleJoinRequest(const Network::NetMessage& message, NetworkFile& in);
+    void AnswerJoin(const Network::NetMessage& message, std::int32_t answer);
+    // The player at the message's source whose id is `claimedId`, never the host's own; else null.
+    TavPlayer* VerifiedSender(const Network::NetMessage& message, std::int32_t claimedId) const;
+    TavPlayer* PlayerAt(const Network::SocketAddress& address) const;
+    void RelayText(const Network::NetMessage& message, TavPlayer* sender, TavGroup* group, const Core::String& text);
+
+    // Client side (Tavrin_TavNetClient.cpp).
+    void OnClientFrame(const Network::NetMessage& message);
+    void OnClientEvent(const Network::NetMessage& message);
+    bool FromHost(const Network::NetMessage& message) const;
+    // Clones the base, loads the record and adds the copy; false when the entry must stop the read.
+    bool CreateRemoteObject(NetworkFile& in);
+
+    // Objects (Tavrin_TavNetObjects.cpp).
+    void SendSyncStates();
+    void DropObjectsOfEndedLevel();
+    bool WriteObjectEntry(NetworkFile& out, GameObject* object);
+
+    void SendSmall(std::int32_t type, const NetworkFile& payload, TavGroup* group, bool reliable);
+
+    Network::Tav_Network_Manager manager_;
+    Network::Tav_Session* session_ = nullptr;
+    NetMessageCallback callback_;
+    std::int32_t idleLimitMs_ = 0;
+    std::int32_t deliveryBudgetMs_ = 0;
+    std::uint8_t isHost_ = 0;
+    std::uint8_t hosting_ = 0;
+    std::uint8_t joined_ = 0;
+    std::uint16_t broadcastPort_ = 0;
+    std::uint16_t gamePort_ = 0;
+    std::int32_t broadcastAddressKind_ = 0;
+    float broadcastInterval_ = 0.0f;
+    std::int32_t maximumPlayers_ = 0;
+    std::uint32_t syncRate_ = 1;
+    float syncInterval_ = 1.0f;
+    float syncTimer_ = 0.0f;
+    std::vector<TavBroadcast> discovered_;
+    float broadcastTimeOut_ = 0.5f;
+    Core::RefPtr<TavGroup> allPlayers_;
+    std::vector<Core::RefPtr<TavGroup>> groups_;
+    Core::RefPtr<TavPlayer> localPlayer_;
+    Network::SocketAddress hostAddress_;
+    std::vector<Core::RefPtr<GameObject>> netObjects_;
+    std::vector<Core::RefPtr<GameObject>> baseNetObjects_;
+    Core::String networkId_;
+    Core::String sessionName_;
+    Core::String password_;
+    // The oldest unanswered ping per player: an answer is measured against the ping it answers
+    // (or an older one), never against one sent moments before it was handled.
+    std::vector<PendingPing> pendingPings_;
+    std::uint16_t gameBroadcastPort_ = kGameBroadcastPort;
+    std::uint16_t gameGamePort_ = 0;
 };
 
 }  // namespace Tavrin
+
+#include "script/Lua_Binding.h"
+
+template <>
+const char* const LuaBinding<Tavrin::TavNet>::className;
+template <>
+const MethodRecord<Tavrin::TavNet> LuaBinding<Tavrin::TavNet>::methods[];
+extern template class LuaBinding<Tavrin::TavNet>;

@@ -178,11 +178,11 @@ const MethodRecord<Text> LuaBinding<Text>::methods[] = {
     TAVRIN_GAME_OBJECT_METHODS(Text),
     TAVRIN_GAME_OBJECT_SCRIPT_METHODS(Text),
     TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(Text),
-    {"Clone", &LuaMemberMethod<Text, static_cast<int (Text::*)(lua_State*)>(&Text::Clone)>},
-    {"SetHUDObject", &LuaMemberMethod<Text, &Text::SetHUDObject>},
     {"SetText", &LuaMemberMethod<Text, &Text::SetText>},
     {"GetText", &LuaMemberMethod<Text, &Text::GetText>},
+    {"SetHUDObject", &LuaMemberMethod<Text, &Text::SetHUDObject>},
     {"IsHUDObject", &LuaMemberMethod<Text, &Text::IsHUDObject>},
+    {"Clone", &LuaMemberMethod<Text, static_cast<int (Text::*)(lua_State*)>(&Text::Clone)>},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,134 @@
+// The game's side of the networked game: the callback its sessions report to, routed to one hook
+// per event, the list of sessions scripts may join, and the network script methods.
+#include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_ScriptArgs.h"
+
+namespace Tavrin {
+
+using namespace LuaMethodArgs;
+
+bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
+    Game* game = GetInstance();
+    if (!game || !message) return false;
+    switch (message->GetType()) {
+    case 0:
+        game->OnSessionStarted();
+        return true;
+    case 1:
+        game->OnConnected();
+        return true;
+    case 2:
+        return game->OnJoinRequest(static_cast<NetPlayerMessage*>(message.Get())->player);
+    case 3: {
+        const auto* answer = static_cast<NetDataMessage*>(message.Get());
+        std::int32_t code = 0;
+        if (answer->data) {
+            const std::uint8_t* b = answer->data;
+            code = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                             (static_cast<std::uint32_t>(b[2]) << 16) |
+                                             (static_cast<std::uint32_t>(b[3]) << 24));
+        }
+        game->OnJoinReply(code > 0 ? 0 : code);
+        return true;
+    }
+    case 4:
+        game->OnPlayerJoined(static_cast<NetPlayerMessage*>(message.Get())->player);
+        return true;
+    case 5:
+        game->OnPlayerLeft(static_cast<NetPlayerMessage*>(message.Get())->player);
+        return true;
+    case 6: {
+        const auto* text = static_cast<NetTextMessage*>(message.Get());
+        game->OnTextMessage(text->sender, text->text);
+        return true;
+    }
+    case 7: {
+        const auto* data = static_cast<NetDataMessage*>(message.Get());
+        game->OnDataMessage(data->sender, data->userValue, data->size, data->data);
+        return true;
+    }
+    case 8: {
+        TavNet* network = game->GetNetworkValue();
+        const bool client = network && !network->IsServer();
+        if (client) network->RemoveAllNetObjects();
+        game->OnNetworkEvent8();
+        if (client) network->ReopenBroadcastListener();
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void Game::NetworkGoToLevel(const Core::String& name) {
+    if (!level_ || level_->GetNameValue() == name || !factory_) return;
+    std::uint32_t index = 0;
+    if (!factory_->GetLevelIndexFromName(name, index) || index >= factory_->GetLevelsCount()) return;
+    nextLevelIndex_ = index;
+    levelChange_ = true;
+}
+
+void Game::RefreshOnlineSessions() {
+    onlineSessions_.clear();
+    if (!network_) return;
+    for (const TavBroadcast& session : network_->GetDiscoveredSessions())
+        if (session.GetNetworkId() == network_->GetNetworkId()) onlineSessions_.push_back(session);
+}
+
+// --- script methods ---
+
+int Game::LuaNetworkStart(lua_State* L) {
+    if (!Has(L, 1) || !network_) return 0;
+    const Core::String id = Text(L, 1);
+    network_->NetworkShutdown();
+    if (network_->OpenSession(false, &Game::NetworkMessageCallback, "", "", 5, 3, 60, network_->GetGameBroadcastPort(),
+                              network_->GetGameGamePort()))
+        network_->SetNetworkId(id);
+    return 0;
+}
+
+int Game::LuaNetworkShutdown(lua_State* L) { return PushBool(L, network_ && network_->NetworkShutdown()); }
+
+int Game::LuaHostNetworkGame(lua_State* L) {
+    if (!Has(L, 4) || !network_) return 0;
+    const Core::String sessionName = Text(L, 1);
+    const Core::String playerName = Text(L, 2);
+    const Core::String password = Text(L, 3);
+    const std::int32_t maximumPlayers = CheckScriptInt32(L, 4);
+    // Hosting follows NetworkStart: with no session open there is nothing to host from.
+    if (!network_->NetworkShutdown()) return PushBool(L, false);
+    bool hosted = false;
+    if (network_->OpenSession(true, &Game::NetworkMessageCallback, sessionName, password, 5, 3, 60,
+                              network_->GetGameBroadcastPort(), network_->GetGameGamePort()))
+        hosted = network_->HostGame(playerName, maximumPlayers, 1, 0.25f);
+    return PushBool(L, hosted);
+}
+
+int Game::LuaJoinNetworkGame(lua_State* L) {
+    if (!Has(L, 3) || !network_) return 0;
+    const TavBroadcast* session = LuaBinding<TavBroadcast>::To(L, 2);
+    if (!session) return PushBool(L, false);
+    return PushBool(L, network_->JoinGame(Text(L, 1), session->GetAddressValue(), Text(L, 3)));
+}
+
+int Game::LuaIsNetworkGame(lua_State* L) { return PushBool(L, network_ && network_->IsNetworkGame()); }
+
+int Game::LuaIsServer(lua_State* L) { return PushBool(L, network_ && network_->IsServer()); }
+
+int Game::LuaGetOnlineSessionsCount(lua_State* L) { return PushNumber(L, static_cast<double>(onlineSessions_.size())); }
+
+int Game::LuaGetOnlineSession(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    const std::uint32_t index = static_cast<std::uint32_t>(CheckScriptInt32(L, 1));
+    if (index >= onlineSessions_.size()) return 0;
+    // A copy that the script's value owns.
+    return LuaBinding<TavBroadcast>::Push(L, onlineSessions_[index]);
+}
+
+int Game::LuaGetNetworkEngine(lua_State* L) {
+    if (!network_) return 0;
+    return network_->PushToLua(L);
+}
+
+}  // namespace Tavrin

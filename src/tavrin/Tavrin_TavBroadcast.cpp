@@ -1,0 +1,106 @@
+#include "tavrin/Tavrin_TavBroadcast.h"
+
+#include <cstring>
+
+#include "tavrin/Tavrin_NetworkFile.h"
+
+namespace Tavrin {
+
+TavBroadcast::TavBroadcast(lua_State*) {}
+
+int TavBroadcast::PushToLua(lua_State* L) { return LuaBinding<TavBroadcast>::Push(L, *this); }
+
+std::vector<std::uint8_t> TavBroadcast::BuildRecord(const Network::SocketAddress& hostAddress,
+                                                    std::int32_t maximumPlayers, std::int32_t players, bool password,
+                                                    const Core::String& sessionName, const Core::String& networkId) {
+    NetworkFile file;
+    Network::RawSocketAddress raw = hostAddress.GetRaw();
+    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 & 0xFF));
+    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 >> 8));
+    file.Write(&raw.port, sizeof(raw.port));
+    file.Write(&raw.ipv4, sizeof(raw.ipv4));
+    const std::uint8_t zero[8] = {};
+    file.Write(zero, sizeof(zero));
+    file.WriteI32(maximumPlayers);
+    file.WriteI32(players);
+    file.WriteU8(password ? 1 : 0);
+    file.WriteI32(static_cast<std::int32_t>(sessionName.size() + 1));
+    WriteTerminatedString(file, sessionName);
+    WriteTerminatedString(file, networkId);
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+bool TavBroadcast::ParseRecord(const std::uint8_t* payload, std::size_t length) {
+    if (!payload || length < kSessionRecordFixedSize) return false;
+    NetworkFile file(payload, length);
+    std::uint8_t family[2] = {};
+    Network::RawSocketAddress raw;
+    std::uint8_t zero[8] = {};
+    std::int32_t maximumPlayers = 0, players = 0, nameField = 0;
+    std::uint8_t password = 0;
+    file.Read(family, sizeof(family));
+    file.Read(&raw.port, sizeof(raw.port));
+    file.Read(&raw.ipv4, sizeof(raw.ipv4));
+    file.Read(zero, sizeof(zero));
+    file.ReadI32(maximumPlayers);
+    file.ReadI32(players);
+    file.ReadU8(password);
+    file.ReadI32(nameField);
+    Core::String name, networkId;
+    if (file.Fail() || !ReadTerminatedString(file, name) || !ReadTerminatedString(file, networkId)) return false;
+    if (nameField != static_cast<std::int32_t>(name.size() + 1)) return false;
+    raw.family = Network::kAddressFamilyIPv4;
+    address_.SetRaw(raw);
+    address_.UpdateText();
+    maximumPlayers_ = maximumPlayers;
+    players_ = players;
+    passwordProtected_ = password ? 1 : 0;
+    sessionName_ = name;
+    networkId_ = networkId;
+    age_ = 0.0f;
+    return true;
+}
+
+// --- script methods ---
+
+int TavBroadcast::LuaGetHostName(lua_State* L) {
+    lua_pushlstring(L, sessionName_.data(), sessionName_.size());
+    return 1;
+}
+
+int TavBroadcast::LuaGetNetworkID(lua_State* L) {
+    lua_pushlstring(L, networkId_.data(), networkId_.size());
+    return 1;
+}
+
+int TavBroadcast::LuaGetSessionMaxPlayers(lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(maximumPlayers_)));
+    return 1;
+}
+
+int TavBroadcast::LuaGetSessionPlayersNumber(lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(players_)));
+    return 1;
+}
+
+int TavBroadcast::LuaIsPasswordProtected(lua_State* L) {
+    lua_pushboolean(L, passwordProtected_ != 0);
+    return 1;
+}
+
+}  // namespace Tavrin
+
+using Tavrin::TavBroadcast;
+
+template <>
+const char* const LuaBinding<TavBroadcast>::className = "TavBroadcast";
+template <>
+const MethodRecord<TavBroadcast> LuaBinding<TavBroadcast>::methods[] = {
+    {"GetNetworkID", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetNetworkID>},
+    {"GetHostName", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetHostName>},
+    {"GetSessionMaxPlayers", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetSessionMaxPlayers>},
+    {"GetSessionPlayersNumber", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetSessionPlayersNumber>},
+    {"IsPasswordProtected", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaIsPasswordProtected>},
+    {nullptr, nullptr},
+};
+template class LuaBinding<TavBroadcast>;

@@ -1,0 +1,150 @@
+#include "tavrin/Tavrin_TavGroup.h"
+
+#include <algorithm>
+
+#include "tavrin/Tavrin_ScriptArgs.h"
+
+namespace Tavrin {
+
+namespace {
+std::int32_t g_playerIdCounter = 0;
+std::int32_t g_groupIdCounter = 0;
+std::int32_t g_networkObjectCounter = 0;
+}  // namespace
+
+std::int32_t NextPlayerId() { return ++g_playerIdCounter; }
+std::int32_t NextGroupId() { return ++g_groupIdCounter; }
+std::int32_t NextNetworkObjectNumber() { return ++g_networkObjectCounter; }
+
+TavGroup::TavGroup(const Core::String& name, TavPlayer* owner) : name_(name), id_(NextGroupId()), owner_(owner) {}
+
+TavGroup::TavGroup(lua_State*) : id_(NextGroupId()) {}
+
+int TavGroup::PushToLua(lua_State* L) { return LuaBinding<TavGroup>::Push(L, this); }
+
+void TavGroup::SortById() {
+    std::stable_sort(players_.begin(), players_.end(),
+                     [](const Core::RefPtr<TavPlayer>& a, const Core::RefPtr<TavPlayer>& b) {
+                         return a->GetIdValue() < b->GetIdValue();
+                     });
+}
+
+bool TavGroup::AddPlayerValue(TavPlayer* player) {
+    if (!player || FindPlayerById(player->GetIdValue())) return false;
+    players_.emplace_back(player);
+    SortById();
+    return true;
+}
+
+bool TavGroup::RemovePlayerById(std::int32_t id) {
+    for (auto it = players_.begin(); it != players_.end(); ++it) {
+        if ((*it)->GetIdValue() != id) continue;
+        players_.erase(it);
+        SortById();
+        return true;
+    }
+    return false;
+}
+
+bool TavGroup::RemovePlayerByName(const Core::String& name) {
+    for (auto it = players_.begin(); it != players_.end(); ++it) {
+        if ((*it)->GetNameValue() != name) continue;
+        players_.erase(it);
+        SortById();
+        return true;
+    }
+    return false;
+}
+
+TavPlayer* TavGroup::FindPlayerById(std::int32_t id) const {
+    for (const auto& player : players_)
+        if (player->GetIdValue() == id) return player.Get();
+    return nullptr;
+}
+
+TavPlayer* TavGroup::FindPlayerByName(const Core::String& name) const {
+    for (const auto& player : players_)
+        if (player->GetNameValue() == name) return player.Get();
+    return nullptr;
+}
+
+bool TavGroup::HasPlayer(const TavPlayer* player) const {
+    return player && FindPlayerById(player->GetIdValue()) != nullptr;
+}
+
+// --- script methods ---
+
+namespace {
+int PushPlayerOrNil(lua_State* L, TavPlayer* player) {
+    if (!player) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return player->PushToLua(L);
+}
+}  // namespace
+
+int TavGroup::LuaGetName(lua_State* L) {
+    lua_pushlstring(L, name_.data(), name_.size());
+    return 1;
+}
+
+int TavGroup::LuaGetID(lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(id_)));
+    return 1;
+}
+
+int TavGroup::LuaGetSize(lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(players_.size()));
+    return 1;
+}
+
+int TavGroup::LuaGetOwner(lua_State* L) { return PushPlayerOrNil(L, owner_.Get()); }
+
+int TavGroup::LuaQueryPlayer(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    if (lua_type(L, 1) == LUA_TNUMBER) return PushPlayerOrNil(L, FindPlayerById(CheckScriptInt32(L, 1)));
+    size_t length = 0;
+    const char* name = lua_tolstring(L, 1, &length);
+    return PushPlayerOrNil(L, name ? FindPlayerByName(Core::String(name, length)) : nullptr);
+}
+
+int TavGroup::LuaRemovePlayer(lua_State* L) {
+    if (lua_gettop(L) < 1) return 0;
+    bool removed = false;
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        removed = RemovePlayerById(CheckScriptInt32(L, 1));
+    } else {
+        size_t length = 0;
+        const char* name = lua_tolstring(L, 1, &length);
+        removed = name && RemovePlayerByName(Core::String(name, length));
+    }
+    lua_pushboolean(L, removed);
+    return 1;
+}
+
+int TavGroup::LuaAddPlayer(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
+    // Only a live player value is taken; any other object answers false.
+    lua_pushboolean(L, AddPlayerValue(LuaBinding<TavPlayer>::To(L, 1)));
+    return 1;
+}
+
+}  // namespace Tavrin
+
+using Tavrin::TavGroup;
+
+template <>
+const char* const LuaBinding<TavGroup>::className = "TavGroup";
+template <>
+const MethodRecord<TavGroup> LuaBinding<TavGroup>::methods[] = {
+    {"GetName", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetName>},
+    {"GetID", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetID>},
+    {"GetOwner", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetOwner>},
+    {"AddPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaAddPlayer>},
+    {"RemovePlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaRemovePlayer>},
+    {"QueryPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaQueryPlayer>},
+    {"GetSize", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetSize>},
+    {nullptr, nullptr},
+};
+template class LuaBinding<TavGroup>;

@@ -1,0 +1,183 @@
+// A client's side of the protocol: announcements heard while searching, and, once joined, what
+// the host sends. Frames from anyone but the host are dropped, and so is every malformed frame.
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_GameObject.h"
+#include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_TavNet.h"
+#include "tavrin/Tavrin_TavNetProtocol.h"
+
+namespace Tavrin {
+
+using namespace NetProtocol;
+
+bool TavNet::HandleClientMessage(Network::NetMessage* message) {
+    TavNet* network = GetCurrent();
+    if (!network) return false;
+    if (!message) return true;
+    if (message->kind == Network::FrameReceived)
+        network->OnClientFrame(*message);
+    else
+        network->OnClientEvent(*message);
+    return true;
+}
+
+void TavNet::OnClientEvent(const Network::NetMessage& message) {
+    if (message.kind == Network::SocketClosed && message.key == kClientStreamKey && localPlayer_)
+        RemovePlayer(localPlayer_.Get());
+}
+
+bool TavNet::FromHost(const Network::NetMessage& message) const {
+    if (message.key == kClientStreamKey) return true;   // the connection to the host
+    return message.key == kClientDatagramKey && message.address.Equals(hostAddress_);
+}
+
+bool TavNet::CreateRemoteObject(NetworkFile& in) {
+    std::int32_t layerIndex = 0;
+    Core::String baseName;
+    if (!in.ReadI32(layerIndex) || !ReadNetworkString(in, baseName)) return false;
+    GameObject* base = FindBaseNetObject(baseName);
+    if (!base) return false;   // its record cannot be skipped
+    Core::RefPtr<Core::Object> made(base->Clone());
+    Core::RefPtr<GameObject> copy(dynamic_cast<GameObject*>(made.Get()));
+    if (!copy) return false;
+    copy->NetworkLoad(in);
+    if (in.Fail()) return false;
+    copy->SetNetworkBaseName(base->GetNetworkBaseName());
+    const Core::RefPtr<NetObjectID>& identity = copy->GetNetworkIdentity();
+    // A record without an identity, or one naming an object this client holds already, adds nothing.
+    if (!identity || FindNetObject(identity->GetOwnerId(), identity->GetObjectNumber())) return true;
+    if (static_cast<std::int32_t>(netObjects_.size()) >= kMaxNetworkObjects) return true;
+    Game* game = Game::GetInstance();
+    Level* level = game ? game->GetCurrentLevelValue() : nullptr;
+    if (!level || layerIndex < 0 || static_cast<std::uint32_t>(layerIndex) >= level->GetLayerCount()) return true;
+    Layer* layer = level->GetLayerValue(static_cast<std::uint32_t>(layerIndex));
+    if (!layer || !layer->AddGameObjectValue(copy.Get())) return true;
+    netObjects_.push_back(copy);
+    return true;
+}
+
+void TavNet::OnClientFrame(const Network::NetMessage& message) {
+    if (!message.payload || message.payloadLength < 0) return;
+    NetworkFile in(message.payload, static_cast<std::size_t>(message.payloadLength));
+    const std::int32_t type = message.messageType;
+
+    if (message.key == Network::kBroadcastListenerKey) {
+        if (type != kSessionAnnouncement || joined_) return;
+        TavBroadcast session;
+        if (session.ParseRecord(message.payload, static_cast<std::size_t>(message.payloadLength)))
+            AddDiscoveredSession(session);
+        return;
+    }
+    if (!FromHost(message)) return;
+
+    if (type == kJoinAnswer) {
+        std::int32_t answer = 0;
+        // Only the answer to this client's own request, once.
+        if (joined_ || !localPlayer_ || !in.ReadI32(answer) || in.Remaining() != 0) return;
+        Emit(TAV_NEW NetDataMessage(3, 0, 0, message.payload, nullptr));
+        if (answer >= 0 && localPlayer_) {
+            joined_ = 1;
+            if (session_) session_->CloseBroadcastListener(false);
+            localPlayer_->SetIdValue(answer);
+        }
+        return;
+    }
+    if (!joined_ || !localPlayer_) return;
+
+    switch (type) {
+    case kPlayerAnnouncement: {
+        Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
+        if (!player->Unpack(in) || in.Remaining() != 0) return;
+        // The host never announces this client's own id as someone else.
+        if (player->GetIdValue() == localPlayer_->GetIdValue()) return;
+        AddPlayer(player.Get());
+        return;
+    }
+    case kPlayerLeft: {
+        Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
+        if (!player->Unpack(in) || in.Remaining() != 0) return;
+        if (!FindPlayer(player->GetIdValue()) && !player->IsHostValue()) return;
+        RemovePlayer(player.Get());
+        return;
+    }
+    case kObjectCreated:
+        if (localPlayer_->HasSnapshot()) CreateRemoteObject(in);
+        return;
+    case kObjectRemoved: {
+        std::int32_t ownerId = 0, number = 0;
+        in.ReadI32(ownerId);
+        in.ReadI32(number);
+        if (in.Fail()) return;
+        GameObject* object = FindNetObject(ownerId, number);
+        if (!object) return;
+        Core::RefPtr<GameObject> held(object);
+        if (Layer* layer = object->GetLayerValue()) layer->RemoveGameObjectDirect(object);
+        EraseNetObject(object);
+        return;
+    }
+    case kObjectState: {
+        if (!localPlayer_->HasSnapshot()) return;
+        std::int32_t count = 0, ownerId = 0, number = 0;
+        in.ReadI32(count);
+        in.ReadI32(ownerId);
+        in.ReadI32(number);
+        if (in.Fail()) return;
+        GameObject* object = FindNetObject(ownerId, number);
+        if (object) object->NetworkSyncReceive(in);
+        return;
+    }
+    case kText: {
+        std::int32_t senderId = 0, groupId = 0;
+        Core::String text;
+        in.ReadI32(senderId);
+        in.ReadI32(groupId);
+        if (in.Fail() || !ReadTerminatedString(in, text)) return;
+        TavPlayer* sender = FindPlayer(senderId);
+        if (!sender || sender == localPlayer_.Get() || !callback_) return;
+        Emit(TAV_NEW NetTextMessage(text, sender));
+        return;
+    }
+    case kData: {
+        std::int32_t senderId = 0, groupId = 0, userValue = 0, size = 0;
+        in.ReadI32(senderId);
+        in.ReadI32(groupId);
+        in.ReadI32(userValue);
+        in.ReadI32(size);
+        if (in.Fail() || size < 0 || static_cast<std::uint64_t>(size) != in.Remaining()) return;
+        TavPlayer* sender = FindPlayer(senderId);
+        if (!sender || sender == localPlayer_.Get() || !callback_) return;
+        Emit(TAV_NEW NetDataMessage(7, userValue, size, size > 0 ? message.payload + in.GetPosition() : nullptr, sender));
+        return;
+    }
+    case kCurrentLevel: {
+        Core::String name;
+        if (!ReadTerminatedString(in, name)) return;
+        Game* game = Game::GetInstance();
+        Level* level = game ? game->GetCurrentLevelValue() : nullptr;
+        if (game && level && level->GetNameValue() != name) game->NetworkGoToLevel(name);
+        return;
+    }
+    case kSnapshot: {
+        std::int32_t count = 0;
+        if (!in.ReadI32(count) || count < 0) return;
+        RemoveAllNetObjects();
+        // Every entry holds at least its layer index and its name's length.
+        const std::uint64_t possible = in.Remaining() / 8;
+        const std::int32_t entries = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), possible), kMaxNetworkObjects));
+        for (std::int32_t i = 0; i < entries; ++i)
+            if (!CreateRemoteObject(in)) break;
+        localPlayer_->SetSnapshotReceived();
+        return;
+    }
+    case kPing:
+        AnswerPing();
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,211 @@
+// The host's side of the protocol: join requests, groups, removals, texts, input and pings from
+// the clients. Every frame is read whole before anything is done with it; a frame that is short,
+// unterminated, claims another player's id or comes from an address that is not the player's is
+// dropped, and the session goes on.
+#include <algorithm>
+
+#include "core/Core_Clock.h"
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_GameObject.h"
+#include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_TavNet.h"
+#include "tavrin/Tavrin_TavNetProtocol.h"
+
+namespace Tavrin {
+
+using namespace NetProtocol;
+
+bool TavNet::HandleHostMessage(Network::NetMessage* message) {
+    TavNet* network = GetCurrent();
+    if (!network) return false;
+    if (!message) return true;
+    if (message->kind == Network::FrameReceived)
+        network->OnHostFrame(*message);
+    else
+        network->OnHostEvent(*message);
+    return true;
+}
+
+void TavNet::OnHostEvent(const Network::NetMessage& message) {
+    if (message.kind == Network::SocketClosed && message.key == Network::kServerKey && localPlayer_) {
+        RemovePlayer(localPlayer_.Get());
+    } else if (message.kind == Network::ConnectionClosed) {
+        if (TavPlayer* player = PlayerAt(message.address)) RemovePlayer(player);
+    }
+}
+
+TavPlayer* TavNet::PlayerAt(const Network::SocketAddress& address) const {
+    for (const auto& player : allPlayers_->GetPlayers())
+        if (!player->IsLocalValue() && player->GetAddressValue().Equals(address)) return player.Get();
+    return nullptr;
+}
+
+TavPlayer* TavNet::VerifiedSender(const Network::NetMessage& message, std::int32_t claimedId) const {
+    TavPlayer* player = PlayerAt(message.address);
+    return player && player->GetIdValue() == claimedId ? player : nullptr;
+}
+
+void TavNet::AnswerJoin(const Network::NetMessage& message, std::int32_t answer) {
+    NetworkFile payload;
+    payload.WriteI32(answer);
+    session_->Send(message.key, kJoinAnswer, payload.GetData(), static_cast<std::int32_t>(payload.GetSize()),
+                   message.address, nullptr);
+}
+
+void TavNet::HandleJoinRequest(const Network::NetMessage& message, NetworkFile& in) {
+    Core::String password;
+    Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
+    if (!ReadTerminatedString(in, password) || !player->Unpack(in)) return;
+    // One player per connection.
+    if (PlayerAt(message.address)) return;
+    if (static_cast<std::int32_t>(allPlayers_->GetSize()) >= maximumPlayers_) return AnswerJoin(message, kJoinFull);
+    if (!password_.empty() && password != password_) return AnswerJoin(message, kJoinWrongPassword);
+    player->SetIdValue(NextPlayerId());
+    // The player is where its connection came from, whatever address its record claims.
+    player->SetAddressValue(message.address);
+    if (FindPlayer(player->GetIdValue())) return AnswerJoin(message, kJoinDuplicateId);
+    const bool accepted = callback_ ? Emit(TAV_NEW NetPlayerMessage(2, player.Get())) : true;
+    if (!accepted) return AnswerJoin(message, kJoinRefused);
+    AnswerJoin(message, player->GetIdValue());
+    SendPlayerList(player.Get());
+    AddPlayer(player.Get());
+}
+
+void TavNet::RelayText(const Network::NetMessage& message, TavPlayer* sender, TavGroup* group, const Core::String& text) {
+    for (const auto& member : group->CopyPlayers()) {
+        if (member.Get() == localPlayer_.Get()) continue;
+        SendToPlayer(kText, message.payload, message.payloadLength, member.Get(), true);
+    }
+    if (localPlayer_ && group->HasPlayer(localPlayer_.Get()) && callback_) Emit(TAV_NEW NetTextMessage(text, sender));
+}
+
+void TavNet::OnHostFrame(const Network::NetMessage& message) {
+    if (!hosting_ || !message.payload || message.payloadLength < 0) return;
+    // Clients speak to the host on its connection or its datagram socket only.
+    if (message.key != Network::kServerKey && message.key != kHostDatagramKey) return;
+    NetworkFile in(message.payload, static_cast<std::size_t>(message.payloadLength));
+    const std::int32_t type = message.messageType;
+    if (type == kJoinRequest) {
+        if (message.key == Network::kServerKey) HandleJoinRequest(message, in);
+        return;
+    }
+    if (type == kObjectRemoved) {
+        std::int32_t ownerId = 0, number = 0;
+        in.ReadI32(ownerId);
+        in.ReadI32(number);
+        TavPlayer* sender = PlayerAt(message.address);
+        if (in.Fail() || !sender || message.key != Network::kServerKey) return;
+        // A client removes only what it owns; the host's own removal tells every client.
+        GameObject* object = FindNetObject(ownerId, number);
+        if (!object || ownerId != sender->GetIdValue()) return;
+        Core::RefPtr<GameObject> held(object);
+        if (Layer* layer = object->GetLayerValue())
+            layer->RemoveGameObjectValue(object);
+        else
+            EraseNetObject(object);
+        return;
+    }
+
+    std::int32_t senderId = 0;
+    if (!in.ReadI32(senderId)) return;
+    TavPlayer* sender = VerifiedSender(message, senderId);
+    if (!sender) return;
+    Core::RefPtr<TavPlayer> heldSender(sender);
+
+    switch (type) {
+    case kGroupCreated: {
+        std::int32_t groupId = 0;
+        Core::String name;
+        in.ReadI32(groupId);
+        if (in.Fail() || !ReadTerminatedString(in, name)) return;
+        std::vector<std::int32_t> ids;
+        while (in.Remaining() >= 4) {
+            std::int32_t id = 0;
+            in.ReadI32(id);
+            ids.push_back(id);
+        }
+        if (in.Remaining() != 0) return;
+        const std::size_t owned = static_cast<std::size_t>(std::count_if(
+            groups_.begin(), groups_.end(), [&](const Core::RefPtr<TavGroup>& group) { return group->GetOwner() == sender; }));
+        if (owned >= kMaxGroupsPerPlayer || FindGroup(groupId, sender) != nullptr) return;
+        Core::RefPtr<TavGroup> group(TAV_NEW TavGroup(name, sender));
+        group->SetIdValue(groupId);
+        for (std::int32_t id : ids)
+            if (TavPlayer* player = FindPlayer(id)) group->AddPlayerValue(player);
+        CreateGroupValue(group.Get());
+        return;
+    }
+    case kGroupDestroyed: {
+        std::int32_t groupId = 0;
+        if (!in.ReadI32(groupId)) return;
+        TavGroup* group = FindGroup(groupId, sender);
+        // The owner's own groups only: the shared "All_Players" has none.
+        if (group && group->GetOwner() == sender) DestroyGroupValue(group);
+        return;
+    }
+    case kText: {
+        std::int32_t groupId = 0;
+        Core::String text;
+        in.ReadI32(groupId);
+        if (in.Fail() || !ReadTerminatedString(in, text)) return;
+        if (TavGroup* group = FindGroup(groupId, sender)) RelayText(message, sender, group, text);
+        return;
+    }
+    case kPrivateText: {
+        std::int32_t targetId = 0;
+        Core::String text;
+        in.ReadI32(targetId);
+        if (in.Fail() || !ReadTerminatedString(in, text)) return;
+        TavPlayer* target = FindPlayer(targetId);
+        if (!target) return;
+        if (target == localPlayer_.Get()) {
+            if (callback_) Emit(TAV_NEW NetTextMessage(text, sender));
+            return;
+        }
+        if (target == sender) return;
+        SendToPlayer(kText, message.payload, message.payloadLength, target, true);
+        return;
+    }
+    case kData: {
+        std::int32_t groupId = 0, userValue = 0, size = 0;
+        in.ReadI32(groupId);
+        in.ReadI32(userValue);
+        in.ReadI32(size);
+        if (in.Fail() || size < 0 || static_cast<std::uint64_t>(size) != in.Remaining()) return;
+        TavGroup* group = FindGroup(groupId, sender);
+        if (!group) return;
+        for (const auto& member : group->CopyPlayers()) {
+            if (member.Get() == localPlayer_.Get()) continue;
+            SendToPlayer(kData, message.payload, message.payloadLength, member.Get(), true);
+        }
+        if (localPlayer_ && group->HasPlayer(localPlayer_.Get()) && callback_) {
+            const std::uint8_t* data = size > 0 ? message.payload + in.GetPosition() : nullptr;
+            Emit(TAV_NEW NetDataMessage(7, userValue, size, data, sender));
+        }
+        return;
+    }
+    case kKeyboard: {
+        const std::size_t bytes = static_cast<std::size_t>(in.Remaining());
+        if (bytes % kKeyRecordSize != 0) return;
+        if (Input::KeyboardImp* keyboard = sender->GetKeyboard())
+            keyboard->InjectRecords(message.payload + in.GetPosition(), bytes);
+        return;
+    }
+    case kMouse: {
+        if (in.Remaining() != kMouseRecordSize) return;
+        if (Input::MouseImp* mouse = sender->GetMouse()) mouse->ImportSnapshot(message.payload + in.GetPosition(), kMouseRecordSize);
+        return;
+    }
+    case kSnapshotRequest:
+        SendSnapshot(sender);
+        return;
+    case kPingAnswer:
+        RecordPingReply(sender->GetIdValue(), Core::GetTimeMs());
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,114 @@
+#include "tavrin/Tavrin_TavPlayer.h"
+
+#include <cstring>
+
+#include "core/Core_File.h"
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_NetworkFile.h"
+
+namespace Tavrin {
+
+TavPlayer::TavPlayer(const Core::String& name, bool isLocal, bool isHost, const Network::SocketAddress& address)
+    : name_(name), isLocal_(isLocal ? 1 : 0), isHost_(isHost ? 1 : 0), address_(address) {}
+
+TavPlayer::TavPlayer(lua_State*) {}
+
+int TavPlayer::PushToLua(lua_State* L) { return LuaBinding<TavPlayer>::Push(L, this); }
+
+void TavPlayer::Pack(Core::File& file) const {
+    file.WriteI32(id_);
+    file.WriteU8(isHost_);
+    // The socket address as the socket interface lays it out: family, port and address in network
+    // byte order, eight zero bytes.
+    const Network::RawSocketAddress& raw = address_.GetRaw();
+    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 & 0xFF));
+    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 >> 8));
+    file.Write(&raw.port, sizeof(raw.port));
+    file.Write(&raw.ipv4, sizeof(raw.ipv4));
+    const std::uint8_t zero[8] = {};
+    file.Write(zero, sizeof(zero));
+    WriteTerminatedString(file, name_);
+}
+
+bool TavPlayer::Unpack(Core::File& file) {
+    std::int32_t id = 0;
+    std::uint8_t isHost = 0;
+    std::uint8_t family[2] = {};
+    Network::RawSocketAddress raw;
+    std::uint8_t zero[8] = {};
+    Core::String name;
+    file.ReadI32(id);
+    file.ReadU8(isHost);
+    file.Read(family, sizeof(family));
+    file.Read(&raw.port, sizeof(raw.port));
+    file.Read(&raw.ipv4, sizeof(raw.ipv4));
+    file.Read(zero, sizeof(zero));
+    if (file.Fail() || !ReadTerminatedString(file, name)) return false;
+    raw.family = Network::kAddressFamilyIPv4;
+    id_ = id;
+    isHost_ = isHost ? 1 : 0;
+    address_.SetRaw(raw);
+    address_.UpdateText();
+    name_ = name;
+    return true;
+}
+
+Input::KeyboardImp* TavPlayer::GetKeyboard() const {
+    if (isLocal_ && isHost_) {
+        Game* game = Game::GetInstance();
+        return game ? game->GetKeyboard().Get() : nullptr;
+    }
+    return keyboard_.Get();
+}
+
+Input::MouseImp* TavPlayer::GetMouse() const {
+    if (isLocal_ && isHost_) {
+        Game* game = Game::GetInstance();
+        return game ? game->GetMouse().Get() : nullptr;
+    }
+    return mouse_.Get();
+}
+
+// --- script methods ---
+
+int TavPlayer::LuaGetName(lua_State* L) {
+    lua_pushlstring(L, name_.data(), name_.size());
+    return 1;
+}
+
+int TavPlayer::LuaIsLocal(lua_State* L) {
+    lua_pushboolean(L, isLocal_ != 0);
+    return 1;
+}
+
+int TavPlayer::LuaIsHost(lua_State* L) {
+    lua_pushboolean(L, isHost_ != 0);
+    return 1;
+}
+
+int TavPlayer::LuaGetID(lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(id_)));
+    return 1;
+}
+
+int TavPlayer::LuaGetPingTime(lua_State* L) {
+    lua_pushnumber(L, pingTime_);
+    return 1;
+}
+
+}  // namespace Tavrin
+
+using Tavrin::TavPlayer;
+
+template <>
+const char* const LuaBinding<TavPlayer>::className = "TavPlayer";
+template <>
+const MethodRecord<TavPlayer> LuaBinding<TavPlayer>::methods[] = {
+    {"GetName", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaGetName>},
+    {"IsLocal", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaIsLocal>},
+    {"IsHost", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaIsHost>},
+    {"GetID", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaGetID>},
+    {"GetPingTime", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaGetPingTime>},
+    {nullptr, nullptr},
+};
+template class LuaBinding<TavPlayer>;

@@ -1,0 +1,161 @@
+// Every bound method of every registered engine class, called from a script inside the running
+// game with wrong-typed, missing and extra arguments, and without its object: each call raises a
+// Lua error or returns, and the game runs on. The calls come from the class tables themselves
+// (scripts/CallEveryMethod.lua), so a method added to any table is called here too.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "Tavrin_GameRunner.h"
+#include "bindings/Bindings_EngineClasses.h"
+#include "pal/PAL_Paths.h"
+#include "script/Lua_ScriptEngine.h"
+#include "script/Lua_TestSupport.h"
+#include "collision/Collision_ScriptBindings.h"
+#include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_Viewport.h"
+
+namespace {
+
+// Every class the registration list registers, in its order; classes not built on this branch
+// have no class table and are passed over.
+const char* const kClassNames[] = {
+    "Object", "Circle2D", "Line2D", "LineSegment2D", "Ray2D", "TavRect", "CollisionFrame", "CollisionAnimation",
+    "CollisionActor", "DynamicObject", "CollisionTileMap", "DynamicCollisionCircle", "DynamicCollisionLineSegment",
+    "DynamicCollisionHotSpot", "StaticCollisionCircle", "StaticCollisionLineSegment", "CollisionEngine",
+    "MassProperties", "GravityForce", "ConstantForce", "DragForce", "JointNail", "JointHinge", "JointSpring",
+    "JointSlider", "JointFixed", "JointAngularMotor", "Contact", "PhysicsEngine", "KeyboardImp", "MouseImp",
+    "TileBankEntry", "TileBank", "TavBroadcast", "TavPlayer", "TavGroup", "TavNet", "Layer", "Viewport",
+    "SpriteAnimation", "ParticleEmitter", "PointEmitter", "LineEmitter", "CircleEmitter", "DiskEmitter",
+    "RectangleEmitter", "FilledRectangleEmitter", "JukeBox", "Camera", "GameObject", "Text", "Sprite", "TileMap",
+    "Sound", "ParticleSystem", "Level", "HUD", "Control", "ListItem", "Button", "ListBox", "ComboBox", "TextBox",
+    "Label", "PictureBox", "ScrollBar", "ProgressBar", "CheckBox", "RadioButton", "TextEdit", "GroupBox",
+};
+
+// How the fixture makes an object of each class where calling the class table is not enough:
+// game objects go into the running level's layer (which owns them), the HUD is the game's.
+const char* const kMakers = R"(
+    local at = CreatePoint()
+    local size = { Width = 40, Height = 20 }
+    local function Placed(object) layer:AddGameObject(object) return object end
+    local sheet = "Resources\\Animations\\stalactite.png"
+    Make = {
+        HUD = function() return HUD.Get() end,
+        Layer = function() return layer end,
+        GameObject = function() return Placed(GameObject()) end,
+        Sprite = function() return Placed(Sprite(SpriteAnimation(sheet, 4, 2, 0.1))) end,
+        Text = function() return Placed(Text("text", "DefaultFont")) end,
+        TileMap = function() return Placed(TileMap()) end,
+        Camera = function() return Placed(Camera()) end,
+        Sound = function() return Placed(Sound()) end,
+        ParticleSystem = function()
+            return Placed(ParticleSystem("Resources\\ParticleSystems\\Spark.png", 20, 10, CreateVector()))
+        end,
+        SpriteAnimation = function() return SpriteAnimation(sheet, 4, 2, 0.1) end,
+        TileBank = function() return TileBank("Resources\\Animations\\tiles.png") end,
+        Control = function() return Control(at, size) end,
+        Button = function() return Button(at, size) end,
+        ListBox = function() return ListBox(at, size) end,
+        ComboBox = function() return ComboBox(at, size) end,
+        TextBox = function() return TextBox(at, size) end,
+        Label = function() return Label(at, size) end,
+        PictureBox = function() return PictureBox(at, size) end,
+        ScrollBar = function() return ScrollBar(at, size) end,
+        ProgressBar = function() return ProgressBar(at, size) end,
+        CheckBox = function() return CheckBox(at, size) end,
+        RadioButton = function() return RadioButton(at, size) end,
+        TextEdit = function() return TextEdit(at, size) end,
+        GroupBox = function() return GroupBox(at, size) end,
+    }
+    Unheld = {
+        DynamicObject = true, CollisionTileMap = true, CollisionFrame = true, CollisionAnimation = true,
+        CollisionActor = true, StaticCollisionCircle = true, StaticCollisionLineSegment = true, Viewport = true,
+    }
+    -- The "HUD" library's function in the HUD's class table is no method.
+    NotMethods = { Get = true }
+)";
+
+// Frees an object of one of the Unheld classes that nothing else took.
+template <class T>
+bool FreeUnheld(lua_State* L, int index) {
+    T* object = LuaBinding<T>::To(L, index);
+    if (!object) return false;
+    if constexpr (std::is_base_of<Core::Object, T>::value) {
+        if (object->GetRefCount() != 0) return true;
+    }
+    delete object;
+    return true;
+}
+
+void FreeMade(lua_State* L) {
+    lua_getglobal(L, "Made");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    for (int i = 1; i <= static_cast<int>(lua_objlen(L, -1)); ++i) {
+        lua_rawgeti(L, -1, i);
+        const int at = lua_gettop(L);
+        FreeUnheld<Collision2D::DynamicObject>(L, at) || FreeUnheld<Collision2D::TileMap>(L, at) ||
+            FreeUnheld<Collision2D::CollisionFrame>(L, at) || FreeUnheld<Collision2D::CollisionAnimation>(L, at) ||
+            FreeUnheld<Collision2D::CollisionActor>(L, at) || FreeUnheld<Collision2D::StaticCollisionCircle>(L, at) ||
+            FreeUnheld<Collision2D::StaticCollisionLineSegment>(L, at) || FreeUnheld<Tavrin::Viewport>(L, at);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setglobal(L, "Made");
+}
+
+class CallEveryMethod : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        runner_ = std::make_unique<Tavrin::testing::GameRunner>();
+        runner_->RunFrame();
+        ASSERT_NE(runner_->GetLevel(), nullptr);
+        layer_ = Core::RefPtr<Tavrin::Layer>(TAV_NEW Tavrin::Layer(0.0f));
+        ASSERT_TRUE(runner_->GetLevel()->AddLayerValue(layer_));
+        L = GetMainLuaState();
+        ASSERT_EQ(LuaTest::RunFileInMain(LuaTest::LibraryScript()), "");
+        Bindings::RegisterEngineScriptClasses(L);
+        LuaBinding<Tavrin::Layer>::Push(L, layer_.Get());
+        lua_setglobal(L, "layer");
+        ASSERT_EQ(LuaTest::RunLua(L, kMakers), "");
+        ASSERT_EQ(LuaTest::RunFileInMain(LuaTest::SourceDir() + "/tests/bindings/scripts/CallEveryMethod.lua"), "");
+    }
+    void TearDown() override {
+        if (L) {
+            FreeMade(L);
+            lua_settop(L, 0);
+            lua_gc(L, LUA_GCCOLLECT, 0);
+        }
+        layer_.Release();
+        runner_.reset();
+    }
+
+    LuaTest::MessageBoxCapture boxes_;
+    std::unique_ptr<Tavrin::testing::GameRunner> runner_;
+    Core::RefPtr<Tavrin::Layer> layer_;
+    lua_State* L = nullptr;
+};
+
+TEST_P(CallEveryMethod, RaisesOrReturnsAndTheGameRunsOn) {
+    const char* name = GetParam();
+    lua_getglobal(L, name);
+    const bool built = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!built) GTEST_SKIP() << name << " is not built on this branch";
+    EXPECT_EQ(LuaTest::RunLua(L, std::string("CallEveryMethod('") + name + "')"), "");
+    runner_->RunFrames(2);
+    EXPECT_EQ(LuaTest::RunLua(L, "assert(Calls == 0 or Raised > 0, Calls .. ' calls')"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineClasses, CallEveryMethod, ::testing::ValuesIn(kClassNames),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace

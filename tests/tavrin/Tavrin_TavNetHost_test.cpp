@@ -1,0 +1,368 @@
+// The host of a networked game against clients made of plain sockets: join answers, the order of
+// what a joining client receives, input, pings, private texts, removals and their rights, and
+// hostile clients (truncated and garbled payloads of every type, forged ids, strangers' datagrams)
+// that are refused while the session goes on.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <thread>
+
+#include "TavNetTestSupport.h"
+#include "TavrinTestSupport.h"
+#include "input/Input_Keyboard.h"
+#include "tavrin/Tavrin_TavNet.h"
+#include "tavrin/Tavrin_TavNetProtocol.h"
+
+namespace Tavrin::testing {
+namespace {
+
+using namespace NetProtocol;
+
+class HostTable : public GameFixture {
+protected:
+    void TearDown() override {
+        if (net_) net_->NetworkShutdown();
+        GameFixture::TearDown();
+    }
+
+    void StartHost(const std::string& password = "", std::int32_t maximumPlayers = 4) {
+        net_ = GetGame().GetNetworkValue();
+        ASSERT_NE(net_, nullptr);
+        ASSERT_TRUE(net_->OpenSession(
+            true, [this](const Core::RefPtr<NetMessage>& message) { return Record(message); }, "Session",
+            password.c_str(), 5, 3, 60, FreeUdpPort(), 0));
+        ASSERT_TRUE(net_->HostGame("Host", maximumPlayers, 1, 0.25f));
+        hostPort_ = static_cast<std::uint16_t>(net_->GetHostAddress().GetPort());
+        ASSERT_NE(hostPort_, 0);
+    }
+
+    bool Record(const Core::RefPtr<NetMessage>& message) {
+        events_.push_back(message->GetType());
+        if (message->GetType() == 6) {
+            const auto* text = static_cast<NetTextMessage*>(message.Get());
+            texts_.push_back(std::to_string(text->sender ? text->sender->GetIdValue() : -1) + ":" + text->text.c_str());
+        }
+        if (message->GetType() == 2) return acceptJoins_;
+        return true;
+    }
+
+    // Runs host frames until `done` holds (false after `frames`).
+    bool Pump(const std::function<bool()>& done, int frames = 300) {
+        for (int i = 0; i < frames; ++i) {
+            runner_->RunFrame();
+            for (RawPeer* peer : peers_) peer->Poll();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void PumpFrames(int frames) {
+        Pump([] { return false; }, frames);
+    }
+
+    // The host's answer to a join request from `peer`, or INT_MIN when none came.
+    std::int32_t Join(RawPeer& peer, const std::string& name, const std::string& password = "") {
+        if (!peer.Connect(hostPort_)) return INT_MIN;
+        peers_.push_back(&peer);
+        Bytes request;
+        PutText(request, password);
+        const Bytes record = PlayerRecord(99, false, peer.Port(), name);
+        request.insert(request.end(), record.begin(), record.end());
+        peer.SendStream(kJoinRequest, request);
+        ReceivedFrame answer;
+        if (!Pump([&] { return peer.Take(peer.Stream(), kJoinAnswer, answer); })) return INT_MIN;
+        return answer.payload.size() == 4 ? GetI32(answer.payload, 0) : INT_MIN;
+    }
+
+    TavNet* net_ = nullptr;
+    std::uint16_t hostPort_ = 0;
+    bool acceptJoins_ = true;
+    std::vector<std::int32_t> events_;
+    std::vector<std::string> texts_;
+    std::vector<RawPeer*> peers_;
+};
+
+TEST_F(HostTable, AnAcceptedJoinGetsItsIdThenEveryPlayerAlreadyThereAndTheHostSeesTheRequestThenTheJoin) {
+    StartHost();
+    events_.clear();
+    RawPeer first;
+    const std::int32_t firstId = Join(first, "First");
+    ASSERT_GT(firstId, 0);
+    EXPECT_EQ(events_, (std::vector<std::int32_t>{2, 4}));
+    ReceivedFrame announcement;
+    ASSERT_TRUE(Pump([&] { return first.Take(first.Stream(), kPlayerAnnouncement, announcement); }));
+    // The host's own player: host flag set, its name after the 21 bytes of id, flag and address.
+    EXPECT_EQ(GetI32(announcement.payload, 0), net_->GetLocalPlayerValue()->GetIdValue());
+    EXPECT_EQ(announcement.payload[4], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(announcement.payload.data() + 21)), "Host");
+
+    RawPeer second;
+    const std::int32_t secondId = Join(second, "Second");
+    ASSERT_GT(secondId, firstId);
+    // The first client hears of the second one.
+    ASSERT_TRUE(Pump([&] { return first.Take(first.Stream(), kPlayerAnnouncement, announcement); }));
+    EXPECT_EQ(GetI32(announcement.payload, 0), secondId);
+    EXPECT_EQ(net_->GetAllPlayers()->GetSize(), 3u);
+    // The host keeps the address the connection came from, whatever the record said.
+    EXPECT_EQ(net_->FindPlayer(firstId)->GetAddressValue().GetPort(), first.Port());
+}
+
+struct JoinCase {
+    const char* name;
+    const char* hostPassword;
+    std::int32_t maximumPlayers;
+    bool accept;
+    const char* password;
+    std::int32_t expected;   // 0: an id, 1 or more
+};
+
+class JoinAnswerTable : public HostTable, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoinAnswerTable, AnswersTheRequestAsTheSessionAndTheGameDecide) {
+    const JoinCase& c = GetParam();
+    StartHost(c.hostPassword, c.maximumPlayers);
+    acceptJoins_ = c.accept;
+    const std::size_t before = net_->GetAllPlayers()->GetSize();
+    RawPeer client;
+    const std::int32_t answer = Join(client, "Client", c.password);
+    if (c.expected == 0) {
+        EXPECT_GT(answer, 0);
+        EXPECT_EQ(net_->GetAllPlayers()->GetSize(), before + 1);
+    } else {
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(net_->GetAllPlayers()->GetSize(), before);
+    }
+    EXPECT_TRUE(net_->IsNetworkGame());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, JoinAnswerTable,
+    ::testing::Values(JoinCase{"Open", "", 4, true, "", 0}, JoinCase{"RightPassword", "secret", 4, true, "secret", 0},
+                      JoinCase{"AnyPasswordWithoutOne", "", 4, true, "whatever", 0},
+                      JoinCase{"WrongPassword", "secret", 4, true, "guess", kJoinWrongPassword},
+                      JoinCase{"Full", "", 1, true, "", kJoinFull},
+                      JoinCase{"RefusedByTheGame", "", 4, false, "", kJoinRefused}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
+    StartHost();
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client");
+    ASSERT_GT(id, 0);
+    TavPlayer* player = net_->FindPlayer(id);
+    ASSERT_NE(player->GetKeyboard(), nullptr);
+    // Key 65 pressed and triggered, and a record naming key 300 that no keyboard has.
+    Bytes keys;
+    PutI32(keys, id);
+    keys.insert(keys.end(), {1, 1, 0, 1, 0, 0, 0, 0});
+    PutI32(keys, 65);
+    keys.insert(keys.end(), {1, 1, 1, 1, 1, 0, 0, 0});
+    PutI32(keys, 300);
+    client.SendDatagram(kKeyboard, keys, hostPort_);
+    ASSERT_TRUE(Pump([&] { return player->GetKeyboard()->GetRecord(65).pressed; }));
+    // The next frame resets the remote keyboards before it delivers: with no new record, nothing is down.
+    runner_->RunFrame();
+    EXPECT_FALSE(player->GetKeyboard()->GetRecord(65).pressed);
+    // An object the client owns reads the client's keyboard on the host.
+    Core::RefPtr<GameObject> object(TAV_NEW GameObject());
+    object->SetNetworkBaseName("Box");
+    ASSERT_TRUE(layer_->AddGameObjectValue(object.Get(), true, player));
+    EXPECT_EQ(object->GetNetworkKeyboardValue(), player->GetKeyboard());
+    EXPECT_EQ(static_cast<TavPlayer*>(object->GetNetworkOwnerValue()), player);
+}
+
+TEST_F(HostTable, APingIsMeasuredAgainstThePingItAnswersNotOneSentJustBefore) {
+    StartHost();
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client");
+    ASSERT_GT(id, 0);
+    ReceivedFrame ping;
+    ASSERT_TRUE(Pump([&] { return client.Take(client.Datagrams(), kPing, ping); }));
+    // The client waits before it answers; the host keeps pinging every frame meanwhile.
+    PumpFrames(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    Bytes answer;
+    PutI32(answer, id);
+    client.SendDatagram(kPingAnswer, answer, hostPort_);
+    TavPlayer* player = net_->FindPlayer(id);
+    ASSERT_TRUE(Pump([&] { return player->GetPingTimeValue() > 0.0; }));
+    // At least the 40 ms the client waited after the first ping arrived.
+    EXPECT_GE(player->GetPingTimeValue(), 40.0);
+}
+
+TEST_F(HostTable, APrivateTextFromAClientReachesItsAddresseeAlone) {
+    StartHost();
+    RawPeer first, second;
+    const std::int32_t firstId = Join(first, "First");
+    const std::int32_t secondId = Join(second, "Second");
+    ASSERT_GT(secondId, 0);
+    const std::int32_t hostId = net_->GetLocalPlayerValue()->GetIdValue();
+    Bytes toHost;
+    PutI32(toHost, firstId);
+    PutI32(toHost, hostId);
+    PutText(toHost, "for the host");
+    first.SendStream(kPrivateText, toHost);
+    ASSERT_TRUE(Pump([&] { return !texts_.empty(); }));
+    EXPECT_EQ(texts_, (std::vector<std::string>{std::to_string(firstId) + ":for the host"}));
+    PumpFrames(10);
+    ReceivedFrame text;
+    EXPECT_FALSE(second.Take(second.Stream(), kText, text));
+
+    Bytes toSecond;
+    PutI32(toSecond, firstId);
+    PutI32(toSecond, secondId);
+    PutText(toSecond, "for the second");
+    first.SendStream(kPrivateText, toSecond);
+    ASSERT_TRUE(Pump([&] { return second.Take(second.Stream(), kText, text); }));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.payload.data() + 8)), "for the second");
+    EXPECT_EQ(texts_.size(), 1u);
+}
+
+TEST_F(HostTable, AClientRemovesOnlyTheObjectsItOwns) {
+    StartHost();
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client");
+    ASSERT_GT(id, 0);
+    Core::RefPtr<GameObject> hosts(TAV_NEW GameObject()), clients(TAV_NEW GameObject());
+    ASSERT_TRUE(layer_->AddGameObjectValue(hosts.Get(), true, nullptr));
+    ASSERT_TRUE(layer_->AddGameObjectValue(clients.Get(), true, net_->FindPlayer(id)));
+    runner_->RunFrame();
+    auto removal = [](const GameObject& object) {
+        Bytes payload;
+        PutI32(payload, object.GetNetworkIdentity()->GetOwnerId());
+        PutI32(payload, object.GetNetworkIdentity()->GetObjectNumber());
+        return payload;
+    };
+    client.SendStream(kObjectRemoved, removal(*hosts));
+    client.SendStream(kObjectRemoved, removal(*clients));
+    ASSERT_TRUE(Pump([&] { return clients->IsRemoved() || clients->GetLayerValue() == nullptr; }));
+    PumpFrames(5);
+    EXPECT_EQ(hosts->GetLayerValue(), layer_.Get());
+    EXPECT_EQ(net_->GetNetObjects().size(), 1u);
+    // The removal went back out to the clients.
+    ReceivedFrame relayed;
+    ASSERT_TRUE(client.Take(client.Stream(), kObjectRemoved, relayed));
+    EXPECT_EQ(relayed.payload, removal(*clients));
+}
+
+// What a client may send, well formed; every prefix of it, every byte flipped and a forged id
+// must leave the host as it was, apart from what the whole message itself does.
+struct HostileFixture : HostTable {
+    Bytes Valid(std::int32_t type, std::int32_t id, std::int32_t otherId) const {
+        Bytes p;
+        switch (type) {
+        case kGroupCreated:
+            PutI32(p, id);
+            PutI32(p, 7);
+            PutText(p, "team");
+            PutI32(p, otherId);
+            break;
+        case kGroupDestroyed:
+            PutI32(p, id);
+            PutI32(p, 7);
+            break;
+        case kText:
+        case kPrivateText:
+            PutI32(p, id);
+            PutI32(p, type == kText ? 1 : otherId);
+            PutText(p, "hi");
+            break;
+        case kData:
+            PutI32(p, id);
+            PutI32(p, 1);
+            PutI32(p, 5);
+            PutI32(p, 3);
+            p.insert(p.end(), {1, 2, 3});
+            break;
+        case kKeyboard:
+            PutI32(p, id);
+            p.insert(p.end(), {1, 1, 0, 1, 0, 0, 0, 0});
+            PutI32(p, 70);
+            break;
+        case kMouse:
+            PutI32(p, id);
+            p.insert(p.end(), 28, 1);
+            break;
+        default:
+            PutI32(p, id);
+            break;
+        }
+        return p;
+    }
+};
+
+TEST_F(HostileFixture, TruncatedGarbledAndForgedMessagesOfEveryTypeAreRefusedAndTheSessionGoesOn) {
+    StartHost();
+    RawPeer victim, attacker, stranger;
+    const std::int32_t victimId = Join(victim, "Victim");
+    const std::int32_t attackerId = Join(attacker, "Attacker");
+    ASSERT_GT(attackerId, 0);
+    ASSERT_TRUE(stranger.OpenDatagram());
+    const std::size_t players = net_->GetAllPlayers()->GetSize();
+    const std::size_t groups = net_->GetGroups().size();
+    texts_.clear();
+
+    for (std::int32_t type = 0; type <= 20; ++type) {
+        const Bytes valid = Valid(type, attackerId, victimId);
+        for (std::size_t length = 0; length < valid.size(); ++length) {
+            attacker.SendStream(type, Bytes(valid.begin(), valid.begin() + static_cast<long>(length)));
+            attacker.SendDatagram(type, Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), hostPort_);
+        }
+        Bytes garbled = valid;
+        for (std::uint8_t& byte : garbled) byte ^= 0xA5;
+        attacker.SendStream(type, garbled);
+        // The victim's id from the attacker, and the victim's id from a stranger's socket.
+        attacker.SendStream(type, Valid(type, victimId, attackerId));
+        attacker.SendDatagram(type, Valid(type, victimId, attackerId), hostPort_);
+        stranger.SendDatagram(type, Valid(type, victimId, attackerId), hostPort_);
+        PumpFrames(3);
+    }
+    // A frame whose length field lies about the payload ends the attacker's connection, not the host.
+    Bytes lying = Frame(kText, Valid(kText, attackerId, 1));
+    lying[4] = 0xFF;
+    lying[5] = 0xFF;
+    lying[6] = 0xFF;
+    lying[7] = 0x7F;
+    attacker.SendStream(lying);
+    PumpFrames(20);
+
+    EXPECT_TRUE(net_->IsNetworkGame());
+    EXPECT_TRUE(texts_.empty());
+    TavPlayer* victim_ = net_->FindPlayer(victimId);
+    ASSERT_NE(victim_, nullptr);
+    EXPECT_FALSE(victim_->GetKeyboard()->GetRecord(70).pressed);
+    EXPECT_EQ(net_->FindGroup(7, victim_), nullptr);
+    EXPECT_LE(net_->GetAllPlayers()->GetSize(), players);
+    EXPECT_LE(net_->GetGroups().size(), groups + 1);   // the attacker's own group may exist
+
+    // The session goes on: the victim's text still reaches the host and the other clients.
+    victim.SendStream(kText, Valid(kText, victimId, 0));
+    ASSERT_TRUE(Pump([&] { return !texts_.empty(); }));
+    EXPECT_EQ(texts_.front(), std::to_string(victimId) + ":hi");
+}
+
+TEST_F(HostileFixture, GroupsAClientAnnouncesAreBounded) {
+    StartHost();
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client");
+    ASSERT_GT(id, 0);
+    const std::size_t before = net_->GetGroups().size();
+    for (std::int32_t group = 100; group < 100 + 3 * static_cast<std::int32_t>(kMaxGroupsPerPlayer); ++group) {
+        Bytes p;
+        PutI32(p, id);
+        PutI32(p, group);
+        PutText(p, "g");
+        PutI32(p, id);
+        client.SendStream(kGroupCreated, p);
+    }
+    PumpFrames(30);
+    EXPECT_EQ(net_->GetGroups().size(), before + kMaxGroupsPerPlayer);
+    // They go with their owner.
+    client.Close();
+    ASSERT_TRUE(Pump([&] { return net_->FindPlayer(id) == nullptr; }));
+    EXPECT_EQ(net_->GetGroups().size(), before);
+}
+
+}  // namespace
+}  // namespace Tavrin::testing
