@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "collision/Collision_ScriptBindings.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_ScriptEngine.h"
@@ -118,6 +119,7 @@ GameRunner::GameMaker ScriptedGame(const std::string& factoryScript, ScriptGameM
         LuaBinding<Camera>::Register(L);
         LuaBinding<Sound>::Register(L);
         LuaBinding<Physics2D::MassProperties>::Register(L);
+        LuaBinding<Collision2D::CollisionActor>::Register(L);
         LuaBinding<ScriptGame>::Register(L);
         const std::string path = ScriptsFolder() + "/" + factoryScript;
         if (LoadScriptSource(L, path.c_str()) == 0) lua_pcall(L, 0, 0, 0);
