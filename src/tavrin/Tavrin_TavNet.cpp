@@ -55,6 +55,7 @@ TavNet::~TavNet() {
 int TavNet::PushToLua(lua_State* L) { return LuaBinding<TavNet>::Push(L, this); }
 
 bool TavNet::IsNetworkGame() const {
+    if (roleNetworkGame_) return true;
     if (!localPlayer_) return false;
     return isHost_ ? hosting_ != 0 : joined_ != 0;
 }
