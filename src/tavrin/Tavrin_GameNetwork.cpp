@@ -62,11 +62,8 @@ bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
 }
 
 void Game::NetworkGoToLevel(const Core::String& name) {
-    if (!level_ || level_->GetNameValue() == name || !factory_) return;
-    const std::int32_t index = factory_->GetLevelIndexFromName(name);
-    if (index < 0 || static_cast<std::uint32_t>(index) >= factory_->GetLevelsCount()) return;
-    nextLevelIndex_ = static_cast<std::uint32_t>(index);
-    levelChange_ = true;
+    if (!level_ || level_->GetNameValue() == name) return;
+    GoToLevelValue(name);
 }
 
 void Game::RefreshOnlineSessions() {

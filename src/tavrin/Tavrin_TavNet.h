@@ -214,6 +214,10 @@ public:
     int LuaGetBroadcastTimeOut(lua_State* L);
 
 private:
+    // The handler harness sets up a peer's state without sockets.
+    friend struct TavNetTestAccess;
+    static void MakeCurrent(TavNet* network);
+
     struct PendingPing {
         std::int32_t playerId;
         double sentMs;
