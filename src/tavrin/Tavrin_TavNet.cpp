@@ -39,12 +39,9 @@ TavNet::TavNet() {
 TavNet::TavNet(lua_State*) {}
 
 TavNet::~TavNet() {
-    if (g_currentNetwork == this) {
-        // The closing events still reach this object's handlers while it tears down.
-        manager_.DestroyAllSessions();
-        g_currentNetwork = nullptr;
-    }
+    // The closing events still reach this object's handlers while it tears down.
     manager_.DestroyAllSessions();
+    if (g_currentNetwork == this) g_currentNetwork = nullptr;
     session_ = nullptr;
     groups_.clear();
     pendingPings_.clear();
