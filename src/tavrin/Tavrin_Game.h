@@ -86,8 +86,10 @@ public:
     virtual bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction);
     virtual void OnPostCollision(float /*dt*/) {}
 
-    // The saved game: the game's record (Save) and its reader (Load), which reads into the game as
-    // it stands. The frame's load goes through ProcessSaveLoad, which checks the file first.
+    // The saved game: the game's record (Save) and its reader (Load). The frame's load checks the
+    // whole file first, tears the running level down, then calls Load, which a derived game may
+    // override to rebuild its own script state before calling LoadState. LoadState is all or
+    // nothing: a record that does not read whole leaves the game as it was.
     void Save(Core::File& file) override { SaveState(file); }
     void Load(Core::File& file) override { LoadState(file); }
     void SaveState(Core::File& file);
@@ -332,6 +334,7 @@ private:
     std::string replayPath_;
     std::size_t playbackIndex_ = 0;
     LoadResult lastLoadResult_ = kLoadNone;
+    bool stateRead_ = false;   // whether the last LoadState read its record whole
     GUI::HUD* hud_ = nullptr;   // owned; see the HUD seam
     std::optional<double> frameDurationOverride_;
     std::vector<TavBroadcast> onlineSessions_;

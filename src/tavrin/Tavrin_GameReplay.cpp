@@ -209,18 +209,17 @@ void Game::PlayReplayFrame(float& dt) {
         return;
     }
     const ReplayFrame& frame = replayFrames_[playbackIndex_];
+    // Frames made by hand may list keys without the changed flag; a frame read from a file lists
+    // none unless the flag was set.
     if (keyboard) {
-        if (frame.keyboardChanged) {
+        if (frame.keyboardChanged || !frame.keys.empty()) {
             keyboard->ApplyFrameChanges(frame.keys, frame.keyRecords);
         } else {
             keyboard->Reset();
             keyboard->StopSettling();
         }
     }
-    if (mouse) {
-        if (frame.mouseChanged) mouse->ApplyFrameChanges(frame.mouse, frame.buttons, frame.buttonRecords);
-        else mouse->ApplyFrameChanges(frame.mouse, {}, {});
-    }
+    if (mouse) mouse->ApplyFrameChanges(frame.mouse, frame.buttons, frame.buttonRecords);
     dt = frame.dt;
     if (++playbackIndex_ >= replayFrames_.size()) EndReplayPlayback();
 }

@@ -63,7 +63,7 @@ struct Game::SavedGameRead {
     bool hudLoaded = false;
 
     // Read.
-    std::vector<Collision2D::CollisionActor*> assets;   // owned until committed
+    std::vector<Collision2D::CollisionActor*> previousAssets;
     Core::RefPtr<Level> level;
     double lastFrameMs = 0.0;
     std::int32_t width = 0, height = 0;
@@ -187,26 +187,28 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
         }
     }
 
+    // The real read goes through the game's Load, which a derived game overrides to rebuild its
+    // own script state before the framework's record is read.
     ClearForLoad();
     Core::MemoryFile file(bytes.data(), bytes.size());
-    SavedGameRead read;
-    if (ReadSavedGame(file, read)) {
-        CommitSavedGameRead(read);
+    Load(file);
+    if (stateRead_) {
         frameStartMs_ = Core::GetTimeMs();
         return kLoadDone;
     }
     // The same bytes parsed a moment ago; should the second read still fail, the game does not
     // stay without a level: the level of the current index starts again.
-    UndoSavedGameRead(read);
     std::fprintf(stderr, "The saved game %s could not be read again; the level restarts.\n", path.c_str());
     if (MakeLevel(currentLevelIndex_)) level_->OnStart();
     frameStartMs_ = Core::GetTimeMs();
     return kLoadRefused;
 }
 
+// All or nothing: on failure everything read is thrown away and the game keeps what it had.
 void Game::LoadState(Core::File& file) {
     SavedGameRead read;
-    if (ReadSavedGame(file, read)) CommitSavedGameRead(read);
+    stateRead_ = ReadSavedGame(file, read);
+    if (stateRead_) CommitSavedGameRead(read);
     else UndoSavedGameRead(read);
 }
 
@@ -220,13 +222,16 @@ bool Game::ReadSavedGame(Core::File& file, SavedGameRead& read) {
     collision_.reset(new Collision2D::CollisionEngine());
     read.previousPhysics = physics_;
     physics_ = TAV_NEW Physics2D::PhysicsEngine();
+    // Sprites find their collision actors in the game's list while they are read.
+    read.previousAssets = std::move(collisionAssets_);
+    collisionAssets_.clear();
 
     std::int32_t count = 0;
     if (!file.ReadI32(count)) return false;
     if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining() / kMinActorRecordBytes) return false;
     for (std::int32_t i = 0; i < count; ++i) {
         auto* actor = new Collision2D::CollisionActor();
-        read.assets.push_back(actor);
+        collisionAssets_.push_back(actor);
         if (!actor->Load(file)) return false;
     }
     if (!collision_->Load(file)) return false;
@@ -278,9 +283,10 @@ void Game::UndoSavedGameRead(SavedGameRead& read) {
     }
     read.listener.Release();
     read.physics.Release();
-    if (!read.assets.empty()) Collision2D::DeleteCollisionActors(read.assets);
-    read.assets.clear();
     if (read.previousCollision) collision_ = std::move(read.previousCollision);
+    DeleteCollisionAssets();
+    collisionAssets_ = std::move(read.previousAssets);
+    read.previousAssets.clear();
     if (read.previousPhysics) {
         physics_ = read.previousPhysics;
         read.previousPhysics.Release();
@@ -300,8 +306,8 @@ void Game::CommitSavedGameRead(SavedGameRead& read) {
     // The engines the read swapped out are the torn-down ones; the read's own take their place.
     read.previousCollision.reset();
     read.previousPhysics.Release();
-    collisionAssets_ = std::move(read.assets);
-    read.assets.clear();
+    if (!read.previousAssets.empty()) Collision2D::DeleteCollisionActors(read.previousAssets);
+    read.previousAssets.clear();
     level_ = read.level;
     read.level.Release();
     lastFrameDurationMs_ = read.lastFrameMs;
@@ -332,7 +338,12 @@ void Game::CommitSavedGameRead(SavedGameRead& read) {
     std::vector<GameObject*> objects;
     level_->GetAllObjectsValue(objects);
     std::int32_t highestId = -1;
-    for (GameObject* object : objects) highestId = std::max(highestId, object->GetObjectIdValue());
+    for (GameObject* object : objects) {
+        highestId = std::max(highestId, object->GetObjectIdValue());
+        // A collision object's owner is not part of the engine's record.
+        Collision2D::MainCollisionObject* shape = collision_->GetObjectById(object->GetCollisionIdValue());
+        if (shape && object->GetCollisionIdValue() != 0) shape->SetOwner(object);
+    }
     for (std::size_t k = 0; k < bodies.size(); ++k) {
         if (!bodies[k]) continue;
         for (GameObject* object : objects) {

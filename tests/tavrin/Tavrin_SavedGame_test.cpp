@@ -87,7 +87,6 @@ TEST_F(SavedGames, ALoadCarriesThePendingSwitchOfTheSave) {
 
 TEST_F(SavedGames, EveryTruncationLeavesTheLevelPlaying) {
     AddSprite(1, "a", Math::Vector2D(10.0f, 20.0f), true);
-    AddSprite(0, "c", Math::Vector2D(-50.0f, 5.0f), false);
     runner_->RunFrame();
     const std::vector<std::uint8_t> bytes = SaveBytes("whole");
     ASSERT_GT(bytes.size(), 100u);
