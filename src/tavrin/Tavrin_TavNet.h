@@ -89,6 +89,8 @@ constexpr std::int32_t kAllPlayersGroupId = 1;
 constexpr std::int32_t kGameBroadcastPort = 3000;
 // How long a join waits for the connection and then for the host's answer.
 constexpr std::int32_t kJoinTimeLimitMs = 3000;
+// Players a client takes from its host's announcements.
+constexpr std::size_t kMaxSessionPlayers = 256;
 // Groups the host keeps for one client; more announcements are ignored.
 constexpr std::size_t kMaxGroupsPerPlayer = 32;
 // Network objects one snapshot or the host's list may hold.

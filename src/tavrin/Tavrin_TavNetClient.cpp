@@ -97,8 +97,10 @@ void TavNet::OnClientFrame(const Network::NetMessage& message) {
     case kPlayerAnnouncement: {
         Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
         if (!player->Unpack(in) || in.Remaining() != 0) return;
-        // The host never announces this client's own id as someone else.
+        // The host never announces this client's own id as someone else, nor more players than
+        // any session holds.
         if (player->GetIdValue() == localPlayer_->GetIdValue()) return;
+        if (allPlayers_->GetSize() >= kMaxSessionPlayers) return;
         AddPlayer(player.Get());
         return;
     }

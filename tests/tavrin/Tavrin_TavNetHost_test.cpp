@@ -11,6 +11,9 @@
 #include "TavNetTestSupport.h"
 #include "TavrinTestSupport.h"
 #include "input/Input_Keyboard.h"
+#include "script/Lua_ScriptEngine.h"
+#include "script/Lua_TestSupport.h"
+#include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_TavNet.h"
 #include "tavrin/Tavrin_TavNetProtocol.h"
 
@@ -235,6 +238,46 @@ TEST_F(HostTable, ATextToEveryoneReachesTheOtherClientsAndTheHostButNotItsSender
     EXPECT_EQ(texts_, (std::vector<std::string>{std::to_string(firstId) + ":to all"}));
     // The sender, a member of the group, gets it back and its game ignores it.
     EXPECT_TRUE(Pump([&] { return first.Take(first.Stream(), kText, relayed); }));
+}
+
+TEST_F(HostTable, TheLayersScriptAddsACloneOfATemplateOnlyOnTheHostOfAGame) {
+    lua_State* L = GetMainLuaState();
+    ASSERT_NE(L, nullptr);
+    RegisterFrameworkScriptClasses(L);
+    LuaBinding<TavPlayer>::Register(L);
+    LuaBinding<Layer>::Push(L, layer_.Get());
+    lua_setglobal(L, "layer");
+    Core::RefPtr<GameObject> base(TAV_NEW GameObject());
+    base->SetNameValue("crate");
+    net_ = GetGame().GetNetworkValue();
+    ASSERT_TRUE(net_->AddBaseNetObjectValue(base.Get(), "Box"));
+    // Outside a game there is nothing to add.
+    EXPECT_EQ(LuaTest::RunLua(L, "assert(layer:AddNetworkGameObject('Box') == nil)"), "");
+    net_->NetworkShutdown();
+    StartHost();
+    ASSERT_TRUE(net_->AddBaseNetObjectValue(base.Get(), "Box") || net_->FindBaseNetObject("Box"));
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        assert(layer:AddNetworkGameObject('Nothing') == nil)
+        clone = layer:AddNetworkGameObject('Box')
+        assert(clone ~= nil and clone:GetName() == 'crate')
+    )"),
+              "");
+    ASSERT_EQ(net_->GetNetObjects().size(), 1u);
+    GameObject* clone = net_->GetNetObjects().front().Get();
+    EXPECT_NE(clone, base.Get());
+    EXPECT_EQ(clone->GetNetworkBaseName(), "Box");
+    EXPECT_EQ(clone->GetNetworkIdentity()->GetOwnerId(), net_->GetLocalPlayerValue()->GetIdValue());
+    // The client hears of it: layer index, base name, the record.
+    ReceivedFrame created;
+    ASSERT_TRUE(Pump([&] { return client.Take(client.Stream(), kObjectCreated, created); }));
+    EXPECT_EQ(GetI32(created.payload, 0), static_cast<std::int32_t>(layer_->GetIndexValue()));
+    EXPECT_EQ(GetI32(created.payload, 4), 3);
+    EXPECT_EQ(std::string(created.payload.begin() + 8, created.payload.begin() + 11), "Box");
+    lua_pushnil(L);
+    lua_setglobal(L, "clone");
 }
 
 TEST_F(HostTable, AClientRemovesOnlyTheObjectsItOwns) {

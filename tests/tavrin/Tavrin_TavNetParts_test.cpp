@@ -62,8 +62,8 @@ TEST(NetworkRecords, ASessionRecordIsTakenOnlyWhole) {
     lying[25] = 200;
     EXPECT_FALSE(session.ParseRecord(lying.data(), lying.size()));
     // The network id's terminator missing.
-    std::vector<std::uint8_t> open = record;
-    open.back() = 'x';
+    std::vector<std::uint8_t> open(record.begin(), record.end() - 1);
+    open.push_back('x');
     EXPECT_FALSE(session.ParseRecord(open.data(), open.size()));
 }
 
