@@ -318,12 +318,16 @@ TEST_F(Emitters, ScriptMethodsCheckTheirArguments) {
                   "e:AddManagedObject(5, 'n') e:AddManagedObject(e, 'self') e:AddManagedObject(CircleEmitter:new())\n"
                   "local p, v = e:GetPositionAndDirection(0.1)\n"
                   "return p.X >= 0 and p.X <= 100 and (p.Y == 50 or p.Y == 70 or p.X == 0 or p.X == 100),\n"
-                  "       v.X * v.X + v.Y * v.Y, select('#', e:GetPositionAndDirection()), e:ObjectFunction('Nothing', 2)"),
+                  "       v.X * v.X + v.Y * v.Y, select('#', e:GetPositionAndDirection()), e, e:ObjectFunction('Nothing', 2)"),
               "");
     EXPECT_TRUE(lua_toboolean(L_, 1));
     EXPECT_EQ(lua_tonumber(L_, 2), 1.0);
     EXPECT_EQ(lua_tonumber(L_, 3), 0.0);
-    EXPECT_EQ(lua_gettop(L_), 3);   // no script: ObjectFunction answers nothing
+    EXPECT_EQ(lua_gettop(L_), 4);   // no script: ObjectFunction answers nothing
+    // A number, the emitter itself and a call without a name added nothing.
+    RectangleEmitter* rectangle = LuaBinding<RectangleEmitter>::To(L_, 4);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->GetManagedObjectCount(), 0);
     EXPECT_NE(Run("PointEmitter:new(CreatePoint(0, 0), 'wide')"), "");
     EXPECT_NE(Run("LineEmitter:new({ X = 'a', Y = 0 })"), "");
     EXPECT_NE(Run("FilledRectangleEmitter:new(0, 0, {}, 1)"), "");
@@ -331,11 +335,11 @@ TEST_F(Emitters, ScriptMethodsCheckTheirArguments) {
     // Defaults of the script constructors.
     ASSERT_EQ(Run("return CircleEmitter:new(), RectangleEmitter:new(1, 2), PointEmitter:new(5)"), "");
     auto* circle = LuaBinding<CircleEmitter>::To(L_, 1);
-    auto* rectangle = LuaBinding<RectangleEmitter>::To(L_, 2);
+    auto* box = LuaBinding<RectangleEmitter>::To(L_, 2);
     auto* point = LuaBinding<PointEmitter>::To(L_, 3);
-    ASSERT_TRUE(circle && rectangle && point);
+    ASSERT_TRUE(circle && box && point);
     EXPECT_EQ(circle->GetRadius(), 100.0f);
-    EXPECT_EQ(rectangle->GetCorner(2), Math::Vector2D(101.0f, 102.0f));
+    EXPECT_EQ(box->GetCorner(2), Math::Vector2D(101.0f, 102.0f));
     EXPECT_EQ(point->GetPosition(), Math::Vector2D());
     EXPECT_EQ(point->GetMaxAngle(), 360.0f);
 }
