@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "collision/Collision_ScriptBindings.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_ScriptEngine.h"
@@ -106,8 +107,8 @@ bool ScriptLevelFactory::GetLevelIndexFromName(const Core::String& name, std::ui
 
 int ScriptGame::PushToLua(lua_State* L) { return LuaBinding<ScriptGame>::Push(L, this); }
 
-GameRunner::GameMaker ScriptedGame(const std::string& factoryScript) {
-    return [factoryScript](const Engine::ApplicationSettings& settings) {
+GameRunner::GameMaker ScriptedGame(const std::string& factoryScript, ScriptGameMaker make) {
+    return [factoryScript, make](const Engine::ApplicationSettings& settings) {
         lua_State* L = GetMainLuaState();
         const std::string library = std::string(TAVRIN_TEST_SOURCE_DIR) + "/tests/script/scripts/Library.lua";
         if (LoadScriptSource(L, library.c_str()) == 0) lua_pcall(L, 0, 0, 0);
@@ -118,11 +119,13 @@ GameRunner::GameMaker ScriptedGame(const std::string& factoryScript) {
         LuaBinding<Camera>::Register(L);
         LuaBinding<Sound>::Register(L);
         LuaBinding<Physics2D::MassProperties>::Register(L);
+        LuaBinding<Collision2D::CollisionActor>::Register(L);
         LuaBinding<ScriptGame>::Register(L);
         const std::string path = ScriptsFolder() + "/" + factoryScript;
         if (LoadScriptSource(L, path.c_str()) == 0) lua_pcall(L, 0, 0, 0);
         lua_settop(L, 0);
-        Core::RefPtr<ScriptGame> game(TAV_NEW ScriptGame(Core::RefPtr<LevelFactory>(TAV_NEW ScriptLevelFactory()), settings));
+        const Core::RefPtr<LevelFactory> factory(TAV_NEW ScriptLevelFactory());
+        Core::RefPtr<ScriptGame> game = make ? make(factory, settings) : Core::RefPtr<ScriptGame>(TAV_NEW ScriptGame(factory, settings));
         LuaBinding<ScriptGame>::Push(L, game.Get());
         lua_setglobal(L, "game");
         return Core::RefPtr<Game>(game.Get());

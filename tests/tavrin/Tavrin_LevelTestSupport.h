@@ -4,6 +4,7 @@
 // "CreateLevel", "GetLevelIndexFromName", "Reset"), a game class registered as "TestGame" with the
 // game's script methods (the global "game" holds the running game), and the scripts themselves,
 // written into Resources/Scripts beside the test program.
+#include <functional>
 #include <string>
 
 #include "Tavrin_GameRunner.h"
@@ -37,6 +38,9 @@ public:
 // The library script, the framework's script classes and "TestGame" in the main state, then the
 // factory script `factoryScript` (a file of Resources/Scripts) run there; then a ScriptGame,
 // stored in the global "game".
-GameRunner::GameMaker ScriptedGame(const std::string& factoryScript);
+// `make`, when given, makes the game (a class derived from ScriptGame).
+using ScriptGameMaker = std::function<Core::RefPtr<ScriptGame>(const Core::RefPtr<LevelFactory>& factory,
+                                                               const Engine::ApplicationSettings& settings)>;
+GameRunner::GameMaker ScriptedGame(const std::string& factoryScript, ScriptGameMaker make = {});
 
 }  // namespace Tavrin::testing

@@ -238,6 +238,46 @@ TEST_F(Levels, TheLevelScriptReachesItsLayersViewportsAndColour) {
     EXPECT_EQ(runner_->GetLevel()->GetClearColor().g, 0.25f);
 }
 
+TEST_F(Levels, TheGamesScriptMethodsReadAndSetTheGame) {
+    // Before the first frame there is no level to push.
+    EXPECT_EQ(Run("assert(game:GetCurrentLevel() == nil)"), "");
+    runner_->RunFrame();
+    EXPECT_EQ(Run(R"(
+        assert(game:GetCurrentLevel():GetName() == "First")
+        game:SetMasterVolume(25)
+        assert(game:GetMasterVolume() == 10)
+        game:SetMasterVolume(-1)
+        assert(game:GetMasterVolume() == 0)
+        game:SetMasterVolume()
+        assert(game:GetMasterVolume() == 0)
+        assert(select("#", game:GetSoundEngine()) == 0 and select("#", game:GetSceneGraph()) == 0)
+        local assets = game:GetCollisionAssets()
+        assert(type(assets) == "table" and #assets == 0)
+        game:AddCollisionAssets(5)
+        assert(#game:GetCollisionAssets() == 0)
+        game:AddCollisionAssets(CollisionActor.new())
+        assert(#game:GetCollisionAssets() == 1)
+        assert(game:GetResolutionWidth() == 320 and game:GetResolutionHeight() == 200)
+        game:SetTitle("Levels")
+        assert(game:GetTitle() == "Levels")
+        assert(game:GetCollisionEngine() ~= nil and game:GetPhysicsEngine() ~= nil)
+        assert(select("#", game:GetKeyboard()) == 1 and select("#", game:GetMouse()) == 1)
+        game:LockFrameRate(true)
+        assert(game:IsFrameRateLocked() == true)
+        game:LockFrameRate(false)
+        game:SetDesiredFrameRate(30)
+        assert(game:GetDesiredFrameRate() == 30)
+        game:SetOneWayCollision(true)
+    )"),
+              "");
+    EXPECT_TRUE(Game::GetOneWayCollisionValue());
+    Game::SetOneWayCollisionValue(false);
+    // Assets go at the next switch.
+    GetGame().GoToNextLevelValue();
+    runner_->RunFrame();
+    EXPECT_TRUE(GetGame().GetCollisionAssetsValue().empty());
+}
+
 TEST_F(Levels, ClearTakesEveryNodeOffTheSceneGraph) {
     runner_->RunFrame();
     Engine::SceneGraph* scene = Engine::SceneGraph::GetCurrent();
