@@ -147,6 +147,15 @@ public:
     // Pushes the script value of `object` as the class's scheme gives it; nil for null. Until
     // the class is registered in `L` the value has no metatable and holds nothing.
     static int Push(lua_State* L, T* object);
+    // Pushes the value of an object that C++ has just made for a script (a copy a script method
+    // returns, held by nobody yet): the value holds it as if the script's `new` had made it.
+    static int PushFresh(lua_State* L, T* object) {
+        if (!object) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Wrap(L, object, true, kScheme != LuaValueScheme::kTracked || kLuaOwnsNew<T>);
+    }
     // Plain values only: pushes a value that refers to `part`, a piece of the tracked object
     // `owner` that lives exactly as long as it (a member, or a unique_ptr member that is assigned
     // in place, never replaced), and checks `owner` on every use. Pieces of vector storage move
@@ -164,10 +173,6 @@ public:
     static int Push(lua_State* L, const T& value) {
         return Push(L, const_cast<T*>(&value));
     }
-
-    // Pushes an object that a script method has just made and nothing holds yet (a clone) the way
-    // `new` pushes what it makes: the value owns it where values own what scripts make.
-    static int PushMade(lua_State* L, T* object);
 
     // The object at `index`, or null unless it is a live object of exactly this class.
     static T* To(lua_State* L, int index);
@@ -390,15 +395,6 @@ int LuaBinding<T>::Push(lua_State* L, T* object) {
     } else {
         return Wrap(L, object, false, false);
     }
-}
-
-template <class T>
-int LuaBinding<T>::PushMade(lua_State* L, T* object) {
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return Wrap(L, object, true, kScheme != LuaValueScheme::kTracked || kLuaOwnsNew<T>);
 }
 
 template <class T>

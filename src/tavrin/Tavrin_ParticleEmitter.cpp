@@ -46,7 +46,7 @@ bool ReadPairQuietly(lua_State* L, int index, Math::Vector2D& out) {
 
 ParticleEmitter::ParticleEmitter(lua_State* L) : Core::Object(L) {}
 
-ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Core::Object(other) {}
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Core::Object(other), Core::WeakTarget(other) {}
 
 ParticleEmitter::~ParticleEmitter() {
     DestroyScript(script_);
@@ -241,12 +241,6 @@ int ParticleEmitter::LuaGetPositionAndDirection(lua_State* L) {
     return 2;
 }
 
-int ParticleEmitter::LuaClone(lua_State* L) {
-    Core::Object* copy = Clone();
-    if (!copy) return 0;
-    return copy->PushToLua(L);
-}
-
 int ParticleEmitter::LuaSetScript(lua_State* L) {
     if (Has(L, 1)) SetScriptNameValue(Text(L, 1));
     return 0;
@@ -275,7 +269,7 @@ template <>
 const MethodRecord<ParticleEmitter> LuaBinding<ParticleEmitter>::methods[] = {
     {"ObjectFunction", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaObjectFunction>},
     {"GetPositionAndDirection", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaGetPositionAndDirection>},
-    {"Clone", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaClone>},
+    {"Clone", &Tavrin::CloneEmitterForScript<ParticleEmitter>},
     {"SetScript", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaSetScript>},
     {"RunScript", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaRunScript>},
     {"AddManagedObject", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaAddManagedObject>},

@@ -9,13 +9,15 @@
 // in a copy (with the source as its argument). Objects handed to AddManagedObject are held by
 // counted reference and released with the emitter; a copy holds copies of them.
 //
-// Emitters are counted: the particle system holds one, and a script value holds one while the
-// script keeps it.
+// Emitters are counted: the particle system that uses one holds it. Script values only track
+// them (an emitter's own script names it as "self", which must not keep it alive), except the
+// value of an emitter a script made (with `new` or Clone), which holds it until collected.
 #include <cstdint>
 #include <vector>
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "core/Core_WeakTarget.h"
 #include "math/Math_Vector2D.h"
 #include "script/Lua_Binding.h"
 
@@ -34,7 +36,7 @@ public:                                                                  \
 
 namespace Tavrin {
 
-class ParticleEmitter : public Core::Object {
+class ParticleEmitter : public Core::Object, public Core::WeakTarget {
 public:
     // Saved lists longer than this are refused.
     static constexpr std::int32_t kMaxManagedObjects = 65536;
@@ -75,7 +77,6 @@ public:
     // Script methods, the same six in every emitter class's table.
     int LuaObjectFunction(lua_State* L);
     int LuaGetPositionAndDirection(lua_State* L);
-    int LuaClone(lua_State* L);
     int LuaSetScript(lua_State* L);
     int LuaRunScript(lua_State* L);
     int LuaAddManagedObject(lua_State* L);
@@ -125,3 +126,13 @@ const char* const LuaBinding<Tavrin::ParticleEmitter>::className;
 template <>
 const MethodRecord<Tavrin::ParticleEmitter> LuaBinding<Tavrin::ParticleEmitter>::methods[];
 extern template class LuaBinding<Tavrin::ParticleEmitter>;
+
+namespace Tavrin {
+
+// The script method Clone of every emitter class: the copy, held by the value it is pushed as.
+template <class T>
+int CloneEmitterForScript(T& self, lua_State* L) {
+    return LuaBinding<T>::PushFresh(L, static_cast<T*>(self.Clone()));
+}
+
+}  // namespace Tavrin

@@ -199,7 +199,7 @@ void FilledRectangleEmitter::GetPositionAndDirection(float, Math::Vector2D& orig
         {"ObjectFunction", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaObjectFunction>},      \
         {"GetPositionAndDirection",                                                                            \
          &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaGetPositionAndDirection>},               \
-        {"Clone", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaClone>},                        \
+        {"Clone", &Tavrin::CloneEmitterForScript<Tavrin::Class>},                                              \
         {"SetScript", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaSetScript>},                \
         {"RunScript", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaRunScript>},                \
         {"AddManagedObject", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaAddManagedObject>},  \

@@ -284,6 +284,35 @@ TEST_F(Emitters, ManagedObjectsAreCountedAndGoWithTheEmitter) {
     EXPECT_EQ(helper->GetRefCount(), 1);
 }
 
+// The emitter's own script names it as "self": that must not keep it alive once its system lets go.
+TEST_F(Emitters, AScriptedEmitterGoesWithItsLastHolderAndItsValuesSeeItGone) {
+    Core::RefPtr<ParticleEmitter> emitter(TAV_NEW PointEmitter());
+    emitter->SetScriptNameValue("EmitterMover.lua");
+    ASSERT_TRUE(emitter->RunScriptValue());
+    Core::WeakAnchor* anchor = emitter->GetWeakAnchor();
+    anchor->AddRef();
+    LuaBinding<PointEmitter>::Push(L_, static_cast<PointEmitter*>(emitter.Get()));
+    lua_setglobal(L_, "held");
+    EXPECT_EQ(emitter->GetRefCount(), 1);
+    emitter.Release();
+    EXPECT_FALSE(anchor->IsAlive());
+    anchor->Release();
+    const std::string error = Run("return held:GetPositionAndDirection(0.1)");
+    EXPECT_NE(error.find("PointEmitter"), std::string::npos) << error;
+    ASSERT_EQ(Run("held = nil"), "");
+
+    // Values of emitters a script made hold them until collected; a system's reference outlives them.
+    ASSERT_EQ(Run("local e = DiskEmitter:new(CreatePoint(1, 1), 2) kept = e:Clone() return e"), "");
+    auto* made = LuaBinding<DiskEmitter>::To(L_, 1);
+    ASSERT_NE(made, nullptr);
+    Core::RefPtr<ParticleEmitter> system(made);
+    lua_settop(L_, 0);
+    ASSERT_EQ(Run("kept = nil"), "");
+    lua_gc(L_, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(system->GetRefCount(), 1);
+    EXPECT_EQ(static_cast<DiskEmitter*>(system.Get())->GetRadius(), 2.0f);
+}
+
 TEST_F(Emitters, ScriptMethodsCheckTheirArguments) {
     ASSERT_EQ(Run("local e = RectangleEmitter:new(0, 50, 100, 20)\n"
                   "e:AddManagedObject(5, 'n') e:AddManagedObject(e, 'self') e:AddManagedObject(CircleEmitter:new())\n"
