@@ -203,12 +203,16 @@ void Game::TearDownLevel() {
 
 void Game::SwitchLevel() {
     if (!levelChange_) return;
+    network_->OnLevelEnding();
     TearDownLevel();
     currentLevelIndex_ = nextLevelIndex_;
     if (factory_) factory_->Reset();
     GameObject::SetObjectIdCounter(0);
     levelChange_ = false;
-    if (MakeLevel(currentLevelIndex_)) level_->OnStart();
+    if (MakeLevel(currentLevelIndex_)) {
+        level_->OnStart();
+        network_->OnLevelStarted();
+    }
     frameStartMs_ = Core::GetTimeMs();
 }
 

@@ -86,13 +86,6 @@ public:
     virtual bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction);
     virtual void OnPostCollision(float /*dt*/) {}
 
-    // The saved game: the game's record (Save) and its reader (Load), which reads into the game as
-    // it stands. The frame's load goes through ProcessSaveLoad, which checks the file first.
-    void Save(Core::File& file) override { SaveState(file); }
-    void Load(Core::File& file) override { LoadState(file); }
-    void SaveState(Core::File& file);
-    void LoadState(Core::File& file);
-
     // Network hooks (Tavrin_GameNetwork.cpp): what the network layer reports, one hook per event.
     virtual bool OnJoinRequest(TavPlayer* /*player*/) { return true; }
     virtual void OnJoinReply(std::int32_t /*code*/) {}
@@ -122,6 +115,13 @@ public:
     int LuaGetOnlineSessionsCount(lua_State* L);
     int LuaGetOnlineSession(lua_State* L);
     int LuaGetNetworkEngine(lua_State* L);
+
+    // The saved game: the game's record (Save) and its reader (Load), which reads into the game as
+    // it stands. The frame's load goes through ProcessSaveLoad, which checks the file first.
+    void Save(Core::File& file) override { SaveState(file); }
+    void Load(Core::File& file) override { LoadState(file); }
+    void SaveState(Core::File& file);
+    void LoadState(Core::File& file);
 
     // The game made with the three-argument constructor, or null.
     static Game* GetInstance();

@@ -62,11 +62,8 @@ bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
 }
 
 void Game::NetworkGoToLevel(const Core::String& name) {
-    if (!level_ || level_->GetNameValue() == name || !factory_) return;
-    std::uint32_t index = 0;
-    if (!factory_->GetLevelIndexFromName(name, index) || index >= factory_->GetLevelsCount()) return;
-    nextLevelIndex_ = index;
-    levelChange_ = true;
+    if (!level_ || level_->GetNameValue() == name) return;
+    GoToLevelValue(name);
 }
 
 void Game::RefreshOnlineSessions() {

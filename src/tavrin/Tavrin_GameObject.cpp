@@ -850,11 +850,19 @@ void GameObject::NetworkSyncSend(Core::File& file) {
 }
 
 void GameObject::NetworkSyncReceive(Core::File& file) {
+    // Every field is read before any is applied: a state cut short changes nothing.
     Core::String name;
     Math::Vector2D target, center;
     float targetRotation = 0;
+    float scaleX = 1, scaleY = 1;
+    bool visible = true;
+    Math::Color color;
+    std::uint8_t scriptEnabled = 0, senderLoaded = 0;
     Core::ReadString(file, name);
     if (file.Fail() || !ReadVector(file, target) || !ReadVector(file, center) || !file.ReadF32(targetRotation)) return;
+    if (!file.ReadF32(scaleX) || !file.ReadF32(scaleY) || !file.ReadBool(visible)) return;
+    Math::ReadColor(file, color);
+    if (file.Fail() || !file.ReadU8(scriptEnabled) || !file.ReadU8(senderLoaded)) return;
     name_ = name;
     networkTargetPosition_ = target;
     center_ = center;
@@ -866,13 +874,6 @@ void GameObject::NetworkSyncReceive(Core::File& file) {
         SetPositionValue(position_);
         firstSyncPending_ = 0;
     }
-    float scaleX = 1, scaleY = 1;
-    bool visible = true;
-    Math::Color color;
-    std::uint8_t scriptEnabled = 0, senderLoaded = 0;
-    if (!file.ReadF32(scaleX) || !file.ReadF32(scaleY) || !file.ReadBool(visible)) return;
-    Math::ReadColor(file, color);
-    if (file.Fail() || !file.ReadU8(scriptEnabled) || !file.ReadU8(senderLoaded)) return;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     node_->SetVisible(visible, true);

@@ -26,6 +26,8 @@ bool IsAnyKeyDown(Input::KeyboardImp& keyboard) {
 
 TavNet* TavNet::GetCurrent() { return g_currentNetwork; }
 
+void TavNet::MakeCurrent(TavNet* network) { g_currentNetwork = network; }
+
 TavNet::TavNet() {
     manager_.Startup();
     allPlayers_ = TAV_NEW TavGroup("All_Players", nullptr);
@@ -37,12 +39,9 @@ TavNet::TavNet() {
 TavNet::TavNet(lua_State*) {}
 
 TavNet::~TavNet() {
-    if (g_currentNetwork == this) {
-        // The closing events still reach this object's handlers while it tears down.
-        manager_.DestroyAllSessions();
-        g_currentNetwork = nullptr;
-    }
+    // The closing events still reach this object's handlers while it tears down.
     manager_.DestroyAllSessions();
+    if (g_currentNetwork == this) g_currentNetwork = nullptr;
     session_ = nullptr;
     groups_.clear();
     pendingPings_.clear();
@@ -55,6 +54,7 @@ TavNet::~TavNet() {
 int TavNet::PushToLua(lua_State* L) { return LuaBinding<TavNet>::Push(L, this); }
 
 bool TavNet::IsNetworkGame() const {
+    if (roleNetworkGame_) return true;
     if (!localPlayer_) return false;
     return isHost_ ? hosting_ != 0 : joined_ != 0;
 }
@@ -136,6 +136,15 @@ bool TavNet::HostGame(const Core::String& playerName, std::int32_t maximumPlayer
 bool TavNet::JoinGame(const Core::String& playerName, const Network::SocketAddress& hostAddress,
                       const Core::String& password) {
     if (g_currentNetwork != this || !session_ || isHost_ || joined_) return false;
+    // What an earlier refused join left behind goes first, its closing events with it, so that
+    // none of them reaches the player of this join.
+    const bool closedStream = session_->CloseSocket(kClientStreamKey, true);
+    const bool closedDatagram = session_->CloseSocket(kClientDatagramKey, true);
+    if (closedStream || closedDatagram) {
+        std::int32_t delivered = 0, remaining = 0;
+        session_->DeliverMessages(deliveryBudgetMs_, idleLimitMs_, delivered, remaining);
+    }
+    if (localPlayer_) RemovePlayer(localPlayer_.Get());
     if (!session_->CreateSocket(kClientStreamKey, Network::kStreamSocket, Network::SocketAddress(), 0, 0)) return false;
     if (!session_->ConnectWithin(kClientStreamKey, hostAddress, kJoinTimeLimitMs)) {
         session_->CloseSocket(kClientStreamKey, true);
@@ -157,6 +166,7 @@ bool TavNet::JoinGame(const Core::String& playerName, const Network::SocketAddre
         if (localPlayer_) allPlayers_->RemovePlayerById(localPlayer_->GetIdValue());
         localPlayer_.Release();
         session_->CloseSocket(kClientStreamKey, false);
+        session_->CloseSocket(kClientDatagramKey, false);
         return false;
     };
     NetworkFile request;
@@ -174,6 +184,7 @@ bool TavNet::JoinGame(const Core::String& playerName, const Network::SocketAddre
     Network::Tav_Session::FreeMessageList(frames);
     if (!joined_) {
         session_->CloseSocket(kClientStreamKey, false);
+        session_->CloseSocket(kClientDatagramKey, false);
         return false;
     }
     session_->SetSocketFlags(kClientStreamKey, Network::ThreadReceives);

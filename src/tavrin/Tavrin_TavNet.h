@@ -118,7 +118,12 @@ public:
     void ResetRemoteKeyboards();
 
     bool IsNetworkGame() const;
-    bool IsServer() const { return isHost_ != 0; }
+    bool IsServer() const { return isHost_ != 0 || roleServer_ != 0; }
+    // Lets tests of game objects take a peer's role without a session; (false, false) ends it.
+    void SetSessionRole(bool networkGame, bool server) {
+        roleNetworkGame_ = networkGame ? 1 : 0;
+        roleServer_ = networkGame && server ? 1 : 0;
+    }
     bool IsHosting() const { return hosting_ != 0; }
     bool IsJoined() const { return joined_ != 0; }
     bool HasSession() const { return session_ != nullptr; }
@@ -209,6 +214,10 @@ public:
     int LuaGetBroadcastTimeOut(lua_State* L);
 
 private:
+    // The handler harness sets up a peer's state without sockets.
+    friend struct TavNetTestAccess;
+    static void MakeCurrent(TavNet* network);
+
     struct PendingPing {
         std::int32_t playerId;
         double sentMs;
@@ -233,8 +242,15 @@ private:
     void OnClientFrame(const Network::NetMessage& message);
     void OnClientEvent(const Network::NetMessage& message);
     bool FromHost(const Network::NetMessage& message) const;
-    // Clones the base, loads the record and adds the copy; false when the entry must stop the read.
-    bool CreateRemoteObject(NetworkFile& in);
+    // One entry of messages 7 and 13: the copy of a registered base, loaded from the host's record.
+    struct RemoteEntry {
+        std::int32_t layerIndex = 0;
+        Core::RefPtr<GameObject> copy;
+    };
+    enum class EntryRead { kRead, kUnknownBase, kBroken };
+    EntryRead ReadRemoteObject(NetworkFile& in, RemoteEntry& entry);
+    // Adds the copy to its layer of the current level; nothing for a foreign index or a known identity.
+    void AddRemoteObject(const RemoteEntry& entry);
 
     // Objects (Tavrin_TavNetObjects.cpp).
     void SendSyncStates();
@@ -251,6 +267,10 @@ private:
     std::uint8_t isHost_ = 0;
     std::uint8_t hosting_ = 0;
     std::uint8_t joined_ = 0;
+    std::uint8_t roleNetworkGame_ = 0;
+    std::uint8_t roleServer_ = 0;
+    // A client asked for a snapshot of the level it runs.
+    std::uint8_t snapshotRequested_ = 0;
     std::uint16_t broadcastPort_ = 0;
     std::uint16_t gamePort_ = 0;
     std::int32_t broadcastAddressKind_ = 0;

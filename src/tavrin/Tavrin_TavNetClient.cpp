@@ -1,5 +1,8 @@
 // A client's side of the protocol: announcements heard while searching, and, once joined, what
 // the host sends. Frames from anyone but the host are dropped, and so is every malformed frame.
+#include <algorithm>
+#include <vector>
+
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Layer.h"
@@ -33,29 +36,32 @@ bool TavNet::FromHost(const Network::NetMessage& message) const {
     return message.key == kClientDatagramKey && message.address.Equals(hostAddress_);
 }
 
-bool TavNet::CreateRemoteObject(NetworkFile& in) {
-    std::int32_t layerIndex = 0;
+TavNet::EntryRead TavNet::ReadRemoteObject(NetworkFile& in, RemoteEntry& entry) {
     Core::String baseName;
-    if (!in.ReadI32(layerIndex) || !ReadNetworkString(in, baseName)) return false;
+    if (!in.ReadI32(entry.layerIndex) || !ReadNetworkString(in, baseName)) return EntryRead::kBroken;
     GameObject* base = FindBaseNetObject(baseName);
-    if (!base) return false;   // its record cannot be skipped
+    if (!base) return EntryRead::kUnknownBase;   // its record cannot be skipped
     Core::RefPtr<Core::Object> made(base->Clone());
-    Core::RefPtr<GameObject> copy(dynamic_cast<GameObject*>(made.Get()));
-    if (!copy) return false;
-    copy->NetworkLoad(in);
-    if (in.Fail()) return false;
-    copy->SetNetworkBaseName(base->GetNetworkBaseName());
+    entry.copy = dynamic_cast<GameObject*>(made.Get());
+    if (!entry.copy) return EntryRead::kUnknownBase;
+    entry.copy->NetworkLoad(in);
+    if (in.Fail()) return EntryRead::kBroken;
+    entry.copy->SetNetworkBaseName(base->GetNetworkBaseName());
+    return EntryRead::kRead;
+}
+
+void TavNet::AddRemoteObject(const RemoteEntry& entry) {
+    GameObject* copy = entry.copy.Get();
     const Core::RefPtr<NetObjectID>& identity = copy->GetNetworkIdentity();
     // A record without an identity, or one naming an object this client holds already, adds nothing.
-    if (!identity || FindNetObject(identity->GetOwnerId(), identity->GetObjectNumber())) return true;
-    if (static_cast<std::int32_t>(netObjects_.size()) >= kMaxNetworkObjects) return true;
+    if (!identity || FindNetObject(identity->GetOwnerId(), identity->GetObjectNumber())) return;
+    if (static_cast<std::int32_t>(netObjects_.size()) >= kMaxNetworkObjects) return;
     Game* game = Game::GetInstance();
     Level* level = game ? game->GetCurrentLevelValue() : nullptr;
-    if (!level || layerIndex < 0 || static_cast<std::uint32_t>(layerIndex) >= level->GetLayerCount()) return true;
-    Layer* layer = level->GetLayerValue(static_cast<std::uint32_t>(layerIndex));
-    if (!layer || !layer->AddGameObjectValue(copy.Get())) return true;
-    netObjects_.push_back(copy);
-    return true;
+    if (!level || entry.layerIndex < 0 || static_cast<std::uint32_t>(entry.layerIndex) >= level->GetLayerCount()) return;
+    Layer* layer = level->GetLayerValue(static_cast<std::uint32_t>(entry.layerIndex));
+    if (!layer || !layer->AddGameObjectValue(copy)) return;
+    netObjects_.push_back(entry.copy);
 }
 
 void TavNet::OnClientFrame(const Network::NetMessage& message) {
@@ -79,6 +85,7 @@ void TavNet::OnClientFrame(const Network::NetMessage& message) {
         Emit(TAV_NEW NetDataMessage(3, 0, 0, message.payload, nullptr));
         if (answer >= 0 && localPlayer_) {
             joined_ = 1;
+            snapshotRequested_ = 0;
             if (session_) session_->CloseBroadcastListener(false);
             localPlayer_->SetIdValue(answer);
         }
@@ -102,9 +109,11 @@ void TavNet::OnClientFrame(const Network::NetMessage& message) {
         RemovePlayer(player.Get());
         return;
     }
-    case kObjectCreated:
-        if (localPlayer_->HasSnapshot()) CreateRemoteObject(in);
+    case kObjectCreated: {
+        RemoteEntry entry;
+        if (localPlayer_->HasSnapshot() && ReadRemoteObject(in, entry) == EntryRead::kRead) AddRemoteObject(entry);
         return;
+    }
     case kObjectRemoved: {
         std::int32_t ownerId = 0, number = 0;
         in.ReadI32(ownerId);
@@ -156,19 +165,37 @@ void TavNet::OnClientFrame(const Network::NetMessage& message) {
         if (!ReadTerminatedString(in, name)) return;
         Game* game = Game::GetInstance();
         Level* level = game ? game->GetCurrentLevelValue() : nullptr;
-        if (game && level && level->GetNameValue() != name) game->NetworkGoToLevel(name);
+        if (!game || !level) return;
+        if (level->GetNameValue() != name) {
+            game->NetworkGoToLevel(name);
+        } else if (!localPlayer_->HasSnapshot() && !snapshotRequested_) {
+            // Joined while the host runs this very level: no switch will ask for the objects.
+            snapshotRequested_ = 1;
+            NetworkFile request;
+            request.WriteI32(localPlayer_->GetIdValue());
+            SendToPlayer(kSnapshotRequest, request.GetData(), static_cast<std::int32_t>(request.GetSize()), nullptr, true);
+        }
         return;
     }
     case kSnapshot: {
         std::int32_t count = 0;
         if (!in.ReadI32(count) || count < 0) return;
-        RemoveAllNetObjects();
         // Every entry holds at least its layer index and its name's length.
-        const std::uint64_t possible = in.Remaining() / 8;
-        const std::int32_t entries = static_cast<std::int32_t>(
-            std::min<std::uint64_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), possible), kMaxNetworkObjects));
-        for (std::int32_t i = 0; i < entries; ++i)
-            if (!CreateRemoteObject(in)) break;
+        const std::uint64_t entries = static_cast<std::uint64_t>(count);
+        if (entries > in.Remaining() / 8 || entries > static_cast<std::uint64_t>(kMaxNetworkObjects)) return;
+        // Read whole before anything changes: a broken snapshot leaves the copies as they were. An
+        // unknown base ends the read, keeping the entries before it.
+        std::vector<RemoteEntry> read;
+        for (std::uint64_t i = 0; i < entries; ++i) {
+            RemoteEntry entry;
+            const EntryRead result = ReadRemoteObject(in, entry);
+            if (result == EntryRead::kBroken) return;
+            if (result == EntryRead::kUnknownBase) break;
+            read.push_back(entry);
+        }
+        if (read.size() == entries && in.Remaining() != 0) return;
+        RemoveAllNetObjects();
+        for (const RemoteEntry& entry : read) AddRemoteObject(entry);
         localPlayer_->SetSnapshotReceived();
         return;
     }

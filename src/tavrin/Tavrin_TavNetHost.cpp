@@ -47,6 +47,7 @@ TavPlayer* TavNet::VerifiedSender(const Network::NetMessage& message, std::int32
 }
 
 void TavNet::AnswerJoin(const Network::NetMessage& message, std::int32_t answer) {
+    if (!session_) return;
     NetworkFile payload;
     payload.WriteI32(answer);
     session_->Send(message.key, kJoinAnswer, payload.GetData(), static_cast<std::int32_t>(payload.GetSize()),

@@ -50,7 +50,7 @@ bool TavNet::AddNetObject(GameObject* object, std::uint32_t layerIndex, void* ow
 
 bool TavNet::RemoveNetObject(GameObject* object) {
     if (!object || !IsNetworkGame() || !object->GetNetworkIdentity()) return false;
-    if (!isHost_) return false;
+    if (!IsServer()) return false;
     NetworkFile payload;
     payload.WriteI32(object->GetNetworkIdentity()->GetOwnerId());
     payload.WriteI32(object->GetNetworkIdentity()->GetObjectNumber());
@@ -167,6 +167,7 @@ void TavNet::OnLevelStarted() {
     if (!IsNetworkGame()) return;
     DropObjectsOfEndedLevel();
     if (isHost_ || !localPlayer_) return;
+    snapshotRequested_ = 1;
     NetworkFile payload;
     payload.WriteI32(localPlayer_->GetIdValue());
     SendToPlayer(kSnapshotRequest, payload.GetData(), static_cast<std::int32_t>(payload.GetSize()), nullptr, true);

@@ -107,13 +107,34 @@ TEST_F(ObjectScripts, APeerMayOnlyNameAnExistingScriptInTheScriptsFolder) {
         std::vector<std::uint8_t> bytes(record.GetData(), record.GetData() + record.GetSize());
         bytes.back() = 1;   // the script-loaded byte
         Core::MemoryFile in(bytes.data(), bytes.size());
+        // The copy is a clone of the receiver's own template, which names the same script.
         Core::RefPtr<GameObject> copy(TAV_NEW GameObject());
+        copy->SetScriptNameValue(c.name);
         copy->NetworkLoad(in);
         EXPECT_EQ(copy->GetScriptEngine() != nullptr, c.loads);
         EXPECT_EQ(copy->IsScriptLoaded(), c.loads);
         if (c.loads) {
             EXPECT_EQ(Global(*copy, "networkLoaded"), 1.0);
         }
+    }
+}
+
+TEST_F(ObjectScripts, APeerCannotNameAnotherScriptThanTheCopysOwn) {
+    Core::RefPtr<GameObject> sender(TAV_NEW GameObject());
+    sender->SetScriptEnabledValue(true);
+    sender->SetScriptNameValue("Counter.lua");
+    Core::MemoryFile record;
+    sender->NetworkSave(record);
+    std::vector<std::uint8_t> bytes(record.GetData(), record.GetData() + record.GetSize());
+    bytes.back() = 1;   // the script-loaded byte
+    for (const char* own : {"", "Other.lua"}) {
+        SCOPED_TRACE(own);
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        Core::RefPtr<GameObject> copy(TAV_NEW GameObject());
+        copy->SetScriptNameValue(own);
+        copy->NetworkLoad(in);
+        EXPECT_EQ(copy->GetScriptEngine(), nullptr);
+        EXPECT_FALSE(copy->IsScriptLoaded());
     }
 }
 

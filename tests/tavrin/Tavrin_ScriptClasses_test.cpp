@@ -332,6 +332,7 @@ TEST_F(ScriptClasses, TheValueRecordTravelsThroughTheNetworkHooks) {
 
     Core::MemoryFile in(record.GetData(), record.GetSize());
     Core::RefPtr<RecordObject> copy(TAV_NEW RecordObject());
+    copy->SetScriptNameValue("Record.lua");   // as the receiver's template names it
     copy->NetworkLoad(in);
     ASSERT_NE(copy->GetScriptEngine(), nullptr);
     EXPECT_EQ(in.Remaining(), 0u);

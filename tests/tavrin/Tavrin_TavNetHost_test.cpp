@@ -219,6 +219,24 @@ TEST_F(HostTable, APrivateTextFromAClientReachesItsAddresseeAlone) {
     EXPECT_EQ(texts_.size(), 1u);
 }
 
+TEST_F(HostTable, ATextToEveryoneReachesTheOtherClientsAndTheHostButNotItsSender) {
+    StartHost();
+    RawPeer first, second;
+    const std::int32_t firstId = Join(first, "First");
+    ASSERT_GT(Join(second, "Second"), 0);
+    Bytes text;
+    PutI32(text, firstId);
+    PutI32(text, kAllPlayersGroupId);
+    PutText(text, "to all");
+    first.SendDatagram(kText, text, hostPort_);
+    ReceivedFrame relayed;
+    ASSERT_TRUE(Pump([&] { return second.Take(second.Stream(), kText, relayed); }));
+    EXPECT_EQ(relayed.payload, text);   // relayed unchanged
+    EXPECT_EQ(texts_, (std::vector<std::string>{std::to_string(firstId) + ":to all"}));
+    // The sender, a member of the group, gets it back and its game ignores it.
+    EXPECT_TRUE(Pump([&] { return first.Take(first.Stream(), kText, relayed); }));
+}
+
 TEST_F(HostTable, AClientRemovesOnlyTheObjectsItOwns) {
     StartHost();
     RawPeer client;
