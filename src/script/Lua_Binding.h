@@ -174,10 +174,6 @@ public:
         return Push(L, const_cast<T*>(&value));
     }
 
-    // Pushes an object that a script method has just made and nothing holds yet (a clone) the way
-    // `new` pushes what it makes: the value owns it where values own what scripts make.
-    static int PushMade(lua_State* L, T* object);
-
     // The object at `index`, or null unless it is a live object of exactly this class.
     static T* To(lua_State* L, int index);
     // The object of a method argument at `index`; raises a Lua error unless it is one.
@@ -399,15 +395,6 @@ int LuaBinding<T>::Push(lua_State* L, T* object) {
     } else {
         return Wrap(L, object, false, false);
     }
-}
-
-template <class T>
-int LuaBinding<T>::PushMade(lua_State* L, T* object) {
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return Wrap(L, object, true, kScheme != LuaValueScheme::kTracked || kLuaOwnsNew<T>);
 }
 
 template <class T>

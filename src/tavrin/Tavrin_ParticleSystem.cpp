@@ -24,6 +24,9 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kWarmUpStep = 0.01f;
+// A script's warm-up runs inside one frame; past a minute of simulated time every system has long
+// reached its steady state (or finished), and a larger number would only stall the game.
+constexpr float kMaxWarmUpSeconds = 60.0f;
 const Math::Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 // Keeps the length and adds `degrees` to the direction.
@@ -325,8 +328,8 @@ void ParticleSystem::UpdateParticleRecord(std::int32_t index) {
 
 void ParticleSystem::WarmUpValue(float seconds) {
     if (!(seconds > 0.0f)) return;
-    const float steps = seconds * 100.0f;
-    const int n = steps >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(steps);
+    const float steps = std::min(seconds, kMaxWarmUpSeconds) * 100.0f;
+    const int n = static_cast<int>(steps);
     for (int i = 0; i < n; ++i) Tick(kWarmUpStep);
 }
 

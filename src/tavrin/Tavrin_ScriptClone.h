@@ -24,7 +24,7 @@ int CloneForScript(T& self, lua_State* L) {
         lua_setfield(thread, LUA_GLOBALSINDEX, "self");
         if (source) script->RunChunkOf(*source);
     }
-    return LuaBinding<T>::PushMade(L, copy);
+    return LuaBinding<T>::PushFresh(L, copy);
 }
 
 }  // namespace Tavrin

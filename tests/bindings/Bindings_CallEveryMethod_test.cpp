@@ -112,37 +112,56 @@ void FreeMade(lua_State* L) {
     lua_setglobal(L, "Made");
 }
 
+// One running game for the whole suite: starting a game per class would cost more than the calls.
 class CallEveryMethod : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
+        boxes_ = std::make_unique<LuaTest::MessageBoxCapture>();
         runner_ = std::make_unique<Tavrin::testing::GameRunner>();
         runner_->RunFrame();
-        ASSERT_NE(runner_->GetLevel(), nullptr);
+        if (!runner_->GetLevel()) return;
         layer_ = Core::RefPtr<Tavrin::Layer>(TAV_NEW Tavrin::Layer(0.0f));
-        ASSERT_TRUE(runner_->GetLevel()->AddLayerValue(layer_));
+        runner_->GetLevel()->AddLayerValue(layer_);
         L = GetMainLuaState();
-        ASSERT_EQ(LuaTest::RunFileInMain(LuaTest::LibraryScript()), "");
+        ready_ = LuaTest::RunFileInMain(LuaTest::LibraryScript()).empty();
         Bindings::RegisterEngineScriptClasses(L);
         LuaBinding<Tavrin::Layer>::Push(L, layer_.Get());
         lua_setglobal(L, "layer");
-        ASSERT_EQ(LuaTest::RunLua(L, kMakers), "");
-        ASSERT_EQ(LuaTest::RunFileInMain(LuaTest::SourceDir() + "/tests/bindings/scripts/CallEveryMethod.lua"), "");
+        ready_ = ready_ && LuaTest::RunLua(L, kMakers).empty() &&
+                 LuaTest::RunFileInMain(LuaTest::SourceDir() + "/tests/bindings/scripts/CallEveryMethod.lua").empty();
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         if (L) {
             FreeMade(L);
             lua_settop(L, 0);
             lua_gc(L, LUA_GCCOLLECT, 0);
         }
+        L = nullptr;
         layer_.Release();
         runner_.reset();
+        boxes_.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(ready_) << "the game, the classes and the calling script"; }
+    void TearDown() override {
+        // What this class's calls made and nothing took is freed before the next class runs.
+        FreeMade(L);
+        lua_settop(L, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        runner_->RunFrames(2);
     }
 
-    LuaTest::MessageBoxCapture boxes_;
-    std::unique_ptr<Tavrin::testing::GameRunner> runner_;
-    Core::RefPtr<Tavrin::Layer> layer_;
-    lua_State* L = nullptr;
+    static std::unique_ptr<LuaTest::MessageBoxCapture> boxes_;
+    static std::unique_ptr<Tavrin::testing::GameRunner> runner_;
+    static Core::RefPtr<Tavrin::Layer> layer_;
+    static lua_State* L;
+    static bool ready_;
 };
+
+std::unique_ptr<LuaTest::MessageBoxCapture> CallEveryMethod::boxes_;
+std::unique_ptr<Tavrin::testing::GameRunner> CallEveryMethod::runner_;
+Core::RefPtr<Tavrin::Layer> CallEveryMethod::layer_;
+lua_State* CallEveryMethod::L = nullptr;
+bool CallEveryMethod::ready_ = false;
 
 TEST_P(CallEveryMethod, RaisesOrReturnsAndTheGameRunsOn) {
     const char* name = GetParam();
@@ -150,7 +169,7 @@ TEST_P(CallEveryMethod, RaisesOrReturnsAndTheGameRunsOn) {
     const bool built = lua_istable(L, -1);
     lua_pop(L, 1);
     if (!built) GTEST_SKIP() << name << " is not built on this branch";
-    EXPECT_EQ(LuaTest::RunLua(L, std::string("CallEveryMethod('") + name + "')"), "");
+    EXPECT_EQ(LuaTest::RunLua(L, std::string("Calls, Raised, Made = 0, 0, {} CallEveryMethod('") + name + "')"), "");
     runner_->RunFrames(2);
     EXPECT_EQ(LuaTest::RunLua(L, "assert(Calls == 0 or Raised > 0, Calls .. ' calls')"), "");
 }

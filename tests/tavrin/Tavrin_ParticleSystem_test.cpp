@@ -165,6 +165,19 @@ TEST_F(Particles, WarmUpRunsWholeTicksOfTenMilliseconds) {
     }
 }
 
+TEST_F(Particles, AWarmUpFromAScriptStopsAfterAMinuteOfSimulatedTime) {
+    // 1e30 seconds (or infinity) would be more ticks than the game could ever run in one frame;
+    // the warm-up stops at 6,000 ticks, by which all twenty particles (100 s lives) are born.
+    for (const char* seconds : {"1e30", "1/0", "2^31"}) {
+        Core::RefPtr<ParticleSystem> system = Make(20, 100.0f, 100.0f);
+        system->PushToLua(L_);
+        lua_setglobal(L_, "system");
+        ASSERT_EQ(Run(std::string("system:WarmUp(") + seconds + ")"), "") << seconds;
+        EXPECT_EQ(Alive(*system), 20) << seconds;
+        ASSERT_EQ(Run("system = nil"), "");
+    }
+}
+
 // --- motion ---
 
 TEST_F(Particles, FacingTheMotionTurnsAParticleTowardGravityAsItFalls) {
