@@ -8,6 +8,7 @@
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_ObjectFunction.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
 
 namespace Tavrin {
@@ -16,58 +17,12 @@ namespace {
 
 using namespace LuaMethodArgs;
 
-// The most results a script may ask ObjectFunction for; Lua's own C stack limit lies above it.
-constexpr int kMaxObjectFunctionResults = 200;
-
 }  // namespace
 
 int Level::PushToLua(lua_State* L) { return LuaBinding<Level>::Push(L, this); }
 
-// Calls a global function of the level script with the arguments after the first two and copies
-// its `n` results back; a script parked in a wait, or without a thread, answers nothing.
-int Level::LuaObjectFunction(lua_State* L) {
-    if (!Has(L, 1)) return 0;
-    const Core::String name = Text(L, 1);
-    int wanted = Has(L, 2) && lua_isnumber(L, 2) ? LuaNumberToInt(lua_tonumber(L, 2)) : 0;
-    wanted = std::max(0, std::min(wanted, kMaxObjectFunctionResults));
-    lua_State* thread = script_ ? script_->GetThread() : nullptr;
-    if (!thread || lua_status(thread) != 0) return 0;
-    const int top = lua_gettop(L);
-    const int arguments = top > 2 ? top - 2 : 0;
-
-    if (thread == L) {
-        if (!lua_checkstack(L, arguments + wanted + LUA_MINSTACK)) return 0;
-        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
-        for (int index = 3; index <= top; ++index) lua_pushvalue(L, index);
-        if (lua_pcall(L, arguments, wanted, 0) != 0) {
-            ReportScriptError(name.c_str(), lua_tostring(L, -1));
-            lua_settop(L, top);
-            return 0;
-        }
-        return wanted;
-    }
-
-    const int base = lua_gettop(thread);
-    if (!lua_checkstack(thread, arguments + wanted + LUA_MINSTACK)) return 0;
-    lua_getfield(thread, LUA_GLOBALSINDEX, name.c_str());
-    int carried = 0;
-    for (int index = 3; index <= top; ++index)
-        if (LuaCopyValue(L, index, thread) != LuaCopyResult::kLeftOut) ++carried;
-    if (lua_pcall(thread, carried, wanted, 0) != 0) {
-        ReportScriptError(name.c_str(), lua_tostring(thread, -1));
-        lua_settop(thread, base);
-        return 0;
-    }
-    if (!lua_checkstack(L, wanted + LUA_MINSTACK)) {
-        lua_settop(thread, base);
-        return 0;
-    }
-    int pushed = 0;
-    for (int index = base + 1; index <= base + wanted; ++index)
-        if (LuaCopyValue(thread, index, L) != LuaCopyResult::kLeftOut) ++pushed;
-    lua_settop(thread, base);
-    return pushed;
-}
+// Calls a global function of the level script, as "ObjectFunction" does for a game object.
+int Level::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, script_ ? script_->GetThread() : nullptr); }
 
 int Level::LuaAddManagedObject(lua_State* L) {
     if (!Has(L, 2)) return 0;
