@@ -110,7 +110,8 @@ protected:
         if (kind == "TileMap") return KeptCount<Tavrin::TileMap>(TableRule::kObjectMethods) + 3;
         if (kind == "Sound") return KeptCount<Tavrin::Sound>(TableRule::kObjectMethods) + 3;
         if (kind == "Form") return KeptCount<GUI::Form>(TableRule::kFormSetName) + 3;
-        return 3;   // the level kind until the framework's level has a table
+        if (kind == "Level") return KeptCount<Tavrin::Level>(TableRule::kObjectMethods) + 3;
+        return -1;
     }
 
     lua_State* L = nullptr;
@@ -294,6 +295,7 @@ TEST_F(GameClasses, ScriptsCannotMakeASecondGame) {
     EXPECT_EQ(Run(R"(
         assert(MyGame.className == 'MyGame')
         assert(type(MyGame.ObjectFunction) == 'function' and type(MyGame.RegisterFunction) == 'function')
+        assert(type(MyGame.GetTitle) == 'function' and type(MyGame.AddManagedObject) == 'function')
         assert(rawequal(MyGame.new, getmetatable(MyGame).__call))
     )"),
               "");
@@ -389,6 +391,48 @@ TEST_F(GameClasses, FieldsHoldTheirStartValuesFromEveryConstructor) {
     Core::RefPtr<Core::Object> timer(Core::CreateObjectByName("timerClass"));
     EXPECT_FALSE(static_cast<Quorrin::timerClass*>(timer.Get())->coolingDown);
     EXPECT_EQ(static_cast<Quorrin::timerClass*>(timer.Get())->coolCount, 0);
+}
+
+TEST(MyGameScripts, TheRunningGameIsAMyGameValueWithTheGamesMethods) {
+    using Tavrin::testing::FunctionLevelFactory;
+    using Tavrin::testing::RunnerLevel;
+    Tavrin::testing::GameRunner runner([](const Engine::ApplicationSettings& settings) {
+        Core::RefPtr<Tavrin::LevelFactory> factory(TAV_NEW FunctionLevelFactory(
+            1, [](std::uint32_t) { return Core::RefPtr<Tavrin::Level>(TAV_NEW RunnerLevel()); }));
+        return Core::RefPtr<Tavrin::Game>(TAV_NEW Quorrin::MyGame(factory, settings, 0));
+    });
+    runner.RunFrame();
+    lua_State* L = GetMainLuaState();
+    Bindings::RegisterEngineScriptClasses(L);
+    Quorrin::RegisterGameScriptClasses(L);
+    runner.GetGame().PushToLua(L);
+    lua_setglobal(L, "game");
+    runner.GetGame().PushToLua(L);
+    lua_setglobal(L, "again");
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        assert(tostring(game) == 'MyGame' and getmetatable(game) == MyGame and game.className == 'MyGame')
+        assert(game ~= again, 'two values of one game')
+        game:SetTitle('Quorrin')
+        assert(again:GetTitle() == 'Quorrin')
+        assert(select('#', game:ObjectFunction()) == 0)
+        game:RegisterFunction('Wave')
+        assert(select('#', again:Wave(1)) == 0)
+        game.paused = true
+        assert(game.paused == nil and game.NoSuchKey == nil)
+        local ok, message = pcall(MyGame.GetTitle, 5)
+        assert(not ok and message:find('MyGame expected'), message)
+        ok, message = pcall(MyGame.GetTitle)
+        assert(not ok and message:find('MyGame expected'), message)
+        assert(not pcall(MyGame))
+    )"),
+              "");
+    EXPECT_FALSE(runner.GetGameAs<Quorrin::MyGame>().paused);
+    EXPECT_STREQ(runner.GetGame().GetTitleValue().c_str(), "Quorrin");
+    lua_pushnil(L);
+    lua_setglobal(L, "game");
+    lua_pushnil(L);
+    lua_setglobal(L, "again");
+    lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
 }  // namespace
