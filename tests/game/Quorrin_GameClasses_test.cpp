@@ -277,6 +277,17 @@ TEST_F(GameClasses, UnknownKeysReadNilAndAssignmentsAreDropped) {
     for (int index = 1; index <= 7; ++index) EXPECT_TRUE(lua_toboolean(L, index)) << index;
 }
 
+TEST_F(GameClasses, TheFormIsAControlTheHudTakes) {
+    ASSERT_EQ(Run(R"(
+        local form = MyForm0()
+        form:SetName('options')
+        HUD.Get():AddForm(form)
+        return tostring(HUD.Get():GetForm('options')) == 'MyForm0'
+    )"),
+              "");
+    EXPECT_TRUE(lua_toboolean(L, 1));
+}
+
 TEST_F(GameClasses, NewWithNothingOnTheStackIsAScriptError) {
     for (const char* code : {"ArrowClass.new()", "PlayerClass.new()", "timerClass.new()", "SoundClass.new()", "CameraClass.new()",
                              "Main_Class.new()", "MyForm0.new()"}) {

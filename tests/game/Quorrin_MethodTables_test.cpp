@@ -87,6 +87,11 @@ const Names kTileMap =
 const Names kSound = Join(kCommon, {"GetFileName", "Play", "Stop", "Pause", "Rewind", "IsPlaying", "SetVolume",
                                     "GetVolume", "SetPitch", "GetPitch", "SetIntensity", "GetIntensity", "SetLooping",
                                     "GetLooping"});
+const Names kLevel = {"SetName",        "GetName",           "AddLayer",           "GetLayersCount",
+                      "GetLayer",       "AddViewport",       "RemoveViewport",     "GetViewportsCount",
+                      "GetViewport",    "CreateJukeBox",     "GetJukeBox",         "SetClearBackBuffer",
+                      "GetClearBackBuffer", "SetClearColor", "GetClearColor",      "GetGameObjects",
+                      "GetGameObjectsByName"};
 
 TEST(GameMethodTables, FollowTheirEngineTablesLessTheScriptOnlyNames) {
     using Quorrin::TableRule;
@@ -98,6 +103,7 @@ TEST(GameMethodTables, FollowTheirEngineTablesLessTheScriptOnlyNames) {
     EXPECT_EQ(TableNames<Quorrin::LadderClass>(), KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods));
     EXPECT_EQ(TableNames<Quorrin::Rope3Class>(), KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods));
     EXPECT_EQ(TableNames<Quorrin::SoundClass>(), KeptNames<Tavrin::Sound>(TableRule::kObjectMethods));
+    EXPECT_EQ(TableNames<Quorrin::Main_Class>(), KeptNames<Tavrin::Level>(TableRule::kObjectMethods));
     EXPECT_EQ(TableNames<Quorrin::MyForm0>(), Names{"SetName"});
     EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::ArrowClass>());
     EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::SoundClass>());
@@ -139,12 +145,14 @@ TEST(GameMethodTables, MatchThePublishedListsWhereTheEngineTablesDo) {
         {"camera", TableNames<Quorrin::CameraClass>(), KeptNames<Tavrin::Camera>(TableRule::kObjectMethods), kCamera},
         {"tile map", TableNames<Quorrin::LadderClass>(), KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods), kTileMap},
         {"sound", TableNames<Quorrin::SoundClass>(), KeptNames<Tavrin::Sound>(TableRule::kObjectMethods), kSound},
+        {"level", TableNames<Quorrin::Main_Class>(), KeptNames<Tavrin::Level>(TableRule::kObjectMethods), kLevel},
     };
     ASSERT_EQ(kSprite.size(), 144u);
     ASSERT_EQ(kText.size(), 104u);
     ASSERT_EQ(kCamera.size(), 105u);
     ASSERT_EQ(kTileMap.size(), 114u);
     ASSERT_EQ(kSound.size(), 114u);
+    ASSERT_EQ(kLevel.size(), 17u);
     std::string pending;
     for (const PublishedTable& table : tables) {
         SCOPED_TRACE(table.kind);
