@@ -1,4 +1,5 @@
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_FileCount.h"
 
 #include <climits>
 #include <cmath>
@@ -41,16 +42,6 @@ void WriteVector(Core::File& file, const Math::Vector2D& v) {
 }
 
 bool ReadVector(Core::File& file, Math::Vector2D& v) { return file.ReadF32(v.x) && file.ReadF32(v.y); }
-
-// Counts from a record never exceed what the rest of the file could hold.
-bool ReadCount(Core::File& file, std::int32_t& count) {
-    if (!file.ReadI32(count)) return false;
-    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining()) {
-        file.SetFailed();
-        return false;
-    }
-    return true;
-}
 
 // The Resources folder beside the executable, canonical, with a final separator.
 std::string CanonicalResourcesFolder() {

@@ -1,4 +1,5 @@
 #include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_FileCount.h"
 
 #include <algorithm>
 
@@ -28,16 +29,6 @@ std::string LevelScriptPath(const Core::String& scriptName) {
                                                   "\\Resources\\Scripts");
     const std::string joined = Core::JoinContained(folder, Core::ToNativePath(std::string(scriptName.c_str())));
     return joined.empty() ? joined : Core::ResolvePath(joined);
-}
-
-// A count read from a file, bounded by what the file still holds.
-bool ReadCount(Core::File& file, std::int32_t& count) {
-    if (!file.ReadI32(count)) return false;
-    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining()) {
-        file.SetFailed();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

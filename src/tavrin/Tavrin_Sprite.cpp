@@ -1,4 +1,5 @@
 #include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_FileCount.h"
 
 #include "tavrin/Tavrin_ScriptClasses.h"
 
@@ -26,20 +27,6 @@
 namespace Tavrin {
 
 TAV_IMPLEMENT_CLASS(Sprite, "Tavrin::Sprite")
-
-namespace {
-
-// Counts from a record never exceed what the rest of the file could hold.
-bool ReadCount(Core::File& file, std::int32_t& count, std::int32_t most) {
-    if (!file.ReadI32(count)) return false;
-    if (count < 0 || count > most || static_cast<std::uint64_t>(count) > file.Remaining()) {
-        file.SetFailed();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 Sprite::Sprite(lua_State* L) : GameObject(L) {
     const int count = lua_gettop(L);
