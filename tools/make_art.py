@@ -1493,7 +1493,7 @@ def sheet_story():
 
 SCREENS = os.path.join(OUT, "Screens")
 # Animations of the sheets above that the screens use, cut into strips of the same name.
-SCREEN_STRIPS = ["buttons", "cursor", "loading", "transition", "quote", "teamlogo", "bg_menu", "controls"]
+SCREEN_STRIPS = ["buttons", "cursor", "loading", "transition", "quote", "teamlogo", "bg_menu", "controls", "story"]
 
 
 def check_box(w, h, ticked):
