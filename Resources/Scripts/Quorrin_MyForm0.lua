@@ -1,10 +1,11 @@
--- The form's three buttons: their words, places and skin, laid out down the form's picture
--- (656 x 680, a caption of 32 above it).
+-- The form's three buttons: their words, places and skin, one above the other in the lower part
+-- of the form's picture. Places count from the bottom-left corner of the client area (the form
+-- is 656 x 680 with a caption of 32 and borders of 8, so the client area is 640 x 640).
 
 local Buttons = {
-    { name = "continue", text = "Continue", y = 420 },
-    { name = "options", text = "Options", y = 490 },
-    { name = "leave", text = "Leave", y = 560 },
+    { name = "continue", text = "Continue", y = 200 },
+    { name = "options", text = "Options", y = 130 },
+    { name = "leave", text = "Leave", y = 60 },
 }
 
 function Initialize_MyForm0(...)
@@ -17,7 +18,7 @@ function Initialize_MyForm0(...)
             button:SetSkin("DefaultButtonSkin")
             button:SetFont("DefaultFont")
             button:SetControlSize({ Width = 240, Height = 48 })
-            button:SetPosition(208, entry.y)
+            button:SetPosition(200, entry.y)
             button:SetVisible(true)
             button:SetEnabled(true)
         end
