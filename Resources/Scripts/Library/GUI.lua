@@ -44,6 +44,8 @@ function GiveBox(sprite, width, height)
     if game and game.AddCollisionAssets then game:AddCollisionAssets(actor) end
     local object = DynamicObject()
     object:AddCollisionData(actor)
+    -- Everything on a screen is in collision group 0, and meets group 0.
+    object:SetCanCollid(0, true)
     sprite:AddCollision(object, ScreenCollisionLayer)
 end
 
