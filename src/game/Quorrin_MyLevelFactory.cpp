@@ -98,22 +98,23 @@ Core::RefPtr<Tavrin::Level> MyLevelFactory::CreateLevel(std::uint32_t index) {
     return level;
 }
 
-std::int32_t MyLevelFactory::GetLevelIndexFromName(const Core::String& name) {
+bool MyLevelFactory::GetLevelIndexFromName(const Core::String& name, std::uint32_t& index) {
     lua_State* L = Thread();
-    if (!L) return -1;
+    if (!L) return false;
     lua_pushstring(L, name.c_str());
-    if (!Call("GetLevelIndexFromName", 1)) return -1;
-    std::int32_t index = -1;
+    if (!Call("GetLevelIndexFromName", 1)) return false;
+    bool known = false;
     if (lua_type(L, -1) == LUA_TNUMBER) {
         const double value = std::trunc(lua_tonumber(L, -1));
         if (value >= 0.0 && value <= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-            index = static_cast<std::int32_t>(value);
+            index = static_cast<std::uint32_t>(value);
+            known = true;
         }
     } else {
         ReportFailure("GetLevelIndexFromName", "did not answer a number");
     }
     lua_pop(L, 1);
-    return index;
+    return known;
 }
 
 void MyLevelFactory::Reset() {

@@ -35,9 +35,11 @@ public:
 
     std::uint32_t GetLevelsCount() override;
     Core::RefPtr<Tavrin::Level> CreateLevel(std::uint32_t index) override;
-    std::int32_t GetLevelIndexFromName(const Core::String& name) override;
     // A fresh script runs the file, then its Reset.
     void Reset() override;
+    // True with the index for a name the script knows (a number from 0 on); an unknown name (-1),
+    // an error or an answer that is not a number is false and leaves `index` alone.
+    bool GetLevelIndexFromName(const Core::String& name, std::uint32_t& index) override;
 
     // A fresh script runs the file, without Reset: after the script host has been restarted (a
     // saved game's load), the factory's old script is gone with the old state. False when the

@@ -40,6 +40,14 @@ protected:
         const std::string path = "\\Resources\\TestScripts\\" + name + ".Lua";
         return Core::RefPtr<MyLevelFactory>(TAV_NEW MyLevelFactory(path.c_str()));
     }
+    // The index the factory answers for a name, or -1 when it answers false (the index it was
+    // given must then stay as it was).
+    static std::int64_t IndexOf(MyLevelFactory& factory, const char* name) {
+        std::uint32_t index = 77;
+        if (factory.GetLevelIndexFromName(name, index)) return index;
+        EXPECT_EQ(index, 77u) << name;
+        return -1;
+    }
     std::vector<std::string> boxes_;
 };
 
@@ -71,14 +79,14 @@ TEST_F(LevelFactoryScripts, AnUnknownNameAFailureOrANonNumberIsNoIndex) {
             if name == "nothing" then return nil end
             return names[name] or -1
         end)");
-    EXPECT_EQ(factory->GetLevelIndexFromName("Main"), 1);
-    EXPECT_EQ(factory->GetLevelIndexFromName("credit"), 12);
-    EXPECT_EQ(factory->GetLevelIndexFromName("main"), -1);
+    EXPECT_EQ(IndexOf(*factory, "Main"), 1);
+    EXPECT_EQ(IndexOf(*factory, "credit"), 12);
+    EXPECT_EQ(IndexOf(*factory, "main"), -1);
     // A raising lookup is a failure, not level 0.
-    EXPECT_EQ(factory->GetLevelIndexFromName("broken"), -1);
-    EXPECT_EQ(factory->GetLevelIndexFromName("text"), -1);
-    EXPECT_EQ(factory->GetLevelIndexFromName("nothing"), -1);
-    EXPECT_EQ(factory->GetLevelIndexFromName("half"), 2);
+    EXPECT_EQ(IndexOf(*factory, "broken"), -1);
+    EXPECT_EQ(IndexOf(*factory, "text"), -1);
+    EXPECT_EQ(IndexOf(*factory, "nothing"), -1);
+    EXPECT_EQ(IndexOf(*factory, "half"), 2);
     // The script's stack stays as it was.
     EXPECT_EQ(lua_gettop(factory->GetScript()->GetThread()), 0);
 }
@@ -127,16 +135,16 @@ TEST_F(LevelFactoryScripts, AMissingFileIsReportedAndAnswersNothing) {
     EXPECT_EQ(boxes_[0], "Script Error");
     EXPECT_EQ(factory->GetLevelsCount(), 0u);
     EXPECT_FALSE(factory->CreateLevel(0));
-    EXPECT_EQ(factory->GetLevelIndexFromName("Main"), -1);
+    EXPECT_EQ(IndexOf(*factory, "Main"), -1);
 }
 
 TEST_F(LevelFactoryScripts, AReloadAfterTheScriptHostRestartedAnswersAgain) {
     Core::RefPtr<MyLevelFactory> factory = Factory("function GetLevelIndexFromName(name) return 4 end");
     ShutdownScripting();
-    EXPECT_EQ(factory->GetLevelIndexFromName("x"), -1);
+    EXPECT_EQ(IndexOf(*factory, "x"), -1);
     InitScripting();
     ASSERT_TRUE(factory->Reload());
-    EXPECT_EQ(factory->GetLevelIndexFromName("x"), 4);
+    EXPECT_EQ(IndexOf(*factory, "x"), 4);
 }
 
 // The shipped script: the whole level order, and the names the menus and screens ask for.
@@ -150,7 +158,7 @@ TEST_F(LevelFactoryScripts, TheShippedOrder) {
         {"quote4", 10}, {"level5", 11}, {"credit", 12}, {"tutorial", 13}, {"option", 14},
         {"main", -1},  {"", -1},
     };
-    for (const auto& [name, index] : names) EXPECT_EQ(factory->GetLevelIndexFromName(name), index) << name;
+    for (const auto& [name, index] : names) EXPECT_EQ(IndexOf(*factory, name), index) << name;
     EXPECT_FALSE(factory->CreateLevel(15));
 }
 
