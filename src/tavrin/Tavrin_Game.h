@@ -92,6 +92,10 @@ public:
     void Load(Core::File& file) override { LoadState(file); }
     void SaveState(Core::File& file);
     void LoadState(Core::File& file);
+    // Whether the record would load whole: it is read into fresh objects that are thrown away,
+    // and nothing of the running game changes. A game that must prepare itself for a load (a
+    // fresh script state) asks this first.
+    bool CheckSavedGame(Core::File& file);
 
     // The game made with the three-argument constructor, or null.
     static Game* GetInstance();

@@ -204,6 +204,13 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
     return kLoadRefused;
 }
 
+bool Game::CheckSavedGame(Core::File& file) {
+    SavedGameRead read;
+    const bool whole = ReadSavedGame(file, read);
+    UndoSavedGameRead(read);
+    return whole;
+}
+
 void Game::LoadState(Core::File& file) {
     SavedGameRead read;
     if (ReadSavedGame(file, read)) CommitSavedGameRead(read);

@@ -109,6 +109,22 @@ TEST_F(LevelFactoryScripts, OnlyALevelIsTakenAsALevel) {
     EXPECT_EQ(lua_gettop(factory->GetScript()->GetThread()), 0);
 }
 
+TEST_F(LevelFactoryScripts, ALevelTheScriptMadeIsTheLevel) {
+    LuaBinding<Tavrin::Level>::Register(GetMainLuaState());
+    Core::RefPtr<MyLevelFactory> factory = Factory(R"(
+        function CreateLevel(index)
+            local level = Level()
+            level:SetName("made" .. index)
+            return level
+        end)");
+    Core::RefPtr<Tavrin::Level> level = factory->CreateLevel(3);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->GetNameValue(), "made3");
+    // The script's value is gone with the collection; the factory's reference keeps the level.
+    lua_gc(GetMainLuaState(), LUA_GCCOLLECT, 0);
+    EXPECT_EQ(level->GetNameValue(), "made3");
+}
+
 TEST_F(LevelFactoryScripts, ResetRunsTheFileAfreshThenItsReset) {
     Core::RefPtr<MyLevelFactory> factory = Factory(R"(
         calls = 0
