@@ -72,13 +72,22 @@ function PlaceCursor(layer)
     return PlaceSprite(layer, CursorClass, "cursor", "cursor", 1, 0, 0, { 4, 4 })
 end
 
--- A line of text in the default font.
-function PlaceText(layer, class, name, words, x, y)
-    local text = class(words, "DefaultFont")
+-- The screens' fonts: the story's words in a serif of 30 pixels (made by tools/make_font from
+-- DejaVu Serif), and the GUI's own.
+StoryFont, StoryCharWidth = "Resources\\Fonts\\StoryFont\\StoryFont", 16.5
+
+-- A line of text whose left end stands at (x, y); the story's font unless `font` says otherwise.
+function PlaceText(layer, class, name, words, x, y, font)
+    local text = class(words, font or StoryFont)
     text:SetName(name)
     text:SetPosition(CreatePoint(x, y))
     layer:AddGameObject(text)
     return text
+end
+
+-- The same line centred on x, by the font's average width.
+function PlaceCentredText(layer, class, name, words, x, y)
+    return PlaceText(layer, class, name, words, x - string.len(words) * StoryCharWidth / 2, y)
 end
 
 -- The pause menu of a chapter: the PauseClass object "menu" is its background and shows its

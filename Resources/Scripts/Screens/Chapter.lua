@@ -16,8 +16,8 @@ function Constructor()
     local background = Sprite(picture)
     background:SetName("background")
     layers[1]:AddGameObject(background)
-    PlaceText(layers[2], Text, "chapter", entry.words, 0, 60)
-    PlaceText(layers[2], ClickAnyKey, "click", "Press Enter to go on", 0, -60)
+    PlaceCentredText(layers[2], Text, "chapter", entry.words, 0, 60)
+    PlaceCentredText(layers[2], ClickAnyKey, "click", "Press Enter to go on", 0, -60)
     BuildPauseMenu(layers[3], layers[4], layers[5])
 end
 

@@ -12,15 +12,16 @@ function Constructor()
         y = y - 80
     end
 
-    PlaceSprite(panels, Sprite, "creditscreen", "creditscreen", 1, 250, 10)
-    PlaceSprite(panels, Sprite, "tutorialscreen", "tutorialscreen", 1, 250, 10)
-    PlaceSprite(panels, Sprite, "bgoption", "bgoption", 1, 250, 10)
+    local panelX, panelY = 250, -20
+    PlaceSprite(panels, Sprite, "creditscreen", "creditscreen", 1, panelX, panelY)
+    PlaceSprite(panels, Sprite, "tutorialscreen", "tutorialscreen", 1, panelX, panelY)
+    PlaceSprite(panels, Sprite, "bgoption", "bgoption", 1, panelX, panelY)
     PlaceSprite(panels, Sprite, "confirmation", "confirm_quit", 1, 0, 0)
 
-    PlaceButton(controls, Sprite, "back", "button_back", 250, -160)
+    PlaceButton(controls, Sprite, "back", "button_back", panelX, panelY - 170)
     -- The check marks lie over the empty boxes of the options panel (see make_art.py).
-    PlaceSprite(controls, Sprite, "isfull", "checkmark", 1, 250 + 170, 10 + 80, { 44, 44 })
-    PlaceSprite(controls, Sprite, "ismute", "checkmark", 1, 250 + 170, 10, { 44, 44 })
+    PlaceSprite(controls, Sprite, "isfull", "checkmark", 1, panelX + 170, panelY + 80, { 44, 44 })
+    PlaceSprite(controls, Sprite, "ismute", "checkmark", 1, panelX + 170, panelY, { 44, 44 })
     PlaceButton(controls, Sprite, "yes", "button_yes", -140, -60)
     PlaceButton(controls, Sprite, "no", "button_no", 140, -60)
 

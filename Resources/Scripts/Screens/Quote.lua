@@ -18,11 +18,11 @@ function Constructor()
     local layers = BuildScreen(self, 3)
     PlaceSprite(layers[1], QuoteClass, "quotescreen", nil, 0, 0, 0)
     PlaceSprite(layers[1], Sprite, "quotelevel", "quotelevel", 1, 0, 0)
-    PlaceText(layers[2], Text, "quote", entry.words, 0, 0)
+    PlaceCentredText(layers[2], Text, "quote", entry.words, 0, 0)
     local card = PlaceSprite(layers[3], LoadClass, "logo", entry.picture, 1, 0, 40)
     card:SetScale(2, 2)
     card:SetOpacity(1)
-    PlaceText(layers[3], ClickAnyKey, "click", "Press Enter", 0, -330)
+    PlaceCentredText(layers[3], ClickAnyKey, "click", "Press Enter", 0, -330)
 end
 
 function Update(dt)
