@@ -80,6 +80,12 @@ constexpr LuaValueScheme kLuaValueScheme = std::is_base_of<Core::WeakTarget, T>:
 template <class T>
 constexpr bool kLuaOwnsNew = true;
 
+// Whether `new` must find a value to drop before the constructor's arguments (the class table in
+// `T(...)` and `T:new(...)`, the first argument in `T.new(...)`). Classes that say so raise a Lua
+// error for a call with nothing on the stack instead of constructing from no arguments.
+template <class T>
+constexpr bool kLuaNewNeedsFirstValue = false;
+
 // Whether reading or writing an unknown field of an object reaches the object's own script. True
 // for classes that override Core::Object::GetScriptEngine; their values then look names up through
 // a host function instead of the class table alone.
@@ -309,10 +315,11 @@ void LuaBinding<T>::Register(lua_State* L) {
     lua_setfield(L, metatable, "__gc");
 
     // Calling the class table constructs, like its `new` in the colon form.
+    // One function value serves both, so `T.new` and the call are the same function.
     lua_newtable(L);
     lua_pushcfunction(L, &LuaBinding<T>::New);
+    lua_pushvalue(L, -1);
     lua_setfield(L, classTable, "new");
-    lua_pushcfunction(L, &LuaBinding<T>::New);
     lua_setfield(L, -2, "__call");
     lua_setmetatable(L, classTable);
 
@@ -468,7 +475,11 @@ int LuaBinding<T>::PushInto(lua_State* from, int index, lua_State* to) {
 template <class T>
 int LuaBinding<T>::New(lua_State* L) {
     // The class table (or, in the colon form on an object, that object) stands first.
-    if (lua_gettop(L) > 0) lua_remove(L, 1);
+    if (lua_gettop(L) > 0) {
+        lua_remove(L, 1);
+    } else if constexpr (kLuaNewNeedsFirstValue<T>) {
+        return luaL_error(L, "%s.new called with nothing: use %s(...) or %s:new(...)", className, className, className);
+    }
     T* object = LuaConstruct<T>(L);
     if (!object) {
         lua_pushnil(L);

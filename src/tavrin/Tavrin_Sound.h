@@ -74,6 +74,8 @@ public:
     float GetIntensityValue() const { return intensity_; }
     const Core::String& GetFileNameValue() const { return path_; }
     std::int32_t GetModeValue() const { return mode_; }
+    float GetIntroFractionValue() const { return introFraction_; }
+    bool GetPreloadValue() const { return preload_ != 0; }
     ::Sound::SoundData* GetSoundData() const { return data_; }
     ::Sound::SoundInstance* GetInstance() const { return instance_; }
 

@@ -1,0 +1,16 @@
+#pragma once
+// Checkpoint: stores the respawn point of its family's player.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class CheckClass : public GameSprite<CheckClass> {
+    QUORRIN_GAME_CLASS(CheckClass)
+public:
+    CheckClass() = default;
+    explicit CheckClass(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(CheckClass)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Control1_Class : public GameSprite<Control1_Class> {
+    QUORRIN_GAME_CLASS(Control1_Class)
+public:
+    Control1_Class() = default;
+    explicit Control1_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Control1_Class)

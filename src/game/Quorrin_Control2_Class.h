@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Control2_Class : public GameSprite<Control2_Class> {
+    QUORRIN_GAME_CLASS(Control2_Class)
+public:
+    Control2_Class() = default;
+    explicit Control2_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Control2_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Control3_Class : public GameSprite<Control3_Class> {
+    QUORRIN_GAME_CLASS(Control3_Class)
+public:
+    Control3_Class() = default;
+    explicit Control3_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Control3_Class)

@@ -1,0 +1,20 @@
+#pragma once
+// Door: opens when the player (or the girl) reaches it and starts the wipe. The copy constructor
+// (Clone) copies the sprite part only.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class DoorClass : public GameSprite<DoorClass> {
+    QUORRIN_GAME_CLASS(DoorClass)
+public:
+    DoorClass() = default;
+    explicit DoorClass(lua_State* L) : GameSprite(L) {}
+    DoorClass(const DoorClass& other) : GameSprite(other) {}
+
+    bool opened = false;   // the door has started opening
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(DoorClass)

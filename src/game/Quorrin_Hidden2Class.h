@@ -1,0 +1,16 @@
+#pragma once
+// Hidden object: shown only to the second character.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Hidden2Class : public GameSprite<Hidden2Class> {
+    QUORRIN_GAME_CLASS(Hidden2Class)
+public:
+    Hidden2Class() = default;
+    explicit Hidden2Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Hidden2Class)

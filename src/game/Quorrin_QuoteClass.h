@@ -1,0 +1,20 @@
+#pragma once
+// The quote screen: waits for Enter once the screen's logo has faded. The copy constructor (Clone)
+// copies the sprite part only.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class QuoteClass : public GameSprite<QuoteClass> {
+    QUORRIN_GAME_CLASS(QuoteClass)
+public:
+    QuoteClass() = default;
+    explicit QuoteClass(lua_State* L) : GameSprite(L) {}
+    QuoteClass(const QuoteClass& other) : GameSprite(other) {}
+
+    bool confirmed = false;   // Enter was pressed
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(QuoteClass)

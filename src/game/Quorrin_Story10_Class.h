@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story10_Class : public GameSprite<Story10_Class> {
+    QUORRIN_GAME_CLASS(Story10_Class)
+public:
+    Story10_Class() = default;
+    explicit Story10_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story10_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story12_Class : public GameSprite<Story12_Class> {
+    QUORRIN_GAME_CLASS(Story12_Class)
+public:
+    Story12_Class() = default;
+    explicit Story12_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story12_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story13_Class : public GameSprite<Story13_Class> {
+    QUORRIN_GAME_CLASS(Story13_Class)
+public:
+    Story13_Class() = default;
+    explicit Story13_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story13_Class)

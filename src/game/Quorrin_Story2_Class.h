@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story2_Class : public GameSprite<Story2_Class> {
+    QUORRIN_GAME_CLASS(Story2_Class)
+public:
+    Story2_Class() = default;
+    explicit Story2_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story2_Class)

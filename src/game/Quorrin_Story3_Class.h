@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story3_Class : public GameSprite<Story3_Class> {
+    QUORRIN_GAME_CLASS(Story3_Class)
+public:
+    Story3_Class() = default;
+    explicit Story3_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story3_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story4_Class : public GameSprite<Story4_Class> {
+    QUORRIN_GAME_CLASS(Story4_Class)
+public:
+    Story4_Class() = default;
+    explicit Story4_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story4_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story5_Class : public GameSprite<Story5_Class> {
+    QUORRIN_GAME_CLASS(Story5_Class)
+public:
+    Story5_Class() = default;
+    explicit Story5_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story5_Class)

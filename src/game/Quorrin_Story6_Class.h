@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story6_Class : public GameSprite<Story6_Class> {
+    QUORRIN_GAME_CLASS(Story6_Class)
+public:
+    Story6_Class() = default;
+    explicit Story6_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story6_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story7_Class : public GameSprite<Story7_Class> {
+    QUORRIN_GAME_CLASS(Story7_Class)
+public:
+    Story7_Class() = default;
+    explicit Story7_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story7_Class)

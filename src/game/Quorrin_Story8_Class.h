@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story8_Class : public GameSprite<Story8_Class> {
+    QUORRIN_GAME_CLASS(Story8_Class)
+public:
+    Story8_Class() = default;
+    explicit Story8_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story8_Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story9_Class : public GameSprite<Story9_Class> {
+    QUORRIN_GAME_CLASS(Story9_Class)
+public:
+    Story9_Class() = default;
+    explicit Story9_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story9_Class)

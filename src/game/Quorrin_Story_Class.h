@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Story_Class : public GameSprite<Story_Class> {
+    QUORRIN_GAME_CLASS(Story_Class)
+public:
+    Story_Class() = default;
+    explicit Story_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Story_Class)

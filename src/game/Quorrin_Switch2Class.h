@@ -1,0 +1,16 @@
+#pragma once
+// Switch: makes walls and teleporters passable or breaks the ground.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class Switch2Class : public GameSprite<Switch2Class> {
+    QUORRIN_GAME_CLASS(Switch2Class)
+public:
+    Switch2Class() = default;
+    explicit Switch2Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(Switch2Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Background: picture and tint follow the active character.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class bg2Class : public GameSprite<bg2Class> {
+    QUORRIN_GAME_CLASS(bg2Class)
+public:
+    bg2Class() = default;
+    explicit bg2Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(bg2Class)

@@ -1,0 +1,16 @@
+#pragma once
+// Background: picture and tint follow the active character.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class bg3Class : public GameSprite<bg3Class> {
+    QUORRIN_GAME_CLASS(bg3Class)
+public:
+    bg3Class() = default;
+    explicit bg3Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(bg3Class)

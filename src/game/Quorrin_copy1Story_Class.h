@@ -1,0 +1,16 @@
+#pragma once
+// Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class copy1Story_Class : public GameSprite<copy1Story_Class> {
+    QUORRIN_GAME_CLASS(copy1Story_Class)
+public:
+    copy1Story_Class() = default;
+    explicit copy1Story_Class(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(copy1Story_Class)

@@ -1,0 +1,29 @@
+#pragma once
+// Fires a template bullet diagonally every so many updates. The copy constructor (Clone) copies
+// the sprite part only.
+#include <cstdint>
+
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class diagonalShooterClass : public GameSprite<diagonalShooterClass> {
+    QUORRIN_GAME_CLASS(diagonalShooterClass)
+public:
+    diagonalShooterClass() = default;
+    explicit diagonalShooterClass(lua_State* L) : GameSprite(L) {}
+    diagonalShooterClass(const diagonalShooterClass& other) : GameSprite(other) {}
+
+    std::int32_t startX = 0;   // x of every bullet's start (the shooter's x, truncated)
+    std::int32_t startY = 0;   // y of every bullet's start
+    std::int32_t countdown = 0;   // updates left until the next shot
+    std::int32_t minSpeedX = 5;   // smallest horizontal bullet speed
+    std::int32_t maxSpeedX = 10;   // largest horizontal bullet speed
+    std::int32_t maxInterval = 120;   // upper end of the interval between shots, in updates
+    std::int32_t minInterval = 120;   // lower end of that interval
+    std::int32_t speedY = -5;   // vertical bullet speed
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(diagonalShooterClass)

@@ -1,0 +1,16 @@
+#pragma once
+// Hit zone: shadows a character and extends its danger contacts.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+class hitClass : public GameSprite<hitClass> {
+    QUORRIN_GAME_CLASS(hitClass)
+public:
+    hitClass() = default;
+    explicit hitClass(lua_State* L) : GameSprite(L) {}
+};
+
+}  // namespace Quorrin
+
+QUORRIN_DECLARE_BINDING(hitClass)
