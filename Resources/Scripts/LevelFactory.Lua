@@ -2,14 +2,16 @@
 -- asks this script for them: how many there are, a new level for an index, and the index of a
 -- level name. Menus and screens are levels too.
 --
--- class: the level's class table; "Level" levels run their script's Update every frame, the
--- game's own level classes (Main_Class, Level_Class, Last_Level) run their behaviour instead.
+-- class: the level's class table. A "Level" gets its script (script), whose Constructor builds it
+-- and whose Update runs every frame. The game's own level classes (Main_Class, Level_Class,
+-- Last_Level) run their behaviour instead and take no script: the file `build` is run and its
+-- function `builder` fills the new level.
 -- The playable levels at 3, 5, 7, 9 and 11 stand in for the chapters until they are built; each
 -- index keeps its place, since the contact rules are chosen by index.
 
 local Levels = {
     { name = "logo",     class = "Level",      script = "Screens\\Logo.lua" },       -- 0
-    { name = "Main",     class = "Main_Class", script = "Screens\\Main.lua" },       -- 1
+    { name = "Main",     class = "Main_Class", build = "Screens\\Main.lua", builder = "BuildMainMenu" },   -- 1
     { name = "loading",  class = "Level",      script = "Screens\\Loading.lua" },    -- 2
     { name = "level1",   class = "Level",      script = "Screens\\Chapter.lua" },    -- 3: the first man
     { name = "quote1",   class = "Level",      script = "Screens\\Quote.lua" },      -- 4
@@ -36,11 +38,14 @@ function CreateLevel(index)
     if not class then return nil end
     local level = class()
     level:SetName(entry.name)
-    -- The level's script reads its own index and name from here while its Constructor runs.
-    LevelBeingMade = { index = index, name = entry.name }
-    level:SetScript(entry.script)
-    level:RunScript()
-    LevelBeingMade = nil
+    if entry.script then
+        level:SetScript(entry.script)
+        level:RunScript()
+    else
+        Script.Run(entry.build)
+        local build = _G[entry.builder]
+        if build then build(level) end
+    end
     return level
 end
 

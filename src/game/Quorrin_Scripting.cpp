@@ -8,6 +8,7 @@
 
 #include "bindings/Bindings_EngineClasses.h"
 #include "core/Core_Clock.h"
+#include "game/Quorrin_GameClasses.h"
 #include "gui/Gui_HUD.h"
 #include "math/Math_Random.h"
 #include "pal/PAL_Paths.h"
@@ -140,9 +141,9 @@ void InitializeScripting() {
     lua_State* L = GetMainLuaState();
     if (!L) return;
     RunLibraryScripts(L);
-    // The engine's classes, with the "GUI" library among them.
+    // The engine's classes, with the "GUI" library among them, then the game's classes and MyGame.
     Bindings::RegisterEngineScriptClasses(L);
-    lua_checkstack(L, kStackRoom);
+    RegisterGameScriptClasses(L);
     RegisterGameLibraries(L);
 }
 

@@ -239,6 +239,9 @@ public:
 protected:
     // The frame body with dt; the frame calls it for every frame that measured more than 0 ms.
     virtual void RunFrameBody(float dt);
+    // The teardown before a saved game is read (the switch's steps without a new level): a game
+    // that reads a saved game itself (LoadState) runs it first.
+    void ClearForLoad();
 
 private:
     struct SavedGameRead;
@@ -249,7 +252,6 @@ private:
     bool MakeLevel(std::uint32_t index);
     void RequestLevel(bool allowed, std::uint32_t index);
     void SwitchLevel();
-    void ClearForLoad();
     void TearDownLevel();
     void DeleteCollisionAssets();
 

@@ -9,13 +9,16 @@ function CreateBRECT_C() return { className = "BRECT_C" } end
 -- Collision groups (the z collision value) the game switches at run time.
 CollisionGroups = { SecondOnly = 1, SwitchWall = 3, LoverWall = 10, LaterWalls = 11, LoverGround = 13, VineDrop = 15 }
 
--- A collision actor of one animation with one frame whose bounding rectangle is the box of the
--- given size around the object's centre. Everything is returned so the caller can keep it.
-function MakeBoxActor(width, height)
-    local frame = CollisionFrame()
-    frame:SetBoundingRectangle(TavRect(height / 2, -width / 2, width / 2, -height / 2))
+-- A collision actor of one animation whose `frames` frames (one when not given) all have the box
+-- of the given size around the object's centre as their bounding rectangle. A sprite's collision
+-- follows its animation frame, so the actor needs a frame for every frame the sprite shows.
+function MakeBoxActor(width, height, frames)
     local animation = CollisionAnimation()
-    animation:AddCollisionFrame(frame)
+    for i = 1, frames or 1 do
+        local frame = CollisionFrame()
+        frame:SetBoundingRectangle(TavRect(height / 2, -width / 2, width / 2, -height / 2))
+        animation:AddCollisionFrame(frame)
+    end
     local actor = CollisionActor()
     actor:AddCollisionAnimation(animation)
     return actor

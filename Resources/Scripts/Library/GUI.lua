@@ -33,19 +33,25 @@ function BuildScreen(level, count)
         layers[i] = Layer((i - 1) * 0.01)
         level:AddLayer(layers[i])
     end
+    -- The collision grid covers the view with a margin.
+    layers[1]:SetCollisionProperties(CreatePoint(-ScreenWidth / 2 - 64, -ScreenHeight / 2 - 64), ScreenWidth + 128,
+                                     ScreenHeight + 128)
     ScreenCollisionLayer = layers[1]:GetCollisionId()
     return layers
 end
 
--- Gives a sprite a box of the given size around its position in the screens' collision layer.
-function GiveBox(sprite, width, height)
-    local actor = MakeBoxActor(width, height)
+-- Gives a sprite a box of the given size around its position in the screens' collision layer,
+-- for each of the `frames` frames of its animation.
+function GiveBox(sprite, width, height, frames)
+    local actor = MakeBoxActor(width, height, frames)
     local game = Game and Game.Get and Game.Get()
     if game and game.AddCollisionAssets then game:AddCollisionAssets(actor) end
     local object = DynamicObject()
     object:AddCollisionData(actor)
-    -- Everything on a screen is in collision group 0, and meets group 0.
+    -- Everything on a screen is in collision group 0, and meets group 0; buttons stand still, and
+    -- are tested all the same, so that their contacts are always those of the latest pass.
     object:SetCanCollid(0, true)
+    object:SetUpdateOnIdle(true)
     sprite:AddCollision(object, ScreenCollisionLayer)
 end
 
@@ -58,7 +64,11 @@ function PlaceSprite(layer, class, name, picture, frames, x, y, box)
     sprite:SetName(name)
     sprite:SetPosition(CreatePoint(x, y))
     layer:AddGameObject(sprite)
-    if box then GiveBox(sprite, box[1], box[2]) end
+    if box then
+        GiveBox(sprite, box[1], box[2], frames)
+        -- Placed, not moved: no sweep from anywhere else.
+        sprite:SetOldPosition(CreatePoint(x, y))
+    end
     return sprite
 end
 

@@ -1,8 +1,10 @@
--- The main menu. Its level class runs the menu: it finds every object below by name, shows and
--- hides them and answers the clicks. Buttons on the left, panels on the right, the cursor on top.
+-- The main menu. Its level class (Main_Class) runs the menu: it finds every object below by name,
+-- shows and hides them and answers the clicks. Buttons on the left, panels on the right, the
+-- cursor on top. The game's level classes have no script of their own: the level factory runs
+-- this file and hands the new level to BuildMainMenu.
 
-function Constructor()
-    local layers = BuildScreen(self, 5)
+function BuildMainMenu(level)
+    local layers = BuildScreen(level, 5)
     local back, buttons, panels, controls, top = layers[1], layers[2], layers[3], layers[4], layers[5]
     PlaceSprite(back, Sprite, "background", "bg_menu", 1, 0, 0)
 
