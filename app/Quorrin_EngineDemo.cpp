@@ -1,5 +1,5 @@
-// The program's application until the game exists: a small engine demo. It opens the 1280 x 768
-// window and draws through the renderer every frame: a colour-gradient backdrop from a colour
+// An example of the engine used without the gameplay framework (`Quorrin --engine-demo`). It
+// opens the 1280 x 768 window and draws through the renderer every frame: a colour-gradient backdrop from a colour
 // array, a grid of textured tiles (Resources/Demo/DemoTile.png, with its decoded mip levels)
 // bobbing in waves and tinted per vertex, and one large tile turning under the mouse. Escape (or
 // closing the window) quits; Return switches between the window and full screen.
@@ -222,7 +222,7 @@ private:
 
 }  // namespace
 
-Core::RefPtr<Engine::Application> CreateApplication(const char*) {
+Core::RefPtr<Engine::Application> CreateEngineDemo() {
     Engine::ApplicationSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;

@@ -15,6 +15,8 @@ public:
     ClickAnyKey(const ClickAnyKey& other);
 
     std::uint8_t fadeIn = 0;   // the opacity is rising
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class CreditClass : public GameSprite<CreditClass> {
 public:
     CreditClass() = default;
     explicit CreditClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

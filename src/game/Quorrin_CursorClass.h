@@ -9,6 +9,8 @@ class CursorClass : public GameSprite<CursorClass> {
 public:
     CursorClass() = default;
     explicit CursorClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,9 @@ class FullClass : public GameSprite<FullClass> {
 public:
     FullClass() = default;
     explicit FullClass(lua_State* L) : GameSprite(L) {}
+
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class Last_Level : public GameLevel<Last_Level> {
 public:
     Last_Level() = default;
     explicit Last_Level(lua_State* L) : GameLevel(L) {}
+
+    void OnStart() override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class Level_Class : public GameLevel<Level_Class> {
 public:
     Level_Class() = default;
     explicit Level_Class(lua_State* L) : GameLevel(L) {}
+
+    void OnStart() override;
 };
 
 }  // namespace Quorrin

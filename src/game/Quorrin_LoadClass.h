@@ -23,6 +23,13 @@ public:
     std::uint8_t started = 0;   // Enter started the fade
     Core::RefPtr<Tavrin::StateMachine<LoadClass>> loadSM;
 
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // The machine's hook and condition.
+    void HideOwner(float dt);
+    bool Always(float dt);
+
 private:
     // Builds the machines; every constructor but the copy runs it.
     void BuildMachines();

@@ -9,6 +9,12 @@ class LoadingClass : public GameSprite<LoadingClass> {
 public:
     LoadingClass() = default;
     explicit LoadingClass(lua_State* L) : GameSprite(L) {}
+
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // Seconds since the start, kept by the object itself (see LogoClass).
+    float elapsed = 0.0f;
 };
 
 }  // namespace Quorrin

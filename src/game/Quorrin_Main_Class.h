@@ -14,6 +14,10 @@ public:
     bool creditsOpen = false;   // the credits are open
     bool tutorialOpen = false;   // the tutorial is open
     bool quitConfirmOpen = false;   // the quit confirmation is open
+
+    void OnStart() override;
+    // The menu, once per frame.
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,9 @@ class MuteClass : public GameSprite<MuteClass> {
 public:
     MuteClass() = default;
     explicit MuteClass(lua_State* L) : GameSprite(L) {}
+
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -2,11 +2,115 @@
 
 #include "tavrin/Tavrin_GameMethods.h"
 
+#include <cstdio>
+
+#include "core/Core_Clock.h"
+#include "core/Core_File.h"
+#include "game/Quorrin_ContactRules.h"
+#include "game/Quorrin_MyLevelFactory.h"
+#include "game/Quorrin_Scripting.h"
+
+#include <vector>
+#include "input/Internal_Keyboard.h"
+#include "pal/PAL_Paths.h"
+#include "script/Lua_ScriptEngine.h"
+
 namespace Quorrin {
+
+namespace {
+
+// The window title: plain at first, then with its accent from the first frame on.
+constexpr const char* kTitle = "Quorrin";
+constexpr const char* kAccentedTitle = "Quorr\xc3\xadn";
+constexpr const char* kIconPath = "\\Resources\\GameIcon\\GameIcon.ico";
+constexpr double kFrameRate = 60.0;
+constexpr float kPhysicsScale = 15.0f;
+constexpr std::int32_t kPhysicsAccuracy = 150;
+
+}  // namespace
 
 MyGame::MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::ApplicationSettings& settings,
                std::uint32_t startIndex)
-    : Tavrin::Game(factory, settings, startIndex) {}
+    : Tavrin::Game(factory, settings, startIndex) {
+    SetTargetFrameRate(kFrameRate);
+    SetFrameRateLock(true);
+    SetMasterVolumeValue(1.0f);
+    if (Physics2D::PhysicsEngine* physics = GetPhysicsEngineValue()) {
+        physics->SetScaleValue(kPhysicsScale);
+        physics->SetAccuracyValue(kPhysicsAccuracy);
+    }
+    SetTitleValue(kTitle);
+    SetIconValue(Core::String(PAL::GetExecutableDirectory()) + kIconPath);
+}
+
+// Every script, and the state, go before the engines they reach.
+MyGame::~MyGame() { ShutdownScripting(); }
+
+void MyGame::OnLevelStart() {
+    paused = false;
+    restartFromCheckpoint = false;
+    muted = false;
+    // The display may have refused full screen; the menus show what is true.
+    fullScreen = IsFullScreen();
+}
+
+void MyGame::RunFrameBody(float dt) {
+    switchInThisFrame_ = IsLevelChangePending();
+    Tavrin::Game::RunFrameBody(dt);
+}
+
+void MyGame::OnPreUpdate(float /*dt*/) {
+    if (switchInThisFrame_) {
+        restartFromCheckpoint = false;
+        switchInThisFrame_ = false;
+    }
+    if (!titleAccented_) {
+        SetTitleValue(kAccentedTitle);
+        titleAccented_ = true;
+    }
+    const Core::RefPtr<Input::KeyboardImp> keyboard = GetKeyboard();
+    if (keyboard && keyboard->IsTriggered(Input::kKeyEscape)) paused = !paused;
+}
+
+bool MyGame::FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) {
+    const ContactDecision decision = JudgeContact(GetCurrentLevelIndexValue(), first ? first->GetNameValue().c_str() : "",
+                                                  second ? second->GetNameValue().c_str() : nullptr, restitution, friction);
+    restitution = decision.restitution;
+    friction = decision.friction;
+    if (decision.oneWay) SetOneWayCollisionValue(true);
+    return decision.keep;
+}
+
+void MyGame::Load(Core::File& file) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Remaining()));
+    if (!bytes.empty() && !file.Read(bytes.data(), bytes.size())) return;
+    {
+        Core::MemoryFile check(bytes.data(), bytes.size());
+        if (!CheckSavedGame(check)) return;
+    }
+    ClearForLoad();
+    ShutdownScripting();
+    InitScripting();
+    InitializeScripting();
+    if (auto* factory = dynamic_cast<MyLevelFactory*>(GetLevelFactoryValue().Get())) factory->Reload();
+    Core::MemoryFile record(bytes.data(), bytes.size());
+    LoadState(record);
+}
+
+void MyGame::ReportStartup(double startMs, bool quitAfterwards) {
+    reportStartup_ = true;
+    quitAfterStartup_ = quitAfterwards;
+    startupMs_ = startMs;
+}
+
+void MyGame::EndFrame() {
+    Tavrin::Game::EndFrame();
+    // The frame that makes the first level draws nothing; the one after it is the first picture.
+    if (!reportStartup_ || !GetCurrentLevelValue() || ++framesWithLevel_ < 2) return;
+    reportStartup_ = false;
+    std::fprintf(stderr, "startup: first frame presented %.1f ms after the start\n", Core::GetTimeMs() - startupMs_);
+    if (quitAfterStartup_) Quit();
+}
 
 int MyGame::PushToLua(lua_State* L) { return LuaBinding<MyGame>::Push(L, this); }
 

@@ -21,17 +21,50 @@ public:
     MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startIndex);
 
+    ~MyGame() override;
+
     LuaScript* GetScriptEngine() override { return nullptr; }
+
+    // The first level's start: the four flags begin; the full-screen flag tells the display as it is.
+    void OnLevelStart() override;
+    // Every frame: the window title, and Escape toggles the pause.
+    void OnPreUpdate(float dt) override;
+    // The contact rules of the current level (see Quorrin_ContactRules.h).
+    bool FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) override;
     int PushToLua(lua_State* L) override;
 
     // The script method "ObjectFunction": the game has no script to call, so it answers nothing.
     int ObjectFunction(lua_State* L);
+
+    void EndFrame() override;
+
+    // A saved game's load: once the record is known to read whole, the running level is torn
+    // down, the script interface is built afresh (every script and the state closed, a new state,
+    // the registrations, the level factory's script run again), then the game's record is read.
+    // A record that would not read changes nothing.
+    void Load(Core::File& file) override;
+
+    // One line on the standard error stream once the first frame of the first level has been
+    // presented: the milliseconds since `startMs` (Core::GetTimeMs); then quit when asked to.
+    void ReportStartup(double startMs, bool quitAfterwards);
 
     // Plain flags that change nothing by themselves; the level start sets them.
     bool paused = false;
     bool restartFromCheckpoint = false;
     bool muted = false;
     bool fullScreen = true;
+
+protected:
+    void RunFrameBody(float dt) override;
+
+private:
+    // A restart request belongs to the level it was made in; a switch in this frame drops it.
+    bool switchInThisFrame_ = false;
+    bool reportStartup_ = false;
+    bool quitAfterStartup_ = false;
+    double startupMs_ = 0.0;
+    int framesWithLevel_ = 0;
+    bool titleAccented_ = false;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class OptionClass : public GameSprite<OptionClass> {
 public:
     OptionClass() = default;
     explicit OptionClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

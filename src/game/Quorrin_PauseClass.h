@@ -18,6 +18,9 @@ public:
     bool optionsOpen = false;   // the options panel is open
     bool confirmOpen = false;   // the return-to-main-menu confirmation is open
     bool mainChosen = false;   // "main" was clicked
+
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class QuitClass : public GameSprite<QuitClass> {
 public:
     QuitClass() = default;
     explicit QuitClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

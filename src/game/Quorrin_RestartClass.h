@@ -9,6 +9,8 @@ class RestartClass : public GameSprite<RestartClass> {
 public:
     RestartClass() = default;
     explicit RestartClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,9 @@ class ResumeClass : public GameSprite<ResumeClass> {
 public:
     ResumeClass() = default;
     explicit ResumeClass(lua_State* L) : GameSprite(L) {}
+
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

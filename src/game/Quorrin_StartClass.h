@@ -9,6 +9,8 @@ class StartClass : public GameSprite<StartClass> {
 public:
     StartClass() = default;
     explicit StartClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -13,6 +13,9 @@ public:
     TransitionClass(const TransitionClass& other) : GameSprite(other) {}
 
     bool shrinking = true;   // the wipe shrinks; a door clears it to make it grow
+
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class TutorialClass : public GameSprite<TutorialClass> {
 public:
     TutorialClass() = default;
     explicit TutorialClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

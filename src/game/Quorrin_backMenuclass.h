@@ -9,6 +9,8 @@ class backMenuclass : public GameSprite<backMenuclass> {
 public:
     backMenuclass() = default;
     explicit backMenuclass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

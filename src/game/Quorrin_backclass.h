@@ -9,6 +9,8 @@ class backclass : public GameSprite<backclass> {
 public:
     backclass() = default;
     explicit backclass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

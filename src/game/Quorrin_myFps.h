@@ -9,6 +9,8 @@ class myFps : public GameText<myFps> {
 public:
     myFps() = default;
     explicit myFps(lua_State* L) : GameText(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -94,6 +94,10 @@ public:
     void Load(Core::File& file) override { LoadState(file); }
     void SaveState(Core::File& file);
     void LoadState(Core::File& file);
+    // Whether the record would load whole: it is read into fresh objects that are thrown away,
+    // and nothing of the running game changes. A game that must prepare itself for a load (a
+    // fresh script state) asks this first.
+    bool CheckSavedGame(Core::File& file);
 
     // Network hooks (Tavrin_GameNetwork.cpp): what the network layer reports, one hook per event.
     virtual bool OnJoinRequest(TavPlayer* /*player*/) { return true; }
@@ -267,6 +271,9 @@ public:
 protected:
     // The frame body with dt; the frame calls it for every frame that measured more than 0 ms.
     virtual void RunFrameBody(float dt);
+    // The teardown before a saved game is read (the switch's steps without a new level): a game
+    // that reads a saved game itself (LoadState) runs it first.
+    void ClearForLoad();
 
 private:
     struct SavedGameRead;
@@ -277,7 +284,6 @@ private:
     bool MakeLevel(std::uint32_t index);
     void RequestLevel(bool allowed, std::uint32_t index);
     void SwitchLevel();
-    void ClearForLoad();
     void TearDownLevel();
     void DeleteCollisionAssets();
 

@@ -204,6 +204,13 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
     return kLoadRefused;
 }
 
+bool Game::CheckSavedGame(Core::File& file) {
+    SavedGameRead read;
+    const bool whole = ReadSavedGame(file, read);
+    UndoSavedGameRead(read);
+    return whole;
+}
+
 // All or nothing: on failure everything read is thrown away and the game keeps what it had.
 void Game::LoadState(Core::File& file) {
     SavedGameRead read;

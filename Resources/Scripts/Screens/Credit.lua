@@ -1,0 +1,10 @@
+-- The credits, at the end of the story and from the menu; the button leads back to the menu.
+
+function Constructor()
+    local layers = BuildScreen(self, 3)
+    PlaceSprite(layers[1], Sprite, "background", "bg_menu", 1, 0, 0)
+    PlaceSprite(layers[1], Sprite, "shade", "shade", 1, 0, 0):SetScale(20, 12)
+    PlaceSprite(layers[2], Sprite, "creditscreen", "creditscreen", 1, 0, 30)
+    PlaceButton(layers[2], CreditClass, "back", "button_back", 0, -270)
+    PlaceCursor(layers[3])
+end

@@ -1,0 +1,9 @@
+-- The loading screen between the menu and the first chapter: a lantern breathing for a second.
+
+function Constructor()
+    self:SetClearBackBuffer(true)
+    self:SetClearColor(CreateColor255(10, 10, 18))
+    local layers = BuildScreen(self, 1)
+    local lantern = PlaceSprite(layers[1], LoadingClass, "loadingscreen", "loading", 6, 0, 0)
+    lantern:Play()
+end

@@ -1,0 +1,352 @@
+// The game from its start: the logo, the main menu with its panels and its quit confirmation,
+// the pause menu of a chapter and the wipe, driven through the real frame by the headless runner
+// with played-back input at 60 frames a second.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+#include <string>
+
+#include <lua.hpp>
+
+#include "Tavrin_GameRunner.h"
+#include "core/Core_File.h"
+#include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_GameClasses.h"
+#include "game/Quorrin_Menus.h"
+#include "game/Quorrin_MyGame.h"
+#include "game/Quorrin_MyLevelFactory.h"
+#include "game/Quorrin_PauseClass.h"
+#include "game/Quorrin_Scripting.h"
+#include "game/Quorrin_TransitionClass.h"
+#include "input/Input_Keyboard.h"
+#include "pal/PAL_Window.h"
+#include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_Viewport.h"
+
+namespace Quorrin {
+namespace {
+
+using Tavrin::testing::GameRunner;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 768;
+constexpr int kFramesPerSecond = 60;
+
+// A level point in the mouse's terms: the cursor sprite stands at the mouse's client position
+// (pixels from the client area's bottom-left) less half the view, and played-back input gives the
+// mouse screen pixels from the top-left of the screen.
+struct Pixel {
+    std::int32_t x, y;
+};
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runner_ = std::make_unique<GameRunner>([](const Engine::ApplicationSettings&) {
+            InitializeScripting();
+            Engine::ApplicationSettings settings = GetDisplaySettings();
+            settings.fullScreen = false;
+            Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
+            return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
+        });
+    }
+    void TearDown() override { runner_.reset(); }
+
+    MyGame& Game() const { return runner_->GetGameAs<MyGame>(); }
+    std::uint32_t LevelIndex() const { return Game().GetCurrentLevelIndexValue(); }
+    template <class T = Tavrin::Sprite>
+    T* Find(const char* name) const {
+        return Tavrin::FindObject<T>(name);
+    }
+    bool Shown(const char* name) const {
+        Tavrin::GameObject* object = Find<Tavrin::GameObject>(name);
+        return object && object->GetVisibleValue();
+    }
+    int Frame(const char* name) const {
+        Tavrin::Sprite* sprite = Find(name);
+        return sprite ? sprite->GetCurrentFrameIndexValue() : -1;
+    }
+    // Full screen on a display of another size moves and resizes the client area; the view
+    // keeps its size.
+    Pixel AtInView(float x, float y) {
+        Tavrin::Level* level = Game().GetCurrentLevelValue();
+        Tavrin::Viewport* viewport = level ? level->GetViewportValue(0) : nullptr;
+        const int viewWidth = viewport ? viewport->GetWidthValue() : kWidth;
+        const int viewHeight = viewport ? viewport->GetHeightValue() : kHeight;
+        int left = 0, top = 0, width = 0, height = 0;
+        Game().GetWindow().GetClientArea(left, top, width, height);
+        const int clientX = static_cast<int>(x) + viewWidth / 2;
+        const int clientY = static_cast<int>(y) + viewHeight / 2;
+        return {left + clientX, top + (height - 1 - clientY)};
+    }
+    // Frames with the mouse held where the test put it (played back, so that it never falls
+    // back to the system's pointer).
+    void Step(int frames = 1) {
+        std::vector<Tavrin::ReplayFrame> input;
+        for (int i = 0; i < frames; ++i) input.push_back(runner_->InputFrame({}, {}, mouse_.x, mouse_.y));
+        runner_->PlayInput(std::move(input));
+        runner_->RunFrames(frames);
+    }
+    // The mouse moves over (x, y) in one frame and clicks there in the next (hovering is the
+    // contact of the collision pass that followed the move).
+    void ClickAt(float x, float y) {
+        mouse_ = AtInView(x, y);
+        runner_->PlayInput({runner_->InputFrame({}, {}, mouse_.x, mouse_.y), runner_->InputFrame({}, {0}, mouse_.x, mouse_.y)});
+        runner_->RunFrames(2);
+    }
+    void MoveTo(float x, float y) {
+        mouse_ = AtInView(x, y);
+        Step(2);
+    }
+    void Press(int key) {
+        runner_->PlayInput({runner_->InputFrame({key}, {}, mouse_.x, mouse_.y)});
+        runner_->RunFrame();
+    }
+    // From the logo straight to the menu with a key.
+    void OpenMenu() {
+        runner_->RunFrames(2);
+        Press(Input::kKeyReturn);
+        runner_->RunFrames(2);
+        ASSERT_EQ(LevelIndex(), 1u);
+    }
+    // A Lua expression in the main state, as a string.
+    std::string Lua(const std::string& expression) {
+        lua_State* L = GetMainLuaState();
+        const int top = lua_gettop(L);
+        std::string result;
+        if (luaL_loadstring(L, ("return tostring(" + expression + ")").c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0) {
+            result = lua_tostring(L, -1);
+        } else {
+            result = std::string("error: ") + lua_tostring(L, -1);
+        }
+        lua_settop(L, top);
+        return result;
+    }
+
+    std::unique_ptr<GameRunner> runner_;
+    Pixel mouse_{kWidth / 2, kHeight / 2};   // the middle of the window at first
+};
+
+TEST_F(Screens, TheLogoShowsTheMarkAfterThreeSecondsAndMovesOnAfterFourAndAHalf) {
+    runner_->RunFrame();
+    ASSERT_EQ(LevelIndex(), 0u);
+    runner_->RunFrame();
+    ASSERT_NE(Find("teamlogo"), nullptr);
+    EXPECT_EQ(Find("teamlogo")->GetOpacityValue(), 0.0f);
+    // 3 s is 180 frames; the first frame only made the level.
+    runner_->RunFrames(3 * kFramesPerSecond - 2);
+    EXPECT_EQ(Find("teamlogo")->GetOpacityValue(), 0.0f);
+    runner_->RunFrames(2);
+    EXPECT_EQ(Find("teamlogo")->GetOpacityValue(), 1.0f);
+    runner_->Screenshot("logo");
+    runner_->RunFrames(kFramesPerSecond + kFramesPerSecond / 2 - 2);
+    EXPECT_EQ(LevelIndex(), 0u);
+    runner_->RunFrames(3);
+    EXPECT_EQ(LevelIndex(), 1u);
+    EXPECT_EQ(Game().GetCurrentLevelValue()->GetNameValue(), "Main");
+}
+
+TEST_F(Screens, AKeySkipsTheLogoToTheMenu) {
+    runner_->RunFrames(30);
+    Press(Input::kKeySpace);
+    runner_->RunFrame();
+    EXPECT_EQ(LevelIndex(), 1u);
+}
+
+TEST_F(Screens, TheMenuHighlightsTheButtonUnderTheCursor) {
+    OpenMenu();
+    MoveTo(-430, 110);
+    Step();
+    EXPECT_EQ(Frame("start"), 1);
+    EXPECT_EQ(Frame("tutorial"), 0);
+    EXPECT_FALSE(Shown("confirmation"));
+    EXPECT_FALSE(Shown("bgoption"));
+    EXPECT_FALSE(runner_->Screenshot("main_menu").empty());
+}
+
+TEST_F(Screens, QuitAsksFirstAndNoReturnsToTheMenu) {
+    OpenMenu();
+    ClickAt(-430, -210);
+    EXPECT_FALSE(Shown("confirmation"));   // the click frame itself
+    Step();
+    EXPECT_TRUE(Shown("confirmation"));
+    EXPECT_TRUE(Shown("yes"));
+    EXPECT_TRUE(Shown("no"));
+    runner_->Screenshot("main_quit");
+    ClickAt(140, -60);
+    EXPECT_FALSE(Shown("confirmation"));
+    EXPECT_FALSE(Shown("no"));
+    EXPECT_TRUE(PAL::PumpMessages());
+    // Asked again, "yes" ends the program.
+    ClickAt(-430, -210);
+    Step();
+    ClickAt(-140, -60);
+    EXPECT_FALSE(PAL::PumpMessages());
+}
+
+TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
+    OpenMenu();
+    ClickAt(-430, -50);
+    Step();
+    EXPECT_TRUE(Shown("bgoption"));
+    EXPECT_FALSE(Shown("option"));
+    runner_->Screenshot("main_options");
+
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
+    ClickAt(420, -20);
+    EXPECT_TRUE(Game().muted);
+    EXPECT_TRUE(Shown("ismute"));
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "0");
+    ClickAt(420, -20);
+    EXPECT_FALSE(Game().muted);
+    EXPECT_FALSE(Shown("ismute"));
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
+
+    // The display switches; the flag and the mark follow. (Under the offscreen driver full screen
+    // shrinks the client area below the mark's place, so the way back is not clicked here.)
+    const bool fullAtFirst = Game().IsFullScreen();
+    EXPECT_EQ(Game().fullScreen, fullAtFirst);
+    EXPECT_EQ(Shown("isfull"), fullAtFirst);
+    ClickAt(420, 60);
+    EXPECT_NE(Game().IsFullScreen(), fullAtFirst);
+    EXPECT_NE(Game().fullScreen, fullAtFirst);
+    EXPECT_EQ(Shown("isfull"), !fullAtFirst);
+}
+
+// A chapter's pause menu: the level at index 3 is reached from the menu's "start" and the
+// loading screen.
+TEST_F(Screens, ThePauseMenuOpensOnEscapeAndARestartRequestEndsWithIt) {
+    OpenMenu();
+    ClickAt(-430, 110);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    PauseClass* menu = Find<PauseClass>("menu");
+    ASSERT_NE(menu, nullptr);
+    Step(2);
+    EXPECT_FALSE(menu->GetVisibleValue());
+    EXPECT_FALSE(Shown("resume"));
+    EXPECT_FALSE(Shown("cursor"));
+
+    Press(Input::kKeyEscape);
+    EXPECT_TRUE(Game().paused);
+    EXPECT_TRUE(menu->GetVisibleValue());
+    for (const char* name : {"resume", "rs_checkpoint", "tutorial", "option", "main", "cursor"}) {
+        EXPECT_TRUE(Shown(name)) << name;
+    }
+    for (const char* name : {"bgmenu", "option_menu", "back", "confirmation", "yes", "no"}) {
+        EXPECT_FALSE(Shown(name)) << name;
+    }
+    MoveTo(0, 130);
+    EXPECT_EQ(Frame("resume"), 1);
+    runner_->Screenshot("pause_menu");
+
+    // The restart ends the pause in its own frame and is remembered until the menu closes.
+    ClickAt(0, 55);
+    EXPECT_TRUE(menu->restartChosen);
+    EXPECT_FALSE(Game().paused);
+    Step();
+    EXPECT_FALSE(menu->restartChosen);
+    EXPECT_FALSE(menu->resumeChosen || menu->tutorialOpen || menu->optionsOpen || menu->confirmOpen || menu->mainChosen);
+    EXPECT_FALSE(menu->GetVisibleValue());
+    for (const char* name : {"resume", "rs_checkpoint", "tutorial", "option", "main", "cursor", "bgmenu", "option_menu",
+                             "back", "confirmation", "yes", "no", "isfull", "ismute"}) {
+        EXPECT_FALSE(Shown(name)) << name;
+    }
+}
+
+TEST_F(Screens, TheRestartRequestDoesNotOutliveItsLevel) {
+    OpenMenu();
+    Game().restartFromCheckpoint = true;
+    ClickAt(-430, 110);   // to the loading screen
+    Step();
+    EXPECT_EQ(LevelIndex(), 2u);
+    EXPECT_FALSE(Game().restartFromCheckpoint);
+}
+
+// The wipe in a level of its own: it shrinks away in 40 updates, and grows back once shown and
+// no longer shrinking, past 1280 x 800 by one step.
+TEST_F(Screens, TheWipeShrinksAwayAndGrowsBack) {
+    Step();
+    Tavrin::Layer* layer = Game().GetCurrentLevelValue()->GetLayerValue(1);
+    ASSERT_NE(layer, nullptr);
+    Core::RefPtr<TransitionClass> wipe(TAV_NEW TransitionClass());
+    wipe->SetScaleXValue(1280.0f);
+    wipe->SetScaleYValue(800.0f);
+    ASSERT_TRUE(layer->AddGameObjectValue(wipe.Get()));
+    Step(39);   // OnStart, then 39 steps: 1280 - 39 * 32 = 32, 800 - 39 * 20 = 20
+    EXPECT_TRUE(wipe->GetVisibleValue());
+    EXPECT_EQ(wipe->GetScaleXValue(), 32.0f);
+    Step();
+    EXPECT_FALSE(wipe->GetVisibleValue());
+    EXPECT_EQ(wipe->GetScaleXValue(), 0.0f);
+    EXPECT_EQ(wipe->GetScaleYValue(), 0.0f);
+    Step();   // at 0 both still step once more, and stay hidden
+    EXPECT_EQ(wipe->GetScaleXValue(), -32.0f);
+    EXPECT_EQ(wipe->GetScaleYValue(), -20.0f);
+    Step(3);
+    EXPECT_EQ(wipe->GetScaleXValue(), -32.0f);
+
+    wipe->shrinking = false;
+    wipe->SetVisibleValue(true);
+    // From -32 the x scale grows by 32 while it is 1280 or less: 42 steps reach 1312; from -20
+    // the y scale grows by 20 while 800 or less: 42 steps reach 820.
+    Step(41);
+    EXPECT_EQ(wipe->GetScaleXValue(), 1280.0f);
+    EXPECT_EQ(wipe->GetScaleYValue(), 800.0f);
+    Step();
+    EXPECT_EQ(wipe->GetScaleXValue(), 1312.0f);
+    EXPECT_EQ(wipe->GetScaleYValue(), 820.0f);
+    Step(5);
+    EXPECT_EQ(wipe->GetScaleXValue(), 1312.0f);
+    EXPECT_EQ(wipe->GetScaleYValue(), 820.0f);
+    EXPECT_TRUE(wipe->GetVisibleValue());
+}
+
+// A saved game's load builds the script interface afresh: the factory answers by name again,
+// every class table and library exists in the new state and Game.Get() is the running game.
+TEST_F(Screens, ALoadedGameFindsTheWholeScriptInterfaceAgain) {
+    OpenMenu();
+    ASSERT_EQ(Lua("(function() marker = 1 return marker end)()"), "1");
+    Core::MemoryFile saved;
+    Game().Save(saved);
+    ASSERT_FALSE(saved.Fail());
+    Core::MemoryFile record(saved.GetData(), saved.GetSize());
+    Game().Load(record);
+    lua_State* L = GetMainLuaState();
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(Lua("marker"), "nil");   // a fresh state
+    std::uint32_t index = 0;
+    ASSERT_TRUE(Game().GetLevelFactoryValue()->GetLevelIndexFromName("credit", index));
+    EXPECT_EQ(index, 12u);
+    for (const char* name : kGameClassNames) EXPECT_EQ(Lua(std::string("type(") + name + ")"), "table") << name;
+    for (const char* name : {"MyGame", "Game", "Time", "HUD", "Random", "GUI", "Sprite", "Level"}) {
+        EXPECT_EQ(Lua(std::string("type(") + name + ")"), "table") << name;
+    }
+    EXPECT_EQ(Lua("type(CreatePoint)"), "function");
+    ASSERT_EQ(luaL_loadstring(L, "return Game.Get()"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_EQ(LuaToDerived<Tavrin::Game>(L, -1), &Game());
+    lua_pop(L, 1);
+    // The game goes on from the loaded level.
+    Step(3);
+    EXPECT_EQ(LevelIndex(), 1u);
+}
+
+// A record that does not read changes nothing: the same state, the same level.
+TEST_F(Screens, ADamagedSavedGameLeavesTheScriptsAlone) {
+    OpenMenu();
+    ASSERT_EQ(Lua("(function() marker = 1 return marker end)()"), "1");
+    const std::uint8_t damaged[] = {1, 2, 3};
+    Core::MemoryFile record(damaged, sizeof damaged);
+    Game().Load(record);
+    EXPECT_EQ(Lua("marker"), "1");
+    Step();
+    EXPECT_EQ(LevelIndex(), 1u);
+    EXPECT_EQ(Lua("type(Game.Get())"), "userdata");
+}
+
+}  // namespace
+}  // namespace Quorrin
