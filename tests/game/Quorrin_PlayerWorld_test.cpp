@@ -2,15 +2,18 @@
 // HUD marker, spikes, hit zones, checkpoints, ladders, the vine and the ropes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "QuorrinLevelFixture.h"
 #include "collision/Collision_DynamicObject.h"
+#include "game/Quorrin_Camera4Class.h"
 #include "game/Quorrin_Camera5Class.h"
 #include "game/Quorrin_CameraClass.h"
 #include "game/Quorrin_CheckClass.h"
 #include "game/Quorrin_HUDclass.h"
 #include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Rope1Class.h"
@@ -89,6 +92,51 @@ TEST_F(World, AStandingPlayerDrawsTheCameraToWithinFive) {
     ASSERT_EQ(player->GetPositionValue().x, 1100.0f);
     level.Step();
     EXPECT_EQ(camera->GetPositionValue().x, 1002.0f);
+}
+
+TEST(Camera, TheFallCameraRisesThenHoldsXAt500UntilTheLanding) {
+    QuorrinLevel level;
+    auto* player = level.Add("player", TAV_NEW Player4Class(), 266.0f, 6259.0f);
+    auto* camera = level.Add("camera0", TAV_NEW Camera4Class(), 900.0f, 5500.0f, false);
+    level.Step();
+    player->fallActive = true;
+    EXPECT_EQ(camera->GetPositionValue().y, 5530.0f);
+    EXPECT_EQ(camera->GetPositionValue().x, 500.0f);
+    EXPECT_TRUE(camera->introRise);
+    level.Step(2);
+    EXPECT_EQ(camera->GetPositionValue().y, 5590.0f);
+    // Above 5600 the rise ends and, in the same update, the camera goes under the falling player.
+    level.Step();
+    EXPECT_FALSE(camera->introRise);
+    EXPECT_EQ(camera->GetPositionValue().y, 6000.0f);
+    // Falling: below the player by 205, x held at 500, y kept within 380 .. 6000.
+    const float fall[][2] = {{3000.0f, 4000.0f}, {3000.0f, 400.0f}, {3000.0f, 7000.0f}};
+    const float expectedY[] = {3795.0f, 380.0f, 6000.0f};
+    for (int i = 0; i < 3; ++i) {
+        player->SetPositionXYValue(fall[i][0], fall[i][1]);
+        level.Step();
+        EXPECT_EQ(camera->GetPositionValue().x, 500.0f);
+        EXPECT_EQ(camera->GetPositionValue().y, expectedY[i]);
+    }
+    // Landed: the follow step with the range 500 .. 5620 and, beyond x 1200, the shake.
+    player->fallActive = false;
+    player->SetPositionXYValue(3000.0f, 259.0f);
+    camera->SetPositionXYValue(3000.0f, 380.0f);
+    float lowX = 3000.0f, highX = 3000.0f, lowY = 380.0f, highY = 380.0f;
+    for (int i = 0; i < 40; ++i) {
+        level.Step();
+        lowX = std::min(lowX, camera->GetPositionValue().x);
+        highX = std::max(highX, camera->GetPositionValue().x);
+        lowY = std::min(lowY, camera->GetPositionValue().y);
+        highY = std::max(highY, camera->GetPositionValue().y);
+    }
+    // The follow keeps x within 5 of the standing player; y swings around where it was.
+    EXPECT_GE(lowX, 2995.0f);
+    EXPECT_GT(highX, 3000.0f);
+    EXPECT_LE(highX, 3005.0f);
+    EXPECT_LT(lowY, 380.0f);
+    EXPECT_GT(highY, 380.0f);
+    EXPECT_LE(highY - lowY, 30.0f) << "the shake stays bounded";
 }
 
 TEST_F(World, TheLastCameraOnlyKeepsToItsRange) {

@@ -15,6 +15,7 @@
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_SpikeClass.h"
 #include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_boulderClass.h"
@@ -456,6 +457,45 @@ TEST(PlayerConstruction, ScriptsWithoutArgumentsGetBothMachines) {
     EXPECT_EQ(copy->animationSM->GetOwner(), copy.Get());
     EXPECT_EQ(copy->movementSM->GetOwner(), copy.Get());
     EXPECT_EQ(copy->animationSM->GetStates().size(), 9u);
+}
+
+}  // namespace
+}  // namespace Quorrin::testing
+
+namespace Quorrin::testing {
+namespace {
+
+Core::RefPtr<Tavrin::SpriteAnimation> Sheet(const char* file, int columns, int rows, int frames) {
+    return Core::RefPtr<Tavrin::SpriteAnimation>(TAV_NEW Tavrin::SpriteAnimation(
+        Core::String((std::string("Resources\\Animations\\") + file).c_str()), columns, rows, frames, 0.35f));
+}
+
+// The picture a player sees: the first man standing, then, after C, the second man and the spikes
+// that only he sees. Written to $TAVRIN_SCREENSHOT_DIR as player_first.png and player_second.png.
+TEST(PlayerPicture, TheSwapShowsTheSecondManAndHisSpikes) {
+    QuorrinLevel level;
+    auto* timer = level.Add("timer", TAV_NEW timerClass(), 0.0f, 0.0f, false);
+    timer->Initialize(Core::String(""), Core::String(""));
+    auto* player = level.Add("player", TAV_NEW PlayerClass(), -60.0f, 0.0f);
+    std::vector<Core::RefPtr<Tavrin::SpriteAnimation>> animations;
+    for (int i = 0; i < 14; ++i) animations.push_back(Sheet(i == 2 ? "man2.png" : "man1.png", 8, 9, 4));
+    player->SetAnimations(animations);
+    auto* spike = level.Add("spike", TAV_NEW SpikeClass(), 60.0f, -48.0f);
+    spike->SetAnimations({Sheet("spikes.png", 1, 1, 1)});
+    level.Step(5);   // past the blink
+    const std::vector<std::uint8_t> first = level.Runner().ReadPicture();
+    level.Runner().Screenshot("player_first");
+    level.Press({kKeyC});
+    level.Step();
+    const std::vector<std::uint8_t> second = level.Runner().ReadPicture();
+    level.Runner().Screenshot("player_second");
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(player->GetCurrentAnimationIndexValue(), 2);
+    // Something on screen changed: the man, and the spikes appearing at 40 % opacity.
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) changed += first[i] != second[i];
+    EXPECT_GT(changed, 300u);
 }
 
 }  // namespace
