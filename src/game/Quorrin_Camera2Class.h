@@ -9,6 +9,7 @@ class Camera2Class : public GameCamera<Camera2Class> {
 public:
     Camera2Class() = default;
     explicit Camera2Class(lua_State* L) : GameCamera(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

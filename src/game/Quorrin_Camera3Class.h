@@ -9,6 +9,7 @@ class Camera3Class : public GameCamera<Camera3Class> {
 public:
     Camera3Class() = default;
     explicit Camera3Class(lua_State* L) : GameCamera(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -12,6 +12,8 @@ class Camera4Class : public GameCamera<Camera4Class> {
 public:
     Camera4Class() = default;
     explicit Camera4Class(lua_State* L) : GameCamera(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
     Camera4Class(const Camera4Class& other) : GameCamera(other) {}
 
     bool introRise = true;   // still climbing at level start

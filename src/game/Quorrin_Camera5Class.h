@@ -9,6 +9,7 @@ class Camera5Class : public GameCamera<Camera5Class> {
 public:
     Camera5Class() = default;
     explicit Camera5Class(lua_State* L) : GameCamera(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

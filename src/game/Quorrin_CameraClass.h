@@ -9,6 +9,7 @@ class CameraClass : public GameCamera<CameraClass> {
 public:
     CameraClass() = default;
     explicit CameraClass(lua_State* L) : GameCamera(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

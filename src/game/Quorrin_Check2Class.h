@@ -9,6 +9,7 @@ class Check2Class : public GameSprite<Check2Class> {
 public:
     Check2Class() = default;
     explicit Check2Class(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,7 @@ class Check3Class : public GameSprite<Check3Class> {
 public:
     Check3Class() = default;
     explicit Check3Class(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,7 @@ class Check4Class : public GameSprite<Check4Class> {
 public:
     Check4Class() = default;
     explicit Check4Class(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

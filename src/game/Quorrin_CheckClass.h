@@ -9,6 +9,7 @@ class CheckClass : public GameSprite<CheckClass> {
 public:
     CheckClass() = default;
     explicit CheckClass(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

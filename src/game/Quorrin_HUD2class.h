@@ -9,6 +9,7 @@ class HUD2class : public GameSprite<HUD2class> {
 public:
     HUD2class() = default;
     explicit HUD2class(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,7 @@ class HUD3class : public GameSprite<HUD3class> {
 public:
     HUD3class() = default;
     explicit HUD3class(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,7 @@ class HUDclass : public GameSprite<HUDclass> {
 public:
     HUDclass() = default;
     explicit HUDclass(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

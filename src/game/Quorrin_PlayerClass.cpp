@@ -1,7 +1,15 @@
 #include "game/Quorrin_PlayerClass.h"
 
 #include "core/Core_File.h"
+#include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_PauseClass.h"
+#include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_Rope1Class.h"
+#include "game/Quorrin_Switch1Class.h"
+#include "game/Quorrin_SwitchClass.h"
+#include "game/Quorrin_boulderClass.h"
+#include "game/Quorrin_enemy1Class.h"
 
 QUORRIN_IMPLEMENT_CLASS(PlayerClass)
 
@@ -9,11 +17,13 @@ namespace Quorrin {
 
 PlayerClass::PlayerClass() { BuildMachines(); }
 
-PlayerClass::PlayerClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets a player that can run its machines.
+PlayerClass::PlayerClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
-PlayerClass::PlayerClass(const PlayerClass& other) : GameSprite(other), movementSM(CloneMachine(other.movementSM, this)), animationSM(CloneMachine(other.animationSM, this)) {}
+PlayerClass::PlayerClass(const PlayerClass& other)
+    : GameSprite(other),
+      movementSM(CloneMachine(other.movementSM, this)),
+      animationSM(CloneMachine(other.animationSM, this)) {}
 
 void PlayerClass::Save(Core::File& file) {
     GameSprite::Save(file);
@@ -27,7 +37,190 @@ void PlayerClass::Load(Core::File& file) {
     if (animationSM) animationSM->Load(file);
 }
 
-// The class's behaviour builds its machines here.
-void PlayerClass::BuildMachines() {}
+void PlayerClass::BuildMachines() {
+    using T = TransitionRow<PlayerClass>;
+    const float kLeaveGround = 0.2f;
+    movementSM = BuildMachine<PlayerClass>(
+        "movementSM",
+        {
+            {"InTheAir", &PlayerClass::EnterInTheAir, &PlayerClass::UpdateMoveForce,
+             {T{1, &PlayerClass::OnStaticFloor, 0.0f}, T{1, &PlayerClass::OnSpriteFloor, 0.0f}}},
+            {"_OnGround", &PlayerClass::EnterOnGround, &PlayerClass::UpdateMoveForce,
+             {T{0, &PlayerClass::IsJumping, 0.0f}, T{0, &PlayerClass::NotOnStaticFloor, kLeaveGround}}},
+        },
+        1, this);
+    animationSM = BuildMachine<PlayerClass>(
+        "animationSM",
+        {
+            {"S4", nullptr, &PlayerClass::UpdateLadderClimb,
+             {T{3, &PlayerClass::DownNotHeld, 0.0f}, T{7, &PlayerClass::IsNotOnLadder, 0.0f}}},
+            {"S8", &PlayerClass::EnterVineClimb, nullptr, {T{2, &PlayerClass::UpNotHeld, 0.0f}}},
+            {"VINE", &PlayerClass::EnterVineHold, nullptr,
+             {T{1, &PlayerClass::UpHeld, 0.0f}, T{7, &PlayerClass::IsNotOnVine, 0.0f}}},
+            {"LADDER", &PlayerClass::EnterLadderRest, nullptr,
+             {T{7, &PlayerClass::IsNotOnLadder, 0.0f}, T{0, &PlayerClass::DownHeld, 0.0f},
+              T{4, &PlayerClass::UpHeld, 0.0f}}},
+            {"S5", nullptr, &PlayerClass::UpdateLadderClimb,
+             {T{3, &PlayerClass::UpNotHeld, 0.0f}, T{7, &PlayerClass::IsNotOnLadder, 0.0f}}},
+            {"S9", nullptr, &PlayerClass::UpdatePush, {T{7, &PlayerClass::IsNotMoving, 0.0f}}},
+            {"S2", &PlayerClass::EnterWalk, &PlayerClass::UpdateWalk,
+             {T{7, &PlayerClass::IsNotMoving, 0.0f}, T{8, &PlayerClass::IsJumping, 0.0f},
+              T{5, &PlayerClass::IsPushing, 0.0f}}},
+            {"S0", &PlayerClass::EnterStand, &PlayerClass::UpdateStand,
+             {T{6, &PlayerClass::IsMoving, 0.0f}, T{8, &PlayerClass::IsJumping, 0.0f},
+              T{3, &PlayerClass::IsOnLadder, 0.0f}, T{2, &PlayerClass::IsOnVine, 0.0f}}},
+            {"JUMP", &PlayerClass::EnterJump, &PlayerClass::UpdateJump,
+             {T{7, &PlayerClass::HasLanded, 0.0f}, T{3, &PlayerClass::IsOnLadder, 0.0f},
+              T{2, &PlayerClass::IsOnVine, 0.0f}}},
+        },
+        7, this);
+}
+
+void PlayerClass::OnStart() {
+    moveX = moveY = 0;
+    blinkCount = 0;
+    moveStep = 500;
+    weight = 100;
+    jumpForce = 2550;
+    moving = facingLeft = inAir = jumping = false;
+    gravityApplied = firstActive = true;
+    SetCanCollide(this, 1, false);
+    SetCanCollide(this, 3, true);
+    SetCanCollide(this, 4, true);
+    SetCanCollide(this, 6, true);
+    onVine = onLadder = respawning = pushing = climbForcesCleared = false;
+    blinkCount = 3;
+    swapAllowed = true;
+    checkpointX = -581;
+    checkpointY = -332;
+}
+
+void PlayerClass::Update(float dt) {
+    if (GamePaused()) return;
+    moveX = moveY = 0;
+    moving = false;
+    jumping = false;
+    PlayValue(true);
+    HandleMovementKeys();
+    DampVelocity(*this);
+    if (animationSM) animationSM->Update(dt);
+    SetFlipHorizontalValue(facingLeft);
+    BlinkPlayer(*this);
+    Respawn();
+    SwapCharacter();
+    ClimbLadder();
+    ClimbVine();
+    RunPlayerMovement(*this, dt);
+    if (animationSM) animationSM->Update(dt);
+}
+
+void PlayerClass::ApplyGravity() { ApplyPlayerGravity(*this); }
+void PlayerClass::ApplyMoveForce() { ApplyPlayerMoveForce(*this); }
+void PlayerClass::HandleMovementKeys() { HandlePlayerMovementKeys(*this); }
+void PlayerClass::ClimbLadder() { ClimbPlayerLadder<LadderClass>(*this, {"ladder", "ladder1"}); }
+void PlayerClass::ClimbVine() { ClimbPlayerVine<Rope1Class>(*this); }
+void PlayerClass::SwapCharacter() { SwapPlayerCharacter(*this); }
+
+void PlayerClass::Respawn() {
+    if (respawning) return;
+    const Tavrin::CollisionInfo mine = GetCollisionInfo();
+    const Tavrin::Sprite* hitbox = Find<Tavrin::Sprite>("hitbox");
+    const Tavrin::CollisionInfo hit = hitbox ? hitbox->GetCollisionInfo() : Tavrin::CollisionInfo();
+    PauseClass* menu = Find<PauseClass>("menu");
+    MyGame* game = RunningGame();
+    const Core::String enemy("enemy");
+    const bool dies = OnTile(mine, 4, tileEntries) || mine.IsCollidedWithSpriteLineSegment(4) ||
+                      hit.IsCollidedWithSpriteLineSegment(4) || hit.IsCollidedWithSprite(enemy, true) ||
+                      mine.IsCollidedWithSprite(enemy, true) || mine.IsCollidedWithSpriteLineSegment(5) ||
+                      GetPositionValue().y < -715.0f || OnTile(mine, 5, tileEntries) || KeyHeld(kKeyR) ||
+                      (game && game->restartFromCheckpoint) || (menu && menu->restartChosen);
+    if (!dies) return;
+    PlaySound("die1");
+    ResetLevelObjects();
+    Teleport(this, static_cast<float>(checkpointX), static_cast<float>(checkpointY));
+    respawning = true;
+    if (game) game->restartFromCheckpoint = false;
+    if (menu) menu->restartChosen = false;
+}
+
+void PlayerClass::ResetLevelObjects() {
+    Tavrin::Sprite* wall = Find<Tavrin::Sprite>("wall");
+    Tavrin::Sprite* wall2 = Find<Tavrin::Sprite>("wall2");
+    Tavrin::Sprite* boulder = Find<Tavrin::Sprite>("boulder");
+    Tavrin::Sprite* boulder1 = Find<Tavrin::Sprite>("boulder1");
+    Tavrin::Sprite* sboulder = Find<Tavrin::Sprite>("sboulder");
+    boulderClass* boulder2 = Find<boulderClass>("boulder2");
+    enemy1Class* enemy = Find<enemy1Class>("enemy");
+    SwitchClass* switch2 = Find<SwitchClass>("switch2");
+    Switch1Class* switch1 = Find<Switch1Class>("switch1");
+    SetCanCollide(this, 3, true);
+    SetCanCollide(this, 6, true);
+    SetOpacity(wall, 1.0f);
+    SetOpacity(wall2, 1.0f);
+    Teleport(boulder, 1847.0f, -261.0f);
+    Teleport(boulder1, 1650.0f, 3.0f);
+    Teleport(boulder2, 3609.0f, 276.0f);
+    Teleport(sboulder, 4358.0f, 6.0f);
+    Teleport(enemy, 3218.0f, 5.0f);
+    firstActive = true;
+    if (switch2) {
+        switch2->activated = false;
+        switch2->SetCurrentAnimationIndexValue(0, false);
+    }
+    if (switch1) switch1->SetCurrentAnimationIndexValue(0, false);
+    SetCanCollide(boulder2, 5, true);
+    SetCanCollide(this, 1, false);
+    SetOpacity(Find<Tavrin::Sprite>("placeholder"), 1.0f);
+    SetCurrentAnimationIndexValue(0, false);
+}
+
+// --- machine hooks ---
+
+void PlayerClass::EnterInTheAir(float) {
+    ApplyGravity();
+    inAir = true;
+}
+
+void PlayerClass::EnterOnGround(float) {
+    inAir = false;
+    RemoveAllForcesValue();
+    StopBody(*this);
+    AddGravity(*this, 1.0f);
+}
+
+void PlayerClass::UpdateMoveForce(float) { ApplyMoveForce(); }
+void PlayerClass::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
+void PlayerClass::EnterVineClimb(float) { SetCurrentAnimationIndexValue(10, false); }
+void PlayerClass::EnterVineHold(float) { SetCurrentAnimationIndexValue(12, false); }
+void PlayerClass::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
+void PlayerClass::UpdatePush(float) { ShowAnimation(*this, 11, 13); }
+void PlayerClass::EnterWalk(float) { PlaySound("footstep1"); }
+void PlayerClass::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
+
+void PlayerClass::EnterStand(float) {
+    pushing = false;
+    StopSound("footstep1");
+}
+
+void PlayerClass::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
+void PlayerClass::EnterJump(float) { StopSound("footstep1"); }
+void PlayerClass::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
+
+bool PlayerClass::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
+bool PlayerClass::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
+bool PlayerClass::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
+bool PlayerClass::IsJumping(float) { return jumping; }
+bool PlayerClass::HasLanded(float) { return !jumping && !inAir; }
+bool PlayerClass::IsMoving(float) { return moving; }
+bool PlayerClass::IsNotMoving(float) { return !moving; }
+bool PlayerClass::IsPushing(float) { return pushing; }
+bool PlayerClass::IsOnLadder(float) { return onLadder; }
+bool PlayerClass::IsNotOnLadder(float) { return !onLadder; }
+bool PlayerClass::IsOnVine(float) { return onVine; }
+bool PlayerClass::IsNotOnVine(float) { return !onVine; }
+bool PlayerClass::UpHeld(float) { return KeyHeld(kKeyUp); }
+bool PlayerClass::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
+bool PlayerClass::DownHeld(float) { return KeyHeld(kKeyDown); }
+bool PlayerClass::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

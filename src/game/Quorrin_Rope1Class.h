@@ -9,6 +9,8 @@ class Rope1Class : public GameTileMap<Rope1Class> {
 public:
     Rope1Class() = default;
     explicit Rope1Class(lua_State* L) : GameTileMap(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

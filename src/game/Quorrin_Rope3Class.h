@@ -9,6 +9,8 @@ class Rope3Class : public GameTileMap<Rope3Class> {
 public:
     Rope3Class() = default;
     explicit Rope3Class(lua_State* L) : GameTileMap(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

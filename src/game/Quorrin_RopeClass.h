@@ -9,6 +9,8 @@ class RopeClass : public GameTileMap<RopeClass> {
 public:
     RopeClass() = default;
     explicit RopeClass(lua_State* L) : GameTileMap(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

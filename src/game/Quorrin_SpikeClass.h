@@ -9,6 +9,7 @@ class SpikeClass : public GameSprite<SpikeClass> {
 public:
     SpikeClass() = default;
     explicit SpikeClass(lua_State* L) : GameSprite(L) {}
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

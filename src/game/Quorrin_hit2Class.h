@@ -9,6 +9,8 @@ class hit2Class : public GameSprite<hit2Class> {
 public:
     hit2Class() = default;
     explicit hit2Class(lua_State* L) : GameSprite(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -9,6 +9,8 @@ class hit3Class : public GameSprite<hit3Class> {
 public:
     hit3Class() = default;
     explicit hit3Class(lua_State* L) : GameSprite(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

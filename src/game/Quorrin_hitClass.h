@@ -9,6 +9,8 @@ class hitClass : public GameSprite<hitClass> {
 public:
     hitClass() = default;
     explicit hitClass(lua_State* L) : GameSprite(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

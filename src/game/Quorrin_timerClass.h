@@ -12,6 +12,8 @@ class timerClass : public GameText<timerClass> {
 public:
     timerClass() = default;
     explicit timerClass(lua_State* L) : GameText(L) {}
+    void OnStart() override;
+    void Update(float dt) override;
     timerClass(const timerClass& other) : GameText(other) {}
 
     bool coolingDown = false;   // a swap happened and is not yet counted down
