@@ -8,6 +8,7 @@
 #include "script/Lua_Shapes2D.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_JukeBox.h"
+#include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
@@ -67,7 +68,8 @@ void RegisterEngineScriptClasses(lua_State* L) {
     LuaBinding<Tavrin::Sprite>::Register(L);
     LuaBinding<Tavrin::TileMap>::Register(L);
     LuaBinding<Tavrin::Sound>::Register(L);
-    // Tavrin::ParticleSystem, Tavrin::Level
+    // Tavrin::ParticleSystem
+    LuaBinding<Tavrin::Level>::Register(L);
     // GUI::HUD and GUI::Control (after them: GUI::ListItem, GUI::Button, GUI::ListBox,
     // GUI::ComboBox, GUI::TextBox, GUI::Label, GUI::PictureBox, GUI::ScrollBar, GUI::ProgressBar,
     // GUI::CheckBox, GUI::RadioButton, GUI::TextEdit, GUI::GroupBox), with the "GUI" library and

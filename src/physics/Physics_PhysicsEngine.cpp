@@ -71,6 +71,8 @@ float PhysicsEngine::GetScaleValue() { return EngineValues::scale; }
 float PhysicsEngine::GetEpsilonValue() { return EngineValues::epsilon; }
 RigidBody* PhysicsEngine::GetStaticBody() { return g_staticBody.Get(); }
 
+void PhysicsEngine::MakeStaticBodyProcessWide() const { g_staticBody = staticBody_; }
+
 // ---------------------------------------------------------------------------------------------
 // Bodies
 

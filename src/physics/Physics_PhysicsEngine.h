@@ -87,6 +87,9 @@ public:
     static RigidBody* GetStaticBody();
     // This engine's own static body.
     RigidBody* GetOwnStaticBody() const { return staticBody_.Get(); }
+    // Makes this engine's static body the process-wide one again, as when it was made: for a
+    // program that made or read another engine it then threw away (a saved game that failed).
+    void MakeStaticBodyProcessWide() const;
 
     std::uint32_t GetMaxKeptContacts() const { return maxKeptContacts_; }
     std::uint32_t GetMaxKeptPerContact() const { return maxKeptPerContact_; }

@@ -6,7 +6,10 @@
 #include "core/Core_Clock.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Paths.h"
+#include "gui/Gui_HUD.h"
+#include "tavrin/Tavrin_GameObject.h"
 #include "renderer/Renderer_IRenderer.h"
 
 namespace Tavrin {
@@ -60,10 +63,7 @@ Game::~Game() {
     DestroyHUD();
     // What Shutdown did not release already.
     replayFrames_.clear();
-    if (!collisionAssets_.empty()) {
-        Collision2D::DeleteCollisionActors(collisionAssets_);
-        collisionAssets_.clear();
-    }
+    DeleteCollisionAssets();
     level_.Release();
     network_.reset();
     sound_.reset();
@@ -78,7 +78,6 @@ Game::~Game() {
 }
 
 Game* Game::GetInstance() { return g_instance; }
-
 
 bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& friction) {
     restitution = 0.3f;
@@ -95,25 +94,38 @@ void Game::UpdateFrame() {
     frameStartMs_ = now;
 }
 
-// A factory that cannot make the level leaves the game without one; the frame then waits, and
-// asks again next frame, instead of running a body that has no level to run.
+// A factory that cannot make the level leaves the game without one: the "Script Error" box is
+// shown, the program is asked to quit, and no frame body runs without a level.
 void Game::CreateFirstLevel() {
     if (!factory_) return;
-    level_ = factory_->CreateLevel(currentLevelIndex_);
-    if (!level_) return;
+    if (!MakeLevel(currentLevelIndex_)) return;
     OnLevelStart();
     level_->OnStart();
     frameStartMs_ = Core::GetTimeMs();
 }
 
+bool Game::MakeLevel(std::uint32_t index) {
+    level_ = factory_ ? factory_->CreateLevel(index) : Core::RefPtr<Level>();
+    if (level_) return true;
+    PAL::MessageBox("Script Error", "The level factory made no level.", PAL::kMessageBoxError, PAL::kButtonOK);
+    Engine::Application::Quit();
+    return false;
+}
+
 void Game::RunFrameBody(float dt) {
-    // Pending actions (replays, saved games) and the level switch run here, before input.
+    // Pending actions (replays, saved games), then the level switch, before input.
+    WritePendingReplay();
+    ReadPendingReplay();
+    ProcessSaveLoad();
     pendingAction_ = kNoAction;
+    SwitchLevel();
+    if (!level_) return;
 
     if (!playing_ && GetMouse()) GetMouse()->Update();
     if (GetKeyboard()) GetKeyboard()->Update();
-    if (playing_) InjectReplayFrame(dt);
+    if (playing_) PlayReplayFrame(dt);
     RouteInputToHUD(dt);
+    RecordReplayFrame(dt);
 
     OnPreUpdate(dt);
     level_->UpdateLayers(dt);
@@ -134,27 +146,96 @@ void Game::RunFrameBody(float dt) {
     DrawHUD();
 }
 
-void Game::StartPlaybackValue(std::vector<ReplayFrame> frames) {
-    replayFrames_ = std::move(frames);
-    playbackIndex_ = 0;
-    playing_ = !replayFrames_.empty();
+// --- level requests and switching ---
+
+std::uint32_t Game::GetLevelsCountValue() const { return factory_ ? factory_->GetLevelsCount() : 0; }
+
+void Game::RequestLevel(bool allowed, std::uint32_t index) {
+    if (!allowed) return;
+    nextLevelIndex_ = index;
+    levelChange_ = true;
 }
 
-// Playback ends as soon as nothing is left to play, never reading past the recorded frames.
-void Game::InjectReplayFrame(float& dt) {
-    if (playbackIndex_ >= replayFrames_.size()) {
-        playing_ = false;
-        return;
+void Game::GoToNextLevelValue() {
+    RequestLevel(currentLevelIndex_ + 1 < GetLevelsCountValue(), currentLevelIndex_ + 1);
+}
+
+void Game::GoToPreviousLevelValue() {
+    RequestLevel(currentLevelIndex_ != 0 && currentLevelIndex_ - 1 < GetLevelsCountValue(), currentLevelIndex_ - 1);
+}
+
+void Game::GoToFirstLevelValue() { RequestLevel(GetLevelsCountValue() != 0, 0); }
+
+void Game::GoToLastLevelValue() {
+    const std::uint32_t count = GetLevelsCountValue();
+    RequestLevel(count != 0, count - 1);
+}
+
+void Game::GoToStartingLevelValue() { RequestLevel(startLevelIndex_ < GetLevelsCountValue(), startLevelIndex_); }
+
+void Game::RestartLevelValue() { RequestLevel(currentLevelIndex_ < GetLevelsCountValue(), currentLevelIndex_); }
+
+void Game::GoToLevelIndexValue(std::uint32_t index) { RequestLevel(index < GetLevelsCountValue(), index); }
+
+void Game::GoToLevelValue(const Core::String& name) {
+    std::uint32_t index = 0;
+    if (factory_ && factory_->GetLevelIndexFromName(name, index)) GoToLevelIndexValue(index);
+}
+
+// Steps 1 to 10 of a switch, shared with the load: the old level ends and every engine empties.
+void Game::TearDownLevel() {
+    if (hud_) hud_->Reset();
+    if (level_) {
+        level_->EndLayers();
+        level_->OnEnd();
+        level_->Clear();
+        level_.Release();
     }
-    const ReplayFrame& frame = replayFrames_[playbackIndex_++];
-    if (GetKeyboard()) GetKeyboard()->ApplyFrameChanges(frame.keys, frame.keyRecords);
-    if (GetMouse()) GetMouse()->ApplyFrameChanges(frame.mouse, frame.buttons, frame.buttonRecords);
-    dt = frame.dt;
-    if (playbackIndex_ >= replayFrames_.size()) playing_ = false;
+    collision_->RemoveAllLayers();
+    physics_->RemoveAll();
+    sound_->DestroyAll();
+    if (GetKeyboard()) GetKeyboard()->Reset();
+    if (GetMouse()) GetMouse()->Reset();
+    DeleteCollisionAssets();
 }
 
-// The contact builder turns each frame's collision results into physics contacts.
-void Game::BuildContacts(Physics2D::PhysicsEngine*, void*) {}
+void Game::SwitchLevel() {
+    if (!levelChange_) return;
+    TearDownLevel();
+    currentLevelIndex_ = nextLevelIndex_;
+    if (factory_) factory_->Reset();
+    GameObject::SetObjectIdCounter(0);
+    levelChange_ = false;
+    if (MakeLevel(currentLevelIndex_)) level_->OnStart();
+    frameStartMs_ = Core::GetTimeMs();
+}
+
+void Game::ClearForLoad() {
+    TearDownLevel();
+    if (factory_) factory_->Reset();
+    GameObject::SetObjectIdCounter(0);
+    levelChange_ = false;
+    frameStartMs_ = Core::GetTimeMs();
+}
+
+void Game::DeleteCollisionAssets() {
+    if (collisionAssets_.empty()) return;
+    Collision2D::DeleteCollisionActors(collisionAssets_);
+    collisionAssets_.clear();
+}
+
+void Game::AddCollisionAssetValue(Collision2D::CollisionActor* actor) {
+    if (!actor) return;
+    if (std::find(collisionAssets_.begin(), collisionAssets_.end(), actor) != collisionAssets_.end()) return;
+    collisionAssets_.push_back(actor);
+}
+
+// Counted, not deleted whatever its count: an object also held elsewhere stays valid there.
+void Game::AddManagedObjectValue(Core::Object* object, const Core::String& name) {
+    if (!object) return;
+    managedObjects_.emplace_back(object);
+    managedObjectNames_.push_back(name);
+}
 
 void Game::Shutdown() {
     DestroyHUD();
@@ -166,10 +247,7 @@ void Game::Shutdown() {
         level_->Clear();
         level_.Release();
     }
-    if (!collisionAssets_.empty()) {
-        Collision2D::DeleteCollisionActors(collisionAssets_);
-        collisionAssets_.clear();
-    }
+    DeleteCollisionAssets();
     factory_.Release();
     network_.reset();
     sound_.reset();
@@ -202,5 +280,7 @@ void Game::SetMasterVolumeValue(float volume) {
     volume = std::min(volume, kMaxMasterVolume);
     if (sound_) sound_->SetListenerGain(volume);
 }
+
+float Game::GetMasterVolumeValue() const { return sound_ ? sound_->GetListenerGain() : 0.0f; }
 
 }  // namespace Tavrin

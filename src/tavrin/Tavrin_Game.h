@@ -12,12 +12,14 @@
 // physics (with the contact callback), sound, network. Shutdown releases them in the order of
 // Shutdown's steps; the destructor releases what is left.
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_Engine.h"
+#include "core/Core_File.h"
 #include "core/Core_String.h"
 #include "core/Core_WeakTarget.h"
 #include "engine/Engine_Application.h"
@@ -31,6 +33,8 @@
 #include "tavrin/Tavrin_LevelFactory.h"
 #include "tavrin/Tavrin_TavNet.h"
 
+struct lua_State;
+
 namespace GUI {
 class HUD;
 }
@@ -39,8 +43,11 @@ namespace Tavrin {
 
 class GameObject;
 
-// One frame of recorded input: the keyboard's and the mouse's changes and the frame's dt.
+// One frame of recorded input: whether the keyboard and the mouse changed, their change sets
+// (present only when they changed), the mouse's state, and the frame's dt.
 struct ReplayFrame {
+    bool keyboardChanged = false;
+    bool mouseChanged = false;
     std::vector<std::uint8_t> keys;
     std::vector<Input::KeyRecord> keyRecords;
     Input::MouseFrameHeader mouse{};
@@ -49,9 +56,19 @@ struct ReplayFrame {
     float dt = 0.0f;
 };
 
+// The replay data file: an int32 entry count, then per entry the keyboard's changed byte [int32 n,
+// n key bytes, int32 m, m 5-byte records], the mouse's changed byte [the same for buttons], the
+// cursor's int32 x and y and the float dt. Little-endian, no header.
+void WriteReplayFrames(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count);
+// All or nothing: false, with `frames` untouched, for a short file, a count the file cannot hold,
+// unequal n and m, or a changed byte other than 0 and 1.
+bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames);
+
 class Game : public Engine::RenderingApplication, public Core::WeakTarget {
 public:
     enum PendingAction : std::int32_t { kNoAction = 0, kSaveGame = 1, kLoadGame = 2, kWriteReplay = 3, kStartReplay = 4 };
+    // How the last load ended.
+    enum LoadResult : std::int32_t { kLoadNone = 0, kLoadDone = 1, kLoadNotOpened = 2, kLoadRefused = 3 };
 
     Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
          std::uint32_t startIndex);
@@ -69,6 +86,13 @@ public:
     virtual bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction);
     virtual void OnPostCollision(float /*dt*/) {}
 
+    // The saved game: the game's record (Save) and its reader (Load), which reads into the game as
+    // it stands. The frame's load goes through ProcessSaveLoad, which checks the file first.
+    void Save(Core::File& file) override { SaveState(file); }
+    void Load(Core::File& file) override { LoadState(file); }
+    void SaveState(Core::File& file);
+    void LoadState(Core::File& file);
+
     // The game made with the three-argument constructor, or null.
     static Game* GetInstance();
 
@@ -79,11 +103,60 @@ public:
     Level* GetCurrentLevelValue() const { return level_.Get(); }
     std::uint32_t GetCurrentLevelIndexValue() const { return currentLevelIndex_; }
     std::uint32_t GetStartLevelIndexValue() const { return startLevelIndex_; }
+    std::uint32_t GetNextLevelIndexValue() const { return nextLevelIndex_; }
+    std::uint32_t GetLevelsCountValue() const;
+    bool IsLevelChangePending() const { return levelChange_; }
     const Core::RefPtr<Engine::SceneGraph>& GetSceneGraphValue() const { return sceneGraph_; }
     const Core::RefPtr<LevelFactory>& GetLevelFactoryValue() const { return factory_; }
     GUI::HUD* GetHUD() const { return hud_; }
+    std::int32_t GetResolutionWidthValue() const { return resolutionWidth_; }
+    std::int32_t GetResolutionHeightValue() const { return resolutionHeight_; }
     // The collision actors scripts added; sprites name theirs by index.
     const std::vector<Collision2D::CollisionActor*>& GetCollisionAssetsValue() const { return collisionAssets_; }
+    // The game owns the actor from now on and deletes it at the next switch, load or shut-down.
+    void AddCollisionAssetValue(Collision2D::CollisionActor* actor);
+    // The game holds a counted reference until shut-down.
+    void AddManagedObjectValue(Core::Object* object, const Core::String& name);
+
+    // Level requests: each only records the next index (and raises the change flag) when its test
+    // passes; indices are unsigned and there is no wrap-around. The switch runs at step 5 of the
+    // next frame body.
+    void GoToNextLevelValue();
+    void GoToPreviousLevelValue();
+    void GoToFirstLevelValue();
+    void GoToLastLevelValue();
+    void GoToStartingLevelValue();
+    void RestartLevelValue();
+    void GoToLevelIndexValue(std::uint32_t index);
+    void GoToLevelValue(const Core::String& name);
+
+    // The one-way contact flag: the contact builder clears it before each FilterContact question;
+    // a filter sets it to pair the first object with the static body.
+    static void SetOneWayCollisionValue(bool oneWay);
+    static bool GetOneWayCollisionValue();
+
+    // Saved games: the name is a plain file name inside Saves beside the executable (the folder is
+    // made when missing); anything else, and any request during a network game, changes nothing.
+    bool RequestSave(const Core::String& name);
+    bool RequestLoad(const Core::String& name);
+    std::int32_t GetPendingAction() const { return pendingAction_; }
+    LoadResult GetLastLoadResult() const { return lastLoadResult_; }
+    // The Saves folder beside the executable, as a native path.
+    std::string GetSavesFolder() const;
+
+    // Replays.
+    void BeginReplayRecording(const Core::String& name);
+    void EndReplayRecording();
+    void BeginReplayPlayback(const Core::String& name);
+    void EndReplayPlayback();
+    bool IsRecording() const { return recording_; }
+    const std::vector<ReplayFrame>& GetReplayFrames() const { return replayFrames_; }
+    // The names in Saves that are files, in the order the system lists them.
+    std::vector<std::string> ListSaves() const;
+    // Saved games (names not ending in "_gameSaved" or "_replayData", case-insensitively) and
+    // replays (names ending in "_replayData", without it).
+    std::vector<std::string> GetSavedGamesValue() const;
+    std::vector<std::string> GetReplayFilesValue() const;
 
     // The executable's folder; resource and save paths continue it with "\Resources\..." and "\Saves\".
     Core::String GetDirectoryValue() const;
@@ -95,9 +168,11 @@ public:
     Core::String GetExecutableNameNoExtensionValue() const;
     // Clamped to 0..10 and given to the listener.
     void SetMasterVolumeValue(float volume);
+    float GetMasterVolumeValue() const;
 
-    // Playback of recorded input: from the next frame body on, each frame injects the next
-    // record into the keyboard and the mouse and runs with its dt; playing ends after the last.
+    // Playback of recorded input without a saved starting state: from the next frame body on,
+    // each frame injects the next record into the keyboard and the mouse and runs with its dt;
+    // playing ends after the last (no state is loaded back).
     void StartPlaybackValue(std::vector<ReplayFrame> frames);
     bool IsPlaying() const { return playing_; }
 
@@ -106,14 +181,89 @@ public:
     void SetFrameDurationOverride(std::optional<double> milliseconds) { frameDurationOverride_ = milliseconds; }
     double GetLastFrameDurationMs() const { return lastFrameDurationMs_; }
 
+    // --- script methods (a derived game's class table splices TAVRIN_GAME_METHODS in) ---
+    int LuaSetTitle(lua_State* L);
+    int LuaGetTitle(lua_State* L);
+    int LuaGetIcon(lua_State* L);
+    int LuaSetIcon(lua_State* L);
+    int LuaGetDirectory(lua_State* L);
+    int LuaGetExecutableName(lua_State* L);
+    int LuaGetExecutableNameNoExtension(lua_State* L);
+    int LuaGetCurrentLevel(lua_State* L);
+    int LuaGetCurrentLevelIndex(lua_State* L);
+    int LuaGetLevelsCount(lua_State* L);
+    int LuaGoToLevel(lua_State* L);
+    int LuaGoToNextLevel(lua_State* L);
+    int LuaGoToPreviousLevel(lua_State* L);
+    int LuaGoToLastLevel(lua_State* L);
+    int LuaGoToFirstLevel(lua_State* L);
+    int LuaGoToStartingLevel(lua_State* L);
+    int LuaRestartLevel(lua_State* L);
+    int LuaSave(lua_State* L);
+    int LuaLoad(lua_State* L);
+    int LuaGetCollisionEngine(lua_State* L);
+    int LuaGetPhysicsEngine(lua_State* L);
+    int LuaNothing(lua_State* L);
+    int LuaSetMasterVolume(lua_State* L);
+    int LuaGetMasterVolume(lua_State* L);
+    int LuaGetResolutionWidth(lua_State* L);
+    int LuaGetResolutionHeight(lua_State* L);
+    int LuaAddCollisionAssets(lua_State* L);
+    int LuaGetCollisionAssets(lua_State* L);
+    int LuaReplayRecordingStart(lua_State* L);
+    int LuaReplayRecordingStop(lua_State* L);
+    int LuaReplayStart(lua_State* L);
+    int LuaReplayStop(lua_State* L);
+    int LuaGetSavedGames(lua_State* L);
+    int LuaGetReplayFiles(lua_State* L);
+    int LuaSetDesiredFrameRate(lua_State* L);
+    int LuaGetDesiredFrameRate(lua_State* L);
+    int LuaGetCurrentFrameRate(lua_State* L);
+    int LuaLockFrameRate(lua_State* L);
+    int LuaIsFrameRateLocked(lua_State* L);
+    int LuaIsVSync(lua_State* L);
+    int LuaIsFullScreen(lua_State* L);
+    int LuaSetVSync(lua_State* L);
+    int LuaToggleFullScreen(lua_State* L);
+    int LuaAutoToggleFullScreen(lua_State* L);
+    int LuaGetKeyboard(lua_State* L);
+    int LuaGetMouse(lua_State* L);
+    int LuaExit(lua_State* L);
+    int LuaSetOneWayCollision(lua_State* L);
+    int LuaAddManagedObject(lua_State* L);
+
 protected:
     // The frame body with dt; the frame calls it for every frame that measured more than 0 ms.
     virtual void RunFrameBody(float dt);
 
 private:
+    struct SavedGameRead;
+
     void CreateFirstLevel();
-    void InjectReplayFrame(float& dt);
+    // A level from the factory made current; false (after the "Script Error" box and the quit
+    // request) when the factory answers null.
+    bool MakeLevel(std::uint32_t index);
+    void RequestLevel(bool allowed, std::uint32_t index);
+    void SwitchLevel();
+    void ClearForLoad();
+    void TearDownLevel();
+    void DeleteCollisionAssets();
+
+    void ProcessSaveLoad();
+    bool SaveGameTo(const std::string& path);
+    LoadResult LoadGameFrom(const std::string& path);
+    bool ReadSavedGame(Core::File& file, SavedGameRead& read);
+    void UndoSavedGameRead(SavedGameRead& read);
+    void CommitSavedGameRead(SavedGameRead& read);
+    std::string SavePath(const Core::String& name) const;
+
+    void WritePendingReplay();
+    void ReadPendingReplay();
+    void PlayReplayFrame(float& dt);
+    void RecordReplayFrame(float dt);
+
     static void BuildContacts(Physics2D::PhysicsEngine* engine, void* game);
+    void BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a);
 
     // The HUD's seam: its creation, its two per-frame steps and its release, kept together so
     // that the GUI plugs in at one place.
@@ -140,14 +290,18 @@ private:
     std::uint32_t nextLevelIndex_ = 0;
     bool levelChange_ = false;
     std::int32_t pendingAction_ = kNoAction;
-    Core::String savePath_;
-    Core::String loadPath_;
+    std::string savePath_;
+    std::string loadPath_;
     std::vector<Collision2D::CollisionActor*> collisionAssets_;
     bool recording_ = false;
     bool playing_ = false;
+    // Playback loads "gameSaved_OnReplayStart" when it ends; input fed by StartPlaybackValue does not.
+    bool playbackRestores_ = false;
     std::vector<ReplayFrame> replayFrames_;
     Core::String replayName_;
+    std::string replayPath_;
     std::size_t playbackIndex_ = 0;
+    LoadResult lastLoadResult_ = kLoadNone;
     GUI::HUD* hud_ = nullptr;   // owned; see the HUD seam
     std::optional<double> frameDurationOverride_;
 };

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include <lua.hpp>
+
+#include "core/Core_File.h"
+#include "core/Core_Path.h"
 #include "engine/Engine_SceneGraph.h"
 #include "math/Math_Vector3.h"
+#include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_JukeBox.h"
@@ -11,16 +16,99 @@
 
 namespace Tavrin {
 
-Level::~Level() { Clear(); }
+namespace {
+
+const Core::ClassRegistrar s_registrar("Tavrin::Level", &Level::Create);
+
+// Level scripts live in Resources/Scripts beside the executable; a name that leaves that folder
+// (from a script or a saved game) names no script.
+std::string LevelScriptPath(const Core::String& scriptName) {
+    Game* game = Game::GetInstance();
+    const std::string folder = Core::ToNativePath(std::string(game ? game->GetDirectoryValue().c_str() : "") +
+                                                  "\\Resources\\Scripts");
+    const std::string joined = Core::JoinContained(folder, Core::ToNativePath(std::string(scriptName.c_str())));
+    return joined.empty() ? joined : Core::ResolvePath(joined);
+}
+
+// A count read from a file, bounded by what the file still holds.
+bool ReadCount(Core::File& file, std::int32_t& count) {
+    if (!file.ReadI32(count)) return false;
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining()) {
+        file.SetFailed();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Level::Level() = default;
+
+Level::Level(lua_State*) {}
+
+Core::Object* Level::Create() { return TAV_NEW Level(); }
+
+Level::~Level() {
+    Clear();
+    jukebox_.Release();
+}
+
+// --- script ---
+
+bool Level::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
+
+void Level::CallScript(const char* name, int argumentCount) {
+    lua_State* thread = script_ ? script_->GetThread() : nullptr;
+    if (!thread) return;
+    const int base = lua_gettop(thread) - argumentCount;
+    lua_getfield(thread, LUA_GLOBALSINDEX, name);
+    if (!lua_isfunction(thread, -1)) {
+        lua_settop(thread, base);
+        return;
+    }
+    lua_insert(thread, base + 1);
+    lua_pcall(thread, argumentCount, 0, 0);
+    lua_settop(thread, base);
+}
+
+void Level::OnStart() {
+    if (ScriptCanRun()) CallScript("OnStart");
+}
+
+void Level::OnEnd() {
+    if (ScriptCanRun()) CallScript("OnEnd");
+}
+
+void Level::Update(float dt) {
+    if (!ScriptCanRun()) return;
+    lua_pushnumber(script_->GetThread(), dt);
+    CallScript("Update", 1);
+}
+
+void Level::RunScriptValue() {
+    if (!script_) script_ = CreateScript();
+    if (!script_ || !script_->GetThread()) return;
+    lua_State* thread = script_->GetThread();
+    PushToLua(thread);
+    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    const std::string path = LevelScriptPath(scriptName_);
+    if (!path.empty()) script_->Run(path.c_str());
+    CallScript("Constructor");
+}
+
+// --- per-frame passes ---
 
 void Level::UpdateLayers(float dt) {
-    UpdateScript(dt);
-    for (const Core::RefPtr<Layer>& layer : layers_) layer->UpdateObjects(dt);
+    Update(dt);
+    // A layer's update may run scripts that add layers; the copy keeps the pass to this frame's.
+    const std::vector<Core::RefPtr<Layer>> layers = layers_;
+    for (const Core::RefPtr<Layer>& layer : layers) layer->UpdateObjects(dt);
     UpdateListener();
     if (jukebox_) jukebox_->Update(dt);
 }
 
-// With no active listener camera the listener stays where it was.
+// With no active listener camera the listener stays where it was; a camera in no layer hears at
+// depth 0.
 void Level::UpdateListener() {
     const Camera* camera = Camera::GetActiveListener();
     Game* game = Game::GetInstance();
@@ -40,6 +128,46 @@ void Level::RenderViewports() {
         scene->SetViewportIndex(static_cast<int>(i));
         viewports[i]->Render();
     }
+}
+
+void Level::PostUpdateLayers(float dt) {
+    for (const Core::RefPtr<Layer>& layer : layers_) layer->PostUpdateObjects(dt);
+}
+
+void Level::PrePhysicsUpdateLayers(float dt) {
+    for (const Core::RefPtr<Layer>& layer : layers_) layer->PrePhysicsUpdateObjects(dt);
+}
+
+void Level::UpdateTransforms() {
+    for (const Core::RefPtr<Layer>& layer : layers_) layer->UpdateTransforms();
+}
+
+void Level::EndLayers() {
+    for (const Core::RefPtr<Layer>& layer : layers_) layer->EndObjects();
+}
+
+// --- contents ---
+
+bool Level::AddLayerValue(const Core::RefPtr<Layer>& layer) {
+    if (!layer || layer->IsInLevel()) return false;
+    layer->SetIndexValue(static_cast<std::uint32_t>(layers_.size()));
+    layer->SetInLevel(true);
+    layers_.push_back(layer);
+    if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) {
+        sceneGraph->AddChild(Core::RefPtr<Engine::Node>(layer->GetSceneNode().Get()));
+    }
+    return true;
+}
+
+Layer* Level::GetLayerValue(std::uint32_t index) const {
+    return index < layers_.size() ? layers_[index].Get() : nullptr;
+}
+
+Layer* Level::FindLayerValue(const Core::String& name) const {
+    for (const Core::RefPtr<Layer>& layer : layers_) {
+        if (layer->GetNameValue() == name) return layer.Get();
+    }
+    return nullptr;
 }
 
 void Level::AddViewportValue(Viewport* viewport) {
@@ -63,34 +191,47 @@ Viewport* Level::GetViewportValue(std::uint32_t index) const {
     return index < viewports_.size() ? viewports_[index].Get() : nullptr;
 }
 
+Viewport* Level::FindViewportValue(const Core::String& name) const {
+    for (const Core::RefPtr<Viewport>& viewport : viewports_) {
+        if (viewport->GetNameValue() == name) return viewport.Get();
+    }
+    return nullptr;
+}
+
 void Level::SetJukeBoxValue(JukeBox* jukebox) { jukebox_ = jukebox; }
 
 JukeBox* Level::GetJukeBoxValue() const { return jukebox_.Get(); }
 
-void Level::PostUpdateLayers(float dt) {
-    for (const Core::RefPtr<Layer>& layer : layers_) layer->PostUpdateObjects(dt);
-}
-
-void Level::PrePhysicsUpdateLayers(float dt) {
-    for (const Core::RefPtr<Layer>& layer : layers_) layer->PrePhysicsUpdateObjects(dt);
-}
-
-void Level::UpdateTransforms() {
-    for (const Core::RefPtr<Layer>& layer : layers_) layer->UpdateTransforms();
-}
-
-void Level::EndLayers() {
-    for (const Core::RefPtr<Layer>& layer : layers_) layer->EndObjects();
-}
-
-void Level::Clear() {
-    if (cleared_) return;
-    cleared_ = true;
-    Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent();
+void Level::GetAllObjectsValue(std::vector<GameObject*>& out) const {
+    out.clear();
+    std::vector<GameObject*> layerObjects;
     for (const Core::RefPtr<Layer>& layer : layers_) {
-        layer->Clear();
-        if (sceneGraph) sceneGraph->RemoveChild(Core::RefPtr<Engine::Node>(layer->GetSceneNode().Get()));
+        layer->GetObjectsValue(layerObjects);
+        out.insert(out.end(), layerObjects.begin(), layerObjects.end());
     }
+}
+
+void Level::GetObjectsByNameValue(const Core::String& name, std::vector<GameObject*>& out) const {
+    out.clear();
+    std::vector<GameObject*> layerObjects;
+    for (const Core::RefPtr<Layer>& layer : layers_) {
+        layer->GetObjectsByNameValue(name, layerObjects);
+        out.insert(out.end(), layerObjects.begin(), layerObjects.end());
+    }
+}
+
+// A counted reference rather than ownership by deletion: an object also held elsewhere (a layer's
+// object, a jukebox) must not be deleted under its other holder.
+void Level::AddManagedObjectValue(Core::Object* object, const Core::String& name) {
+    if (!object) return;
+    managed_.push_back(ManagedObject{Core::RefPtr<Core::Object>(object), name});
+}
+
+// --- end of the level ---
+
+void Level::ClearLayersAndScript() {
+    for (const Core::RefPtr<Layer>& layer : layers_) layer->Clear();
+    layers_.clear();
     viewports_.clear();
     if (jukebox_) {
         jukebox_->StopMusicValue();
@@ -98,19 +239,121 @@ void Level::Clear() {
     }
 }
 
-bool Level::AddLayerValue(const Core::RefPtr<Layer>& layer) {
-    if (!layer || layer->IsInLevel()) return false;
-    layer->SetIndexValue(static_cast<std::uint32_t>(layers_.size()));
-    layer->SetInLevel(true);
-    layers_.push_back(layer);
-    if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) {
-        sceneGraph->AddChild(Core::RefPtr<Engine::Node>(layer->GetSceneNode().Get()));
-    }
-    return true;
+void Level::Clear() {
+    if (cleared_) return;
+    cleared_ = true;
+    ClearLayersAndScript();
+    if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) sceneGraph->RemoveAllChildren();
+    LuaScript* script = script_;
+    script_ = nullptr;
+    DestroyScript(script);
+    managed_.clear();
 }
 
-Layer* Level::GetLayerValue(std::uint32_t index) const {
-    return index < layers_.size() ? layers_[index].Get() : nullptr;
+void Level::Discard() {
+    if (cleared_) return;
+    cleared_ = true;
+    if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) {
+        for (const Core::RefPtr<Layer>& layer : layers_)
+            sceneGraph->RemoveChild(Core::RefPtr<Engine::Node>(layer->GetSceneNode().Get()));
+    }
+    ClearLayersAndScript();
+    LuaScript* script = script_;
+    script_ = nullptr;
+    DestroyScript(script);
+    managed_.clear();
+}
+
+// --- saved games ---
+
+void Level::Save(Core::File& file) {
+    file.WriteI32(static_cast<std::int32_t>(layers_.size()));
+    for (const Core::RefPtr<Layer>& layer : layers_) file.WriteObject(layer.Get());
+    file.WriteI32(static_cast<std::int32_t>(viewports_.size()));
+    for (const Core::RefPtr<Viewport>& viewport : viewports_) file.WriteObject(viewport.Get());
+    Math::WriteColor(file, clearColor_);
+    Core::WriteString(file, name_);
+    file.WriteObject(jukebox_.Get());
+    file.WriteBool(cleared_);
+    file.WriteBool(clearBackBuffer_);
+    Core::WriteString(file, scriptName_);
+    SaveScriptBlock(file);
+}
+
+// The script's own block is present only when the script could write it; a presence byte and the
+// managed-object count go first, so a reader whose script cannot run knows what the stream holds.
+void Level::SaveScriptBlock(Core::File& file) {
+    const bool present = ScriptCanRun();
+    file.WriteU8(present ? 1 : 0);
+    if (!present) return;
+    file.WriteI32(static_cast<std::int32_t>(managed_.size()));
+    for (const ManagedObject& entry : managed_) entry.object->Save(file);
+    CallScript("Save");
+}
+
+void Level::LoadScriptBlock(Core::File& file) {
+    std::uint8_t present = 0;
+    if (!file.ReadU8(present) || !present) return;
+    std::int32_t count = 0;
+    if (!file.ReadI32(count)) return;
+    // Only the script that wrote the block, with the same managed objects, can read it.
+    if (!ScriptCanRun() || count != static_cast<std::int32_t>(managed_.size())) {
+        file.SetFailed();
+        return;
+    }
+    for (const ManagedObject& entry : managed_) {
+        entry.object->Load(file);
+        if (file.Fail()) return;
+    }
+    CallScript("Load");
+}
+
+// Reads into temporaries and takes them only when the whole record read; then the script runs
+// again ("self", "Constructor") and reads its own block.
+void Level::Load(Core::File& file) {
+    std::int32_t count = 0;
+    if (!ReadCount(file, count)) return;
+    std::vector<Core::RefPtr<Layer>> layers;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Layer* layer = Core::ReadObjectAs<Layer>(file);
+        if (file.Fail()) return;
+        // A level lists each of its layers once, and never a null one.
+        if (!layer || std::find(layers.begin(), layers.end(), Core::RefPtr<Layer>(layer)) != layers.end()) {
+            file.SetFailed();
+            return;
+        }
+        layers.emplace_back(layer);
+    }
+    if (!ReadCount(file, count)) return;
+    std::vector<Core::RefPtr<Viewport>> viewports;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Viewport* viewport = Core::ReadObjectAs<Viewport>(file);
+        if (file.Fail()) return;
+        if (viewport) viewports.emplace_back(viewport);
+    }
+    Math::Color color;
+    Core::String name, scriptName;
+    Math::ReadColor(file, color);
+    Core::ReadString(file, name);
+    if (file.Fail()) return;
+    const Core::RefPtr<JukeBox> jukebox(Core::ReadObjectAs<JukeBox>(file));
+    bool cleared = false, clearBackBuffer = false;
+    if (file.Fail() || !file.ReadBool(cleared) || !file.ReadBool(clearBackBuffer)) return;
+    Core::ReadString(file, scriptName);
+    if (file.Fail()) return;
+
+    for (const Core::RefPtr<Layer>& layer : layers) AddLayerValue(layer);
+    viewports_ = std::move(viewports);
+    clearColor_ = color;
+    name_ = name;
+    jukebox_ = jukebox;
+    // A level that is read back is live whatever the record says; a cleared one would never be
+    // emptied again at the next switch.
+    static_cast<void>(cleared);
+    clearBackBuffer_ = clearBackBuffer;
+    scriptName_ = scriptName;
+    if (!scriptName_.empty()) RunScriptValue();
+    LoadScriptBlock(file);
 }
 
 }  // namespace Tavrin

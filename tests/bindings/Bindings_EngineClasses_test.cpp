@@ -31,7 +31,7 @@ TEST_F(EngineClasses, EveryBuiltClassHasItsTableAndNoNameRepeats) {
             "DynamicCollisionLineSegment", "DynamicCollisionHotSpot", "StaticCollisionCircle",
             "StaticCollisionLineSegment", "CollisionEngine", "MassProperties", "GravityForce", "ConstantForce",
             "DragForce", "JointNail", "JointHinge", "JointSpring", "JointSlider", "JointFixed", "JointAngularMotor",
-            "Contact", "PhysicsEngine", "KeyboardImp", "MouseImp", "Layer", "GameObject", "HUD", "Control"}
+            "Contact", "PhysicsEngine", "KeyboardImp", "MouseImp", "Layer", "GameObject", "Level", "HUD", "Control"}
         for _, name in ipairs(names) do
             local class = _G[name]
             assert(type(class) == "table", name)

@@ -121,6 +121,8 @@ ReplayFrame GameRunner::InputFrame(const std::vector<int>& engineKeys, const std
         frame.buttons.push_back(static_cast<std::uint8_t>(button));
         frame.buttonRecords.push_back(pressed);
     }
+    frame.keyboardChanged = !frame.keys.empty();
+    frame.mouseChanged = true;
     frame.mouse.cursorX = x;
     frame.mouse.cursorY = y;
     frame.dt = static_cast<float>(frameMs_ / 1000.0);

@@ -43,8 +43,8 @@ public:
     FunctionLevelFactory(std::uint32_t count, Maker maker) : count_(count), maker_(std::move(maker)) {}
     std::uint32_t GetLevelsCount() override { return count_; }
     Core::RefPtr<Level> CreateLevel(std::uint32_t index) override { return maker_(index); }
-    std::int32_t GetLevelIndexFromName(const Core::String&) override { return -1; }
     void Reset() override {}
+    bool GetLevelIndexFromName(const Core::String&, std::uint32_t&) override { return false; }
 
 private:
     std::uint32_t count_;

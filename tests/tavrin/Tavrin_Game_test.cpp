@@ -28,7 +28,7 @@ public:
         RunnerLevel::OnStart();
     }
     void OnEnd() override { trace_.push_back("level:end"); }
-    void UpdateScript(float dt) override {
+    void Update(float dt) override {
         trace_.push_back("level:script");
         dts.push_back(dt);
     }

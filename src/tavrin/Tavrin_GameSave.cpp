@@ -1,0 +1,346 @@
+// Saved games: the whole running game written as one object graph into a file of the Saves folder
+// beside the executable, and read back in place of the running game.
+//
+// Record, in order: int32 collision-asset count and the actors' records; the collision engine's
+// state; the current level (object reference); f64 last frame duration (ms); int32 width and
+// height; int32 current, start and next level index; bytes level-change, one-way and recording;
+// the HUD's state; the window title; the active listener camera (object reference); int32 object
+// id counter; int32 "callback is the contact builder", int32 "its data is this game"; the
+// physics engine (object reference).
+//
+// A load never starts on trust. The file is read into memory and parsed once into fresh objects
+// while the running game stays as it is (the engines that loaded objects reach are swapped for
+// fresh ones during the read, so nothing read can touch the running level's collision objects or
+// bodies); if any record fails or a reference has the wrong class, everything read is thrown away,
+// the running level goes on and the load reports that it was refused. Only a file that parsed
+// whole tears the running level down and is read again, for real, in the order the engines expect.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "collision/Collision_Engine.h"
+#include "core/Core_Clock.h"
+#include "core/Core_Path.h"
+#include "gui/Gui_HUD.h"
+#include "physics/Physics_EngineValues.h"
+#include "physics/Physics_PhysicsEngine.h"
+#include "tavrin/Tavrin_Camera.h"
+#include "tavrin/Tavrin_Game.h"
+#include "tavrin/Tavrin_GameObject.h"
+#include "tavrin/Tavrin_ResourcePath.h"
+#include "tavrin/Tavrin_Sound.h"
+
+namespace Tavrin {
+
+namespace {
+
+// The smallest record an actor can have; bounds the count before anything is made.
+constexpr std::uint64_t kMinActorRecordBytes = 4;
+
+// Sets the active listener camera, null included.
+void SetActiveListener(Camera* camera) {
+    if (camera) {
+        camera->MakeActiveListenerValue();
+        return;
+    }
+    const std::uint8_t nullReference = 0;
+    Core::MemoryFile none(&nullReference, sizeof nullReference);
+    Camera::LoadActiveListener(none);
+}
+
+}  // namespace
+
+// What one read of a saved game made, and what it took away from the running game to make it.
+struct Game::SavedGameRead {
+    // Taken from the game for the length of the read.
+    std::unique_ptr<Collision2D::CollisionEngine> previousCollision;
+    Core::RefPtr<Physics2D::PhysicsEngine> previousPhysics;
+    float previousPlusInfinity = 0.0f;
+    Camera* previousListener = nullptr;
+    std::int32_t previousIdCounter = 0;
+    Core::MemoryFile hudBefore;
+    bool hudLoaded = false;
+
+    // Read.
+    std::vector<Collision2D::CollisionActor*> assets;   // owned until committed
+    Core::RefPtr<Level> level;
+    double lastFrameMs = 0.0;
+    std::int32_t width = 0, height = 0;
+    std::uint32_t currentIndex = 0, startIndex = 0, nextIndex = 0;
+    bool levelChange = false, oneWay = false, recording = false;
+    Core::String title;
+    Core::RefPtr<Camera> listener;
+    std::int32_t idCounter = 0;
+    std::int32_t callbackIsBuilder = 0, dataIsGame = 0;
+    Core::RefPtr<Physics2D::PhysicsEngine> physics;
+};
+
+std::string Game::GetSavesFolder() const {
+    return Core::ToNativePath(std::string(GetDirectoryValue().c_str()) + "\\Saves");
+}
+
+// A save name is a plain file name inside Saves; the folder is made when it is missing.
+std::string Game::SavePath(const Core::String& name) const {
+    if (!IsPlainResourceName(name)) return std::string();
+    const std::string folder = GetSavesFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return Core::JoinContained(folder, std::string(name.c_str()));
+}
+
+bool Game::RequestSave(const Core::String& name) {
+    if (network_ && network_->IsNetworkGame()) return false;
+    const std::string path = SavePath(name);
+    if (path.empty()) return false;
+    pendingAction_ = kSaveGame;
+    savePath_ = path;
+    return true;
+}
+
+bool Game::RequestLoad(const Core::String& name) {
+    if (network_ && network_->IsNetworkGame()) return false;
+    const std::string path = SavePath(name);
+    if (path.empty()) return false;
+    pendingAction_ = kLoadGame;
+    loadPath_ = path;
+    return true;
+}
+
+void Game::ProcessSaveLoad() {
+    switch (pendingAction_) {
+    case kSaveGame:
+        SaveGameTo(savePath_);
+        pendingAction_ = kNoAction;
+        savePath_.clear();
+        break;
+    case kLoadGame:
+        lastLoadResult_ = LoadGameFrom(loadPath_);
+        loadPath_.clear();
+        break;
+    case kStartReplay:
+        SaveGameTo(savePath_);
+        lastLoadResult_ = LoadGameFrom(loadPath_);
+        if (lastLoadResult_ == kLoadDone) recording_ = false;
+        else playing_ = false;
+        pendingAction_ = kNoAction;
+        savePath_.clear();
+        loadPath_.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+bool Game::SaveGameTo(const std::string& path) {
+    if (path.empty()) return false;
+    Core::DiskFile file(path.c_str(), Core::DiskFile::kWrite);
+    if (!file.IsOpen()) return false;
+    SaveState(file);
+    const bool written = file.Close();
+    if (!written) std::fprintf(stderr, "Saving the game to %s failed.\n", path.c_str());
+    return written;
+}
+
+void Game::SaveState(Core::File& file) {
+    file.WriteI32(static_cast<std::int32_t>(collisionAssets_.size()));
+    for (const Collision2D::CollisionActor* actor : collisionAssets_) actor->Save(file);
+    collision_->Save(file);
+    file.WriteObject(level_.Get());
+    file.WriteF64(lastFrameDurationMs_);
+    file.WriteI32(resolutionWidth_);
+    file.WriteI32(resolutionHeight_);
+    file.WriteU32(currentLevelIndex_);
+    file.WriteU32(startLevelIndex_);
+    file.WriteU32(nextLevelIndex_);
+    file.WriteBool(levelChange_);
+    file.WriteBool(GetOneWayCollisionValue());
+    file.WriteBool(recording_);
+    if (hud_) hud_->Save(file);
+    Core::WriteString(file, GetTitleValue());
+    Camera::SaveActiveListener(file);
+    file.WriteI32(GameObject::GetObjectIdCounter());
+    file.WriteI32(physics_->GetContactListUpdate() == &Game::BuildContacts ? 1 : 0);
+    file.WriteI32(physics_->GetContactListUpdateData() == this ? 1 : 0);
+    file.WriteObject(physics_.Get());
+}
+
+Game::LoadResult Game::LoadGameFrom(const std::string& path) {
+    if (path.empty()) return kLoadNotOpened;
+    std::vector<std::uint8_t> bytes;
+    {
+        Core::DiskFile file(path.c_str(), Core::DiskFile::kRead);
+        if (!file.IsOpen()) return kLoadNotOpened;
+        bytes.resize(static_cast<std::size_t>(file.Remaining()));
+        if (!bytes.empty() && !file.Read(bytes.data(), bytes.size())) return kLoadNotOpened;
+    }
+
+    // The whole file, parsed and type-checked into fresh objects, before anything is torn down.
+    {
+        Core::MemoryFile check(bytes.data(), bytes.size());
+        SavedGameRead read;
+        const bool whole = ReadSavedGame(check, read);
+        UndoSavedGameRead(read);
+        if (!whole) {
+            std::fprintf(stderr, "The saved game %s is damaged or of another kind; the level goes on.\n", path.c_str());
+            return kLoadRefused;
+        }
+    }
+
+    ClearForLoad();
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    SavedGameRead read;
+    if (ReadSavedGame(file, read)) {
+        CommitSavedGameRead(read);
+        frameStartMs_ = Core::GetTimeMs();
+        return kLoadDone;
+    }
+    // The same bytes parsed a moment ago; should the second read still fail, the game does not
+    // stay without a level: the level of the current index starts again.
+    UndoSavedGameRead(read);
+    std::fprintf(stderr, "The saved game %s could not be read again; the level restarts.\n", path.c_str());
+    if (MakeLevel(currentLevelIndex_)) level_->OnStart();
+    frameStartMs_ = Core::GetTimeMs();
+    return kLoadRefused;
+}
+
+void Game::LoadState(Core::File& file) {
+    SavedGameRead read;
+    if (ReadSavedGame(file, read)) CommitSavedGameRead(read);
+    else UndoSavedGameRead(read);
+}
+
+bool Game::ReadSavedGame(Core::File& file, SavedGameRead& read) {
+    // What loaded objects reach while they are read: fresh engines, so that an object read (and
+    // perhaps thrown away again) never names a collision object or body of the running level.
+    read.previousIdCounter = GameObject::GetObjectIdCounter();
+    read.previousListener = Camera::GetActiveListener();
+    read.previousPlusInfinity = Physics2D::EngineValues::plusInfinity;
+    read.previousCollision = std::move(collision_);
+    collision_.reset(new Collision2D::CollisionEngine());
+    read.previousPhysics = physics_;
+    physics_ = TAV_NEW Physics2D::PhysicsEngine();
+
+    std::int32_t count = 0;
+    if (!file.ReadI32(count)) return false;
+    if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining() / kMinActorRecordBytes) return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* actor = new Collision2D::CollisionActor();
+        read.assets.push_back(actor);
+        if (!actor->Load(file)) return false;
+    }
+    if (!collision_->Load(file)) return false;
+    read.level = Core::ReadObjectAs<Level>(file);
+    if (file.Fail() || !read.level) return false;
+    std::uint8_t flags[3] = {};
+    if (!file.ReadF64(read.lastFrameMs) || !file.ReadI32(read.width) || !file.ReadI32(read.height) ||
+        !file.ReadU32(read.currentIndex) || !file.ReadU32(read.startIndex) || !file.ReadU32(read.nextIndex) ||
+        !file.ReadU8(flags[0]) || !file.ReadU8(flags[1]) || !file.ReadU8(flags[2])) {
+        return false;
+    }
+    read.levelChange = flags[0] != 0;
+    read.oneWay = flags[1] != 0;
+    read.recording = flags[2] != 0;
+    if (!hud_) return false;
+    hud_->Save(read.hudBefore);
+    hud_->Load(file);
+    if (file.Fail()) return false;
+    read.hudLoaded = true;
+    Core::ReadString(file, read.title);
+    if (file.Fail()) return false;
+    read.listener = Core::ReadObjectAs<Camera>(file);
+    if (file.Fail()) return false;
+    if (!file.ReadI32(read.idCounter) || !file.ReadI32(read.callbackIsBuilder) || !file.ReadI32(read.dataIsGame)) {
+        return false;
+    }
+    read.physics = Core::ReadObjectAs<Physics2D::PhysicsEngine>(file);
+    if (file.Fail() || !read.physics) return false;
+    // Indices the factory does not know would make the next switch ask for a level that is not there.
+    const std::uint32_t levels = GetLevelsCountValue();
+    if (read.currentIndex >= levels || read.startIndex >= levels || (read.levelChange && read.nextIndex >= levels)) {
+        return false;
+    }
+    return true;
+}
+
+// Everything the read made goes, while the engines it made are still in place; then the running
+// game gets back what was taken from it.
+void Game::UndoSavedGameRead(SavedGameRead& read) {
+    if (read.level) {
+        std::vector<GameObject*> objects;
+        read.level->GetAllObjectsValue(objects);
+        for (GameObject* object : objects) {
+            auto* sound = dynamic_cast<Sound*>(object);
+            if (sound && sound->GetInstance() && sound_) sound_->DestroyInstance(sound->GetInstance());
+        }
+        read.level->Discard();
+        read.level.Release();
+    }
+    read.listener.Release();
+    read.physics.Release();
+    if (!read.assets.empty()) Collision2D::DeleteCollisionActors(read.assets);
+    read.assets.clear();
+    if (read.previousCollision) collision_ = std::move(read.previousCollision);
+    if (read.previousPhysics) {
+        physics_ = read.previousPhysics;
+        read.previousPhysics.Release();
+        physics_->MakeStaticBodyProcessWide();
+        Physics2D::EngineValues::plusInfinity = read.previousPlusInfinity;
+    }
+    GameObject::SetObjectIdCounter(read.previousIdCounter);
+    SetActiveListener(read.previousListener);
+    if (read.hudLoaded && hud_) {
+        Core::MemoryFile before(read.hudBefore.GetData(), read.hudBefore.GetSize());
+        hud_->Load(before);
+        read.hudLoaded = false;
+    }
+}
+
+void Game::CommitSavedGameRead(SavedGameRead& read) {
+    // The engines the read swapped out are the torn-down ones; the read's own take their place.
+    read.previousCollision.reset();
+    read.previousPhysics.Release();
+    collisionAssets_ = std::move(read.assets);
+    read.assets.clear();
+    level_ = read.level;
+    read.level.Release();
+    lastFrameDurationMs_ = read.lastFrameMs;
+    resolutionWidth_ = read.width;
+    resolutionHeight_ = read.height;
+    currentLevelIndex_ = read.currentIndex;
+    startLevelIndex_ = read.startIndex;
+    nextLevelIndex_ = read.nextIndex;
+    levelChange_ = read.levelChange;
+    SetOneWayCollisionValue(read.oneWay);
+    recording_ = read.recording;
+    SetTitleValue(read.title);
+    SetActiveListener(read.listener.Get());
+    read.listener.Release();
+
+    physics_ = read.physics;
+    read.physics.Release();
+    physics_->MakeStaticBodyProcessWide();
+    if (read.callbackIsBuilder == 1) physics_->SetContactListUpdate(&Game::BuildContacts);
+    if (read.dataIsGame == 1) physics_->SetContactListUpdateData(this);
+
+    // Bodies find their objects again by 1-based body index.
+    const std::vector<Core::RefPtr<Physics2D::RigidBody>> bodies(physics_->GetRigidBodies().begin(),
+                                                                 physics_->GetRigidBodies().end());
+    std::vector<Physics2D::RigidBody*> plain;
+    for (const Core::RefPtr<Physics2D::RigidBody>& body : bodies) plain.push_back(body.Get());
+    GameObject::RebindPhysicsCallbacks(plain);
+    std::vector<GameObject*> objects;
+    level_->GetAllObjectsValue(objects);
+    std::int32_t highestId = -1;
+    for (GameObject* object : objects) highestId = std::max(highestId, object->GetObjectIdValue());
+    for (std::size_t k = 0; k < bodies.size(); ++k) {
+        if (!bodies[k]) continue;
+        for (GameObject* object : objects) {
+            if (object->GetPhysicsIdValue() == static_cast<std::int32_t>(k + 1)) bodies[k]->SetUserData(object);
+        }
+    }
+    // New objects continue the saved numbering, and never reuse the id of a loaded object.
+    GameObject::SetObjectIdCounter(std::max(read.idCounter, highestId + 1));
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,244 @@
+// The game's script methods for levels, saved games, replays, display and sound. Arguments from
+// stack index 1; numbers are read strictly, setters given no argument do nothing, and a method
+// with nothing to answer pushes nothing.
+#include <lua.hpp>
+
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_ScriptBindings.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "physics/Physics_PhysicsEngine.h"
+#include "script/Lua_Binding.h"
+#include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_Game.h"
+
+namespace Tavrin {
+
+namespace {
+
+using namespace LuaMethodArgs;
+
+int PushString(lua_State* L, const Core::String& text) {
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+// A new table {1 = first, ...}, or nothing at all for an empty list.
+int PushNamesOrNothing(lua_State* L, const std::vector<std::string>& names) {
+    if (names.empty()) return 0;
+    lua_createtable(L, static_cast<int>(names.size()), 0);
+    int index = 0;
+    for (const std::string& name : names) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawseti(L, -2, ++index);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int Game::LuaSetTitle(lua_State* L) {
+    if (Has(L, 1)) SetTitleValue(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaGetTitle(lua_State* L) { return PushString(L, GetTitleValue()); }
+int Game::LuaGetIcon(lua_State* L) { return PushString(L, GetIconValue()); }
+
+int Game::LuaSetIcon(lua_State* L) {
+    if (Has(L, 1)) SetIconValue(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaGetDirectory(lua_State* L) { return PushString(L, GetDirectoryValue()); }
+int Game::LuaGetExecutableName(lua_State* L) { return PushString(L, GetExecutableNameValue()); }
+int Game::LuaGetExecutableNameNoExtension(lua_State* L) { return PushString(L, GetExecutableNameNoExtensionValue()); }
+
+// Nil while no level is current (before the first frame).
+int Game::LuaGetCurrentLevel(lua_State* L) {
+    if (!level_) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return level_->PushToLua(L);
+}
+
+int Game::LuaGetCurrentLevelIndex(lua_State* L) { return PushNumber(L, currentLevelIndex_); }
+int Game::LuaGetLevelsCount(lua_State* L) { return PushNumber(L, GetLevelsCountValue()); }
+
+// A number is an index (unsigned: -1 is never below the count); a string a level name.
+int Game::LuaGoToLevel(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    if (lua_type(L, 1) == LUA_TNUMBER) GoToLevelIndexValue(static_cast<std::uint32_t>(Integer(L, 1)));
+    else if (lua_type(L, 1) == LUA_TSTRING) GoToLevelValue(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaGoToNextLevel(lua_State*) {
+    GoToNextLevelValue();
+    return 0;
+}
+
+int Game::LuaGoToPreviousLevel(lua_State*) {
+    GoToPreviousLevelValue();
+    return 0;
+}
+
+int Game::LuaGoToLastLevel(lua_State*) {
+    GoToLastLevelValue();
+    return 0;
+}
+
+int Game::LuaGoToFirstLevel(lua_State*) {
+    GoToFirstLevelValue();
+    return 0;
+}
+
+int Game::LuaGoToStartingLevel(lua_State*) {
+    GoToStartingLevelValue();
+    return 0;
+}
+
+int Game::LuaRestartLevel(lua_State*) {
+    RestartLevelValue();
+    return 0;
+}
+
+int Game::LuaSave(lua_State* L) {
+    if (Has(L, 1)) RequestSave(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaLoad(lua_State* L) {
+    if (Has(L, 1)) RequestLoad(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaGetCollisionEngine(lua_State* L) {
+    if (!collision_) return 0;
+    return collision_->PushToLua(L);
+}
+
+int Game::LuaGetPhysicsEngine(lua_State* L) {
+    if (!physics_) return 0;
+    return physics_->PushToLua(L);
+}
+
+int Game::LuaNothing(lua_State*) { return 0; }
+
+int Game::LuaSetMasterVolume(lua_State* L) {
+    if (Has(L, 1)) SetMasterVolumeValue(Number(L, 1));
+    return 0;
+}
+
+int Game::LuaGetMasterVolume(lua_State* L) { return PushNumber(L, GetMasterVolumeValue()); }
+int Game::LuaGetResolutionWidth(lua_State* L) { return PushNumber(L, resolutionWidth_); }
+int Game::LuaGetResolutionHeight(lua_State* L) { return PushNumber(L, resolutionHeight_); }
+
+// Only a live collision actor; the game owns it from then on.
+int Game::LuaAddCollisionAssets(lua_State* L) {
+    if (Collision2D::CollisionActor* actor = LuaBinding<Collision2D::CollisionActor>::To(L, 1)) {
+        AddCollisionAssetValue(actor);
+    }
+    return 0;
+}
+
+int Game::LuaGetCollisionAssets(lua_State* L) {
+    lua_createtable(L, static_cast<int>(collisionAssets_.size()), 0);
+    int index = 0;
+    for (Collision2D::CollisionActor* actor : collisionAssets_) {
+        if (!lua_checkstack(L, 2)) break;
+        actor->PushToLua(L);
+        lua_rawseti(L, -2, ++index);
+    }
+    return 1;
+}
+
+int Game::LuaReplayRecordingStart(lua_State* L) {
+    if (Has(L, 1)) BeginReplayRecording(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaReplayRecordingStop(lua_State*) {
+    EndReplayRecording();
+    return 0;
+}
+
+int Game::LuaReplayStart(lua_State* L) {
+    if (Has(L, 1)) BeginReplayPlayback(Text(L, 1));
+    return 0;
+}
+
+int Game::LuaReplayStop(lua_State*) {
+    EndReplayPlayback();
+    return 0;
+}
+
+int Game::LuaGetSavedGames(lua_State* L) { return PushNamesOrNothing(L, GetSavedGamesValue()); }
+int Game::LuaGetReplayFiles(lua_State* L) { return PushNamesOrNothing(L, GetReplayFilesValue()); }
+
+int Game::LuaSetDesiredFrameRate(lua_State* L) {
+    if (Has(L, 1)) SetTargetFrameRate(Number(L, 1));
+    return 0;
+}
+
+int Game::LuaGetDesiredFrameRate(lua_State* L) { return PushNumber(L, GetTargetFrameRate()); }
+int Game::LuaGetCurrentFrameRate(lua_State* L) { return PushNumber(L, GetFrameRate()); }
+
+int Game::LuaLockFrameRate(lua_State* L) {
+    if (Has(L, 1)) SetFrameRateLock(Flag(L, 1));
+    return 0;
+}
+
+int Game::LuaIsFrameRateLocked(lua_State* L) { return PushBool(L, IsFrameRateLocked()); }
+int Game::LuaIsVSync(lua_State* L) { return PushBool(L, IsVSync()); }
+int Game::LuaIsFullScreen(lua_State* L) { return PushBool(L, IsFullScreen()); }
+
+int Game::LuaSetVSync(lua_State* L) {
+    if (Has(L, 1)) SetVSync(Flag(L, 1));
+    return 0;
+}
+
+int Game::LuaToggleFullScreen(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    const bool fullScreen = Flag(L, 1);
+    if (fullScreen != IsFullScreen()) SetFullScreen(fullScreen);
+    return 0;
+}
+
+int Game::LuaAutoToggleFullScreen(lua_State*) {
+    ToggleFullScreen();
+    return 0;
+}
+
+int Game::LuaGetKeyboard(lua_State* L) {
+    const Core::RefPtr<Input::KeyboardImp> keyboard = GetKeyboard();
+    if (!keyboard) return 0;
+    return keyboard->PushToLua(L);
+}
+
+int Game::LuaGetMouse(lua_State* L) {
+    const Core::RefPtr<Input::MouseImp> mouse = GetMouse();
+    if (!mouse) return 0;
+    return mouse->PushToLua(L);
+}
+
+int Game::LuaExit(lua_State*) {
+    Engine::Application::Quit();
+    return 0;
+}
+
+int Game::LuaSetOneWayCollision(lua_State* L) {
+    if (Has(L, 1)) SetOneWayCollisionValue(Flag(L, 1));
+    return 0;
+}
+
+int Game::LuaAddManagedObject(lua_State* L) {
+    if (!Has(L, 2)) return 0;
+    Core::Object* object = nullptr;
+    if (LuaToEngineObject(L, 1, &object) != LuaEngineValue::kLive) return 0;
+    AddManagedObjectValue(object, Text(L, 2));
+    return 0;
+}
+
+}  // namespace Tavrin

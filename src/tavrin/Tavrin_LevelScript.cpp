@@ -1,0 +1,226 @@
+// The script methods of levels. Arguments from stack index 1; numbers are read strictly, a method
+// given fewer arguments than it needs does nothing.
+#include <algorithm>
+
+#include <lua.hpp>
+
+#include "script/Lua_Binding.h"
+#include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_ScriptArgs.h"
+
+namespace Tavrin {
+
+namespace {
+
+using namespace LuaMethodArgs;
+
+// The most results a script may ask ObjectFunction for; Lua's own C stack limit lies above it.
+constexpr int kMaxObjectFunctionResults = 200;
+
+}  // namespace
+
+int Level::PushToLua(lua_State* L) { return LuaBinding<Level>::Push(L, this); }
+
+// Calls a global function of the level script with the arguments after the first two and copies
+// its `n` results back; a script parked in a wait, or without a thread, answers nothing.
+int Level::LuaObjectFunction(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    const Core::String name = Text(L, 1);
+    int wanted = Has(L, 2) && lua_isnumber(L, 2) ? LuaNumberToInt(lua_tonumber(L, 2)) : 0;
+    wanted = std::max(0, std::min(wanted, kMaxObjectFunctionResults));
+    lua_State* thread = script_ ? script_->GetThread() : nullptr;
+    if (!thread || lua_status(thread) != 0) return 0;
+    const int top = lua_gettop(L);
+    const int arguments = top > 2 ? top - 2 : 0;
+
+    if (thread == L) {
+        if (!lua_checkstack(L, arguments + wanted + LUA_MINSTACK)) return 0;
+        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        for (int index = 3; index <= top; ++index) lua_pushvalue(L, index);
+        if (lua_pcall(L, arguments, wanted, 0) != 0) {
+            ReportScriptError(name.c_str(), lua_tostring(L, -1));
+            lua_settop(L, top);
+            return 0;
+        }
+        return wanted;
+    }
+
+    const int base = lua_gettop(thread);
+    if (!lua_checkstack(thread, arguments + wanted + LUA_MINSTACK)) return 0;
+    lua_getfield(thread, LUA_GLOBALSINDEX, name.c_str());
+    int carried = 0;
+    for (int index = 3; index <= top; ++index)
+        if (LuaCopyValue(L, index, thread) != LuaCopyResult::kLeftOut) ++carried;
+    if (lua_pcall(thread, carried, wanted, 0) != 0) {
+        ReportScriptError(name.c_str(), lua_tostring(thread, -1));
+        lua_settop(thread, base);
+        return 0;
+    }
+    if (!lua_checkstack(L, wanted + LUA_MINSTACK)) {
+        lua_settop(thread, base);
+        return 0;
+    }
+    int pushed = 0;
+    for (int index = base + 1; index <= base + wanted; ++index)
+        if (LuaCopyValue(thread, index, L) != LuaCopyResult::kLeftOut) ++pushed;
+    lua_settop(thread, base);
+    return pushed;
+}
+
+int Level::LuaAddManagedObject(lua_State* L) {
+    if (!Has(L, 2)) return 0;
+    Core::Object* object = nullptr;
+    if (LuaToEngineObject(L, 1, &object) != LuaEngineValue::kLive) return 0;
+    AddManagedObjectValue(object, Text(L, 2));
+    return 0;
+}
+
+int Level::LuaSetName(lua_State* L) {
+    if (Has(L, 1)) SetNameValue(Text(L, 1));
+    return 0;
+}
+
+int Level::LuaGetName(lua_State* L) {
+    lua_pushlstring(L, name_.data(), name_.size());
+    return 1;
+}
+
+int Level::LuaSetScript(lua_State* L) {
+    if (Has(L, 1)) SetScriptNameValue(Text(L, 1));
+    return 0;
+}
+
+int Level::LuaRunScript(lua_State*) {
+    RunScriptValue();
+    return 0;
+}
+
+// Only a live layer value; anything else is ignored.
+int Level::LuaAddLayer(lua_State* L) {
+    if (Layer* layer = LuaToDerived<Layer>(L, 1)) AddLayerValue(Core::RefPtr<Layer>(layer));
+    return 0;
+}
+
+int Level::LuaGetLayersCount(lua_State* L) { return PushNumber(L, GetLayerCount()); }
+
+// A number selects by index (unsigned, so a negative one selects nothing); anything else by name.
+int Level::LuaGetLayer(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    Layer* layer = lua_type(L, 1) == LUA_TNUMBER
+                       ? GetLayerValue(static_cast<std::uint32_t>(Integer(L, 1)))
+                       : (lua_type(L, 1) == LUA_TSTRING ? FindLayerValue(Text(L, 1)) : nullptr);
+    if (!layer) return 0;
+    return LuaBinding<Layer>::Push(L, layer);
+}
+
+int Level::LuaAddViewport(lua_State* L) {
+    AddViewportValue(LuaToDerived<Viewport>(L, 1));
+    return 0;
+}
+
+int Level::LuaRemoveViewport(lua_State* L) {
+    if (Viewport* viewport = LuaToDerived<Viewport>(L, 1)) RemoveViewportValue(viewport);
+    return 0;
+}
+
+int Level::LuaGetViewportsCount(lua_State* L) { return PushNumber(L, GetViewportsCount()); }
+
+int Level::LuaGetViewport(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    Viewport* viewport = lua_type(L, 1) == LUA_TNUMBER
+                             ? GetViewportValue(static_cast<std::uint32_t>(Integer(L, 1)))
+                             : (lua_type(L, 1) == LUA_TSTRING ? FindViewportValue(Text(L, 1)) : nullptr);
+    if (!viewport) return 0;
+    return LuaBinding<Viewport>::Push(L, viewport);
+}
+
+// Anything but a live jukebox is ignored.
+int Level::LuaCreateJukeBox(lua_State* L) {
+    if (JukeBox* jukebox = LuaToDerived<JukeBox>(L, 1)) SetJukeBoxValue(jukebox);
+    return 0;
+}
+
+int Level::LuaGetJukeBox(lua_State* L) { return LuaBinding<JukeBox>::Push(L, jukebox_.Get()); }
+
+int Level::LuaSetClearBackBuffer(lua_State* L) {
+    if (Has(L, 1)) SetClearBackBuffer(Flag(L, 1));
+    return 0;
+}
+
+int Level::LuaGetClearBackBuffer(lua_State* L) { return PushBool(L, clearBackBuffer_); }
+
+// Nothing unless the first argument is a table; the fields come from the last argument.
+int Level::LuaSetClearColor(lua_State* L) {
+    if (!lua_istable(L, 1)) return 0;
+    SetClearColor(CheckScriptColor(L, lua_gettop(L)));
+    return 0;
+}
+
+int Level::LuaGetClearColor(lua_State* L) { return LuaPushColor(L, clearColor_); }
+
+int Level::PushObjects(lua_State* L, const std::vector<GameObject*>& objects) {
+    lua_createtable(L, static_cast<int>(objects.size()), 0);
+    int index = 0;
+    for (GameObject* object : objects) {
+        if (!lua_checkstack(L, 2)) break;
+        object->PushToLua(L);
+        lua_rawseti(L, -2, ++index);
+    }
+    return 1;
+}
+
+int Level::LuaGetGameObjects(lua_State* L) {
+    std::vector<GameObject*> objects;
+    if (Has(L, 1)) GetObjectsByNameValue(Text(L, 1), objects);
+    else GetAllObjectsValue(objects);
+    return PushObjects(L, objects);
+}
+
+int Level::LuaGetGameObjectsByName(lua_State* L) {
+    if (!Has(L, 1)) return 0;
+    std::vector<GameObject*> objects;
+    GetObjectsByNameValue(Text(L, 1), objects);
+    return PushObjects(L, objects);
+}
+
+}  // namespace Tavrin
+
+using Tavrin::Level;
+
+template <>
+const char* const LuaBinding<Level>::className = "Level";
+
+#define TAVRIN_LEVEL_METHOD(name, member) \
+    { name, &LuaMemberMethod<Level, &Level::member> }
+
+template <>
+const MethodRecord<Level> LuaBinding<Level>::methods[] = {
+    TAVRIN_LEVEL_METHOD("ObjectFunction", LuaObjectFunction),
+    TAVRIN_LEVEL_METHOD("AddManagedObject", LuaAddManagedObject),
+    TAVRIN_LEVEL_METHOD("SetName", LuaSetName),
+    TAVRIN_LEVEL_METHOD("GetName", LuaGetName),
+    TAVRIN_LEVEL_METHOD("SetScript", LuaSetScript),
+    TAVRIN_LEVEL_METHOD("RunScript", LuaRunScript),
+    TAVRIN_LEVEL_METHOD("AddLayer", LuaAddLayer),
+    TAVRIN_LEVEL_METHOD("GetLayersCount", LuaGetLayersCount),
+    TAVRIN_LEVEL_METHOD("GetLayer", LuaGetLayer),
+    TAVRIN_LEVEL_METHOD("AddViewport", LuaAddViewport),
+    TAVRIN_LEVEL_METHOD("RemoveViewport", LuaRemoveViewport),
+    TAVRIN_LEVEL_METHOD("GetViewportsCount", LuaGetViewportsCount),
+    TAVRIN_LEVEL_METHOD("GetViewport", LuaGetViewport),
+    TAVRIN_LEVEL_METHOD("CreateJukeBox", LuaCreateJukeBox),
+    TAVRIN_LEVEL_METHOD("GetJukeBox", LuaGetJukeBox),
+    TAVRIN_LEVEL_METHOD("SetClearBackBuffer", LuaSetClearBackBuffer),
+    TAVRIN_LEVEL_METHOD("GetClearBackBuffer", LuaGetClearBackBuffer),
+    TAVRIN_LEVEL_METHOD("SetClearColor", LuaSetClearColor),
+    TAVRIN_LEVEL_METHOD("GetClearColor", LuaGetClearColor),
+    TAVRIN_LEVEL_METHOD("GetGameObjects", LuaGetGameObjects),
+    TAVRIN_LEVEL_METHOD("GetGameObjectsByName", LuaGetGameObjectsByName),
+    {nullptr, nullptr},
+};
+
+#undef TAVRIN_LEVEL_METHOD
+
+template class LuaBinding<Level>;

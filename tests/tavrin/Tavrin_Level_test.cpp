@@ -1,0 +1,307 @@
+// Levels made by a level-factory script: the level script's callbacks and script methods, the
+// level requests and the switch, and a factory that makes no level.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include "Tavrin_LevelTestSupport.h"
+#include "collision/Collision_Engine.h"
+#include "physics/Physics_PhysicsEngine.h"
+#include "script/Lua_ScriptEngine.h"
+#include "script/Lua_TestSupport.h"
+#include "sound/Sound_Engine.h"
+#include "engine/Engine_SceneGraph.h"
+#include "engine/Engine_TransformationGroup.h"
+#include "tavrin/Tavrin_Level.h"
+
+namespace Tavrin::testing {
+namespace {
+
+const char kFactory[] = R"(
+local names = {"First", "Second", "Third"}
+created = {}
+resets = 0
+function GetLevelsCount() return 3 end
+function CreateLevel(index)
+  if failNext then failNext = false; error("no level today") end
+  local level = Level.new()
+  level:SetName(names[index + 1])
+  level:SetScript("Level_Levels.lua")
+  local layer = Layer.new()
+  layer:SetName("main")
+  level:AddLayer(layer)
+  level:RunScript()
+  created[#created + 1] = index
+  return level
+end
+function GetLevelIndexFromName(name)
+  for i, n in ipairs(names) do if n == name then return i - 1 end end
+  return -1
+end
+function Reset() resets = resets + 1 end
+)";
+
+const char kLevelScript[] = R"(
+updates = 0
+started = 0
+function Constructor()
+  local thing = GameObject()
+  thing:SetName("thing")
+  self:GetLayer(0):AddGameObject(thing)
+  firstId = thing:GetID()
+end
+function OnStart() started = started + 1 end
+function Update(dt) updates = updates + 1; lastDt = dt end
+function OnEnd() ended = true end
+function Twice(a, b) return a * 2, b * 2 end
+)";
+
+class Levels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteScript("LevelFactory_Levels.lua", kFactory);
+        WriteScript("Level_Levels.lua", kLevelScript);
+        runner_ = std::make_unique<GameRunner>(ScriptedGame("LevelFactory_Levels.lua"));
+        L = GetMainLuaState();
+    }
+    void TearDown() override { runner_.reset(); }
+
+    Game& GetGame() const { return runner_->GetGame(); }
+    std::string Run(const std::string& code) { return LuaTest::RunLua(L, code); }
+
+    double MainNumber(const char* expression) {
+        const std::string code = std::string("return ") + expression;
+        const int top = lua_gettop(L);
+        double value = -12345.0;
+        if (luaL_loadstring(L, code.c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0 && lua_isnumber(L, -1))
+            value = lua_tonumber(L, -1);
+        lua_settop(L, top);
+        return value;
+    }
+
+    // A global of the current level's script.
+    double LevelNumber(const char* name) {
+        Level* level = runner_->GetLevel();
+        LuaScript* script = level ? level->GetScriptEngine() : nullptr;
+        if (!script) return -1.0;
+        lua_State* thread = script->GetThread();
+        lua_getfield(thread, LUA_GLOBALSINDEX, name);
+        const double value = lua_isnumber(thread, -1) ? lua_tonumber(thread, -1) : -1.0;
+        lua_pop(thread, 1);
+        return value;
+    }
+
+    std::unique_ptr<GameRunner> runner_;
+    lua_State* L = nullptr;
+};
+
+TEST_F(Levels, TheScriptsUpdateFirstRunsInTheSecondFrame) {
+    runner_->RunFrame();
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(LevelNumber("started"), 1.0);
+    EXPECT_EQ(LevelNumber("updates"), 0.0);
+    runner_->RunFrame();
+    EXPECT_EQ(LevelNumber("updates"), 1.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(LevelNumber("lastDt")), 1.0f / 60.0f);
+    runner_->RunFrame();
+    EXPECT_EQ(LevelNumber("updates"), 2.0);
+}
+
+TEST_F(Levels, RequestsFollowTheUnsignedIndexRules) {
+    runner_->RunFrame();
+    Game& game = GetGame();
+    // Table of requests made on level 0 of 3: whether each is taken and the index it asks for.
+    struct Case {
+        const char* code;
+        bool taken;
+        std::uint32_t next;
+    };
+    const Case cases[] = {
+        {"game:GoToNextLevel()", true, 1},      {"game:GoToPreviousLevel()", false, 0},
+        {"game:GoToLevel(-1)", false, 0},       {"game:GoToLevel(3)", false, 0},
+        {"game:GoToLevel(2.9)", true, 2},       {"game:GoToLevel('Third')", true, 2},
+        {"game:GoToLevel('Nowhere')", false, 0}, {"game:GoToLastLevel()", true, 2},
+        {"game:GoToFirstLevel()", true, 0},     {"game:GoToStartingLevel()", true, 0},
+        {"game:RestartLevel()", true, 0},
+    };
+    for (const Case& c : cases) {
+        runner_->RunFrame();   // clears whatever the previous case asked for
+        ASSERT_EQ(game.GetCurrentLevelIndexValue(), 0u) << c.code;
+        ASSERT_EQ(Run(c.code), "") << c.code;
+        EXPECT_EQ(game.IsLevelChangePending(), c.taken) << c.code;
+        if (c.taken) {
+            EXPECT_EQ(game.GetNextLevelIndexValue(), c.next) << c.code;
+            Run("game:GoToFirstLevel()");
+        }
+    }
+    // The last of two requests in one frame decides.
+    Run("game:GoToLevel(2) game:GoToNextLevel()");
+    runner_->RunFrame();
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), 1u);
+}
+
+TEST_F(Levels, NextOnTheLastLevelDoesNothing) {
+    runner_->RunFrame();
+    Game& game = GetGame();
+    game.GoToLastLevelValue();
+    runner_->RunFrame();
+    ASSERT_EQ(game.GetCurrentLevelIndexValue(), 2u);
+    EXPECT_EQ(game.GetCurrentLevelValue()->GetNameValue(), "Third");
+    game.GoToNextLevelValue();
+    EXPECT_FALSE(game.IsLevelChangePending());
+    runner_->RunFrame();
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), 2u);
+    EXPECT_EQ(Run("assert(game:GetCurrentLevelIndex() == 2 and game:GetLevelsCount() == 3)"), "");
+}
+
+TEST_F(Levels, RestartEmptiesEveryEngineAndMakesTheLevelAgainWithIdsFromZero) {
+    runner_->RunFrames(3);
+    Game& game = GetGame();
+    Level* before = runner_->GetLevel();
+    const double resetsBefore = MainNumber("resets");
+    // Something in each engine that the level did not make.
+    game.GetCollisionEngineValue()->AddLayer();
+    game.GetPhysicsEngineValue()->AddRigidBodyValue(Core::RefPtr<Physics2D::RigidBody>(TAV_NEW Physics2D::RigidBody(
+        Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0, nullptr, nullptr, nullptr)));
+    const std::string sound = std::string(TAVRIN_TEST_SOURCE_DIR) + "/Resources/Sounds/button.ogg";
+    ASSERT_NE(game.GetSoundEngineValue()->LoadSound(sound.c_str(), 0.0f), nullptr);
+    for (int i = 0; i < 5; ++i) GameObject::SetObjectIdCounter(GameObject::GetObjectIdCounter() + 1);
+
+    ASSERT_EQ(Run("game:RestartLevel()"), "");
+    runner_->RunFrame();
+
+    Level* after = runner_->GetLevel();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), 0u);
+    EXPECT_EQ(MainNumber("#created"), 2.0);
+    EXPECT_EQ(MainNumber("resets"), resetsBefore + 1);
+    // Only the new level's one collision layer; no body; no sound data.
+    EXPECT_EQ(game.GetCollisionEngineValue()->GetLayerCount(), 1);
+    for (const auto& body : game.GetPhysicsEngineValue()->GetRigidBodies()) EXPECT_FALSE(body);
+    EXPECT_EQ(game.GetSoundEngineValue()->GetLoadedCount(), 0u);
+    EXPECT_EQ(LevelNumber("firstId"), 0.0);
+    EXPECT_EQ(LevelNumber("started"), 1.0);
+}
+
+TEST_F(Levels, TheLevelScriptReachesItsLayersViewportsAndColour) {
+    runner_->RunFrame();
+    EXPECT_EQ(Run(R"(
+        local level = game:GetCurrentLevel()
+        assert(level:GetName() == "First")
+        local second = Layer.new()
+        second:SetName("second")
+        level:AddLayer(second)
+        assert(level:GetLayersCount() == 2)
+        assert(level:GetLayer(0):GetName() == "main" and level:GetLayer(0):GetIndex() == 0)
+        assert(level:GetLayer(1):GetName() == "second" and level:GetLayer(1):GetIndex() == 1)
+        assert(level:GetLayer("second"):GetIndex() == 1)
+        assert(level:GetLayer(2) == nil and level:GetLayer(-1) == nil and level:GetLayer("none") == nil)
+        level:AddLayer(5)
+        assert(level:GetLayersCount() == 2)
+
+        local view = Viewport.new()
+        view:SetName("view")
+        level:AddViewport(view)
+        level:AddViewport(view)
+        assert(level:GetViewportsCount() == 1 and level:GetViewport("view") ~= nil and level:GetViewport(1) == nil)
+        level:RemoveViewport(view)
+        assert(level:GetViewportsCount() == 0)
+
+        local c = level:GetClearColor()
+        assert(c.R == 0 and c.G == 0 and c.B == 0 and c.A == 1)
+        level:SetClearColor(5)
+        c = level:GetClearColor()
+        assert(c.R == 0 and c.A == 1)
+        level:SetClearColor({R = 0.5, G = 0.25, B = 1, A = 0.75})
+        c = level:GetClearColor()
+        assert(c.R == 0.5 and c.G == 0.25 and c.B == 1 and c.A == 0.75)
+        level:SetClearBackBuffer(true)
+        assert(level:GetClearBackBuffer() == true)
+        assert(level:GetJukeBox() == nil)
+
+        local a, b = level:ObjectFunction("Twice", 2, 3, 4)
+        assert(a == 6 and b == 8)
+        assert(#level:GetGameObjects() == 0)
+    )"),
+              "");
+    runner_->RunFrame();   // the level's object joins its layer
+    EXPECT_EQ(Run(R"(
+        local level = game:GetCurrentLevel()
+        assert(#level:GetGameObjects() == 1 and level:GetGameObjects()[1]:GetName() == "thing")
+        assert(#level:GetGameObjects("thing") == 1 and #level:GetGameObjectsByName("none") == 0)
+        assert(level:GetGameObjectsByName() == nil)
+        assert(level.updates == 1)
+    )"),
+              "");
+    EXPECT_EQ(runner_->GetLevel()->GetClearColor().g, 0.25f);
+}
+
+TEST_F(Levels, TheGamesScriptMethodsReadAndSetTheGame) {
+    // Before the first frame there is no level to push.
+    EXPECT_EQ(Run("assert(game:GetCurrentLevel() == nil)"), "");
+    runner_->RunFrame();
+    EXPECT_EQ(Run(R"(
+        assert(game:GetCurrentLevel():GetName() == "First")
+        game:SetMasterVolume(25)
+        assert(game:GetMasterVolume() == 10)
+        game:SetMasterVolume(-1)
+        assert(game:GetMasterVolume() == 0)
+        game:SetMasterVolume()
+        assert(game:GetMasterVolume() == 0)
+        assert(select("#", game:GetSoundEngine()) == 0 and select("#", game:GetSceneGraph()) == 0)
+        local assets = game:GetCollisionAssets()
+        assert(type(assets) == "table" and #assets == 0)
+        game:AddCollisionAssets(5)
+        assert(#game:GetCollisionAssets() == 0)
+        game:AddCollisionAssets(CollisionActor.new())
+        assert(#game:GetCollisionAssets() == 1)
+        assert(game:GetResolutionWidth() == 320 and game:GetResolutionHeight() == 200)
+        game:SetTitle("Levels")
+        assert(game:GetTitle() == "Levels")
+        assert(game:GetCollisionEngine() ~= nil and game:GetPhysicsEngine() ~= nil)
+        assert(select("#", game:GetKeyboard()) == 1 and select("#", game:GetMouse()) == 1)
+        game:LockFrameRate(true)
+        assert(game:IsFrameRateLocked() == true)
+        game:LockFrameRate(false)
+        game:SetDesiredFrameRate(30)
+        assert(game:GetDesiredFrameRate() == 30)
+        game:SetOneWayCollision(true)
+    )"),
+              "");
+    EXPECT_TRUE(Game::GetOneWayCollisionValue());
+    Game::SetOneWayCollisionValue(false);
+    // Assets go at the next switch.
+    GetGame().GoToNextLevelValue();
+    runner_->RunFrame();
+    EXPECT_TRUE(GetGame().GetCollisionAssetsValue().empty());
+}
+
+TEST_F(Levels, ClearTakesEveryNodeOffTheSceneGraph) {
+    runner_->RunFrame();
+    Engine::SceneGraph* scene = Engine::SceneGraph::GetCurrent();
+    ASSERT_NE(scene, nullptr);
+    scene->AddChild(Core::RefPtr<Engine::Node>(TAV_NEW Engine::TransformationGroup()));
+    Core::RefPtr<Level> level(runner_->GetLevel());
+    level->Clear();
+    EXPECT_TRUE(level->IsCleared());
+    EXPECT_EQ(level->GetLayerCount(), 0u);
+    EXPECT_EQ(scene->GetChildCount(), 0);
+}
+
+TEST_F(Levels, AFactoryThatMakesNoLevelShowsTheScriptErrorAndQuits) {
+    LuaTest::MessageBoxCapture boxes;
+    runner_->RunFrames(2);
+    ASSERT_EQ(Run("failNext = true game:GoToNextLevel()"), "");
+    runner_->RunFrame();
+    EXPECT_EQ(runner_->GetLevel(), nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Script Error");
+    // Frames go on without a body until the program ends.
+    runner_->RunFrames(2);
+    EXPECT_NE(runner_->GetLevel(), nullptr);
+}
+
+}  // namespace
+}  // namespace Tavrin::testing

@@ -1,0 +1,207 @@
+// Saved games through the frame: what a load restores, the pending switch it carries, and files
+// that are cut short or damaged, which must leave the running level playing.
+#include "Tavrin_SavedGameSupport.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "pal/PAL_Paths.h"
+#include "physics/Physics_PhysicsEngine.h"
+
+namespace Tavrin::testing {
+namespace {
+
+using SavedGames = SavedGameFixture;
+
+TEST_F(SavedGames, SaveThenLoadRestoresTheGame) {
+    Game& game = GetGame();
+    Sprite* a = AddSprite(1, "a", Math::Vector2D(10.0f, 20.0f), false);
+    a->SetRotationValue(30.0f);
+    Sprite* b = AddSprite(1, "b", Math::Vector2D(100.0f, 0.0f), true);
+    AddSprite(0, "c", Math::Vector2D(-50.0f, 5.0f), false);
+    runner_->RunFrame();
+    const std::int32_t idA = a->GetObjectIdValue(), idB = b->GetObjectIdValue();
+    const std::int32_t counter = GameObject::GetObjectIdCounter();
+    const std::int32_t bodyB = b->GetPhysicsIdValue();
+    ASSERT_NE(bodyB, 0);
+    game.SetTitleValue("Before the save");
+    ASSERT_TRUE(game.RequestSave("slot"));
+    runner_->RunFrame();
+    ASSERT_TRUE(std::filesystem::exists(saves_ + "/slot"));
+
+    Level* before = runner_->GetLevel();
+    a->SetPositionXYValue(99.0f, 99.0f);
+    game.SetTitleValue("After the save");
+    for (int i = 0; i < 3; ++i) AddSprite(0, "later", Math::Vector2D(), false);
+    runner_->RunFrame();
+    ASSERT_TRUE(game.RequestLoad("slot"));
+    runner_->RunFrame();
+
+    EXPECT_EQ(game.GetLastLoadResult(), Game::kLoadDone);
+    Level* level = runner_->GetLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level, before);
+    ASSERT_EQ(level->GetLayerCount(), 2u);
+    EXPECT_EQ(level->GetLayerValue(0)->GetNameValue(), "back");
+    EXPECT_EQ(level->GetLayerValue(1)->GetNameValue(), "front");
+    EXPECT_EQ(level->GetLayerValue(1)->GetIndexValue(), 1u);
+    EXPECT_EQ(level->GetNameValue(), "First");
+    GameObject* loadedA = Find("a");
+    GameObject* loadedB = Find("b");
+    ASSERT_NE(loadedA, nullptr);
+    ASSERT_NE(loadedB, nullptr);
+    EXPECT_EQ(Find("later"), nullptr);
+    EXPECT_EQ(loadedA->GetObjectIdValue(), idA);
+    EXPECT_EQ(loadedB->GetObjectIdValue(), idB);
+    EXPECT_EQ(loadedA->GetPositionValue().x, 10.0f);
+    EXPECT_EQ(loadedA->GetPositionValue().y, 20.0f);
+    EXPECT_EQ(loadedA->GetRotationValue(), 30.0f);
+    EXPECT_EQ(loadedA->GetLayerValue(), level->GetLayerValue(1));
+    EXPECT_EQ(GameObject::GetObjectIdCounter(), counter);
+    EXPECT_EQ(game.GetTitleValue(), "Before the save");
+    // The body of index k is linked to the object whose rigid-body id is k.
+    EXPECT_EQ(loadedB->GetPhysicsIdValue(), bodyB);
+    Physics2D::RigidBody* body = game.GetPhysicsEngineValue()->FindRigidBody(static_cast<std::uint32_t>(bodyB));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetUserData(), loadedB);
+    EXPECT_EQ(game.GetPhysicsEngineValue()->GetContactListUpdateData(), &game);
+    // The loaded level plays on.
+    runner_->RunFrames(2);
+    EXPECT_EQ(runner_->GetLevel(), level);
+}
+
+TEST_F(SavedGames, ALoadCarriesThePendingSwitchOfTheSave) {
+    Game& game = GetGame();
+    game.GoToLastLevelValue();
+    ASSERT_TRUE(game.RequestSave("pending"));
+    runner_->RunFrame();
+    ASSERT_EQ(game.GetCurrentLevelIndexValue(), 2u);
+    ASSERT_TRUE(game.RequestLoad("pending"));
+    runner_->RunFrame();
+    EXPECT_EQ(game.GetLastLoadResult(), Game::kLoadDone);
+    // The load put level 0 back with its switch pending, and the switch ran in the same frame.
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), 2u);
+    EXPECT_FALSE(game.IsLevelChangePending());
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "Third");
+}
+
+TEST_F(SavedGames, EveryTruncationLeavesTheLevelPlaying) {
+    AddSprite(1, "a", Math::Vector2D(10.0f, 20.0f), true);
+    AddSprite(0, "c", Math::Vector2D(-50.0f, 5.0f), false);
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("whole");
+    ASSERT_GT(bytes.size(), 100u);
+    Level* level = runner_->GetLevel();
+    const std::int32_t counter = GameObject::GetObjectIdCounter();
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        WriteSave("cut", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+        ASSERT_TRUE(GetGame().RequestLoad("cut"));
+        runner_->RunFrame();
+        ASSERT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused) << length;
+        ASSERT_EQ(runner_->GetLevel(), level) << length;
+    }
+    EXPECT_EQ(GameObject::GetObjectIdCounter(), counter);
+    EXPECT_NE(Find("a"), nullptr);
+    EXPECT_EQ(Find("a")->GetLayerValue(), level->GetLayerValue(1));
+    // The whole file still loads.
+    WriteSave("cut", bytes);
+    GetGame().RequestLoad("cut");
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+}
+
+TEST_F(SavedGames, DamagedFilesAndBadNamesAreRefused) {
+    AddSprite(1, "a", Math::Vector2D(10.0f, 20.0f), true);
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("whole");
+    Level* level = runner_->GetLevel();
+
+    // The level's record under another class's name: the reference has the wrong type.
+    std::vector<std::uint8_t> wrongClass = bytes;
+    const std::string levelName = "Tavrin::Level";
+    auto at = std::search(wrongClass.begin(), wrongClass.end(), levelName.begin(), levelName.end());
+    ASSERT_NE(at, wrongClass.end());
+    const std::string layerName = "Tavrin::Layer";
+    std::copy(layerName.begin(), layerName.end(), at);
+    // A level index beyond the factory's three levels.
+    std::vector<std::uint8_t> wrongIndex = bytes;
+    const std::size_t indices = IndexOffset(bytes);
+    ASSERT_NE(indices, 0u);
+    wrongIndex[indices] = 7;
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        Game::LoadResult result;
+    };
+    const Case cases[] = {
+        {"empty", {}, Game::kLoadRefused},
+        {"wrong class", wrongClass, Game::kLoadRefused},
+        {"wrong index", wrongIndex, Game::kLoadRefused},
+        {"trailing", [&] { auto more = bytes; more.push_back(0); return more; }(), Game::kLoadDone},
+    };
+    for (const Case& c : cases) {
+        WriteSave("damaged", c.bytes);
+        ASSERT_TRUE(GetGame().RequestLoad("damaged"));
+        runner_->RunFrame();
+        EXPECT_EQ(GetGame().GetLastLoadResult(), c.result) << c.name;
+        if (c.result == Game::kLoadRefused) {
+            EXPECT_EQ(runner_->GetLevel(), level) << c.name;
+        }
+        level = runner_->GetLevel();
+    }
+    // A missing file is skipped; names that are not plain file names are never requested.
+    ASSERT_TRUE(GetGame().RequestLoad("missing"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadNotOpened);
+    EXPECT_EQ(runner_->GetLevel(), level);
+    for (const char* name : {"", "..", "../slot", "a/b", "a\\b"}) {
+        EXPECT_FALSE(GetGame().RequestSave(name)) << name;
+        EXPECT_FALSE(GetGame().RequestLoad(name)) << name;
+    }
+    EXPECT_EQ(GetGame().GetPendingAction(), Game::kNoAction);
+}
+
+TEST_F(SavedGames, TheSavesFolderIsMadeWhenMissing) {
+    std::filesystem::remove_all(saves_);
+    ASSERT_TRUE(GetGame().RequestSave("fresh"));
+    runner_->RunFrame();
+    EXPECT_TRUE(std::filesystem::exists(saves_ + "/fresh"));
+}
+
+// Writes the seed of the saved-game fuzz harness (see fuzz/Tavrin_SavedGame_fuzz.cpp): the
+// headless runner's own game with a layer, a colliding game object with a body and an asset.
+TEST(SavedGameSeed, DISABLED_WriteTheFuzzSeed) {
+    const char* folder = std::getenv("TAVRIN_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    EmptySavesFolder();
+    GameRunner runner;
+    runner.RunFrame();
+    Core::RefPtr<Layer> layer(TAV_NEW Layer(1.0f));
+    layer->SetNameValue("ground");
+    ASSERT_TRUE(runner.GetLevel()->AddLayerValue(layer));
+    auto* actor = new Collision2D::CollisionActor;
+    auto* animation = new Collision2D::CollisionAnimation;
+    auto* frame = new Collision2D::CollisionFrame;
+    frame->AddCircle(Math::Vector2D(0.0f, 0.0f), 8.0f, 1, true);
+    frame->SetBoundingRectangleValue(Collision2D::TavRect(8, -8, 8, -8), true);
+    animation->AddFrame(frame);
+    actor->AddAnimation(animation);
+    runner.GetGame().AddCollisionAssetValue(actor);
+    Core::RefPtr<GameObject> object(TAV_NEW GameObject());
+    object->SetNameValue("thing");
+    object->SetPositionXYValue(3.0f, 4.0f);
+    auto* collision = new Collision2D::DynamicObject;
+    collision->InitCollisionActor(actor, 0, 0);
+    ASSERT_TRUE(object->AddCollision(collision, layer->GetCollisionIdValue()));
+    ASSERT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0));
+    layer->AddGameObjectValue(object.Get());
+    runner.RunFrame();
+    ASSERT_TRUE(runner.GetGame().RequestSave("seed"));
+    runner.RunFrame();
+    std::filesystem::copy_file(std::string(PAL::GetExecutableDirectory()) + "/Saves/seed",
+                               std::string(folder) + "/saved_game", std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+}  // namespace Tavrin::testing
