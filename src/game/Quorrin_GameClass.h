@@ -167,7 +167,7 @@ public:
     int PushToLua(lua_State* L) override { return LuaBinding<Derived>::Push(L, static_cast<Derived*>(this)); }
     void OnStart() override {}
     void OnEnd() override {}
-    void UpdateScript(float /*dt*/) override {}
+    void Update(float /*dt*/) override {}
 };
 
 // The form: the form's own construction; a script's arguments are ignored. Its table keeps only
