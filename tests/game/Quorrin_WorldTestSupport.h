@@ -41,8 +41,9 @@ using Player3StandIn = StandIn<Player3Class>;
 using Player4StandIn = StandIn<Player4Class>;
 using LogoStandIn = StandIn<LoadClass>;
 
+// Its helpers are public, so that table entries can place objects through it.
 class WorldFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         runner_ = std::make_unique<Tavrin::testing::GameRunner>();
         runner_->RunFrame();
