@@ -2,4 +2,4 @@
 
 #include "game/Quorrin_MethodTables.h"
 
-QUORRIN_IMPLEMENT_LEVEL_CLASS(Main_Class)
+QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Main_Class)

@@ -98,11 +98,3 @@ bool DerivedTableComplete() {
                                                             &Quorrin::Class::Create);                      \
     QUORRIN_IMPLEMENT_CLASS_COMMON(Class)
 
-// The level kind: the framework's level has no script table yet, so the level classes have none
-// either until it does.
-#define QUORRIN_IMPLEMENT_LEVEL_CLASS(Class)                                                              \
-    static const ::Core::ClassRegistrar s_registrar_##Class(LuaBinding<Quorrin::Class>::className,        \
-                                                            &Quorrin::Class::Create);                      \
-    template <>                                                                                            \
-    const MethodRecord<Quorrin::Class> LuaBinding<Quorrin::Class>::methods[] = {{nullptr, nullptr}};       \
-    QUORRIN_IMPLEMENT_CLASS_TABLELESS(Class)

@@ -1,5 +1,7 @@
 #include "game/Quorrin_MyGame.h"
 
+#include "tavrin/Tavrin_GameMethods.h"
+
 namespace Quorrin {
 
 MyGame::MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::ApplicationSettings& settings,
@@ -23,10 +25,11 @@ MyGame* LuaConstruct<MyGame>(lua_State* L) {
 template <>
 const char* const LuaBinding<MyGame>::className = "MyGame";
 
-// "ObjectFunction" first, then the framework game's own table as it stands.
+// "ObjectFunction" first, the game's own; then the framework game's methods as they stand.
 template <>
 const MethodRecord<MyGame> LuaBinding<MyGame>::methods[] = {
     {"ObjectFunction", &LuaMemberMethod<MyGame, &MyGame::ObjectFunction>},
+    TAVRIN_GAME_METHODS(MyGame),
     {nullptr, nullptr},
 };
 

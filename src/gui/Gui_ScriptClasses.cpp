@@ -53,7 +53,8 @@ Control* LuaToControl(lua_State* L, int index) {
     if (Control* control = LuaBinding<TextEdit>::To(L, index)) return control;
     if (Control* control = LuaBinding<ListBox>::To(L, index)) return control;
     if (Control* control = LuaBinding<ComboBox>::To(L, index)) return control;
-    return nullptr;
+    // A class of its own derived from a control (a game's form) is a control too.
+    return LuaToDerived<Control>(L, index);
 }
 
 void RegisterGuiScriptClasses(lua_State* L) {
