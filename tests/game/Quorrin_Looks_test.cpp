@@ -3,6 +3,7 @@
 // enemies' waking, turning and pacing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -444,6 +445,44 @@ TEST_F(Enemies, Copy1EnemyFollowsSprite1BackAndForth) {
     target->SetPositionXYValue(enemy->GetPositionValue().x + 61.0f, 3000.0f);
     Frame();
     EXPECT_FALSE(enemy->returning);
+}
+
+}  // namespace
+}  // namespace Quorrin::testing
+
+namespace Quorrin::testing {
+namespace {
+
+// The mean of each colour channel of the last frame's picture.
+std::array<double, 3> MeanColour(const std::vector<std::uint8_t>& picture) {
+    std::array<double, 3> sum = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i + 2 < picture.size(); i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) sum[c] += picture[i + c];
+    }
+    const double pixels = static_cast<double>(picture.size() / 3);
+    for (double& channel : sum) channel /= pixels;
+    return sum;
+}
+
+TEST_F(Panels, TheSecondCharacterSeesTheBackgroundTinted) {
+    PlayerStandIn* player = Place<PlayerStandIn>("player", 300.0f, 0.0f, false);
+    bgClass* background = Place<bgClass>("bg", 0.0f, 0.0f, false);
+    std::vector<Core::RefPtr<Tavrin::SpriteAnimation>> pictures;
+    for (int i = 0; i < 2; ++i) {
+        pictures.emplace_back(TAV_NEW Tavrin::SpriteAnimation("Resources\\Animations\\bg_level1.png", 1, 2, 1, 1.0f));
+    }
+    background->SetAnimations(pictures);
+    Frame();
+    const std::array<double, 3> first = MeanColour(runner_->ReadPicture());
+    runner_->Screenshot("world_background_first");
+    player->firstActive = false;
+    Frame();
+    const std::array<double, 3> second = MeanColour(runner_->ReadPicture());
+    runner_->Screenshot("world_background_second");
+    ASSERT_GT(first[0], 8.0);
+    // Red is drawn at half, green at 0.4 and blue at 0.7.
+    EXPECT_LT(second[0], first[0] * 0.8);
+    EXPECT_GT(second[2] / second[0], first[2] / first[0]);
 }
 
 }  // namespace
