@@ -1,16 +1,23 @@
 #pragma once
-// Arrow: flies until it hits or leaves its range. The copy constructor (Clone) copies the sprite
-// part only.
+// Arrow: flies left until it hits a sprite segment 3 or 1, "boulder", "player" or "hitbox", or
+// has gone 900 to the left of its start.
+// The copy constructor (Clone) copies the sprite part only; Save and Load are the sprite's.
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Projectiles.h"
 
 namespace Quorrin {
 
 class ArrowClass : public GameSprite<ArrowClass> {
     QUORRIN_GAME_CLASS(ArrowClass)
 public:
+    static const ArrowRules kRules;
+
     ArrowClass() = default;
     explicit ArrowClass(lua_State* L) : GameSprite(L) {}
     ArrowClass(const ArrowClass& other) : GameSprite(other) {}
+
+    void OnStart() override { startX = GetPositionValue().x; }
+    void Update(float /*dt*/) override { UpdateArrow(*this, startX, kRules); }
 
     float startX = 0.0f;   // x where the arrow started; its range counts from there
 };

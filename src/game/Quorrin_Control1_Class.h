@@ -1,5 +1,6 @@
 #pragma once
 // Story or control panel: fades in while the player is in its region.
+#include "game/Quorrin_Fade.h"
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -9,6 +10,12 @@ class Control1_Class : public GameSprite<Control1_Class> {
 public:
     Control1_Class() = default;
     explicit Control1_Class(lua_State* L) : GameSprite(L) {}
+
+    // Where the player must stand for the panel to show.
+    static const FadeRegion kRegion;
+
+    void OnStart() override { SetOpacityValue(0.0f); }
+    void Update(float /*dt*/) override { FadeByRegion(*this, kRegion); }
 };
 
 }  // namespace Quorrin

@@ -1,16 +1,23 @@
 #pragma once
-// Falling hazard: falls until it hits or leaves its range. The copy constructor (Clone) copies the
-// sprite part only.
+// Falling hazard: ends on a static segment 0 or 1 or on touching "player" or "hitbox", with no
+// range limit; drawn only while the Player2Class "player"'s second character is active.
+// The copy constructor (Clone) copies the sprite part only; Save and Load are the sprite's.
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Projectiles.h"
 
 namespace Quorrin {
 
 class Hazard2Class : public GameSprite<Hazard2Class> {
     QUORRIN_GAME_CLASS(Hazard2Class)
 public:
+    static const HazardRules kRules;
+
     Hazard2Class() = default;
     explicit Hazard2Class(lua_State* L) : GameSprite(L) {}
     Hazard2Class(const Hazard2Class& other) : GameSprite(other) {}
+
+    void OnStart() override { startY = GetPositionValue().y; }
+    void Update(float /*dt*/) override { UpdateHazard(*this, startY, kRules); }
 
     float startY = 0.0f;   // y where the hazard started; its range counts from there
 };

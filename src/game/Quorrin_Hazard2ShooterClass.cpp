@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(Hazard2ShooterClass)
 
 namespace Quorrin {
 
+const ShooterMembers Hazard2ShooterClass::kMembers = {"HazardClone", 2.0f, "masterHazard", "hazard", Math::Vector2D(0.0f, -1.0f),
+                                        15.0f, 30.0f, true, false, false};
+
+namespace {
+using Family = ShooterFamily<Hazard2ShooterClass>;
+}
+
 Hazard2ShooterClass::Hazard2ShooterClass() { BuildMachines(); }
 
-Hazard2ShooterClass::Hazard2ShooterClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+Hazard2ShooterClass::Hazard2ShooterClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 Hazard2ShooterClass::Hazard2ShooterClass(const Hazard2ShooterClass& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void Hazard2ShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void Hazard2ShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void Hazard2ShooterClass::BuildMachines() {}
+void Hazard2ShooterClass::OnStart() { Family::Start(*this); }
+
+void Hazard2ShooterClass::Update(float dt) { Family::Update(*this, dt); }
+
+void Hazard2ShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void Hazard2ShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard2ShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

@@ -1,16 +1,23 @@
 #pragma once
-// Falling hazard: falls until it hits or leaves its range. The copy constructor (Clone) copies the
-// sprite part only.
+// Falling hazard: ends 400 below its start, on a static segment 0 or 1, or on another sprite's
+// segment 1.
+// The copy constructor (Clone) copies the sprite part only; Save and Load are the sprite's.
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Projectiles.h"
 
 namespace Quorrin {
 
 class Hazard2VisClass : public GameSprite<Hazard2VisClass> {
     QUORRIN_GAME_CLASS(Hazard2VisClass)
 public:
+    static const HazardRules kRules;
+
     Hazard2VisClass() = default;
     explicit Hazard2VisClass(lua_State* L) : GameSprite(L) {}
     Hazard2VisClass(const Hazard2VisClass& other) : GameSprite(other) {}
+
+    void OnStart() override { startY = GetPositionValue().y; }
+    void Update(float /*dt*/) override { UpdateHazard(*this, startY, kRules); }
 
     float startY = 0.0f;   // y where the hazard started; its range counts from there
 };

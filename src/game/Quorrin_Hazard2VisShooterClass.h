@@ -1,20 +1,32 @@
 #pragma once
-// Hazard shooter: drops hazards copied from its template on a period. The copy constructor (Clone)
-// copies the sprite part and gives the copy deep copies of the machines; Save and Load follow the
-// sprite part with the machines, in declaration order.
+// Hazard shooter: every 2 s a copy of the Hazard2VisClass "master2Hazard", falling at 20.
+// One of the shooter family (Quorrin_ShooterFamily.h). The copy constructor (Clone) copies the
+// sprite part and gives the copy a deep copy of the machine; Save and Load follow the sprite part
+// with the machine. The start point is not saved: OnStart sets it.
+#include "game/Quorrin_Hazard2VisClass.h"
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_ShooterFamily.h"
 
 namespace Quorrin {
 
 class Hazard2VisShooterClass : public GameSprite<Hazard2VisShooterClass> {
     QUORRIN_GAME_CLASS(Hazard2VisShooterClass)
 public:
+    using Projectile = Hazard2VisClass;
+    static const ShooterMembers kMembers;
+
     Hazard2VisShooterClass();
     explicit Hazard2VisShooterClass(lua_State* L);
     Hazard2VisShooterClass(const Hazard2VisShooterClass& other);
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // The clone state's enter hook and the machine's one condition.
+    void HazardCloneOnEnter(float dt);
+    bool Always(float /*dt*/) { return true; }
 
     float startX = 0.0f;   // x where the shooter started
     float startY = 0.0f;   // y where the shooter started

@@ -1,16 +1,23 @@
 #pragma once
-// Falling hazard: falls until it hits or leaves its range. The copy constructor (Clone) copies the
-// sprite part only.
+// Falling hazard: the rules of Hazard2VisClass (400 below its start, static segments 0 and 1,
+// sprite segment 1).
+// The copy constructor (Clone) copies the sprite part only; Save and Load are the sprite's.
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Projectiles.h"
 
 namespace Quorrin {
 
 class Hazard3VisClass : public GameSprite<Hazard3VisClass> {
     QUORRIN_GAME_CLASS(Hazard3VisClass)
 public:
+    static const HazardRules kRules;
+
     Hazard3VisClass() = default;
     explicit Hazard3VisClass(lua_State* L) : GameSprite(L) {}
     Hazard3VisClass(const Hazard3VisClass& other) : GameSprite(other) {}
+
+    void OnStart() override { startY = GetPositionValue().y; }
+    void Update(float /*dt*/) override { UpdateHazard(*this, startY, kRules); }
 
     float startY = 0.0f;   // y where the hazard started; its range counts from there
 };

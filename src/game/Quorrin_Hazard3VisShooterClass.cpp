@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(Hazard3VisShooterClass)
 
 namespace Quorrin {
 
+const ShooterMembers Hazard3VisShooterClass::kMembers = {"HazardClone", 2.0f, "master2Hazard", "hazard", Math::Vector2D(0.0f, -1.0f),
+                                        20.0f, 20.0f, false, false, false};
+
+namespace {
+using Family = ShooterFamily<Hazard3VisShooterClass>;
+}
+
 Hazard3VisShooterClass::Hazard3VisShooterClass() { BuildMachines(); }
 
-Hazard3VisShooterClass::Hazard3VisShooterClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+Hazard3VisShooterClass::Hazard3VisShooterClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 Hazard3VisShooterClass::Hazard3VisShooterClass(const Hazard3VisShooterClass& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void Hazard3VisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void Hazard3VisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void Hazard3VisShooterClass::BuildMachines() {}
+void Hazard3VisShooterClass::OnStart() { Family::Start(*this); }
+
+void Hazard3VisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+
+void Hazard3VisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void Hazard3VisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard3VisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(Hazard4VisShooterClass)
 
 namespace Quorrin {
 
+const ShooterMembers Hazard4VisShooterClass::kMembers = {"HazardClone", 2.0f, "masterHazard", "hazard", Math::Vector2D(0.0f, 1.0f),
+                                        20.0f, 20.0f, false, false, false};
+
+namespace {
+using Family = ShooterFamily<Hazard4VisShooterClass>;
+}
+
 Hazard4VisShooterClass::Hazard4VisShooterClass() { BuildMachines(); }
 
-Hazard4VisShooterClass::Hazard4VisShooterClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+Hazard4VisShooterClass::Hazard4VisShooterClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 Hazard4VisShooterClass::Hazard4VisShooterClass(const Hazard4VisShooterClass& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void Hazard4VisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void Hazard4VisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void Hazard4VisShooterClass::BuildMachines() {}
+void Hazard4VisShooterClass::OnStart() { Family::Start(*this); }
+
+void Hazard4VisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+
+void Hazard4VisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void Hazard4VisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard4VisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

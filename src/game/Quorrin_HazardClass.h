@@ -1,16 +1,23 @@
 #pragma once
-// Falling hazard: falls until it hits or leaves its range. The copy constructor (Clone) copies the
-// sprite part only.
+// Falling hazard: ends 1000 below its start or on touching "player" or "hitbox"; drawn only
+// while the PlayerClass "player"'s second character is active.
+// The copy constructor (Clone) copies the sprite part only; Save and Load are the sprite's.
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Projectiles.h"
 
 namespace Quorrin {
 
 class HazardClass : public GameSprite<HazardClass> {
     QUORRIN_GAME_CLASS(HazardClass)
 public:
+    static const HazardRules kRules;
+
     HazardClass() = default;
     explicit HazardClass(lua_State* L) : GameSprite(L) {}
     HazardClass(const HazardClass& other) : GameSprite(other) {}
+
+    void OnStart() override { startY = GetPositionValue().y; }
+    void Update(float /*dt*/) override { UpdateHazard(*this, startY, kRules); }
 
     float startY = 0.0f;   // y where the hazard started; its range counts from there
 };

@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(HazardShooterClass)
 
 namespace Quorrin {
 
+const ShooterMembers HazardShooterClass::kMembers = {"HazardClone", 2.0f, "masterHazard", "hazard", Math::Vector2D(0.0f, -1.0f),
+                                        15.0f, 30.0f, true, false, false};
+
+namespace {
+using Family = ShooterFamily<HazardShooterClass>;
+}
+
 HazardShooterClass::HazardShooterClass() { BuildMachines(); }
 
-HazardShooterClass::HazardShooterClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+HazardShooterClass::HazardShooterClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 HazardShooterClass::HazardShooterClass(const HazardShooterClass& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void HazardShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void HazardShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void HazardShooterClass::BuildMachines() {}
+void HazardShooterClass::OnStart() { Family::Start(*this); }
+
+void HazardShooterClass::Update(float dt) { Family::Update(*this, dt); }
+
+void HazardShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void HazardShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &HazardShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

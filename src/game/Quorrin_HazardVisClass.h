@@ -1,16 +1,22 @@
 #pragma once
-// Falling hazard: falls until it hits or leaves its range. The copy constructor (Clone) copies the
-// sprite part only.
+// Falling hazard: ends 1000 below its start or on another sprite's segment 1.
+// The copy constructor (Clone) copies the sprite part only; Save and Load are the sprite's.
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Projectiles.h"
 
 namespace Quorrin {
 
 class HazardVisClass : public GameSprite<HazardVisClass> {
     QUORRIN_GAME_CLASS(HazardVisClass)
 public:
+    static const HazardRules kRules;
+
     HazardVisClass() = default;
     explicit HazardVisClass(lua_State* L) : GameSprite(L) {}
     HazardVisClass(const HazardVisClass& other) : GameSprite(other) {}
+
+    void OnStart() override { startY = GetPositionValue().y; }
+    void Update(float /*dt*/) override { UpdateHazard(*this, startY, kRules); }
 
     float startY = 0.0f;   // y where the hazard started; its range counts from there
 };

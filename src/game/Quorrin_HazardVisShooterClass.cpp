@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(HazardVisShooterClass)
 
 namespace Quorrin {
 
+const ShooterMembers HazardVisShooterClass::kMembers = {"HazardClone", 2.0f, "master2Hazard", "hazard", Math::Vector2D(0.0f, -1.0f),
+                                        20.0f, 20.0f, false, false, false};
+
+namespace {
+using Family = ShooterFamily<HazardVisShooterClass>;
+}
+
 HazardVisShooterClass::HazardVisShooterClass() { BuildMachines(); }
 
-HazardVisShooterClass::HazardVisShooterClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+HazardVisShooterClass::HazardVisShooterClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 HazardVisShooterClass::HazardVisShooterClass(const HazardVisShooterClass& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void HazardVisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void HazardVisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void HazardVisShooterClass::BuildMachines() {}
+void HazardVisShooterClass::OnStart() { Family::Start(*this); }
+
+void HazardVisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+
+void HazardVisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void HazardVisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &HazardVisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

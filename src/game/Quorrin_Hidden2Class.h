@@ -9,6 +9,9 @@ class Hidden2Class : public GameSprite<Hidden2Class> {
 public:
     Hidden2Class() = default;
     explicit Hidden2Class(lua_State* L) : GameSprite(L) {}
+
+    // Seen only by the second character of the Player2Class "player".
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

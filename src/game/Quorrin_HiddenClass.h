@@ -9,6 +9,9 @@ class HiddenClass : public GameSprite<HiddenClass> {
 public:
     HiddenClass() = default;
     explicit HiddenClass(lua_State* L) : GameSprite(L) {}
+
+    // Seen only by the second character of the PlayerClass "player".
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -12,6 +12,11 @@ public:
     explicit QuoteClass(lua_State* L) : GameSprite(L) {}
     QuoteClass(const QuoteClass& other) : GameSprite(other) {}
 
+    void OnStart() override { confirmed = false; }
+    // Once the screen's "logo" has faded, Enter confirms; from then on "quotelevel" fades out in
+    // steps of 0.5 and "click" stays empty.
+    void Update(float dt) override;
+
     bool confirmed = false;   // Enter was pressed
 };
 

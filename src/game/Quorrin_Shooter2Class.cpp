@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(Shooter2Class)
 
 namespace Quorrin {
 
+const ShooterMembers Shooter2Class::kMembers = {"ArrowClone", 4.0f, "masterArrow", "arrow", Math::Vector2D(-1.0f, 0.0f),
+                                        16.0f, 19.0f, true, true, false};
+
+namespace {
+using Family = ShooterFamily<Shooter2Class>;
+}
+
 Shooter2Class::Shooter2Class() { BuildMachines(); }
 
-Shooter2Class::Shooter2Class(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+Shooter2Class::Shooter2Class(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 Shooter2Class::Shooter2Class(const Shooter2Class& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void Shooter2Class::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void Shooter2Class::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void Shooter2Class::BuildMachines() {}
+void Shooter2Class::OnStart() { Family::Start(*this); }
+
+void Shooter2Class::Update(float dt) { Family::Update(*this, dt); }
+
+void Shooter2Class::ArrowCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void Shooter2Class::BuildMachines() { shooterSM = Family::BuildMachine(this, &Shooter2Class::ArrowCloneOnEnter); }
 
 }  // namespace Quorrin

@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(Shooter3Class)
 
 namespace Quorrin {
 
+const ShooterMembers Shooter3Class::kMembers = {"ArrowClone", 4.0f, "masterArrow", "arrow", Math::Vector2D(1.0f, 0.0f),
+                                        16.0f, 19.0f, true, false, false};
+
+namespace {
+using Family = ShooterFamily<Shooter3Class>;
+}
+
 Shooter3Class::Shooter3Class() { BuildMachines(); }
 
-Shooter3Class::Shooter3Class(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+Shooter3Class::Shooter3Class(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 Shooter3Class::Shooter3Class(const Shooter3Class& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void Shooter3Class::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void Shooter3Class::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void Shooter3Class::BuildMachines() {}
+void Shooter3Class::OnStart() { Family::Start(*this); }
+
+void Shooter3Class::Update(float dt) { Family::Update(*this, dt); }
+
+void Shooter3Class::ArrowCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void Shooter3Class::BuildMachines() { shooterSM = Family::BuildMachine(this, &Shooter3Class::ArrowCloneOnEnter); }
 
 }  // namespace Quorrin

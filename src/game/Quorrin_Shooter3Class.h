@@ -1,20 +1,32 @@
 #pragma once
-// Arrow shooter: copies its template arrow on a period. The copy constructor (Clone) copies the
-// sprite part and gives the copy deep copies of the machines; Save and Load follow the sprite part
-// with the machines, in declaration order.
+// Arrow shooter: every 4 s a copy of the Arrow3Class "masterArrow", flying right.
+// One of the shooter family (Quorrin_ShooterFamily.h). The copy constructor (Clone) copies the
+// sprite part and gives the copy a deep copy of the machine; Save and Load follow the sprite part
+// with the machine. The start point is not saved: OnStart sets it.
+#include "game/Quorrin_Arrow3Class.h"
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_ShooterFamily.h"
 
 namespace Quorrin {
 
 class Shooter3Class : public GameSprite<Shooter3Class> {
     QUORRIN_GAME_CLASS(Shooter3Class)
 public:
+    using Projectile = Arrow3Class;
+    static const ShooterMembers kMembers;
+
     Shooter3Class();
     explicit Shooter3Class(lua_State* L);
     Shooter3Class(const Shooter3Class& other);
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // The clone state's enter hook and the machine's one condition.
+    void ArrowCloneOnEnter(float dt);
+    bool Always(float /*dt*/) { return true; }
 
     float startX = 0.0f;   // x where the shooter started
     float startY = 0.0f;   // y where the shooter started

@@ -7,25 +7,37 @@ QUORRIN_IMPLEMENT_CLASS(ShooterClass)
 
 namespace Quorrin {
 
+const ShooterMembers ShooterClass::kMembers = {"ArrowClone", 3.0f, "masterArrow", "arrow", Math::Vector2D(-1.0f, 0.0f),
+                                        16.0f, 19.0f, true, false, true};
+
+namespace {
+using Family = ShooterFamily<ShooterClass>;
+}
+
 ShooterClass::ShooterClass() { BuildMachines(); }
 
-ShooterClass::ShooterClass(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets the machine: without it the shooter would have
+// nothing to run.
+ShooterClass::ShooterClass(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
 ShooterClass::ShooterClass(const ShooterClass& other) : GameSprite(other), shooterSM(CloneMachine(other.shooterSM, this)) {}
 
 void ShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    if (shooterSM) shooterSM->Save(file);
+    Family::Save(*this, file);
 }
 
 void ShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    if (shooterSM) shooterSM->Load(file);
+    Family::Load(*this, file);
 }
 
-// The class's behaviour builds its machines here.
-void ShooterClass::BuildMachines() {}
+void ShooterClass::OnStart() { Family::Start(*this); }
+
+void ShooterClass::Update(float dt) { Family::Update(*this, dt); }
+
+void ShooterClass::ArrowCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+
+void ShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &ShooterClass::ArrowCloneOnEnter); }
 
 }  // namespace Quorrin

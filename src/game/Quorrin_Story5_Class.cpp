@@ -3,3 +3,5 @@
 #include "game/Quorrin_MethodTables.h"
 
 QUORRIN_IMPLEMENT_CLASS(Story5_Class)
+
+const Quorrin::FadeRegion Quorrin::Story5_Class::kRegion = {-800.0f, -340.0f, -FadeRegion::kOpen};

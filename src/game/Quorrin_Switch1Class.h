@@ -9,6 +9,9 @@ class Switch1Class : public GameSprite<Switch1Class> {
 public:
     Switch1Class() = default;
     explicit Switch1Class(lua_State* L) : GameSprite(L) {}
+
+    // Repeats while "boulder" or "boulder1" rests on it: opens "wall" to the player.
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

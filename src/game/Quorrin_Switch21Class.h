@@ -12,6 +12,10 @@ public:
     explicit Switch21Class(lua_State* L) : GameSprite(L) {}
     Switch21Class(const Switch21Class& other) : GameSprite(other) {}
 
+    void OnStart() override { activated = false; }
+    // An invisible one-shot trigger: the player on it breaks the ground under the lover.
+    void Update(float dt) override;
+
     bool activated = false;   // pressed; a one-shot switch acts no more
 };
 

@@ -12,6 +12,11 @@ public:
     explicit Switch3Class(lua_State* L) : GameSprite(L) {}
     Switch3Class(const Switch3Class& other) : GameSprite(other) {}
 
+    void OnStart() override { activated = false; }
+    // One-shot: pressed by one of the four boulders; opens "wall", "wall1" and the teleporter to
+    // the player and the boulders.
+    void Update(float dt) override;
+
     bool activated = false;   // pressed; a one-shot switch acts no more
 };
 

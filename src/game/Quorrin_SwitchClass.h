@@ -12,6 +12,10 @@ public:
     explicit SwitchClass(lua_State* L) : GameSprite(L) {}
     SwitchClass(const SwitchClass& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    // One-shot: pressed by a sprite named "enemy"; opens "wall2" and "placeholder" to the player.
+    void Update(float dt) override;
+
     bool activated = false;   // pressed; a one-shot switch acts no more
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // Background: picture and tint follow the active character.
+#include "game/Quorrin_CharacterLook.h"
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -9,6 +10,10 @@ class bgClass : public GameSprite<bgClass> {
 public:
     bgClass() = default;
     explicit bgClass(lua_State* L) : GameSprite(L) {}
+
+    void OnStart() override { StartBackground(*this); }
+    // Picture and tint by the active character of the PlayerClass "player".
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -14,6 +14,9 @@ public:
     explicit boulder2Class(lua_State* L) : GameSprite(L) {}
     boulder2Class(const boulder2Class& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    void Update(float dt) override;
+
     std::int32_t pushForce = 0;   // horizontal force of the current push; 0 between updates
     bool switchDone = false;   // collision group 5 given up because of "switch2"
 };

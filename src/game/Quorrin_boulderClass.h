@@ -14,6 +14,9 @@ public:
     explicit boulderClass(lua_State* L) : GameSprite(L) {}
     boulderClass(const boulderClass& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    void Update(float dt) override;
+
     std::int32_t pushForce = 0;   // horizontal force of the current push; 0 between updates
     bool switchDone = false;   // collision group 5 given up because of "switch2"
 };

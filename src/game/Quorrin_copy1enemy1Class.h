@@ -14,6 +14,9 @@ public:
     explicit copy1enemy1Class(lua_State* L) : GameSprite(L) {}
     copy1enemy1Class(const copy1enemy1Class& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    void Update(float dt) override;
+
     std::int32_t speed = 10;   // running speed
     bool returning = false;   // running back to the left
     bool notLanded = true;   // not yet on its floor segment

@@ -9,6 +9,10 @@ class diagonalBulletClass : public GameSprite<diagonalBulletClass> {
 public:
     diagonalBulletClass() = default;
     explicit diagonalBulletClass(lua_State* L) : GameSprite(L) {}
+
+    // Ends on touching "player" or "checkpoint", on a static segment 1, 0, 11 or 4, or on another
+    // sprite's segment 4; it has no range limit.
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

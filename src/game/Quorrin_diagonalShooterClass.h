@@ -14,6 +14,12 @@ public:
     explicit diagonalShooterClass(lua_State* L) : GameSprite(L) {}
     diagonalShooterClass(const diagonalShooterClass& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    // Counts updates down and fires when the count runs out.
+    void Update(float dt) override;
+    // Makes one bullet from the diagonalBulletClass "masterBullet".
+    void Fire();
+
     std::int32_t startX = 0;   // x of every bullet's start (the shooter's x, truncated)
     std::int32_t startY = 0;   // y of every bullet's start
     std::int32_t countdown = 0;   // updates left until the next shot

@@ -1,7 +1,11 @@
 #include "game/Quorrin_enemy1Class.h"
 
 #include "core/Core_File.h"
+#include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_PacingMachine.h"
+#include "game/Quorrin_PlayerClass.h"
+#include "tavrin/Tavrin_FindObject.h"
 
 QUORRIN_IMPLEMENT_CLASS(enemy1Class)
 
@@ -25,7 +29,73 @@ void enemy1Class::Load(Core::File& file) {
     if (movement) movement->Load(file);
 }
 
-// The class's behaviour builds its machines here.
-void enemy1Class::BuildMachines() {}
+void enemy1Class::BuildMachines() { movement = BuildPacingMachine(this, "S0", "S1", 2.0f, 0, "movement"); }
+
+namespace {
+// Where the enemy wakes, the floors it knows and where it turns.
+constexpr float kWakeX = 2938.0f;
+constexpr float kUpperFloorAboveY = -131.0f;
+constexpr float kLowerFloorBelowY = -130.0f;
+constexpr float kLeftEndX = 3172.0f;
+constexpr std::int32_t kTurnXFirst = 3742;
+constexpr std::int32_t kTurnXSecond = 3934;
+constexpr std::int32_t kFloorSegment = 0;
+constexpr std::int32_t kWallSegment = 1;
+}  // namespace
+
+void enemy1Class::OnStart() {
+    speed = 10;
+    returning = false;
+    notLanded = true;
+    if (Collision2D::DynamicObject* collision = GetCollisionObjectValue()) {
+        for (std::uint8_t group : {1, 3, 4, 5, 6, 10}) collision->SetCanCollideFlag(group, 1);
+    }
+    SetOpacityValue(0.0f);
+}
+
+// Without its player the enemy waits, as it does while the player is not past the wake line.
+void enemy1Class::Update(float dt) {
+    const PlayerClass* player = Tavrin::FindObject<PlayerClass>("player");
+    if (!player || !(player->GetPositionValue().x > kWakeX)) return;
+    SetOpacityValue(1.0f);
+    const auto onSegment = [this](std::int32_t id) { return GetCollisionInfo().IsCollidedWithLineSegment(id); };
+    const Math::Vector2D runLeft(static_cast<float>(-speed), 0.0f);
+    if (onSegment(kFloorSegment) && notLanded && !returning) {
+        SetVelocityValue(Math::Vector2D(0.0f, 0.0f));
+        notLanded = false;
+        SetCurrentAnimationIndexValue(0, false);
+    }
+    if (GetPositionValue().y > kUpperFloorAboveY) {
+        if (onSegment(kFloorSegment) && !notLanded && !returning) {
+            SetVelocityValue(Math::Vector2D(static_cast<float>(speed), 0.0f));
+            SetCurrentAnimationIndexValue(1, false);
+        }
+        // turnX is the value the previous update left.
+        if ((GetPositionValue().x > static_cast<float>(turnX) && onSegment(kFloorSegment)) || onSegment(kWallSegment)) {
+            SetVelocityValue(runLeft);
+            returning = true;
+            SetFlipHorizontalValue(false);
+        }
+        if (returning) SetVelocityValue(runLeft);
+        if (GetPositionValue().x < kLeftEndX) {
+            returning = false;
+            SetFlipHorizontalValue(true);
+        }
+        Collision2D::DynamicObject* collision = GetCollisionObjectValue();
+        if (player->firstActive) {
+            turnX = kTurnXFirst;
+            if (collision) collision->SetCanCollideFlag(1, 0);
+        } else {
+            turnX = kTurnXSecond;
+            if (collision) collision->SetCanCollideFlag(1, 1);
+        }
+    }
+    if (onSegment(kFloorSegment) && GetPositionValue().y < kLowerFloorBelowY && movement) movement->Update(dt);
+}
+
+void enemy1Class::FaceLeft(float /*dt*/) { SetFlipHorizontalValue(false); }
+void enemy1Class::FaceRight(float /*dt*/) { SetFlipHorizontalValue(true); }
+void enemy1Class::RunLeft(float /*dt*/) { SetVelocityValue(Math::Vector2D(-8.0f, 0.0f)); }
+void enemy1Class::RunRight(float /*dt*/) { SetVelocityValue(Math::Vector2D(8.0f, 0.0f)); }
 
 }  // namespace Quorrin

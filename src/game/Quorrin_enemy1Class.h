@@ -17,6 +17,15 @@ public:
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // The machine's hooks: each state turns the sprite, then sets the velocity in every update.
+    void FaceLeft(float dt);
+    void FaceRight(float dt);
+    void RunLeft(float dt);
+    void RunRight(float dt);
+    bool Always(float /*dt*/) { return true; }
 
     std::int32_t speed = 10;   // running speed
     bool returning = false;   // running back to the left

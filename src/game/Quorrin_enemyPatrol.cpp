@@ -2,6 +2,7 @@
 
 #include "core/Core_File.h"
 #include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_PacingMachine.h"
 
 QUORRIN_IMPLEMENT_CLASS(enemyPatrol)
 
@@ -25,7 +26,16 @@ void enemyPatrol::Load(Core::File& file) {
     if (patrol) patrol->Load(file);
 }
 
-// The class's behaviour builds its machines here.
-void enemyPatrol::BuildMachines() {}
+// Starts in its second state, moving right.
+void enemyPatrol::BuildMachines() { patrol = BuildPacingMachine(this, "S1", "S0", 4.0f, 1, "patrol"); }
+
+void enemyPatrol::Update(float dt) {
+    if (patrol) patrol->Update(dt);
+}
+
+void enemyPatrol::FaceLeft(float /*dt*/) { SetFlipHorizontalValue(false); }
+void enemyPatrol::FaceRight(float /*dt*/) { SetFlipHorizontalValue(true); }
+void enemyPatrol::RunLeft(float /*dt*/) { SetVelocityValue(Math::Vector2D(-10.0f, 0.0f)); }
+void enemyPatrol::RunRight(float /*dt*/) { SetVelocityValue(Math::Vector2D(10.0f, 0.0f)); }
 
 }  // namespace Quorrin

@@ -15,6 +15,14 @@ public:
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void Update(float dt) override;
+
+    // The machine's hooks: each state turns the sprite, then sets the velocity in every update.
+    void FaceLeft(float dt);
+    void FaceRight(float dt);
+    void RunLeft(float dt);
+    void RunRight(float dt);
+    bool Always(float /*dt*/) { return true; }
 
     Core::RefPtr<Tavrin::StateMachine<enemyPatrol>> patrol;
 

@@ -14,4 +14,13 @@ fogClass::fogClass(lua_State* L) : GameSprite(L) {
 
 fogClass::fogClass(const fogClass& other) : GameSprite(other), rising(other.rising) {}
 
+void fogClass::Update(float /*dt*/) {
+    const float opacity = GetOpacityValue();
+    if (opacity >= 1.0f || opacity <= 0.0f) rising = !rising;
+    const float opacityStep = rising ? 0.005f : -0.005f;
+    const float drift = rising ? 0.05f : -0.05f;
+    SetOpacityValue(opacity + opacityStep);
+    SetPositionXValue(GetPositionValue().x + drift);
+}
+
 }  // namespace Quorrin

@@ -11,6 +11,10 @@ public:
     explicit fogClass(lua_State* L);
     fogClass(const fogClass& other);
 
+    // Fades between 0 and 1 by 0.005 per update while drifting 0.05 per update, right while it
+    // rises and left while it falls; it turns in the update that finds the opacity at a bound.
+    void Update(float dt) override;
+
     bool rising = false;   // fading in (true) or out
 };
 

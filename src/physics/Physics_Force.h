@@ -138,6 +138,8 @@ public:
     void Evaluate(float dt) override;
     const Math::Vector2D& GetDirection() const { return direction_; }
     float GetMagnitude() const { return magnitude_; }
+    // A pull that grows stays one force on its body.
+    void SetMagnitude(float magnitude) { magnitude_ = magnitude; }
 
 protected:
     void SaveKind(Core::File& file) override;

@@ -1,0 +1,42 @@
+#pragma once
+// The steps the switches are made of. Walls keep their collision: a switch makes a wall
+// transparent and lets the passing object through by refusing, on that object's own collision
+// object, the collision group the wall belongs to. Every step skips an object the level lacks.
+#include <cstdint>
+
+#include "collision/Collision_DynamicObject.h"
+#include "tavrin/Tavrin_CollisionInfo.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_Sound.h"
+#include "tavrin/Tavrin_Sprite.h"
+
+namespace Quorrin::SwitchSteps {
+
+// This frame's shape contacts of the switch hold a sprite of that name.
+inline bool Touches(const Tavrin::Sprite& plate, const char* name) {
+    return plate.GetCollisionInfo().IsCollidedWithSprite(name, true);
+}
+
+inline void SetOpacity(const char* name, float opacity) {
+    if (Tavrin::Sprite* wall = Tavrin::FindObject<Tavrin::Sprite>(name)) wall->SetOpacityValue(opacity);
+}
+inline void MakeTransparent(const char* name) { SetOpacity(name, 0.0f); }
+
+template <class T>
+void RefuseGroup(const char* name, std::uint8_t group) {
+    T* passer = Tavrin::FindObject<T>(name);
+    Collision2D::DynamicObject* collision = passer ? passer->GetCollisionObjectValue() : nullptr;
+    if (collision) collision->SetCanCollideFlag(group, 0);
+}
+
+inline void PlaySound(const char* name) {
+    if (Tavrin::Sound* sound = Tavrin::FindObject<Tavrin::Sound>(name)) sound->PlayValue(false);
+}
+
+// The pressed look: animation 1, started.
+inline void ShowPressed(Tavrin::Sprite& plate) {
+    plate.SetCurrentAnimationIndexValue(1, false);
+    plate.PlayValue(true);
+}
+
+}  // namespace Quorrin::SwitchSteps

@@ -1,0 +1,426 @@
+// The shooter family, arrows, falling hazards, the diagonal shooter and its bullets, through the
+// real frame at a constant 1/60 s.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Quorrin_WorldTestSupport.h"
+#include "game/Quorrin_Arrow2Class.h"
+#include "game/Quorrin_Arrow3Class.h"
+#include "game/Quorrin_ArrowClass.h"
+#include "game/Quorrin_Hazard2Class.h"
+#include "game/Quorrin_Hazard2ShooterClass.h"
+#include "game/Quorrin_Hazard2VisClass.h"
+#include "game/Quorrin_Hazard2VisShooterClass.h"
+#include "game/Quorrin_Hazard3VisClass.h"
+#include "game/Quorrin_Hazard3VisShooterClass.h"
+#include "game/Quorrin_Hazard4VisClass.h"
+#include "game/Quorrin_Hazard4VisShooterClass.h"
+#include "game/Quorrin_HazardClass.h"
+#include "game/Quorrin_HazardShooterClass.h"
+#include "game/Quorrin_HazardVisClass.h"
+#include "game/Quorrin_HazardVisShooterClass.h"
+#include "game/Quorrin_Shooter2Class.h"
+#include "game/Quorrin_Shooter3Class.h"
+#include "game/Quorrin_ShooterClass.h"
+#include "game/Quorrin_Switch3Class.h"
+#include "game/Quorrin_diagonalBulletClass.h"
+#include "game/Quorrin_diagonalShooterClass.h"
+#include "math/Math_Random.h"
+
+namespace Quorrin::testing {
+namespace {
+
+// Places an object of one class; `shaped` gives it a collision circle and a rigid body.
+using Maker = std::function<Tavrin::Sprite*(WorldFixture&, const char* name, float x, float y, bool shaped)>;
+
+// What a test needs to know of one shooter class.
+struct ShooterCase {
+    const char* label;
+    Maker shooter;
+    Maker rightTemplate;     // the template of the shooter's own projectile class
+    Maker otherTemplate;     // a template of another class under the same name
+    const char* templateName;
+    const char* copyName;
+    int updatesBetweenCopies;   // at dt = 1/60 s
+    bool (*isOwnClass)(Tavrin::GameObject*);
+};
+
+class Shooters : public WorldFixture, public ::testing::WithParamInterface<ShooterCase> {
+public:
+    template <class T>
+    static Maker Make() {
+        return [](WorldFixture& fixture, const char* name, float x, float y, bool shaped) -> Tavrin::Sprite* {
+            return static_cast<Shooters&>(fixture).Place<T>(name, x, y, shaped);
+        };
+    }
+    template <class T>
+    static bool Is(Tavrin::GameObject* object) {
+        return dynamic_cast<T*>(object) != nullptr;
+    }
+
+    // The update numbers (the shooter's first update is 1) at which a copy appeared.
+    std::vector<int> CopyTimes(int updates) {
+        std::vector<int> times;
+        std::size_t before = Named(GetParam().copyName).size();
+        for (int update = 1; update <= updates; ++update) {
+            Frame();
+            const std::size_t now = Named(GetParam().copyName).size();
+            if (now != before) times.push_back(update);
+            before = now;
+        }
+        return times;
+    }
+};
+
+// The summed single-precision frame time first reaches 2, 3 and 4 s after 121, 181 and 241
+// frames of 1/60 s; one more update passes through the first state.
+const ShooterCase kShooterCases[] = {
+    {"ShooterClass", Shooters::Make<ShooterClass>(), Shooters::Make<ArrowClass>(), Shooters::Make<Arrow3Class>(),
+     "masterArrow", "arrow", 182, &Shooters::Is<ArrowClass>},
+    {"Shooter2Class", Shooters::Make<Shooter2Class>(), Shooters::Make<Arrow2Class>(), Shooters::Make<Arrow3Class>(),
+     "masterArrow", "arrow", 242, &Shooters::Is<Arrow2Class>},
+    {"Shooter3Class", Shooters::Make<Shooter3Class>(), Shooters::Make<Arrow3Class>(), Shooters::Make<Arrow2Class>(),
+     "masterArrow", "arrow", 242, &Shooters::Is<Arrow3Class>},
+    {"HazardShooterClass", Shooters::Make<HazardShooterClass>(), Shooters::Make<HazardClass>(),
+     Shooters::Make<Hazard2Class>(), "masterHazard", "hazard", 122, &Shooters::Is<HazardClass>},
+    {"Hazard2ShooterClass", Shooters::Make<Hazard2ShooterClass>(), Shooters::Make<Hazard2Class>(),
+     Shooters::Make<Hazard4VisClass>(), "masterHazard", "hazard", 122, &Shooters::Is<Hazard2Class>},
+    {"HazardVisShooterClass", Shooters::Make<HazardVisShooterClass>(), Shooters::Make<HazardVisClass>(),
+     Shooters::Make<Hazard2VisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<HazardVisClass>},
+    {"Hazard2VisShooterClass", Shooters::Make<Hazard2VisShooterClass>(), Shooters::Make<Hazard2VisClass>(),
+     Shooters::Make<HazardVisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<Hazard2VisClass>},
+    // It copies a Hazard2VisClass, and a Hazard3VisClass template gives it nothing.
+    {"Hazard3VisShooterClass", Shooters::Make<Hazard3VisShooterClass>(), Shooters::Make<Hazard2VisClass>(),
+     Shooters::Make<Hazard3VisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<Hazard2VisClass>},
+    {"Hazard4VisShooterClass", Shooters::Make<Hazard4VisShooterClass>(), Shooters::Make<Hazard4VisClass>(),
+     Shooters::Make<HazardClass>(), "masterHazard", "hazard", 122, &Shooters::Is<Hazard4VisClass>},
+};
+
+TEST_P(Shooters, FirstCopyOnTheSecondUpdateThenOneEveryPeriodPlusOneUpdate) {
+    const ShooterCase& c = GetParam();
+    c.rightTemplate(*this, c.templateName, 5000.0f, 5000.0f, true);
+    c.shooter(*this, "shooter", 100.0f, 50.0f, true);
+    const int period = c.updatesBetweenCopies;
+    const std::vector<int> expected = {2, 2 + period, 2 + 2 * period};
+    EXPECT_EQ(CopyTimes(2 + 2 * period), expected);
+    // Every copy is of the template's class, under the name the class gives it.
+    for (Tavrin::GameObject* copy : Named(c.copyName)) EXPECT_TRUE(c.isOwnClass(copy));
+}
+
+TEST_P(Shooters, ATemplateOfAnotherClassGivesNothingAndTheShooterTriesAgainAPeriodLater) {
+    const ShooterCase& c = GetParam();
+    c.otherTemplate(*this, c.templateName, 5000.0f, 5000.0f, true);
+    c.shooter(*this, "shooter", 100.0f, 50.0f, true);
+    const int period = c.updatesBetweenCopies;
+    EXPECT_TRUE(CopyTimes(2 + period - 1).empty());
+    // Its own template arrives; the next clone step copies it.
+    c.rightTemplate(*this, c.templateName, 6000.0f, 5000.0f, true);
+    const std::vector<int> expected = {1};
+    EXPECT_EQ(CopyTimes(1), expected);
+}
+
+TEST_P(Shooters, CopiesLeaveFromWhereTheShooterStartedEvenAfterItMoved) {
+    const ShooterCase& c = GetParam();
+    // Without a body the copy stays where it was put.
+    c.rightTemplate(*this, c.templateName, 5000.0f, 5000.0f, false);
+    Tavrin::Sprite* shooter = c.shooter(*this, "shooter", -40.0f, 30.0f, true);
+    Frame();   // the shooter starts and enters its first state
+    shooter->SetPositionXYValue(700.0f, 700.0f);
+    Frame();
+    const std::vector<Tavrin::GameObject*> copies = Named(c.copyName);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->GetPositionValue().x, -40.0f);
+    EXPECT_EQ(copies[0]->GetPositionValue().y, 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShooter, Shooters, ::testing::ValuesIn(kShooterCases),
+                         [](const ::testing::TestParamInfo<ShooterCase>& info) { return std::string(info.param.label); });
+
+// ---- velocities of the copies ----
+
+class ShooterVelocities : public WorldFixture {};
+
+TEST_F(ShooterVelocities, ArrowsFlyAtADrawnSpeedAndTheVisibleHazardsAtTwenty) {
+    struct Case {
+        Maker shooter, projectile;
+        const char* templateName;
+        float minX, maxX, minY, maxY;
+    };
+    const Case cases[] = {
+        {Shooters::Make<ShooterClass>(), Shooters::Make<ArrowClass>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
+        {Shooters::Make<Shooter2Class>(), Shooters::Make<Arrow2Class>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
+        {Shooters::Make<Shooter3Class>(), Shooters::Make<Arrow3Class>(), "masterArrow", 16.0f, 19.0f, 0.0f, 0.0f},
+        {Shooters::Make<HazardShooterClass>(), Shooters::Make<HazardClass>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
+        {Shooters::Make<Hazard2ShooterClass>(), Shooters::Make<Hazard2Class>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
+        {Shooters::Make<HazardVisShooterClass>(), Shooters::Make<HazardVisClass>(), "master2Hazard", 0.0f, 0.0f, -20.0f, -20.0f},
+        {Shooters::Make<Hazard4VisShooterClass>(), Shooters::Make<Hazard4VisClass>(), "masterHazard", 0.0f, 0.0f, 20.0f, 20.0f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        // Each pair far from the others; the copy joins the layer at the next frame.
+        c.projectile(*this, c.templateName, x, 9000.0f, true);
+        c.shooter(*this, "shooter", x, 0.0f, true);
+        x += 1000.0f;
+    }
+    Frames(2);
+    std::vector<Tavrin::GameObject*> copies = Named("arrow");
+    for (Tavrin::GameObject* hazard : Named("hazard")) copies.push_back(hazard);
+    ASSERT_EQ(copies.size(), std::size(cases));
+    for (Tavrin::GameObject* copy : copies) {
+        const std::size_t index = static_cast<std::size_t>(copy->GetPositionValue().x / 1000.0f + 0.5f);
+        ASSERT_LT(index, std::size(cases));
+        const Case& c = cases[index];
+        const Math::Vector2D velocity = VelocityOf(*copy);
+        EXPECT_GE(velocity.x, c.minX - 1e-3f);
+        EXPECT_LE(velocity.x, c.maxX + 1e-3f);
+        EXPECT_GE(velocity.y, c.minY - 1e-3f);
+        EXPECT_LE(velocity.y, c.maxY + 1e-3f);
+    }
+}
+
+// ---- destroy rules ----
+
+enum class Contact { kSpriteSegment, kStaticSegment, kTouch, kPosition };
+
+struct DestroyCase {
+    const char* label;
+    Maker projectile;
+    Contact contact;
+    std::int32_t id;        // the user id, for segments
+    const char* name;       // the other object's name, for touches
+    float dx, dy;           // where it moves from its start, for positions
+    bool destroyed;
+};
+
+class DestroyRules : public WorldFixture, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(DestroyRules, EndsOnlyOnItsOwnContactsAndRange) {
+    const DestroyCase& c = GetParam();
+    Tavrin::Sprite* projectile = c.projectile(*this, "arrow", 100.0f, 100.0f, true);
+    Tavrin::Sprite* other = Place<Tavrin::Sprite>(c.name ? c.name : "other", 3000.0f, 3000.0f);
+    Frame();   // both start; the projectile's range counts from (100, 100)
+    switch (c.contact) {
+    case Contact::kSpriteSegment: Touch(*projectile, *other, c.id); break;
+    case Contact::kStaticSegment: TouchStaticSegment(*projectile, c.id); break;
+    case Contact::kTouch: Touch(*projectile, *other); break;
+    case Contact::kPosition: projectile->SetPositionXYValue(100.0f + c.dx, 100.0f + c.dy); break;
+    }
+    Frame();
+    EXPECT_EQ(projectile->IsDestroyed(), c.destroyed);
+}
+
+template <class T>
+DestroyCase Segment(const char* label, std::int32_t id, bool destroyed) {
+    return {label, Shooters::Make<T>(), Contact::kSpriteSegment, id, nullptr, 0.0f, 0.0f, destroyed};
+}
+template <class T>
+DestroyCase Static(const char* label, std::int32_t id, bool destroyed) {
+    return {label, Shooters::Make<T>(), Contact::kStaticSegment, id, nullptr, 0.0f, 0.0f, destroyed};
+}
+template <class T>
+DestroyCase Touching(const char* label, const char* name, bool destroyed) {
+    return {label, Shooters::Make<T>(), Contact::kTouch, 0, name, 0.0f, 0.0f, destroyed};
+}
+template <class T>
+DestroyCase Moved(const char* label, float dx, float dy, bool destroyed) {
+    return {label, Shooters::Make<T>(), Contact::kPosition, 0, nullptr, dx, dy, destroyed};
+}
+
+const DestroyCase kDestroyCases[] = {
+    // ArrowClass: sprite segments 3 and 1; no static segment; left range 900.
+    Segment<ArrowClass>("Arrow_Sprite3", 3, true), Segment<ArrowClass>("Arrow_Sprite1", 1, true),
+    Segment<ArrowClass>("Arrow_Sprite11", 11, false), Static<ArrowClass>("Arrow_Static0", 0, false),
+    Static<ArrowClass>("Arrow_Static11", 11, false), Touching<ArrowClass>("Arrow_Boulder", "boulder", true),
+    Touching<ArrowClass>("Arrow_Player", "player", true), Touching<ArrowClass>("Arrow_Hitbox", "hitbox", true),
+    Touching<ArrowClass>("Arrow_Enemy", "enemy", false), Moved<ArrowClass>("Arrow_AtLeftBound", -900.0f, 0.0f, false),
+    Moved<ArrowClass>("Arrow_PastLeftBound", -901.0f, 0.0f, true),
+    Moved<ArrowClass>("Arrow_FarRight", 5000.0f, 0.0f, false),
+    // Arrow2Class: sprite segments 3, 11 and 1; left range 1000.
+    Segment<Arrow2Class>("Arrow2_Sprite11", 11, true), Segment<Arrow2Class>("Arrow2_Sprite4", 4, false),
+    Static<Arrow2Class>("Arrow2_Static1", 1, false), Touching<Arrow2Class>("Arrow2_Boulder", "boulder", true),
+    Touching<Arrow2Class>("Arrow2_Hitbox", "hitbox", true),
+    Moved<Arrow2Class>("Arrow2_AtLeftBound", -1000.0f, 0.0f, false),
+    Moved<Arrow2Class>("Arrow2_PastLeftBound", -1000.5f, 0.0f, true),
+    // Arrow3Class: sprite segments 3, 11, 1; static 0, 1, 2 and 11; right range 400.
+    Segment<Arrow3Class>("Arrow3_Sprite3", 3, true), Segment<Arrow3Class>("Arrow3_Sprite0", 0, false),
+    Static<Arrow3Class>("Arrow3_Static0", 0, true), Static<Arrow3Class>("Arrow3_Static2", 2, true),
+    Static<Arrow3Class>("Arrow3_Static11", 11, true), Static<Arrow3Class>("Arrow3_Static4", 4, false),
+    Touching<Arrow3Class>("Arrow3_Player", "player", true), Touching<Arrow3Class>("Arrow3_Checkpoint", "checkpoint", false),
+    Moved<Arrow3Class>("Arrow3_AtRightBound", 400.0f, 0.0f, false),
+    Moved<Arrow3Class>("Arrow3_PastRightBound", 400.5f, 0.0f, true),
+    Moved<Arrow3Class>("Arrow3_FarLeft", -5000.0f, 0.0f, false),
+    // HazardClass: "player", "hitbox"; 1000 below.
+    Touching<HazardClass>("Hazard_Player", "player", true), Touching<HazardClass>("Hazard_Hitbox", "hitbox", true),
+    Touching<HazardClass>("Hazard_Boulder", "boulder", false), Static<HazardClass>("Hazard_Static0", 0, false),
+    Segment<HazardClass>("Hazard_Sprite1", 1, false), Moved<HazardClass>("Hazard_AtBound", 0.0f, -1000.0f, false),
+    Moved<HazardClass>("Hazard_PastBound", 0.0f, -1001.0f, true),
+    // Hazard2Class: static 0 and 1, "player", "hitbox"; no range.
+    Static<Hazard2Class>("Hazard2_Static0", 0, true), Static<Hazard2Class>("Hazard2_Static1", 1, true),
+    Static<Hazard2Class>("Hazard2_Static2", 2, false), Touching<Hazard2Class>("Hazard2_Player", "player", true),
+    Moved<Hazard2Class>("Hazard2_FarBelow", 0.0f, -100000.0f, false),
+    // HazardVisClass: sprite segment 1; 1000 below; contacts with the player do nothing.
+    Segment<HazardVisClass>("HazardVis_Sprite1", 1, true), Static<HazardVisClass>("HazardVis_Static0", 0, false),
+    Touching<HazardVisClass>("HazardVis_Player", "player", false),
+    Moved<HazardVisClass>("HazardVis_AtBound", 0.0f, -1000.0f, false),
+    Moved<HazardVisClass>("HazardVis_PastBound", 0.0f, -1000.5f, true),
+    // Hazard2VisClass and Hazard3VisClass: sprite segment 1, static 0 and 1; 400 below.
+    Segment<Hazard2VisClass>("Hazard2Vis_Sprite1", 1, true), Static<Hazard2VisClass>("Hazard2Vis_Static1", 1, true),
+    Touching<Hazard2VisClass>("Hazard2Vis_Hitbox", "hitbox", false),
+    Moved<Hazard2VisClass>("Hazard2Vis_AtBound", 0.0f, -400.0f, false),
+    Moved<Hazard2VisClass>("Hazard2Vis_PastBound", 0.0f, -400.5f, true),
+    Static<Hazard3VisClass>("Hazard3Vis_Static0", 0, true), Segment<Hazard3VisClass>("Hazard3Vis_Sprite3", 3, false),
+    Moved<Hazard3VisClass>("Hazard3Vis_PastBound", 0.0f, -401.0f, true),
+    // Hazard4VisClass: rises; 400 above.
+    Static<Hazard4VisClass>("Hazard4Vis_Static0", 0, true), Segment<Hazard4VisClass>("Hazard4Vis_Sprite1", 1, true),
+    Moved<Hazard4VisClass>("Hazard4Vis_AtBound", 0.0f, 400.0f, false),
+    Moved<Hazard4VisClass>("Hazard4Vis_PastBound", 0.0f, 400.5f, true),
+    Moved<Hazard4VisClass>("Hazard4Vis_FarBelow", 0.0f, -5000.0f, false),
+    // diagonalBulletClass: "player", "checkpoint", static 1, 0, 11, 4, sprite segment 4; no range.
+    Touching<diagonalBulletClass>("Bullet_Player", "player", true),
+    Touching<diagonalBulletClass>("Bullet_Checkpoint", "checkpoint", true),
+    Touching<diagonalBulletClass>("Bullet_Hitbox", "hitbox", false), Static<diagonalBulletClass>("Bullet_Static1", 1, true),
+    Static<diagonalBulletClass>("Bullet_Static0", 0, true), Static<diagonalBulletClass>("Bullet_Static11", 11, true),
+    Static<diagonalBulletClass>("Bullet_Static4", 4, true), Static<diagonalBulletClass>("Bullet_Static2", 2, false),
+    Segment<diagonalBulletClass>("Bullet_Sprite4", 4, true), Segment<diagonalBulletClass>("Bullet_Sprite1", 1, false),
+    Moved<diagonalBulletClass>("Bullet_FarAway", -100000.0f, -100000.0f, false),
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryProjectile, DestroyRules, ::testing::ValuesIn(kDestroyCases),
+                         [](const ::testing::TestParamInfo<DestroyCase>& info) { return std::string(info.param.label); });
+
+class Projectiles : public WorldFixture {};
+
+TEST_F(Projectiles, AnArrowPastItsRangeThatTouchesThePlayerIsDestroyedOnce) {
+    ArrowClass* arrow = Place<ArrowClass>("arrow", 0.0f, 0.0f);
+    Tavrin::Sprite* player = Place<Tavrin::Sprite>("player", 3000.0f, 3000.0f);
+    Frame();
+    arrow->SetPositionXYValue(-2000.0f, 0.0f);
+    Touch(*arrow, *player);
+    Frame();
+    EXPECT_TRUE(arrow->IsDestroyed());
+    Frame();
+    EXPECT_TRUE(Named("arrow").empty());
+}
+
+TEST_F(Projectiles, ArrowsAreFlippedAndRisingHazardsTurnedUpsideDownInEveryUpdate) {
+    Arrow3Class* arrow = Place<Arrow3Class>("arrow", 0.0f, 0.0f);
+    Hazard4VisClass* hazard = Place<Hazard4VisClass>("hazard", 200.0f, 0.0f);
+    Animate(*arrow);
+    Animate(*hazard);
+    Frame();
+    EXPECT_TRUE(arrow->GetFlipHorizontalValue());
+    EXPECT_TRUE(hazard->GetFlipVerticalValue());
+    arrow->SetFlipHorizontalValue(false);
+    hazard->SetFlipVerticalValue(false);
+    Frame();
+    EXPECT_TRUE(arrow->GetFlipHorizontalValue());
+    EXPECT_TRUE(hazard->GetFlipVerticalValue());
+}
+
+TEST_F(Projectiles, Arrow3StopsMeetingGroupElevenOnceTheSwitchIsPressed) {
+    Switch3Class* pressed = Place<Switch3Class>("switch", 3000.0f, 0.0f);
+    Arrow3Class* arrow = Place<Arrow3Class>("arrow", 0.0f, 0.0f);
+    arrow->GetCollisionObjectValue()->SetCanCollideFlag(11, 1);
+    Frame();
+    EXPECT_TRUE(CollidesWith(*arrow, 11));
+    pressed->activated = true;
+    Frame();
+    EXPECT_FALSE(CollidesWith(*arrow, 11));
+    // An arrow made later follows the rule from its first update.
+    Arrow3Class* later = Place<Arrow3Class>("arrow", 400.0f, 0.0f);
+    Frame();
+    EXPECT_FALSE(CollidesWith(*later, 11));
+}
+
+TEST_F(Projectiles, HiddenHazardsShowOnlyToTheSecondCharacterOfTheirPlayerClassAndStillEnd) {
+    PlayerStandIn* player = Place<PlayerStandIn>("player", 3000.0f, 3000.0f);
+    HazardClass* hazard = Place<HazardClass>("hazard", 0.0f, 0.0f);
+    Hazard2Class* otherClass = Place<Hazard2Class>("hazard", 500.0f, 0.0f);
+    otherClass->SetOpacityValue(0.3f);
+    Frame();
+    EXPECT_FALSE(hazard->GetVisibleValue());
+    player->firstActive = false;
+    hazard->SetOpacityValue(0.2f);
+    Frame();
+    EXPECT_TRUE(hazard->GetVisibleValue());
+    EXPECT_EQ(hazard->GetOpacityValue(), 1.0f);
+    // Hazard2Class watches a Player2Class "player" only: this level has none.
+    EXPECT_EQ(otherClass->GetOpacityValue(), 0.3f);
+    player->firstActive = true;
+    Frame();
+    EXPECT_FALSE(hazard->GetVisibleValue());
+    // Hidden, it still ends on touching the player.
+    Touch(*hazard, *player);
+    Frame();
+    EXPECT_TRUE(hazard->IsDestroyed());
+}
+
+// ---- the diagonal shooter ----
+
+class DiagonalShooter : public WorldFixture {};
+
+TEST_F(DiagonalShooter, FiresOnItsFirstUpdateThenEvery120FromItsTruncatedPoint) {
+    Place<diagonalBulletClass>("masterBullet", 5000.0f, 5000.0f);
+    Place<diagonalShooterClass>("shooter", -10.7f, 20.9f);
+    std::vector<int> times;
+    std::size_t before = 0;
+    for (int update = 1; update <= 241; ++update) {
+        Frame();
+        const std::size_t now = Named("arrow").size();
+        if (now != before) times.push_back(update);
+        before = now;
+    }
+    EXPECT_EQ(times, (std::vector<int>{1, 121, 241}));
+    for (Tavrin::GameObject* bullet : Named("arrow")) {
+        EXPECT_TRUE(dynamic_cast<diagonalBulletClass*>(bullet));
+        const Math::Vector2D velocity = VelocityOf(*bullet);
+        EXPECT_NEAR(velocity.y, -5.0f, 1e-3f);
+        const float speed = velocity.x < 0.0f ? -velocity.x : velocity.x;
+        EXPECT_GE(speed, 5.0f - 1e-3f);
+        EXPECT_LE(speed, 10.0f + 1e-3f);
+    }
+}
+
+TEST_F(DiagonalShooter, BulletsLeaveFromThePointTruncatedTowardZero) {
+    // Without a body the bullet stays where it was put.
+    Place<diagonalBulletClass>("masterBullet", 5000.0f, 5000.0f, false);
+    Place<diagonalShooterClass>("shooter", -10.7f, 20.9f);
+    Frame();
+    const std::vector<Tavrin::GameObject*> bullets = Named("arrow");
+    ASSERT_EQ(bullets.size(), 1u);
+    // -10.7 and 20.9 truncate to -10 and 20; the bullet has not moved before its first frame.
+    EXPECT_EQ(bullets[0]->GetPositionValue().x, -10.0f);
+    EXPECT_EQ(bullets[0]->GetPositionValue().y, 20.0f);
+}
+
+TEST_F(DiagonalShooter, TheSideFollowsTheEnginesGenerator) {
+    // Draws per shot: side (0 or 1), then the speed on that side.
+    Math::SeedRandom(7);
+    std::vector<int> expectedSides;
+    for (int shot = 0; shot < 6; ++shot) {
+        const int side = Math::RandomIntBetween(0, 1);
+        expectedSides.push_back(side);
+        Math::RandomIntBetween(side == 0 ? -5 : 5, side == 0 ? -10 : 10);
+        Math::RandomIntBetween(120, 120);   // the next interval
+    }
+    Place<diagonalBulletClass>("masterBullet", 5000.0f, 5000.0f);
+    Place<diagonalShooterClass>("shooter", 0.0f, 0.0f);
+    Math::SeedRandom(7);
+    std::vector<int> sides;
+    std::size_t seen = 0;
+    for (int update = 1; update <= 601; ++update) {
+        Frame();
+        const std::vector<Tavrin::GameObject*> bullets = Named("arrow");
+        for (std::size_t i = seen; i < bullets.size(); ++i) sides.push_back(VelocityOf(*bullets[i]).x < 0.0f ? 0 : 1);
+        seen = bullets.size();
+    }
+    expectedSides.resize(sides.size());
+    EXPECT_EQ(sides.size(), 6u);
+    EXPECT_EQ(sides, expectedSides);
+}
+
+}  // namespace
+}  // namespace Quorrin::testing
