@@ -24,7 +24,11 @@ The description format, one statement per line, '#' to the end of a line is a co
                                                 objects (HUD objects are drawn with the origin at the
                                                 screen's centre, one unit a pixel)
     grid X,Y W H                                the world layer's collision grid
-    seg [z=G] [id=U] : X,Y X,Y ...              static segments along a polyline (world layer)
+    seg [z=G] [id=U] [draw=D] : X,Y X,Y ...     static segments along a polyline (world layer); a flat
+                                                floor (id 0, group 0) is drawn with ground tiles down
+                                                to the level's bottom (draw=ground), draw=ledge draws
+                                                one row of platform, draw=none nothing
+    bottom Y                                    where drawn ground ends (default -760)
     circle X,Y R [z=G] [id=U]                   a static circle
     camera NAME CLASS X,Y [z=DIST] [fov=DEG]    the level's camera, seen through viewport 0
     map NAME CLASS X,Y [layer=L] [z=G]          a tile map; rows of the picture follow, top row
@@ -273,6 +277,8 @@ class Level:
         self.grid = None
         self.segments = []        # (x1, y1, x2, y2, z, id)
         self.circles = []         # (x, y, r, z, id)
+        self.terrain = []         # (x1, x2, y, "ground" or "ledge"): floors drawn with ground tiles
+        self.bottom = -760.0      # ground is drawn from its floor down to here
         self.camera = None
         self.maps = []
         self.objects = []         # dicts
@@ -320,6 +326,8 @@ def parse(path, manifest):
             level.level_class = opts.get("class", "Level_Class")
             level.index = int(opts.get("index", "-1"))
             level.player = opts.get("player")
+        elif kind == "bottom":
+            level.bottom = float(args[0])
         elif kind == "clear":
             level.clear = tuple(float(v) for v in args[0].split(","))
         elif kind == "layer":
@@ -336,7 +344,16 @@ def parse(path, manifest):
             if len(pts) < 2:
                 raise LevelError("%s: a segment needs two points" % where)
             for a, b in zip(pts, pts[1:]):
-                level.segments.append((a[0], a[1], b[0], b[1], int(opts.get("z", "0")), int(opts.get("id", "0"))))
+                seg = (a[0], a[1], b[0], b[1], int(opts.get("z", "0")), int(opts.get("id", "0")))
+                level.segments.append(seg)
+                flat = a[1] == b[1] and a[0] != b[0]
+                draw = opts.get("draw", "ground" if flat and seg[5] == 0 and seg[4] == 0 else "none")
+                if draw not in ("ground", "ledge", "none"):
+                    raise LevelError("%s: draw= is ground, ledge or none" % where)
+                if draw != "none" and not flat:
+                    raise LevelError("%s: only flat segments are drawn" % where)
+                if draw != "none":
+                    level.terrain.append((min(a[0], b[0]), max(a[0], b[0]), a[1], draw))
         elif kind == "circle":
             c = point(rest[0], where)
             level.circles.append((c[0], c[1], float(rest[1]), int(opts.get("z", "0")), int(opts.get("id", "0"))))
@@ -517,6 +534,21 @@ def collision_map_text(m):
     return "\n".join(out) + "\n"
 
 
+def terrain_maps(level):
+    """One drawn tile map per drawn floor: its top row at the floor, ground reaching down to the
+    level's bottom, a ledge one row of platform."""
+    maps = []
+    for n, (x1, x2, y, draw) in enumerate(level.terrain):
+        columns = max(1, int(-(-(x2 - x1) // TILE)))
+        rows = 1 if draw == "ledge" else max(1, min(48, int(-(-(y - level.bottom) // TILE))))
+        if draw == "ledge":
+            picture = ["p" * columns]
+        else:
+            picture = ["=" * columns] + ["#" * columns] * (rows - 1)
+        maps.append({"name": "terrain%d" % n, "at": (x1, y - rows * TILE), "rows": picture})
+    return maps
+
+
 def lua_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
@@ -540,12 +572,13 @@ LUA_HEAD = r'''-- %(name)s, made by tools/make_levels.py from tools/levels/%(sou
 -- builds the layers, the static collision, the tile maps, the objects, the camera and viewport 0.
 
 local function P(x, y) return {X = x, Y = y} end
+-- Classes are called to construct (T(...)), which is the same in every binding.
 
 -- One animation from its strip (Animations/Strips holds every animation of the manifest in a row).
 local function A(name, frames, delay)
     local delays = {}
     for i = 1, frames do delays[i] = delay end
-    local animation = SpriteAnimation.new("Resources\\Animations\\Strips\\" .. name .. ".png", frames, 1,
+    local animation = SpriteAnimation("Resources\\Animations\\Strips\\" .. name .. ".png", frames, 1,
                                           unpack(delays))
     animation:SetName(name)
     return animation
@@ -553,16 +586,16 @@ end
 
 -- A collision actor with one frame per animation frame, all of the same shape.
 local function Actor(frameCounts, shape)
-    local actor = CollisionActor.new()
+    local actor = CollisionActor()
     for a = 1, #frameCounts do
-        local animation = CollisionAnimation.new()
+        local animation = CollisionAnimation()
         for f = 1, frameCounts[a] do
-            local frame = CollisionFrame.new()
+            local frame = CollisionFrame()
             for _, s in ipairs(shape.segments) do
                 frame:AddCollisionData(P(s[1], s[2]), P(s[3], s[4]), s[5], true)
             end
             for _, h in ipairs(shape.hotspots) do frame:AddCollisionData(P(h[1], h[2]), true) end
-            frame:SetBoundingRectangle(TavRect.new(shape.rect[1], shape.rect[2], shape.rect[3], shape.rect[4]))
+            frame:SetBoundingRectangle(TavRect(shape.rect[1], shape.rect[2], shape.rect[3], shape.rect[4]))
             animation:AddCollisionFrame(frame)
         end
         actor:AddCollisionAnimation(animation)
@@ -570,24 +603,47 @@ local function Actor(frameCounts, shape)
     return actor
 end
 
-local function Collide(object, layer, frameCounts, shape, group, refused)
-    local dynamic = DynamicObject.new()
-    dynamic:AddCollisionData(Actor(frameCounts, shape), 0, 0)
+-- The game owns the collision actors and a sprite names its actor by its index in the game's
+-- list (that is how a saved game binds it again); objects of one shape and the same animation
+-- lengths share one actor. Without the game's library the actors stay the level's.
+local game = nil
+local library = rawget(_G, "Game")
+if type(library) == "table" and type(library.Get) == "function" then game = library.Get() end
+local actors = {}
+local function SharedActor(key, frameCounts, shape)
+    local known = actors[key]
+    if known then return known.actor, known.index end
+    local actor = Actor(frameCounts, shape)
+    local index = -1
+    if game and game.AddCollisionAssets then
+        local assets = game.GetCollisionAssets and game:GetCollisionAssets()
+        if type(assets) == "table" then index = #assets end
+        game:AddCollisionAssets(actor)
+    end
+    actors[key] = {actor = actor, index = index}
+    return actor, index
+end
+
+local function Collide(object, layer, key, frameCounts, shape, group, refused)
+    local actor, index = SharedActor(key, frameCounts, shape)
+    local dynamic = DynamicObject()
+    dynamic:AddCollisionData(actor, 0, 0)
     dynamic:SetCollisionType(shape.geometry)
     dynamic:SetZCollision(group)
     for g = %(group_first)d, %(group_last)d do dynamic:SetCanCollid(g, true) end
     for _, g in ipairs(refused) do dynamic:SetCanCollid(g, false) end
     object:AddCollision(dynamic, layer:GetCollisionId())
+    if index >= 0 then object:SetCollisionActorIndex(index) end
 end
 
 -- A tile map of a game class over the shared bank, drawn from its .tmap file, colliding through
 -- its .cmap file.
 local function Map(class, columns, rows, name, layer, x, y, group)
     local folder = "Resources\\Levels\\%(name)s\\"
-    local map = class.new(columns, rows, TileBank.new("%(bank)s"), folder .. name .. ".tmap")
+    local map = class(columns, rows, TileBank("%(bank)s"), folder .. name .. ".tmap")
     map:SetName(name)
     map:SetPosition(P(x, y))
-    local cells = CollisionTileMap.new()
+    local cells = CollisionTileMap()
     cells:ReadInformation(folder .. name .. ".cmap")
     cells:SetZCollision(group)
     -- Protected: an engine whose AddCollision takes only dynamic objects refuses a tile map with
@@ -595,6 +651,14 @@ local function Map(class, columns, rows, name, layer, x, y, group)
     pcall(map.AddCollision, map, cells, layer:GetCollisionId())
     layer:AddGameObject(map)
     return map
+end
+
+-- A drawn-only tile map of the ground: no collision (the static segments are the ground's).
+local function Terrain(columns, rows, name, layer, x, y)
+    local map = TileMap(columns, rows, TileBank("%(bank)s"), "Resources\\Levels\\%(name)s\\" .. name .. ".tmap")
+    map:SetName(name)
+    map:SetPosition(P(x, y))
+    layer:AddGameObject(map)
 end
 
 local layers = {}
@@ -612,7 +676,7 @@ def lua_script(level, manifest):
     w('    self:SetClearBackBuffer(true)')
     w('    self:SetClearColor({R = %s, G = %s, B = %s, A = 1})' % tuple(fmt(c) for c in level.clear))
     for index, z, scale, name in sorted(level.layers):
-        w('    layers[%d] = Layer.new(%s)' % (index, fmt(z)))
+        w('    layers[%d] = Layer(%s)' % (index, fmt(z)))
         w('    layers[%d]:SetName(%s)' % (index, lua_string(name)))
         if scale != 1:
             w('    layers[%d]:SetScale(%s, %s)' % (index, fmt(scale), fmt(scale)))
@@ -623,6 +687,10 @@ def lua_script(level, manifest):
         w('    layers[%d]:SetCollisionProperties(P(%s, %s), %d, %d)' % (world, fmt(gx), fmt(gy), gw, gh))
     w('    layers[%d]:ReadInformation_StaticCollision("Resources\\\\Levels\\\\%s\\\\static.txt")' % (world, level.name))
     w('    local o')
+    for m in terrain_maps(level):
+        columns, rows = map_size(m)
+        w('    Terrain(%d, %d, %s, layers[%d], %s, %s)' % (columns, rows, lua_string(m["name"]), world, fmt(m["at"][0]),
+                                                        fmt(m["at"][1])))
     for m in level.maps:
         columns, rows = map_size(m)
         w('    Map(%s, %d, %d, %s, layers[%d], %s, %s, %d)' % (
@@ -632,18 +700,18 @@ def lua_script(level, manifest):
     for obj in level.objects:
         layer = "layers[%d]" % level.layer_index(obj["layer"])
         if obj["kind"] == "camera":
-            w('    o = %s.new(%s)' % (cam["class"], fmt(cam["fov"])))
+            w('    o = %s(%s)' % (cam["class"], fmt(cam["fov"])))
             w('    o:SetName(%s)' % lua_string(cam["name"]))
             w('    o:SetPosition(P(%s, %s))' % (fmt(cam["at"][0]), fmt(cam["at"][1])))
             w('    o:SetZOrder(%s)' % fmt(cam["z"]))
             w('    o:MakeActiveListener()')
             w('    %s:AddGameObject(o)' % layer)
-            w('    local viewport = Viewport.new(0, 0, 1280, 768)')
+            w('    local viewport = Viewport(0, 0, 1280, 768)')
             w('    viewport:SetName("main")')
             w('    viewport:SetCamera(o)')
             w('    self:AddViewport(viewport)')
         elif obj["kind"] == "text":
-            w('    o = %s.new(%s, %s)' % (obj["class"], lua_string(obj["text"]), lua_string(obj["font"])))
+            w('    o = %s(%s, %s)' % (obj["class"], lua_string(obj["text"]), lua_string(obj["font"])))
             w('    o:SetName(%s)' % lua_string(obj["name"]))
             w('    o:SetPosition(P(%s, %s))' % (fmt(obj["at"][0]), fmt(obj["at"][1])))
             if obj["hud"]:
@@ -652,7 +720,7 @@ def lua_script(level, manifest):
         elif obj["kind"] == "sprite":
             anims = ", ".join('A("%s", %d, %s)' % (a, manifest[a]["frames"], fmt(manifest[a]["time"]))
                               for a in obj["anims"])
-            w('    o = %s.new(%s)' % (obj["class"], anims))
+            w('    o = %s(%s)' % (obj["class"], anims))
             w('    o:SetName(%s)' % lua_string(obj["name"]))
             w('    o:SetPosition(P(%s, %s))' % (fmt(obj["at"][0]), fmt(obj["at"][1])))
             looping = [manifest[a]["loop"] for a in obj["anims"] if manifest[a]["frames"] > 1]
@@ -671,12 +739,13 @@ def lua_script(level, manifest):
             if obj["shape"]:
                 counts = ", ".join(str(manifest[a]["frames"]) for a in obj["anims"]) or "1"
                 refused = ", ".join(str(g) for g in obj["refuse"])
-                w('    Collide(o, %s, {%s}, %s, %d, {%s})' % (layer, counts, lua_shape(obj["shape"]), obj["z"],
-                                                               refused))
+                key = "%s/%s" % (obj["shape"], counts.replace(" ", ""))
+                w('    Collide(o, %s, %s, {%s}, %s, %d, {%s})' % (layer, lua_string(key), counts, lua_shape(obj["shape"]),
+                                                                   obj["z"], refused))
             if obj["body"] is not None:
-                w('    o:AddPhysicalProperties(MassProperties.new(%s, 0, P(0, 0)), 0)' % fmt(obj["body"]))
+                w('    o:AddPhysicalProperties(MassProperties(%s, 0, P(0, 0)), 0)' % fmt(obj["body"]))
             if obj["gravity"] is not None:
-                w('    o:AddForce(GravityForce.new({X = 0, Y = -1}, %s))' % fmt(obj["gravity"]))
+                w('    o:AddForce(GravityForce({X = 0, Y = -1}, %s))' % fmt(obj["gravity"]))
             w('    %s:AddGameObject(o)' % layer)
     w('end')
     return "\n".join(out) + "\n"
@@ -693,6 +762,8 @@ def outputs(level, manifest):
         os.path.join(RESOURCES, "Scripts", level.name + ".lua"): lua_script(level, manifest),
         os.path.join(RESOURCES, "Levels", level.name, "static.txt"): static_text(level),
     }
+    for m in terrain_maps(level):
+        files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".tmap")] = drawn_map_text(m)
     for m in level.maps:
         files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".tmap")] = drawn_map_text(m)
         files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".cmap")] = collision_map_text(m)

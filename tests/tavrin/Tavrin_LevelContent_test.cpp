@@ -93,7 +93,7 @@ TEST(LevelContent, StaticCollisionFilesReadBackWithFloorsAndKnownIds) {
     }
 }
 
-// Each map's drawn cells (.tmap) and collision cells (.cmap) describe the same cells, the
+// Each climbing or danger map's drawn cells (.tmap) and collision cells (.cmap) describe the same cells, the
 // collision cell referring to tile Row x 16 + Column of the drawn one, with a tile value the
 // classes test: 2 ladder, 3 vine, 4 danger.
 TEST(LevelContent, TileMapsReadBackAndAgreeCellForCell) {
@@ -104,9 +104,12 @@ TEST(LevelContent, TileMapsReadBackAndAgreeCellForCell) {
             ++maps;
             std::string drawn, cells;
             ASSERT_TRUE(ReadFile(drawnPath, drawn));
-            ASSERT_TRUE(ReadFile(drawnPath.substr(0, drawnPath.size() - 5) + ".cmap", cells));
             Tavrin::TileMapText text;
             ASSERT_TRUE(Tavrin::ParseTileMapText(drawn.data(), drawn.size(), text));
+            ASSERT_FALSE(text.cells.empty());
+            // The drawn ground has no collision cells of its own: its floors are static segments.
+            if (drawnPath.find("/terrain") != std::string::npos) continue;
+            ASSERT_TRUE(ReadFile(drawnPath.substr(0, drawnPath.size() - 5) + ".cmap", cells));
             Collision2D::TileMap collision;
             ASSERT_TRUE(collision.ReadText(cells.data(), cells.size()));
             ASSERT_FALSE(text.cells.empty());
@@ -159,7 +162,7 @@ for m in ([[SetName SetClearBackBuffer SetClearColor SetScale AddLayer SetCollis
   AddViewport SetHUDObject SetLoop SetFlipHorizontal SetOpacity SetVisible AddCollision
   AddPhysicalProperties AddForce AddCollisionData SetBoundingRectangle AddCollisionFrame
   AddCollisionAnimation SetCollisionType SetZCollision SetCanCollid GetCollisionId
-  ReadInformation]]):gmatch("%S+") do methods[m] = true end
+  ReadInformation SetCollisionActorIndex]]):gmatch("%S+") do methods[m] = true end
 
 Placed = {}       -- every object added to a layer, in order
 Layers = {}
@@ -205,7 +208,7 @@ end
 
 for class in (CLASSES):gmatch("%S+") do
   local ctor = function(...) return Object(class, {...}) end
-  _G[class] = setmetatable({new = ctor}, {__call = function(_, ...) return ctor(...) end})
+  _G[class] = setmetatable({new = ctor}, {__call = function(cls, ...) return cls.new(...) end})
 end
 SpriteAnimation.new = function(path, columns, rows, ...)
   local a = Object("SpriteAnimation", {})
