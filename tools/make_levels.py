@@ -5,6 +5,7 @@ Run from anywhere with Debian's Python (no packages beyond the standard library)
     python3 tools/make_levels.py            # writes every level
     python3 tools/make_levels.py --check    # writes nothing; lists, per level, the names it holds
     python3 tools/make_levels.py --only level3
+    python3 tools/make_levels.py --verify   # fails when a shipped file is not what its description gives
 
 For each description tools/levels/<name>.level it writes
     Resources/Scripts/<Level>.lua             the level script: its Constructor builds the level
@@ -296,7 +297,9 @@ def expand(path, depth=0):
     if depth > 4:
         raise LevelError("%s: includes nested too deep" % path)
     out = []
-    for line in open(path).read().split("\n"):
+    with open(path) as f:
+        text = f.read()
+    for line in text.split("\n"):
         words = line.split()
         if len(words) == 2 and words[0] == "include":
             out += expand(os.path.join(os.path.dirname(path), words[1]), depth + 1)
@@ -773,6 +776,8 @@ def outputs(level, manifest):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="write nothing; list what each level holds")
+    parser.add_argument("--verify", action="store_true",
+                        help="write nothing; fail when a shipped file differs from what its description gives")
     parser.add_argument("--only", nargs="*", help="description names (without .level)")
     parser.add_argument("--manifest", default=MANIFEST)
     args = parser.parse_args()
@@ -794,6 +799,18 @@ def main():
             print(listing(level))
             continue
         if problems:
+            continue
+        if args.verify:
+            for path, text in outputs(level, manifest).items():
+                try:
+                    with open(path, newline="") as f:
+                        same = f.read() == text
+                except OSError:
+                    same = False
+                if not same:
+                    print("error: %s is not what %s.level gives; run tools/make_levels.py" % (path, name),
+                          file=sys.stderr)
+                    failed = True
             continue
         for path, text in outputs(level, manifest).items():
             write(path, text)
