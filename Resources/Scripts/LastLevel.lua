@@ -78,8 +78,8 @@ local function Map(class, columns, rows, name, layer, x, y, group)
     local cells = CollisionTileMap()
     cells:ReadInformation(folder .. name .. ".cmap")
     cells:SetZCollision(group)
-    -- Protected: an engine whose AddCollision takes only dynamic objects refuses a tile map with
-    -- an argument error, and the rest of the level must still be built.
+    -- Protected: should the engine refuse the collision tile map, the rest of the level is still
+    -- built (the map is then drawn and climbed on by nobody).
     pcall(map.AddCollision, map, cells, layer:GetCollisionId())
     layer:AddGameObject(map)
     return map

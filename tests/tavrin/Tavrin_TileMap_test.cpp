@@ -7,8 +7,15 @@
 #include <iterator>
 #include <string>
 
+#include <lua.hpp>
+
 #include "TavrinTestSupport.h"
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_ScriptBindings.h"
+#include "collision/Collision_TileMap.h"
 #include "core/Core_File.h"
+#include "script/Lua_Binding.h"
+#include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_TileMap.h"
 
 namespace Tavrin::testing {
@@ -243,6 +250,36 @@ TEST_F(TileMaps, SetAnimationBuildsAndReplacesATilesList) {
     EXPECT_FLOAT_EQ(list[1].duration, 0.25f);
     bank_->SetAnimationValue(TileBankEntry(2, 3), {TileBankEntry(0, 0)}, {1.0f});
     EXPECT_EQ(bank_->GetEngineBank()->GetTileAnimation(35).size(), 1u);
+}
+
+// A script gives a tile map its collision tile map through AddCollision, as it gives a sprite its
+// dynamic object; from then on the drawn cells reach the collision cells.
+TEST_F(TileMaps, AScriptGivesATileMapItsCollisionTileMap) {
+    lua_State* L = GetMainLuaState();
+    LuaBinding<TileMap>::Register(L);
+    LuaBinding<Collision2D::TileMap>::Register(L);
+    Core::RefPtr<TileMap> map = MakeMap(4, 2);
+    Collision2D::TileMap* cells = new Collision2D::TileMap();
+    const char text[] = "Col4\nRow2\nCsize32\nTiles count:1\n\nTile 0\nFram:1\nDurations: 0\n"
+                        "Frame tiles: 0\nIds:2\n\nCells count:0\n";
+    ASSERT_TRUE(cells->ReadText(text, sizeof text - 1));
+    map->PushToLua(L);
+    lua_setglobal(L, "map");
+    LuaBinding<Collision2D::TileMap>::Push(L, cells);
+    lua_setglobal(L, "cells");
+    lua_pushinteger(L, layer_->GetCollisionIdValue());
+    lua_setglobal(L, "layerId");
+    ASSERT_EQ(luaL_dostring(L, "map:AddCollision(cells, layerId)"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(map->GetTileMapCollisionObjectValue(), cells);
+    EXPECT_EQ(cells->GetOwner(), map.Get());
+    // Drawn tile (Column 0, Row 0) is collision tile 0; the cell becomes used.
+    map->SetTileValue(3, 1, TileBankEntry(0, 0));
+    EXPECT_TRUE(cells->IsCellUsed(3, 1));
+    EXPECT_FALSE(cells->IsCellUsed(2, 1));
+    // Anything but a dynamic object or a collision tile map is still refused with the usual error.
+    EXPECT_NE(luaL_dostring(L, "map:AddCollision(map, layerId)"), 0);
+    lua_pop(L, 1);
+    layer_->AddGameObjectValue(map.Get());
 }
 
 }  // namespace
