@@ -2,6 +2,9 @@
 // clamping, the refused sizes, saved games and clones; and the tile-bank records.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +17,7 @@
 #include "collision/Collision_ScriptBindings.h"
 #include "collision/Collision_TileMap.h"
 #include "core/Core_File.h"
+#include "pal/PAL_Paths.h"
 #include "script/Lua_Binding.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_TileMap.h"
@@ -280,6 +284,54 @@ TEST_F(TileMaps, AScriptGivesATileMapItsCollisionTileMap) {
     EXPECT_NE(luaL_dostring(L, "map:AddCollision(map, layerId)"), 0);
     lua_pop(L, 1);
     layer_->AddGameObjectValue(map.Get());
+}
+
+// --- drawing ---
+
+// A map read from its file, placed and added to a layer as a level script does, is drawn where
+// its cells are. The sheet's pixel rows are kept bottom row first, so bank rows count from the
+// sheet's bottom: the brown and blue platforms painted in the sheet's fifth picture row are bank
+// Row 11, and bank Row 4 is an empty cell. Kept as tilemap_drawn.png.
+TEST_F(TileMaps, AMapFromItsFileIsDrawnWhereItsCellsAre) {
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + "/Resources";
+    mkdir(folder.c_str(), 0755);
+    // Cells (column, row, bank Column, bank Row).
+    std::ofstream(folder + "/drawn.tmap", std::ios::binary)
+        << "Col3\nRow2\nTsize32\nDefinitions:0\n\nCells count:4\n(0,0,0,11)\n(1,0,1,11)\n(2,1,0,11)\n(0,1,0,4)\n";
+    Core::RefPtr<TileMap> map(TAV_NEW TileMap());
+    ASSERT_TRUE(map->Initialize(3, 2, bank_.Get(), "Resources\\drawn.tmap"));
+    ASSERT_TRUE(map->IsTileVisibleValue(1, 0));
+    ASSERT_FALSE(map->IsTileVisibleValue(1, 1));
+    map->SetPositionValue(Math::Vector2D(-48.0f, -32.0f));
+    ASSERT_TRUE(layer_->AddGameObjectValue(map.Get()));
+    runner_->RunFrames(2);
+    EXPECT_FALSE(runner_->Screenshot("tilemap_drawn").empty());
+    const std::vector<std::uint8_t> picture = runner_->ReadPicture();
+    ASSERT_FALSE(picture.empty());
+    // One world unit is one pixel, the origin at the window's centre; world y runs up, picture
+    // rows down. Cell (c, r) of the map covers x -48 + 32c to -16 + 32c, y -32 + 32r to 32r.
+    struct Pixel {
+        int r, g, b;
+    };
+    const auto at = [&](int worldX, int worldY) {
+        const int x = GameRunner::kWidth / 2 + worldX;
+        const int y = GameRunner::kHeight / 2 - worldY;
+        const std::uint8_t* p = &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + x) * 3];
+        return Pixel{p[0], p[1], p[2]};
+    };
+    const Pixel background = at(140, -80);
+    const auto isBrown = [](Pixel p) { return p.r > 100 && p.r > p.b + 40; };
+    const auto isBlue = [](Pixel p) { return p.b > 100 && p.b > p.r + 40; };
+    const auto isBackground = [&](Pixel p) { return p.r == background.r && p.g == background.g && p.b == background.b; };
+    EXPECT_TRUE(isBrown(at(-32, -16)));       // cell (0, 0)
+    EXPECT_TRUE(isBlue(at(0, -16)));          // cell (1, 0)
+    EXPECT_TRUE(isBrown(at(32, 16)));         // cell (2, 1)
+    EXPECT_TRUE(isBackground(at(-32, 16)));   // cell (0, 1): bank Row 4 is empty
+    EXPECT_TRUE(isBackground(at(0, 16)));     // cell (1, 1): no cell in the file
+    EXPECT_TRUE(isBackground(at(32, -16)));   // cell (2, 0): likewise
+    EXPECT_TRUE(isBackground(at(-60, -16)));  // left of the map
+    EXPECT_TRUE(isBackground(at(60, 16)));    // right of it
+    EXPECT_TRUE(isBackground(at(0, 40)));     // above it
 }
 
 }  // namespace
