@@ -1661,7 +1661,8 @@ def main():
                  " 10 man1_push 11 man2_push",
                  "#   Player4Class: 0 man1_fall 1 man2_fall (the fall); after the landing one look for both men:"
                  " 2 stand 3 walk 4 ladder_rest 5 jump 6/7 ladder_climb 11/13 push; provide 0-13",
-                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row.",
+                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row, bank rows counted from the"
+                 " sheet's bottom: a tile_ line's picture row p (from the top) is bank Row 15 - p.",
                  "# cursor.png: the pointer's tip is the cell's centre (the sprite is drawn centred on the mouse)."]
         for sheet in made:
             lines.extend(sheet.manifest_lines())

@@ -65,21 +65,31 @@ GROUPS = range(0, 21)          # collision groups a dynamic object collides with
 # Tile characters of a map picture: (bank Column, bank Row, tile value under a hot spot). The
 # drawn cell shows bank tile Column * 16 + Row; the collision cell refers to collision tile
 # Row * 16 + Column, as SetTile numbers them, so run-time SetTile calls meet the same values.
+# The engine keeps a sheet's pixel rows bottom row first, so bank rows count from the sheet's
+# bottom: the picture row p of tiles.png (counted from its top, as make_art.py paints it and the
+# manifest lists it) is bank Row 15 - p.
+SHEET_ROWS = 16
+
+
+def sheet_tile(column, picture_row, value):
+    return (column, SHEET_ROWS - 1 - picture_row, value)
+
+
 TILES = {
-    "H": (0, 1, 2),   # ladder
-    "T": (1, 1, 2),   # ladder top
-    "V": (0, 2, 3),   # vine
-    "v": (1, 2, 3),   # vine top
-    "e": (2, 2, 3),   # vine end
-    "R": (0, 3, 3),   # rope
-    "r": (1, 3, 3),   # rope top
-    "^": (0, 5, 4),   # spikes: danger
-    "=": (0, 0, 0),   # ground top
-    "#": (1, 0, 0),   # ground fill
-    "[": (2, 0, 0),   # ground left edge
-    "]": (3, 0, 0),   # ground right edge
-    "p": (0, 4, 0),   # platform, first man's look
-    "q": (1, 4, 0),   # platform, second man's look
+    "H": sheet_tile(0, 1, 2),   # ladder
+    "T": sheet_tile(1, 1, 2),   # ladder top
+    "V": sheet_tile(0, 2, 3),   # vine
+    "v": sheet_tile(1, 2, 3),   # vine top
+    "e": sheet_tile(2, 2, 3),   # vine end
+    "R": sheet_tile(0, 3, 3),   # rope
+    "r": sheet_tile(1, 3, 3),   # rope top
+    "^": sheet_tile(0, 5, 4),   # spikes: danger
+    "=": sheet_tile(0, 0, 0),   # ground top
+    "#": sheet_tile(1, 0, 0),   # ground fill
+    "[": sheet_tile(2, 0, 0),   # ground left edge
+    "]": sheet_tile(3, 0, 0),   # ground right edge
+    "p": sheet_tile(0, 4, 0),   # platform, first man's look
+    "q": sheet_tile(1, 4, 0),   # platform, second man's look
 }
 
 # Collision shapes of sprites, relative to the sprite's centre: segments (x1, y1, x2, y2, id),

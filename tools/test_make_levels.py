@@ -33,14 +33,30 @@ class Maps(unittest.TestCase):
         m = level.maps[0]
         drawn = make_levels.drawn_map_text(m).split("\n")
         self.assertEqual(drawn[:6], ["Col1", "Row2", "Tsize32", "Definitions:0", "", "Cells count:2"])
-        # The top text row is row 1; the ladder top is bank tile (1, 1), the ladder (0, 1).
-        self.assertEqual(drawn[6:8], ["(0,1,1,1)", "(0,0,0,1)"])
+        # The top text row is row 1; the ladder top is bank tile (1, 14), the ladder (0, 14): the
+        # sheet's second picture row, bank rows counting from the sheet's bottom.
+        self.assertEqual(drawn[6:8], ["(0,1,1,14)", "(0,0,0,14)"])
         cells = make_levels.collision_map_text(m).split("\n")
         self.assertEqual(cells[:5], ["Col1", "Row2", "Csize32", "Tiles count:256", ""])
-        # Tile 16 (Row 1 x 16 + Column 0) is the ladder: value 2; tile 17 the ladder top.
-        self.assertEqual(cells[5 + 16 * 6: 5 + 17 * 6], ["Tile 16", "Fram:1", "Durations: 0", "Frame tiles: 16",
-                                                          "Ids:2", ""])
-        self.assertEqual(cells[-4:], ["Cells count:2", "(0,1,17)", "(0,0,16)", ""])
+        # Tile 224 (Row 14 x 16 + Column 0) is the ladder: value 2; tile 225 the ladder top.
+        self.assertEqual(cells[5 + 224 * 6: 5 + 225 * 6], ["Tile 224", "Fram:1", "Durations: 0", "Frame tiles: 224",
+                                                            "Ids:2", ""])
+        self.assertEqual(cells[-4:], ["Cells count:2", "(0,1,225)", "(0,0,224)", ""])
+
+    def test_every_tile_character_names_a_painted_cell_of_the_shipped_sheet(self):
+        # The manifest lists the sheet's painted cells by picture row (from the top) and column;
+        # the engine numbers bank rows from the sheet's bottom.
+        painted = {}
+        with open(make_levels.MANIFEST) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 11 and fields[0].startswith("tile_") and fields[1] == "tiles.png":
+                    painted[(int(fields[7]), 15 - int(fields[6]))] = fields[0]
+        self.assertGreater(len(painted), 10)
+        for ch, (column, row, _value) in make_levels.TILES.items():
+            self.assertIn((column, row), painted, "tile %r: bank (%d, %d) is an empty cell" % (ch, column, row))
+        self.assertEqual(painted[make_levels.TILES["="][:2]], "tile_ground_top")
+        self.assertEqual(painted[make_levels.TILES["H"][:2]], "tile_ladder")
 
     def test_an_unknown_tile_character_is_refused_with_its_line(self):
         with self.assertRaisesRegex(make_levels.LevelError, "unknown tile 'X'"):
