@@ -1198,6 +1198,23 @@ def sheet_transition():
     return sheet
 
 
+@register("marker")
+def sheet_marker():
+    """The HUD marker over the active man's portrait: a warm chevron pointing down, bobbing."""
+    w, h = 48, 40
+    frames = []
+    for dy in (0, 2, 4, 2):
+        img = canvas(w, h)
+        pen = Pen(img)
+        top = 8 + dy
+        pen.polygon([(8, top), (24, top + 16), (40, top), (34, top), (24, top + 10), (14, top)],
+                    STYLE["menu_warm"])
+        frames.append(finish(img, w, h))
+    sheet = Sheet("marker.png", w, h)
+    sheet.add("marker", frames, 0.15, True)
+    return sheet
+
+
 @register("quote")
 def sheet_quote():
     """The quote screens' frame: a dim band with a thin accent rule above and below; the quote's
@@ -1739,11 +1756,40 @@ def contact_sheet(sheets, background=None, scale=2):
     return out
 
 
+STRIPS = os.path.join(OUT, "Strips")
+
+
+def write_strips():
+    """Cuts every animation of the manifest out of its sheet into Strips/<name>.png, its frames in
+    one row. The engine's animation record takes its frames from the top-left cell of an image on,
+    row by row, so an animation that does not start there needs an image of its own."""
+    os.makedirs(STRIPS, exist_ok=True)
+    sheets = {}
+    count = 0
+    with open(os.path.join(OUT, "manifest.txt")) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, file, cw, ch, _cols, _rows, row, first, frames = line.split()[:9]
+            cw, ch, row, first, frames = int(cw), int(ch), int(row), int(first), int(frames)
+            if file not in sheets:
+                sheets[file] = Image.open(os.path.join(OUT, file)).convert("RGBA")
+            box = (first * cw, row * ch, (first + frames) * cw, (row + 1) * ch)
+            save_png(sheets[file].crop(box), os.path.join(STRIPS, name + ".png"))
+            count += 1
+    print("%d strips in %s" % (count, STRIPS))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--only", nargs="*", help="sheet names to make (all when absent; manifest left alone)")
     parser.add_argument("--shots", help="folder for contact sheets")
+    parser.add_argument("--strips", action="store_true",
+                        help="only cut the strips of Animations/Strips from the sheets already made")
     args = parser.parse_args()
+    if args.strips:
+        write_strips()
+        return
     names = args.only or list(SHEETS)
     screens_only = args.only is not None and names == ["screens"]
     if screens_only:
@@ -1774,12 +1820,14 @@ def main():
                  " 10 man1_push 11 man2_push",
                  "#   Player4Class: 0 man1_fall 1 man2_fall (the fall); after the landing one look for both men:"
                  " 2 stand 3 walk 4 ladder_rest 5 jump 6/7 ladder_climb 11/13 push; provide 0-13",
-                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row.",
+                 "# Tile bank tiles.png: SetTile draws bank cell column * 16 + row, bank rows counted from the"
+                 " sheet's bottom: a tile_ line's picture row p (from the top) is bank Row 15 - p.",
                  "# cursor.png: the pointer's tip is the cell's centre (the sprite is drawn centred on the mouse)."]
         for sheet in made:
             lines.extend(sheet.manifest_lines())
         with open(os.path.join(OUT, "manifest.txt"), "w", newline="\n") as f:
             f.write("\n".join(lines) + "\n")
+        write_strips()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
         grey = contact_sheet(made)

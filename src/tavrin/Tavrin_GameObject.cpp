@@ -448,7 +448,7 @@ bool GameObject::GetVisibleValue() const { return node_->IsVisible(); }
 
 // --- collision ---
 
-bool GameObject::AddCollision(Collision2D::DynamicObject* object, std::int32_t collisionLayer) {
+bool GameObject::AddCollision(Collision2D::MainCollisionObject* object, std::int32_t collisionLayer) {
     Collision2D::CollisionEngine* collision = Collision();
     if (!object || !collision) return false;
     object->SetOwner(this);

@@ -32,6 +32,7 @@ class LuaScript;
 
 namespace Collision2D {
 class DynamicObject;
+class MainCollisionObject;
 class TileMap;
 }  // namespace Collision2D
 
@@ -158,7 +159,8 @@ public:
 
     // --- collision ---
     // The collision layer takes the object on success; on failure (false) the caller keeps it.
-    bool AddCollision(Collision2D::DynamicObject* object, std::int32_t collisionLayer);
+    // A dynamic object for sprites and the like, a collision tile map for tile maps.
+    bool AddCollision(Collision2D::MainCollisionObject* object, std::int32_t collisionLayer);
     void RemoveCollision();
     Collision2D::DynamicObject* GetCollisionObjectValue() const;
     Collision2D::TileMap* GetTileMapCollisionObjectValue() const;

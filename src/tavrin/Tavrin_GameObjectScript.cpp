@@ -384,7 +384,10 @@ int GameObject::LuaGetOpacity(lua_State* L) { return PushNumber(L, opacity_); }
 
 int GameObject::LuaAddCollision(lua_State* L) {
     if (!Has(L, 2) || lua_type(L, 1) != LUA_TUSERDATA) return 0;
-    Collision2D::DynamicObject* object = LuaBinding<Collision2D::DynamicObject>::Check(L, 1);
+    // A tile map takes its collision tile map here (its cells follow the drawn ones from then on);
+    // anything else but a dynamic object is the usual argument error.
+    Collision2D::MainCollisionObject* object = LuaBinding<Collision2D::TileMap>::To(L, 1);
+    if (!object) object = LuaBinding<Collision2D::DynamicObject>::Check(L, 1);
     const std::int32_t collisionLayer = Integer(L, 2);
     // A dynamic object that already belongs to a collision layer stays where it is.
     if (object->GetOwner() != nullptr) return 0;

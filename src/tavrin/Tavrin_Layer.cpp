@@ -21,6 +21,7 @@
 #include "tavrin/Tavrin_Circle.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Line.h"
+#include "tavrin/Tavrin_ResourcePath.h"
 
 namespace Tavrin {
 
@@ -42,26 +43,6 @@ void WriteVector(Core::File& file, const Math::Vector2D& v) {
 }
 
 bool ReadVector(Core::File& file, Math::Vector2D& v) { return file.ReadF32(v.x) && file.ReadF32(v.y); }
-
-// The Resources folder beside the executable, canonical, with a final separator.
-std::string CanonicalResourcesFolder() {
-    char* real = realpath((std::string(PAL::GetExecutableDirectory()) + "/Resources").c_str(), nullptr);
-    if (!real) return std::string();
-    std::string folder(real);
-    std::free(real);
-    return folder + "/";
-}
-
-// The canonical file a content path names when it lies inside Resources; empty otherwise.
-std::string ContainedResourceFile(const Core::String& path) {
-    const std::string folder = CanonicalResourcesFolder();
-    if (folder.empty() || path.empty() || path.find('\0') != Core::String::npos) return std::string();
-    char* real = realpath(Core::ResolvePath(std::string(path.data(), path.size())).c_str(), nullptr);
-    if (!real) return std::string();
-    std::string file(real);
-    std::free(real);
-    return file.compare(0, folder.size(), folder) == 0 ? file : std::string();
-}
 
 }  // namespace
 

@@ -2,13 +2,24 @@
 // clamping, the refused sizes, saved games and clones; and the tile-bank records.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <lua.hpp>
+
 #include "TavrinTestSupport.h"
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_ScriptBindings.h"
+#include "collision/Collision_TileMap.h"
 #include "core/Core_File.h"
+#include "pal/PAL_Paths.h"
+#include "script/Lua_Binding.h"
+#include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_TileMap.h"
 
 namespace Tavrin::testing {
@@ -243,6 +254,84 @@ TEST_F(TileMaps, SetAnimationBuildsAndReplacesATilesList) {
     EXPECT_FLOAT_EQ(list[1].duration, 0.25f);
     bank_->SetAnimationValue(TileBankEntry(2, 3), {TileBankEntry(0, 0)}, {1.0f});
     EXPECT_EQ(bank_->GetEngineBank()->GetTileAnimation(35).size(), 1u);
+}
+
+// A script gives a tile map its collision tile map through AddCollision, as it gives a sprite its
+// dynamic object; from then on the drawn cells reach the collision cells.
+TEST_F(TileMaps, AScriptGivesATileMapItsCollisionTileMap) {
+    lua_State* L = GetMainLuaState();
+    LuaBinding<TileMap>::Register(L);
+    LuaBinding<Collision2D::TileMap>::Register(L);
+    Core::RefPtr<TileMap> map = MakeMap(4, 2);
+    Collision2D::TileMap* cells = new Collision2D::TileMap();
+    const char text[] = "Col4\nRow2\nCsize32\nTiles count:1\n\nTile 0\nFram:1\nDurations: 0\n"
+                        "Frame tiles: 0\nIds:2\n\nCells count:0\n";
+    ASSERT_TRUE(cells->ReadText(text, sizeof text - 1));
+    map->PushToLua(L);
+    lua_setglobal(L, "map");
+    LuaBinding<Collision2D::TileMap>::Push(L, cells);
+    lua_setglobal(L, "cells");
+    lua_pushinteger(L, layer_->GetCollisionIdValue());
+    lua_setglobal(L, "layerId");
+    ASSERT_EQ(luaL_dostring(L, "map:AddCollision(cells, layerId)"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(map->GetTileMapCollisionObjectValue(), cells);
+    EXPECT_EQ(cells->GetOwner(), map.Get());
+    // Drawn tile (Column 0, Row 0) is collision tile 0; the cell becomes used.
+    map->SetTileValue(3, 1, TileBankEntry(0, 0));
+    EXPECT_TRUE(cells->IsCellUsed(3, 1));
+    EXPECT_FALSE(cells->IsCellUsed(2, 1));
+    // Anything but a dynamic object or a collision tile map is still refused with the usual error.
+    EXPECT_NE(luaL_dostring(L, "map:AddCollision(map, layerId)"), 0);
+    lua_pop(L, 1);
+    layer_->AddGameObjectValue(map.Get());
+}
+
+// --- drawing ---
+
+// A map read from its file, placed and added to a layer as a level script does, is drawn where
+// its cells are. The sheet's pixel rows are kept bottom row first, so bank rows count from the
+// sheet's bottom: the brown and blue platforms painted in the sheet's fifth picture row are bank
+// Row 11, and bank Row 4 is an empty cell. Kept as tilemap_drawn.png.
+TEST_F(TileMaps, AMapFromItsFileIsDrawnWhereItsCellsAre) {
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + "/Resources";
+    mkdir(folder.c_str(), 0755);
+    // Cells (column, row, bank Column, bank Row).
+    std::ofstream(folder + "/drawn.tmap", std::ios::binary)
+        << "Col3\nRow2\nTsize32\nDefinitions:0\n\nCells count:4\n(0,0,0,11)\n(1,0,1,11)\n(2,1,0,11)\n(0,1,0,4)\n";
+    Core::RefPtr<TileMap> map(TAV_NEW TileMap());
+    ASSERT_TRUE(map->Initialize(3, 2, bank_.Get(), "Resources\\drawn.tmap"));
+    ASSERT_TRUE(map->IsTileVisibleValue(1, 0));
+    ASSERT_FALSE(map->IsTileVisibleValue(1, 1));
+    map->SetPositionValue(Math::Vector2D(-48.0f, -32.0f));
+    ASSERT_TRUE(layer_->AddGameObjectValue(map.Get()));
+    runner_->RunFrames(2);
+    EXPECT_FALSE(runner_->Screenshot("tilemap_drawn").empty());
+    const std::vector<std::uint8_t> picture = runner_->ReadPicture();
+    ASSERT_FALSE(picture.empty());
+    // One world unit is one pixel, the origin at the window's centre; world y runs up, picture
+    // rows down. Cell (c, r) of the map covers x -48 + 32c to -16 + 32c, y -32 + 32r to 32r.
+    struct Pixel {
+        int r, g, b;
+    };
+    const auto at = [&](int worldX, int worldY) {
+        const int x = GameRunner::kWidth / 2 + worldX;
+        const int y = GameRunner::kHeight / 2 - worldY;
+        const std::uint8_t* p = &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + x) * 3];
+        return Pixel{p[0], p[1], p[2]};
+    };
+    const Pixel background = at(140, -80);
+    const auto isBrown = [](Pixel p) { return p.r > 100 && p.r > p.b + 40; };
+    const auto isBlue = [](Pixel p) { return p.b > 100 && p.b > p.r + 40; };
+    const auto isBackground = [&](Pixel p) { return p.r == background.r && p.g == background.g && p.b == background.b; };
+    EXPECT_TRUE(isBrown(at(-32, -16)));       // cell (0, 0)
+    EXPECT_TRUE(isBlue(at(0, -16)));          // cell (1, 0)
+    EXPECT_TRUE(isBrown(at(32, 16)));         // cell (2, 1)
+    EXPECT_TRUE(isBackground(at(-32, 16)));   // cell (0, 1): bank Row 4 is empty
+    EXPECT_TRUE(isBackground(at(0, 16)));     // cell (1, 1): no cell in the file
+    EXPECT_TRUE(isBackground(at(32, -16)));   // cell (2, 0): likewise
+    EXPECT_TRUE(isBackground(at(-60, -16)));  // left of the map
+    EXPECT_TRUE(isBackground(at(60, 16)));    // right of it
+    EXPECT_TRUE(isBackground(at(0, 40)));     // above it
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Tests of tools/make_levels.py: the description format, the checks and the file texts it writes.
+(The written files are also read back through the engine's own readers by the C++ level content
+test.) Run: python3 tools/test_make_levels.py"""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_levels  # noqa: E402
+
+MANIFEST = {"man1_stand": {"frames": 4, "time": 0.35, "loop": True, "w": 96, "h": 128},
+            "door_closed": {"frames": 1, "time": 1.0, "loop": True, "w": 96, "h": 160},
+            "door_opening": {"frames": 8, "time": 0.1, "loop": False, "w": 96, "h": 160}}
+
+
+def parse(text):
+    with tempfile.NamedTemporaryFile("w", suffix=".level", delete=False) as f:
+        f.write(text)
+    try:
+        return make_levels.parse(f.name, MANIFEST)
+    finally:
+        os.unlink(f.name)
+
+
+HEAD = "level Test class=Level_Class index=3 player=Player5Class\nlayer 1 z=0 name=world\nlayer 2 name=hud\n"
+
+
+class Maps(unittest.TestCase):
+    def test_rows_count_from_the_bottom_and_the_collision_tile_is_the_transposed_bank_tile(self):
+        level = parse(HEAD + "map ladder LadderClass 100,-400\n  T\n  H\nend\n")
+        m = level.maps[0]
+        drawn = make_levels.drawn_map_text(m).split("\n")
+        self.assertEqual(drawn[:6], ["Col1", "Row2", "Tsize32", "Definitions:0", "", "Cells count:2"])
+        # The top text row is row 1; the ladder top is bank tile (1, 14), the ladder (0, 14): the
+        # sheet's second picture row, bank rows counting from the sheet's bottom.
+        self.assertEqual(drawn[6:8], ["(0,1,1,14)", "(0,0,0,14)"])
+        cells = make_levels.collision_map_text(m).split("\n")
+        self.assertEqual(cells[:5], ["Col1", "Row2", "Csize32", "Tiles count:256", ""])
+        # Tile 224 (Row 14 x 16 + Column 0) is the ladder: value 2; tile 225 the ladder top.
+        self.assertEqual(cells[5 + 224 * 6: 5 + 225 * 6], ["Tile 224", "Fram:1", "Durations: 0", "Frame tiles: 224",
+                                                            "Ids:2", ""])
+        self.assertEqual(cells[-4:], ["Cells count:2", "(0,1,225)", "(0,0,224)", ""])
+
+    def test_every_tile_character_names_a_painted_cell_of_the_shipped_sheet(self):
+        # The manifest lists the sheet's painted cells by picture row (from the top) and column;
+        # the engine numbers bank rows from the sheet's bottom.
+        painted = {}
+        with open(make_levels.MANIFEST) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 11 and fields[0].startswith("tile_") and fields[1] == "tiles.png":
+                    painted[(int(fields[7]), 15 - int(fields[6]))] = fields[0]
+        self.assertGreater(len(painted), 10)
+        for ch, (column, row, _value) in make_levels.TILES.items():
+            self.assertIn((column, row), painted, "tile %r: bank (%d, %d) is an empty cell" % (ch, column, row))
+        self.assertEqual(painted[make_levels.TILES["="][:2]], "tile_ground_top")
+        self.assertEqual(painted[make_levels.TILES["H"][:2]], "tile_ladder")
+
+    def test_an_unknown_tile_character_is_refused_with_its_line(self):
+        with self.assertRaisesRegex(make_levels.LevelError, "unknown tile 'X'"):
+            parse(HEAD + "map ladder LadderClass 0,0\n  HX\nend\n")
+
+    def test_a_map_without_end_is_refused(self):
+        with self.assertRaisesRegex(make_levels.LevelError, "no 'end'"):
+            parse(HEAD + "map ladder LadderClass 0,0\n  H\n")
+
+
+class StaticCollision(unittest.TestCase):
+    def test_polylines_become_segments_and_flat_floors_are_drawn(self):
+        level = parse(HEAD + "seg id=0 : 0,0 100,0 100,50\nseg id=2 z=5 : 0,10 0,20\ncircle 5,6 7 id=4\n")
+        self.assertEqual(make_levels.static_text(level).split("\n"),
+                         ["Static collision of Test: segments x1,y1,x2,y2,z,id then circles x,y,r,z,id", "3",
+                          "0,0,100,0,0,0", "100,0,100,50,0,0", "0,10,0,20,5,2", "1", "5,6,7,0,4", ""])
+        # Only the flat floor of group 0 gets ground tiles.
+        self.assertEqual(level.terrain, [(0.0, 100.0, 0.0, "ground")])
+
+    def test_a_sloped_segment_cannot_be_drawn(self):
+        with self.assertRaisesRegex(make_levels.LevelError, "only flat"):
+            parse(HEAD + "seg id=0 draw=ledge : 0,0 100,10\n")
+
+
+class Checks(unittest.TestCase):
+    def test_missing_names_and_unknown_classes_are_named(self):
+        level = parse(HEAD + "obj player NotAClass 0,0 anims=man1_stand\n")
+        problems = make_levels.check(level, MANIFEST)
+        self.assertIn("Test: player has the unknown class NotAClass", problems)
+        self.assertIn("Test: no Player5Class named 'player'", problems)
+        self.assertIn("Test: no LadderClass named 'ladder2'", problems)
+        self.assertIn("Test: no camera", problems)
+
+    def test_an_animation_outside_the_manifest_is_refused(self):
+        with self.assertRaisesRegex(make_levels.LevelError, "not in the manifest"):
+            parse(HEAD + "obj player Player5Class 0,0 anims=man9_fly\n")
+
+    def test_a_door_plays_its_opening_once(self):
+        level = parse(HEAD + "obj door DoorClass 0,0 anims=door_closed,door_opening shape=door\n"
+                      "camera camera0 Camera5Class 0,0\n")
+        script = make_levels.lua_script(level, MANIFEST)
+        door = script[script.index('o:SetName("door")'):]
+        self.assertIn("o:SetLoop(false)", door[:door.index("AddGameObject")])
+
+    def test_the_shipped_descriptions_hold_every_required_name(self):
+        manifest = make_levels.read_manifest()
+        for name in sorted(os.listdir(make_levels.SOURCES)):
+            if name.endswith(".level"):
+                level = make_levels.parse(os.path.join(make_levels.SOURCES, name), manifest)
+                self.assertEqual(make_levels.check(level, manifest), [], name)
+
+
+if __name__ == "__main__":
+    unittest.main()
