@@ -4,7 +4,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,18 +52,41 @@ TEST(Content, TheLevelSoundsAndTheLibraryScriptsAreThere) {
     }
 }
 
+// The picture argument (the fourth, a quoted lower-case name) of every PlaceSprite(...) and
+// PlaceButton(...) call in a script's text.
+std::vector<std::string> PlacedPictureNames(const std::string& text) {
+    std::vector<std::string> names;
+    for (const char* call : {"PlaceSprite(", "PlaceButton("}) {
+        for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+            std::size_t i = at + std::strlen(call);
+            int commas = 0;
+            for (; i < text.size() && commas < 3 && text[i] != ')' && text[i] != '\n'; ++i) {
+                if (text[i] == ',') ++commas;
+            }
+            if (commas < 3) continue;
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+            if (i >= text.size() || text[i] != '"') continue;
+            const std::size_t start = ++i;
+            while (i < text.size() && (std::islower(static_cast<unsigned char>(text[i])) ||
+                                       std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '_')) {
+                ++i;
+            }
+            if (i < text.size() && text[i] == '"' && i > start) names.push_back(text.substr(start, i - start));
+        }
+    }
+    return names;
+}
+
 // Every strip a screen or the shared helpers name (ScreenStrip("name") or a picture argument of
 // PlaceSprite and PlaceButton) is a file of Animations/Screens.
 TEST(Content, EveryPictureTheScreensNameIsThere) {
     std::set<std::string> names;
-    const std::regex place(R"re(Place(?:Sprite|Button)\([^,]+,[^,]+,[^,]+,\s*"([a-z_0-9]+)")re");
     for (const char* script : {"Library/GUI.lua", "Screens/Logo.lua", "Screens/Loading.lua", "Screens/Main.lua",
                                "Screens/Option.lua", "Screens/Tutorial.lua", "Screens/Credit.lua", "Screens/Quote.lua"}) {
         const std::vector<std::uint8_t> bytes = Bytes(Source(std::string("Resources/Scripts/") + script));
         ASSERT_FALSE(bytes.empty()) << script;
         const std::string text(bytes.begin(), bytes.end());
-        for (std::sregex_iterator it(text.begin(), text.end(), place), end; it != end; ++it) {
-            const std::string name = (*it)[1];
+        for (const std::string& name : PlacedPictureNames(text)) {
             if (name.back() != '_') names.insert(name);   // a prefix, completed below
         }
     }
