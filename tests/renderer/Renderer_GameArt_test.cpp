@@ -156,7 +156,9 @@ TEST(GameArt, TheAnimationsTheGameNeedsAreListed) {
         const auto found = byName.find(need.name);
         ASSERT_NE(found, byName.end()) << "missing from the manifest";
         EXPECT_GE(found->second.frames, need.minFrames);
-        if (!need.loop.empty()) EXPECT_EQ(found->second.loop, need.loop);
+        if (!need.loop.empty()) {
+            EXPECT_EQ(found->second.loop, need.loop);
+        }
     }
 }
 
