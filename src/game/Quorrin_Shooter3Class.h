@@ -2,7 +2,7 @@
 // Arrow shooter: every 4 s a copy of the Arrow3Class "masterArrow", flying right.
 // One of the shooter family (Quorrin_ShooterFamily.h). The copy constructor (Clone) copies the
 // sprite part and gives the copy a deep copy of the machine; Save and Load follow the sprite part
-// with the machine. The start point is not saved: OnStart sets it.
+// with the machine. The start point is not saved: OnStart sets it, and a load takes the loaded place.
 #include "game/Quorrin_Arrow3Class.h"
 #include "game/Quorrin_GameClass.h"
 #include "game/Quorrin_ShooterFamily.h"

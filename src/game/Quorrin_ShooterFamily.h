@@ -63,8 +63,12 @@ struct ShooterFamily {
     static void Save(Shooter& shooter, Core::File& file) {
         if (shooter.shooterSM) shooter.shooterSM->Save(file);
     }
+    // The record has no start point and a loaded shooter does not start again, so its loaded
+    // place, where it stood when it started (shooters do not move), is its start once more;
+    // otherwise every copy after a load would leave from the world's origin.
     static void Load(Shooter& shooter, Core::File& file) {
         if (shooter.shooterSM) shooter.shooterSM->Load(file);
+        Start(shooter);
     }
 
     // The clone step. Without a template of the projectile class, or a copy, nothing happens and

@@ -21,6 +21,12 @@ void diagonalShooterClass::OnStart() {
     speedY = -5;
 }
 
+void diagonalShooterClass::Load(Core::File& file) {
+    GameSprite::Load(file);
+    startX = static_cast<std::int32_t>(GetPositionValue().x);
+    startY = static_cast<std::int32_t>(GetPositionValue().y);
+}
+
 void diagonalShooterClass::Update(float /*dt*/) {
     --countdown;
     if (countdown > 0) return;

@@ -15,6 +15,10 @@ public:
     diagonalShooterClass(const diagonalShooterClass& other) : GameSprite(other) {}
 
     void OnStart() override;
+    // The sprite's record carries none of the fields, and a loaded shooter does not start again:
+    // its start point comes from its loaded place, as OnStart takes it, so that bullets after a
+    // load do not leave from the world's origin.
+    void Load(Core::File& file) override;
     // Counts updates down and fires when the count runs out.
     void Update(float dt) override;
     // Makes one bullet from the diagonalBulletClass "masterBullet".

@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include <SDL.h>
 #include <lua.hpp>
 
 #include "Tavrin_GameRunner.h"
@@ -205,15 +206,46 @@ TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
     EXPECT_FALSE(Shown("ismute"));
     EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
 
-    // The display switches; the flag and the mark follow. (Under the offscreen driver full screen
-    // shrinks the client area below the mark's place, so the way back is not clicked here.)
-    const bool fullAtFirst = Game().IsFullScreen();
-    EXPECT_EQ(Game().fullScreen, fullAtFirst);
-    EXPECT_EQ(Shown("isfull"), fullAtFirst);
+    // Window, full screen, window: the game's flag, the renderer's state, the window itself and
+    // the mark follow each click.
+    const auto expectDisplay = [&](bool full) {
+        EXPECT_EQ(Game().IsFullScreen(), full);
+        EXPECT_EQ(Game().fullScreen, full);
+        EXPECT_EQ(Shown("isfull"), full);
+        SDL_Window* window = Game().GetWindow().GetHandle();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0, full);
+    };
+    {
+        SCOPED_TRACE("a window at first");
+        expectDisplay(false);
+    }
+    int left = 0, top = 0, width = 0, height = 0;
+    Game().GetWindow().GetClientArea(left, top, width, height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
     ClickAt(420, 60);
-    EXPECT_NE(Game().IsFullScreen(), fullAtFirst);
-    EXPECT_NE(Game().fullScreen, fullAtFirst);
-    EXPECT_EQ(Shown("isfull"), !fullAtFirst);
+    {
+        SCOPED_TRACE("full screen");
+        expectDisplay(true);
+    }
+    // The offscreen driver's one display mode is 1024 x 768, and the cursor stands at the mouse's
+    // client position less half the 1280-wide view, so it cannot go right of x = 383 now: the mark
+    // is moved within its reach for the way back.
+    Tavrin::Sprite* mark = Find("isfull");
+    ASSERT_NE(mark, nullptr);
+    mark->SetPositionXYValue(300.0f, 60.0f);
+    ClickAt(300, 60);
+    {
+        SCOPED_TRACE("a window again");
+        expectDisplay(false);
+    }
+    Game().GetWindow().GetClientArea(left, top, width, height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    // The mute mark was left alone by both clicks.
+    EXPECT_FALSE(Game().muted);
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
 }
 
 // A chapter's pause menu: the level at index 3 is reached from the menu's "start" and the

@@ -2,10 +2,13 @@
 // real frame at a constant 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "Quorrin_WorldTestSupport.h"
+#include "Tavrin_LevelTestSupport.h"
 #include "game/Quorrin_Arrow2Class.h"
 #include "game/Quorrin_Arrow3Class.h"
 #include "game/Quorrin_ArrowClass.h"
@@ -34,6 +37,41 @@ namespace {
 
 // Places an object of one class; `shaped` gives it a collision circle and a rigid body.
 using Maker = std::function<Tavrin::Sprite*(WorldFixture&, const char* name, float x, float y, bool shaped)>;
+
+// The copies a shooter makes stay where they were put (no bodies), so each one's x names the
+// shooter it left from.
+struct Shot {
+    int update;
+    float x;
+    bool operator==(const Shot& other) const { return update == other.update && x == other.x; }
+};
+
+void PrintTo(const Shot& shot, std::ostream* out) { *out << "(" << shot.update << ", " << shot.x << ")"; }
+
+// Objects of the running level under that name: after a load they are the loaded ones.
+std::vector<Tavrin::GameObject*> InLevel(const WorldFixture& fixture, const char* name) {
+    std::vector<Tavrin::GameObject*> found;
+    fixture.runner_->GetLevel()->GetObjectsByNameValue(name, found);
+    return found;
+}
+
+// Runs updates `first` to `last` and answers each new copy named `copyName`, by update and by
+// where it left from.
+std::vector<Shot> Shots(WorldFixture& fixture, const char* copyName, int first, int last) {
+    std::vector<Shot> shots;
+    std::vector<Tavrin::GameObject*> before = InLevel(fixture, copyName);
+    for (int update = first; update <= last; ++update) {
+        fixture.Frame();
+        const std::vector<Tavrin::GameObject*> now = InLevel(fixture, copyName);
+        for (Tavrin::GameObject* copy : now) {
+            if (std::find(before.begin(), before.end(), copy) == before.end()) shots.push_back({update, copy->GetPositionValue().x});
+        }
+        before = now;
+    }
+    std::sort(shots.begin(), shots.end(),
+              [](const Shot& a, const Shot& b) { return a.update != b.update ? a.update < b.update : a.x < b.x; });
+    return shots;
+}
 
 // What a test needs to know of one shooter class.
 struct ShooterCase {
@@ -135,8 +173,102 @@ TEST_P(Shooters, CopiesLeaveFromWhereTheShooterStartedEvenAfterItMoved) {
     EXPECT_EQ(copies[0]->GetPositionValue().y, 30.0f);
 }
 
+// Saved between two copies and loaded after the next one: the copy comes again on the same
+// update, from the shooter's place.
+TEST_P(Shooters, ALoadedGameFiresOnTheSavedTimingFromTheShootersPlace) {
+    const ShooterCase& c = GetParam();
+    Tavrin::testing::EmptySavesFolder();
+    c.rightTemplate(*this, c.templateName, 5000.0f, 5000.0f, false);
+    c.shooter(*this, "shooter", 100.0f, 50.0f, false);
+    Frames(10);
+    ASSERT_TRUE(runner_->GetGame().RequestSave("shooter"));
+    const int next = 2 + c.updatesBetweenCopies;
+    const std::vector<Shot> expected = {{next, 100.0f}};
+    EXPECT_EQ(Shots(*this, c.copyName, 11, next), expected);
+    ASSERT_TRUE(runner_->GetGame().RequestLoad("shooter"));
+    Frame();   // the load, then update 11
+    EXPECT_EQ(runner_->GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
+    EXPECT_EQ(Shots(*this, c.copyName, 12, next), expected);
+    // The template's range counts from where it was loaded, not from the origin (which would end
+    // the right-flying and rising ones at once and the shooter with them).
+    EXPECT_EQ(InLevel(*this, c.templateName).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShooter, Shooters, ::testing::ValuesIn(kShooterCases),
                          [](const ::testing::TestParamInfo<ShooterCase>& info) { return std::string(info.param.label); });
+
+// ---- a shooter cloned, and one carried through the game's saved game ----
+
+class ShooterRecords : public WorldFixture {
+public:
+    void SetUp() override {
+        Tavrin::testing::EmptySavesFolder();
+        WorldFixture::SetUp();
+    }
+    std::vector<Shot> Shots(int first, int last) { return testing::Shots(*this, "arrow", first, last); }
+    std::vector<Tavrin::GameObject*> InLevel(const char* name) const { return testing::InLevel(*this, name); }
+    static const Core::String& StateName(const ShooterClass& shooter) {
+        const auto& machine = *shooter.shooterSM;
+        return machine.GetStates()[static_cast<std::size_t>(machine.GetCurrent())]->GetName();
+    }
+};
+
+TEST_F(ShooterRecords, ACloneAndALoadedGameKeepTheMachineItsTimingAndTheStartPoint) {
+    Place<ArrowClass>("masterArrow", 5000.0f, 5000.0f, false);
+    ShooterClass* shooter = Place<ShooterClass>("shooter", 100.0f, 50.0f, false);
+    // The first copy on update 2; then the clone state has lasted 98 updates.
+    ASSERT_EQ(Shots(1, 100), (std::vector<Shot>{{2, 100.0f}}));
+
+    // A machine of its own, in the same state at the same time, run for the clone.
+    Core::RefPtr<ShooterClass> clone(static_cast<ShooterClass*>(shooter->Clone()));
+    ASSERT_TRUE(clone);
+    ASSERT_TRUE(clone->shooterSM);
+    EXPECT_NE(clone->shooterSM, shooter->shooterSM);
+    EXPECT_EQ(clone->shooterSM->GetOwner(), clone.Get());
+    EXPECT_EQ(shooter->shooterSM->GetOwner(), shooter);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(clone->shooterSM->GetStates()[i], shooter->shooterSM->GetStates()[i]);
+        EXPECT_EQ(clone->shooterSM->GetStates()[i]->GetMinimumTime(), shooter->shooterSM->GetStates()[i]->GetMinimumTime());
+    }
+    EXPECT_EQ(StateName(*clone), "ArrowClone");
+    EXPECT_EQ(clone->shooterSM->GetElapsed(), shooter->shooterSM->GetElapsed());
+    EXPECT_FALSE(clone->shooterSM->IsFirstUpdatePending());
+    // The start point is the clone's own, set when it starts.
+    EXPECT_EQ(clone->startX, 0.0f);
+    Place(clone, "clone", 300.0f, 60.0f, false);
+    Frame();   // update 101: the clone starts in step with its source
+    EXPECT_EQ(clone->startX, 300.0f);
+    EXPECT_EQ(clone->startY, 60.0f);
+    EXPECT_EQ(clone->shooterSM->GetElapsed(), shooter->shooterSM->GetElapsed());
+
+    // Saved before update 102; both fire on update 184, each from where it stands.
+    ASSERT_TRUE(runner_->GetGame().RequestSave("shooters"));
+    const std::vector<Shot> expected = {{184, 100.0f}, {184, 300.0f}};
+    EXPECT_EQ(Shots(102, 200), expected);
+
+    // The load comes back to the saved moment and the next updates run as they did.
+    Tavrin::Level* before = runner_->GetLevel();
+    ASSERT_TRUE(runner_->GetGame().RequestLoad("shooters"));
+    Frame();   // the load, then update 102
+    EXPECT_EQ(Shots(103, 200), expected);
+    ASSERT_EQ(runner_->GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
+    ASSERT_NE(runner_->GetLevel(), before);
+    for (const char* name : {"shooter", "clone"}) {
+        SCOPED_TRACE(name);
+        const std::vector<Tavrin::GameObject*> found = InLevel(name);
+        ASSERT_EQ(found.size(), 1u);
+        auto* loaded = dynamic_cast<ShooterClass*>(found[0]);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_TRUE(loaded->shooterSM);
+        EXPECT_EQ(loaded->shooterSM->GetOwner(), loaded);
+        EXPECT_EQ(StateName(*loaded), "ArrowClone");
+        EXPECT_EQ(loaded->startX, loaded->GetPositionValue().x);
+        EXPECT_EQ(loaded->startY, loaded->GetPositionValue().y);
+    }
+    // Nothing of the running level is lost on the way: the template and the first copies.
+    EXPECT_EQ(InLevel("masterArrow").size(), 1u);
+    EXPECT_EQ(InLevel("arrow").size(), 3u);
+}
 
 // ---- velocities of the copies ----
 
@@ -394,6 +526,26 @@ TEST_F(DiagonalShooter, BulletsLeaveFromThePointTruncatedTowardZero) {
     // -10.7 and 20.9 truncate to -10 and 20; the bullet has not moved before its first frame.
     EXPECT_EQ(bullets[0]->GetPositionValue().x, -10.0f);
     EXPECT_EQ(bullets[0]->GetPositionValue().y, 20.0f);
+}
+
+// The record is the sprite's alone: the point comes back from the loaded place, and the count to
+// the next shot, not being in it, starts again at nothing, so the loaded shooter fires at once.
+TEST_F(DiagonalShooter, ALoadedShooterFiresFromItsTruncatedPointAgain) {
+    Tavrin::testing::EmptySavesFolder();
+    Place<diagonalBulletClass>("masterBullet", 5000.0f, 5000.0f, false);
+    Place<diagonalShooterClass>("shooter", -10.7f, 20.9f, false);
+    Frames(5);
+    ASSERT_TRUE(runner_->GetGame().RequestSave("diagonal"));
+    Frames(3);
+    ASSERT_TRUE(runner_->GetGame().RequestLoad("diagonal"));
+    Frame();
+    ASSERT_EQ(runner_->GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
+    const std::vector<Tavrin::GameObject*> bullets = InLevel(*this, "arrow");
+    ASSERT_EQ(bullets.size(), 2u);   // the saved one and the first after the load
+    for (Tavrin::GameObject* bullet : bullets) {
+        EXPECT_EQ(bullet->GetPositionValue().x, -10.0f);
+        EXPECT_EQ(bullet->GetPositionValue().y, 20.0f);
+    }
 }
 
 TEST_F(DiagonalShooter, TheSideFollowsTheEnginesGenerator) {
