@@ -1012,5 +1012,46 @@ TEST(ExitButton, AClickOverItEndsTheProgramAndAPressElsewhereDoesNot) {
     EXPECT_EQ(button->GetCurrentFrameIndexValue(), 0);
 }
 
+// ---------------------------------------------------------------------------------------------
+// What the player sees: the first man and the girl with no door, then, after C, the second man
+// and the girl's door beside her. Written as girls_door_first.png and girls_door_second.png.
+
+TEST(Players23Picture, TheGirlsDoorShowsOnlyToTheSecondMan) {
+    QuorrinLevel level;
+    auto* timer = level.Add("timer", TAV_NEW timerClass(), 0.0f, 0.0f, false);
+    timer->Initialize(Core::String(""), Core::String(""));
+    auto* door = level.Add("door", TAV_NEW Door2Class(), 100.0f, 0.0f);
+    door->SetAnimations({Strip("door_closed", 1, 1.0f), Strip("door_opening", 8, 0.1f)});
+    auto* player = level.Add("player", TAV_NEW Player2Class(), -100.0f, 0.0f);
+    std::vector<Core::RefPtr<Tavrin::SpriteAnimation>> men;
+    for (int i = 0; i < 12; ++i) men.push_back(Strip(i == 2 ? "man2_stand" : "man1_stand", 4, 0.35f));
+    player->SetAnimations(men);
+    auto* lover = level.Add("lover", TAV_NEW LoverClass(), -10.0f, 0.0f);
+    lover->SetAnimations({Strip("lover_stand", 4, 0.35f), Strip("lover_walk", 8, 0.09f)});
+    level.Step(5);   // past the blink; the girl has closed in a little
+    const std::vector<std::uint8_t> first = level.Runner().ReadPicture();
+    level.Runner().Screenshot("girls_door_first");
+    EXPECT_FALSE(door->GetVisibleValue());
+    level.Press({kKeyC});
+    level.Step();
+    const std::vector<std::uint8_t> second = level.Runner().ReadPicture();
+    level.Runner().Screenshot("girls_door_second");
+    EXPECT_TRUE(door->GetVisibleValue());
+    EXPECT_EQ(player->GetCurrentAnimationIndexValue(), 2);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    // The door's right half lies beyond everything else drawn: it changes only by the door.
+    const int width = Tavrin::testing::GameRunner::kWidth;
+    const int height = static_cast<int>(first.size() / 3) / width;
+    std::size_t changed = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int column = width / 2 + 110; column < width / 2 + 148 && column < width; ++column) {
+            const std::size_t at = (static_cast<std::size_t>(row) * width + column) * 3;
+            changed += first[at] != second[at] || first[at + 1] != second[at + 1] || first[at + 2] != second[at + 2];
+        }
+    }
+    EXPECT_GT(changed, 200u);
+}
+
 }  // namespace
 }  // namespace Quorrin::testing
