@@ -1,5 +1,6 @@
 #pragma once
-// A player of its own level layout, written as differences from PlayerClass. The copy constructor
+// The second level's player: no vine, and its death check also watches the girl "lover".
+// Written as differences from PlayerClass. The copy constructor
 // (Clone) copies the sprite part and gives the copy deep copies of the machines; Save and Load
 // follow the sprite part with the machines, in declaration order.
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
-// A player of its own level layout, written as differences from PlayerClass. The copy constructor
+// The third level's player: three ladders, the vine of class Rope3Class and an exit of its own; it
+// keeps running while the game is paused.
+// Written as differences from PlayerClass. The copy constructor
 // (Clone) copies the sprite part and gives the copy deep copies of the machines; Save and Load
 // follow the sprite part with the machines, in declaration order.
 #include <cstdint>
