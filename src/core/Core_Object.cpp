@@ -48,6 +48,12 @@ std::size_t Object::GetSize() const { return sizeof(Object); }
 
 Object* Object::Create() { return TAV_NEW Object(); }
 
+std::int32_t Object::ReleaseRef() {
+    const std::int32_t left = --refCount_;
+    if (left == 0) delete this;
+    return left;
+}
+
 static const ClassRegistrar s_objectRegistrar("Object", &Object::Create);
 
 bool ClassNameLess::operator()(const char* a, const char* b) const {

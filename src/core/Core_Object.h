@@ -40,12 +40,7 @@ public:
 
     void AddRef() { ++refCount_; }
     // Drops one reference and deletes the object when it was the last. Returns the count left.
-    // Inline: render items and scene walks take and drop references for every node each frame.
-    std::int32_t ReleaseRef() {
-        const std::int32_t left = --refCount_;
-        if (left == 0) delete this;
-        return left;
-    }
+    std::int32_t ReleaseRef();
     std::int32_t GetRefCount() const { return refCount_; }
 
     // Engine objects live in the small-object pool.
