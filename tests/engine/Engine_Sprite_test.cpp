@@ -255,7 +255,7 @@ TEST_F(SpriteSceneTest, TheTextureMatrixIsTheCellsTranslationTimesItsScale) {
         {256, 128, 64, 32, 255, 3}, {256, 128, -64, 32, 0, 1}, {256, 128, -64, -32, 2, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frameWidth << " x " << c.frameHeight << " cell " << c.column << ", "
+        SCOPED_TRACE(::testing::Message() << c.frameWidth << " x " << c.frameHeight << " cell " << c.column << ", "
                                         << c.row);
         std::vector<SpriteFrame> frames{{c.column, c.row, 0.1f}};
         Core::RefPtr<SpriteAnimation> animation(
