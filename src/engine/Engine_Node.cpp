@@ -62,7 +62,7 @@ void Node::SetParent(Node* parent) {
     if (parent_) parent_->linkedChildren_.push_back(this);
 }
 
-Math::Matrix4 Node::GetParentMatrix() const { return parent_ ? parent_->worldMatrix_ : Math::Matrix4(); }
+const Math::Matrix4 Node::kIdentityMatrix;
 
 void Node::MergeIntoParent() {
     if (mergeIntoParent_ && parent_) parent_->boundingVolume_.Merge(boundingVolume_);

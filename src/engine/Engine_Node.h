@@ -88,8 +88,10 @@ public:
 protected:
     // Links to the new parent (null unlinks) and leaves the old one.
     void SetParent(Node* parent);
-    // The parent's stored world matrix, or the identity without a parent.
-    Math::Matrix4 GetParentMatrix() const;
+    // The parent's stored world matrix, or the identity without a parent. A reference, read for
+    // every node each frame: it lasts as long as the parent, so take a copy before anything that
+    // may take the parent away.
+    const Math::Matrix4& GetParentMatrix() const { return parent_ ? parent_->worldMatrix_ : kIdentityMatrix; }
     // Widens the parent's world box by this node's, when the merge flag is set and a parent exists.
     void MergeIntoParent();
     void CallUpdateCallback(float dt) { updateCallback_(*this, dt); }
@@ -101,6 +103,8 @@ protected:
 
 private:
     friend class Group;
+
+    static const Math::Matrix4 kIdentityMatrix;
 
     static void DefaultUpdateCallback(Node& node, float dt);
 

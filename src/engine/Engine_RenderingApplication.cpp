@@ -16,10 +16,23 @@ constexpr double kInitialTargetFrameRate = 1000.0;
 RenderingApplication* g_renderingApplication = nullptr;
 RenderingApplication::FontCache* g_fontCache = nullptr;
 
+Renderer::DisplaySettings DisplayFor(const ApplicationSettings& settings) {
+    Renderer::DisplaySettings display(settings.width, settings.height);
+    display.refreshRate = settings.refreshRate;
+    display.samples = settings.samples;
+    display.fullScreen = settings.fullScreen;
+    display.verticalSync = settings.verticalSync;
+    return display;
+}
+
 }  // namespace
 
+RenderingApplication::WindowFormat::WindowFormat(const ApplicationSettings& settings) {
+    Renderer::OGLRenderer::PrepareWindowFormat(DisplayFor(settings));
+}
+
 RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
-    : window_(settings.width, settings.height) {
+    : windowFormat_(settings), window_(settings.width, settings.height) {
     g_fontCache = &fontCache_;
     g_renderingApplication = this;
     frameRate_ = 0.0;
@@ -46,11 +59,7 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
     mouse_->SetWindow(&window_);
     keyboard_ = Input::CreateKeyboard();
 
-    Renderer::DisplaySettings display(settings.width, settings.height);
-    display.refreshRate = settings.refreshRate;
-    display.samples = settings.samples;
-    display.fullScreen = settings.fullScreen;
-    display.verticalSync = settings.verticalSync;
+    Renderer::DisplaySettings display = DisplayFor(settings);
     display.window = &window_;
     renderer_ = Renderer::OGLRenderer::Create(display);
 }

@@ -72,7 +72,13 @@ public:
     const Core::String& GetCurrentResourceFolder() const { return currentResourceFolder_; }
 
 private:
+    // The renderer's pixel format, chosen before the window is made so that the window has it.
+    struct WindowFormat {
+        explicit WindowFormat(const ApplicationSettings& settings);
+    };
+
     Renderer::AdapterHandle adapter_;
+    WindowFormat windowFormat_;
     Core::Stopwatch frameStopwatch_;
     RenderingWindow window_;
     FontCache fontCache_;

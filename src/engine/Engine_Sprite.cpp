@@ -170,15 +170,24 @@ Math::Matrix4 Sprite::GetTextureMatrix() const {
     if (!animation || !animation->GetTexture()) return matrix;
     const Renderer::ITexture& texture = *animation->GetTexture();
     if (texture.GetWidth() <= 0 || texture.GetHeight() <= 0) return matrix;
-    const float u = static_cast<float>(static_cast<double>(animation->GetFrameWidth()) / texture.GetWidth());
-    const float v = static_cast<float>(static_cast<double>(animation->GetFrameHeight()) / texture.GetHeight());
-    const SpriteFrame frame = animation->GetFrame(static_cast<int>(frameIndex_));
+    FillTextureMatrix(matrix, *animation, texture.GetWidth(), texture.GetHeight());
+    return matrix;
+}
+
+void Sprite::FillTextureMatrix(Math::Matrix4& out, const SpriteAnimation& animation, int textureWidth,
+                               int textureHeight) const {
+    const float u = static_cast<float>(static_cast<double>(animation.GetFrameWidth()) / textureWidth);
+    const float v = static_cast<float>(static_cast<double>(animation.GetFrameHeight()) / textureHeight);
+    const SpriteFrame frame = animation.GetFrame(static_cast<int>(frameIndex_));
     const float column = static_cast<float>(frame.column & kCellMask);
     const float row = static_cast<float>(frame.row & kCellMask);
-    Math::Matrix4 translation, scale;
-    Math::TranslationMatrix4(translation, column * u, row * v, 0.0f);
-    Math::ScaleMatrix4(scale, u, v, 1.0f);
-    return translation * scale;
+    // The product of the translation (column u, row v) and the scale (u, v, 1), written out: each
+    // element is what the product's sum from 0 gives, the sign of a zero included.
+    out.LoadIdentity();
+    out.m[0] = 0.0f + u;
+    out.m[5] = 0.0f + v;
+    out.m[12] = 0.0f + column * u;
+    out.m[13] = 0.0f + row * v;
 }
 
 void Sprite::ComputeWorldBoundingBox(Math::Box& out) {
@@ -195,8 +204,10 @@ void Sprite::Draw() {
     const SpriteAnimation* animation = DrawableAnimation();
     if (!animation) return;
     const Core::RefPtr<Renderer::ITexture>& texture = animation->GetTexture();
+    if (!texture) return;
     // A sheet without pixels has no cells to show.
-    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return;
+    const int textureWidth = texture->GetWidth(), textureHeight = texture->GetHeight();
+    if (textureWidth <= 0 || textureHeight <= 0) return;
 
     const Math::Matrix4 world = GetDrawMatrix();
     if (!IsHUDObject()) {
@@ -209,16 +220,10 @@ void Sprite::Draw() {
     }
     RenderQueue* queue = RenderQueue::Get();
     if (!queue) return;
-    RenderItem item;
-    item.worldMatrix = world;
-    item.textureMatrix = GetTextureMatrix();
-    item.color = Math::Color(color_.r, color_.g, color_.b, opacity_);
-    item.texture = texture;
-    item.meshPartIndex = 0;
-    item.primitiveType = Renderer::kPrimitiveTriangles;
-    item.useQueueQuad = true;
-    item.overlay = IsHUDObject();
-    queue->Submit(item);
+    Math::Matrix4 textureMatrix;
+    FillTextureMatrix(textureMatrix, *animation, textureWidth, textureHeight);
+    queue->SubmitQueueQuad(world, textureMatrix, Math::Color(color_.r, color_.g, color_.b, opacity_), texture,
+                           IsHUDObject());
 }
 
 void Sprite::Save(Core::File& file) {

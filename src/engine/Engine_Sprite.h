@@ -100,6 +100,9 @@ public:
 private:
     // The current animation when it has a frame at the current index, else null.
     const SpriteAnimation* DrawableAnimation() const;
+    // GetTextureMatrix of a drawable animation on a texture of that size.
+    void FillTextureMatrix(Math::Matrix4& out, const SpriteAnimation& animation, int textureWidth,
+                           int textureHeight) const;
     void StepAnimation(float dt);
 
     AnimationList animations_;

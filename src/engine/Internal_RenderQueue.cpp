@@ -277,6 +277,25 @@ void RenderQueue::Submit(RenderItem& item) {
         blended_.push_back(item);
 }
 
+void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix,
+                                  const Math::Color& color, const Core::RefPtr<Renderer::ITexture>& texture,
+                                  bool overlay) {
+    if (overlay && !IsLastViewport()) return;
+    ItemList& list = overlay ? overlay_ : blended_;
+    list.emplace_back();
+    RenderItem& item = list.back();
+    item.worldMatrix = worldMatrix;
+    item.textureMatrix = textureMatrix;
+    item.color = color;
+    item.effect = quadEffect_;
+    item.mesh = unitQuad_;
+    item.texture = texture;
+    item.meshPartIndex = 0;
+    item.primitiveType = Renderer::kPrimitiveTriangles;
+    item.useQueueQuad = true;
+    item.overlay = overlay;
+}
+
 void RenderQueue::SubmitLines(const RenderItem& item) {
     if (item.vertexArray) lines_.push_back(item);
 }

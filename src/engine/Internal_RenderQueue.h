@@ -56,6 +56,10 @@ public:
     // the last viewport, mesh-less items that are neither points nor lines, and items left
     // without an effect to draw them.
     void Submit(RenderItem& item);
+    // Submit of a queue-quad item with these matrices, colour and texture (and every other field
+    // as a fresh item has it), made in its list: sprites submit one each per frame.
+    void SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix, const Math::Color& color,
+                         const Core::RefPtr<Renderer::ITexture>& texture, bool overlay);
     // The batched line and point lists: drawn under one application of the line (point) effect.
     // Items without a vertex array are dropped.
     void SubmitLines(const RenderItem& item);

@@ -17,6 +17,15 @@ Vector4 Row(const Matrix4& matrix, int row) {
     return Vector4(matrix.m[row], matrix.m[4 + row], matrix.m[8 + row], matrix.m[12 + row]);
 }
 
+// Vector3::ClassifyToPlane(plane) == Behind, spelled out here so that the culling loop, which
+// runs for every drawn node each frame, makes no call per corner.
+inline bool IsBehind(const Vector3& point, const Plane& plane) {
+    const Vector3 offset = point - plane.point;
+    const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+    if (!(squared >= kClearOfDeadZoneSquared) && std::sqrt(squared) < kPlaneDeadZone) return false;
+    return offset.Dot(plane.normal) < 0.0f;
+}
+
 Vector4 Add(const Vector4& a, const Vector4& b) { return Vector4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
 Vector4 Subtract(const Vector4& a, const Vector4& b) { return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
 
@@ -93,7 +102,7 @@ bool Frustum::IsBoxOutside(const Box& box) const {
     for (const Plane& plane : planes) {
         bool allBehind = true;
         for (const Vector3& corner : box.corners) {
-            if (corner.ClassifyToPlane(plane) != ClassifyResult::Behind) {
+            if (!IsBehind(corner, plane)) {
                 allBehind = false;
                 break;
             }

@@ -56,11 +56,6 @@ bool ComputeInverse(const Matrix4& matrix, Matrix4& inverse) {
 
 }  // namespace
 
-void Matrix4::LoadIdentity() {
-    for (float& element : m) element = 0.0f;
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
-}
-
 void Matrix4::SetRotationZ(float degrees) {
     const float radians = degrees * kDegreesToRadians;
     const float cosine = std::cos(radians);
@@ -72,18 +67,6 @@ void Matrix4::SetRotationZ(float degrees) {
     m[5] = cosine;
     m[10] = 1.0f;
     m[15] = 1.0f;
-}
-
-Matrix4 Matrix4::operator*(const Matrix4& other) const {
-    Matrix4 product;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += m[4 * k + row] * other.m[4 * column + k];
-            product.m[4 * column + row] = sum;
-        }
-    }
-    return product;
 }
 
 void Matrix4::Transpose() {

@@ -16,12 +16,29 @@ public:
 
     Matrix4() { LoadIdentity(); }
 
-    void LoadIdentity();
+    // Inline, as is the product: the scene graph makes and multiplies several matrices for every
+    // node each frame.
+    void LoadIdentity() {
+        for (float& element : m) element = 0.0f;
+        m[0] = m[5] = m[10] = m[15] = 1.0f;
+    }
     // Rotation about z by `degrees`: m0 = cos, m1 = sin, m4 = -sin, m5 = cos, m10 = m15 = 1.
     void SetRotationZ(float degrees);
 
-    // this * other
-    Matrix4 operator*(const Matrix4& other) const;
+    // this * other. Each element is the sum, from 0, of its four products in order k = 0..3; the
+    // loops run a whole column at a time so that the four rows go side by side.
+    Matrix4 operator*(const Matrix4& other) const {
+        Matrix4 product;
+        for (int column = 0; column < 4; ++column) {
+            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (int k = 0; k < 4; ++k) {
+                const float factor = other.m[4 * column + k];
+                for (int row = 0; row < 4; ++row) sum[row] += m[4 * k + row] * factor;
+            }
+            for (int row = 0; row < 4; ++row) product.m[4 * column + row] = sum[row];
+        }
+        return product;
+    }
 
     void Transpose();
     // Cofactor expansion along the first row.

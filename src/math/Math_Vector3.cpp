@@ -6,14 +6,6 @@
 
 namespace Math {
 
-namespace {
-// Points this close to a plane's reference point classify as on the plane.
-constexpr float kPlaneDeadZone = 0.05f;
-// A squared length at or above this has a root above the dead zone (the root is monotonic and
-// correctly rounded), so only points nearer than about 0.051 need the root itself.
-constexpr float kClearOfDeadZoneSquared = 0.0026f;
-}  // namespace
-
 float Vector3::Length() const { return std::sqrt(x * x + y * y + z * z); }
 
 void Vector3::Normalize() {

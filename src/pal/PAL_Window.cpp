@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kWindowDataKey = "PAL::Window";
 constexpr std::uint64_t kMaxIconFileSize = 16u * 1024u * 1024u;
 
+// Main thread only, like every window call.
+std::uint64_t g_windowsMade = 0;
+std::uint64_t g_videoStarts = 0;
+
 void ReleaseContextOf(SDL_Window* handle, const char* enclosingFunction) {
     if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() == handle) {
         RecordApiCall("SDL_GL_MakeCurrent", enclosingFunction, __LINE__, "PAL_Window");
@@ -36,13 +40,17 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The X11 driver reads the window class from here; a value the user set stays.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClassName, 0);
+    const bool starting = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (starting) ++g_videoStarts;
     // Keys are polled, never translated into characters.
     SDL_StopTextInput();
     return true;
 }
 
 void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+std::uint64_t GetVideoStarts() { return g_videoStarts; }
 
 Window::Window(int clientWidth, int clientHeight) {
     videoStarted_ = StartVideo();
@@ -55,13 +63,18 @@ Window::Window(int clientWidth, int clientHeight) {
     }
     handle_ = SDL_CreateWindow("", x, y, clientWidth, clientHeight,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (handle_) SDL_SetWindowData(handle_, kWindowDataKey, this);
+    if (!handle_) return;
+    creationSerial_ = ++g_windowsMade;
+    SDL_SetWindowData(handle_, kWindowDataKey, this);
 }
+
+std::uint64_t Window::GetWindowsMade() { return g_windowsMade; }
 
 Window::~Window() { Destory(); }
 
 void Window::Destory() {
     pixelFormatIndex_ = 0;
+    creationSerial_ = 0;
     if (handle_) {
         ReleaseContextOf(handle_, "PAL::Window::Destory");
         SDL_SetWindowData(handle_, kWindowDataKey, nullptr);
@@ -87,8 +100,10 @@ bool Window::Recreate() {
     if (!(decorated_ && caption_)) flags |= SDL_WINDOW_BORDERLESS;
     if (decorated_ && resizable_) flags |= SDL_WINDOW_RESIZABLE;
     if (topMost_) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    creationSerial_ = 0;
     handle_ = SDL_CreateWindow(title_.c_str(), x, y, width, height, flags);
     if (!handle_) return false;
+    creationSerial_ = ++g_windowsMade;
     SDL_SetWindowData(handle_, kWindowDataKey, this);
     if (!iconPath_.empty()) SetIcon(iconPath_.c_str());
     return true;

@@ -3,6 +3,7 @@
 //
 // The window is an SDL window made for OpenGL. Window events become calls of optional callbacks;
 // a close request that no callback cancels posts the quit message, which the pump reports once.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,9 @@ constexpr const char* kWindowClassName = "TAV3DRenderingWindow";
 // video first. False, with SDL's error text set, when there is no video driver.
 bool StartVideo();
 void StopVideo();
+// Counts the times SDL's video subsystem has actually started; SDL forgets window attributes set
+// before the current start.
+std::uint64_t GetVideoStarts();
 
 class Window {
 public:
@@ -69,6 +73,13 @@ public:
 
     SDL_Window* GetHandle() const { return handle_; }
 
+    // Counts the system windows made through this class, the remakes of Recreate included: a
+    // window's serial is the count when its system window was made (0 while it has none). Window
+    // attributes set when the count stood at n hold for every window with a serial above n, so a
+    // renderer can tell whether a window already has the pixel format it chose.
+    static std::uint64_t GetWindowsMade();
+    std::uint64_t GetCreationSerial() const { return creationSerial_; }
+
     // The pixel format is chosen through context attributes before the window exists; the index
     // is only kept.
     void SetPixelFormatIndex(int index) { pixelFormatIndex_ = index; }
@@ -117,6 +128,7 @@ private:
     bool topMost_ = false;
     CancelCallback onCloseRequest_;
     int pixelFormatIndex_ = 0;
+    std::uint64_t creationSerial_ = 0;
 };
 
 // Takes every queued event and dispatches window events to their windows. Returns false at once

@@ -1,9 +1,11 @@
 // The adapter on SDL: display modes from SDL's list of the primary display, full screen through
 // the window's display mode, and pixel formats found by making a hidden window with each
-// attribute set in turn.
+// attribute set in turn, unless a window has been made with the same attributes already.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "pal/PAL_Failure.h"
 #include "pal/PAL_Window.h"
@@ -45,61 +47,16 @@ private:
     bool started_;
 };
 
-// Brings back the context that was current before a question was asked of the driver.
-class CurrentContextScope {
-public:
-    CurrentContextScope() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
-    ~CurrentContextScope() {
-        if (context_) SDL_GL_MakeCurrent(window_, context_);
-        else if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(nullptr, nullptr);
-    }
-    CurrentContextScope(const CurrentContextScope&) = delete;
-    CurrentContextScope& operator=(const CurrentContextScope&) = delete;
-
-private:
-    SDL_Window* window_;
-    SDL_GLContext context_;
-};
+// What ApplyGLAttributes last put in force, when, counted in windows made, and in which start of
+// SDL's video (which forgets attributes when it stops). Main thread only.
+GLAttributes g_inForce;
+bool g_inForceKnown = false;
+std::uint64_t g_inForceSince = 0;
+std::uint64_t g_inForceVideoStart = 0;
 
 }  // namespace
 
-// A hidden window with a context, made with the attributes set before its construction. The
-// adapter asks the driver through it and keeps it until the first rendering context exists.
-class ProbeContext : public PAL::Window {
-public:
-    ProbeContext() : PAL::Window(kDummyWindowSize, kDummyWindowSize) {
-        if (!GetHandle()) return;
-        PAL::RecordApiCall("SDL_GL_CreateContext", "Renderer::DummyRenderContext::DummyRenderContext", __LINE__,
-                           kSourceFile);
-        context_ = SDL_GL_CreateContext(GetHandle());
-        PAL::CheckApiCall(context_ == nullptr);
-        PAL::RecordApiCall("SDL_GL_MakeCurrent", "Renderer::DummyRenderContext::DummyRenderContext", __LINE__,
-                           kSourceFile);
-        PAL::CheckApiCall(SDL_GL_MakeCurrent(GetHandle(), context_) != 0);
-        LoadExtensionEntryPoints();
-    }
-
-    // Another context may be current by now; that one stays current.
-    ~ProbeContext() override {
-        if (!context_) return;
-        if (SDL_GL_GetCurrentContext() == context_) {
-            PAL::RecordApiCall("SDL_GL_MakeCurrent", "Renderer::DummyRenderContext::~DummyRenderContext", __LINE__,
-                               kSourceFile);
-            PAL::CheckApiCall(SDL_GL_MakeCurrent(GetHandle(), nullptr) != 0);
-        }
-        SDL_GL_DeleteContext(context_);
-    }
-
-    ProbeContext(const ProbeContext&) = delete;
-    ProbeContext& operator=(const ProbeContext&) = delete;
-
-    bool IsValid() const { return context_ != nullptr; }
-
-private:
-    SDL_GLContext context_ = nullptr;
-};
-
-void ProbeContextDeleter::operator()(ProbeContext* probe) const { delete probe; }
+void ProbeWindowDeleter::operator()(PAL::Window* probe) const { delete probe; }
 
 namespace {
 
@@ -111,6 +68,14 @@ bool ProbeAttributes(const GLAttributes& attributes, const char* enclosingFuncti
     PAL::RecordApiCall("SDL_CreateWindow", enclosingFunction, __LINE__, kSourceFile);
     const PAL::Window window(kDummyWindowSize, kDummyWindowSize);
     return window.GetHandle() != nullptr;
+}
+
+// A hidden window made with the attributes, kept; null when the window system refuses it.
+PAL::Window* MakeProbeWindow(const GLAttributes& attributes) {
+    ApplyGLAttributes(attributes);
+    PAL::RecordApiCall("SDL_CreateWindow", "Renderer::Adapter::Adapter", __LINE__, kSourceFile);
+    std::unique_ptr<PAL::Window> window(new PAL::Window(kDummyWindowSize, kDummyWindowSize));
+    return window->GetHandle() ? window.release() : nullptr;
 }
 
 // Per-channel bits of a colour depth, when the request names none.
@@ -147,6 +112,12 @@ void ApplyContextVersion() {
 }
 
 void ApplyGLAttributes(const GLAttributes& attributes) {
+    if (!g_inForceKnown || attributes != g_inForce || g_inForceVideoStart != PAL::GetVideoStarts()) {
+        g_inForce = attributes;
+        g_inForceKnown = true;
+        g_inForceSince = PAL::Window::GetWindowsMade();
+        g_inForceVideoStart = PAL::GetVideoStarts();
+    }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.greenBits);
@@ -193,22 +164,21 @@ Adapter::Adapter() {
     if (!videoStarted_) return;
     displayModes_ = DisplayModes::Enumerate();
 
-    CurrentContextScope keep;
     GLAttributes plain;
     const DisplayMode desktop = DisplayModes::GetCurrentDisplayMode();
     plain.redBits = plain.greenBits = plain.blueBits = ChannelBits(desktop.colorBits);
     plain.depthBits = 24;
     plain.stencilBits = 8;
-    ApplyGLAttributes(plain);
-    probe_.reset(new ProbeContext());
     // SDL lists no window-system extensions; whether the driver gives multisampled formats is
-    // asked of it directly.
-    if (probe_->IsValid()) {
-        GLAttributes multisampled = plain;
-        multisampled.sampleBuffers = 1;
-        multisampled.samples = kProbeSamples;
-        multisampleAvailable_ = ProbeAttributes(multisampled, "Renderer::Adapter::FillWGLExtensions");
-    }
+    // asked of it directly, by the window that then stays to keep the library loaded. Nothing
+    // is asked of OpenGL itself, so no context is made (and Mesa's software driver leaks one
+    // block per multisampled context).
+    GLAttributes multisampled = plain;
+    multisampled.sampleBuffers = 1;
+    multisampled.samples = kProbeSamples;
+    probe_.reset(MakeProbeWindow(multisampled));
+    multisampleAvailable_ = probe_ != nullptr;
+    if (!probe_) probe_.reset(MakeProbeWindow(plain));
 }
 
 Adapter::~Adapter() {
@@ -255,16 +225,24 @@ int Adapter::GetPixelFormat(const PixelFormatRequest& request) {
     for (const PixelFormatAttempt& attempt : BuildPixelFormatAttempts(request, extended)) {
         const GLAttributes attributes = ToGLAttributes(attempt);
         if (std::find(refused.begin(), refused.end(), attributes) != refused.end()) continue;
+        // A format handed out before had its window made: the driver is not asked again.
+        for (std::size_t i = 0; i < pixelFormats_.size(); ++i)
+            if (ToGLAttributes(pixelFormats_[i]) == attributes) return static_cast<int>(i) + 1;
         if (!ProbeAttributes(attributes, enclosing)) {
             refused.push_back(attributes);
             continue;
         }
-        for (std::size_t i = 0; i < pixelFormats_.size(); ++i)
-            if (ToGLAttributes(pixelFormats_[i]) == attributes) return static_cast<int>(i) + 1;
         pixelFormats_.push_back(attempt);
         return static_cast<int>(pixelFormats_.size());
     }
     return 0;
+}
+
+void Adapter::ReleaseProbeWindow() { probe_.reset(); }
+
+bool Adapter::IsMadeWithAppliedFormat(const PAL::Window& window) {
+    return g_inForceKnown && g_inForceVideoStart == PAL::GetVideoStarts() && window.GetHandle() &&
+           window.GetCreationSerial() > g_inForceSince;
 }
 
 bool Adapter::ApplyPixelFormat(int index) const {

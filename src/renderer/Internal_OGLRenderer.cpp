@@ -257,18 +257,32 @@ void OGLRenderer::ReleaseResources() {
     for (Core::RefPtr<ITexture>& texture : textures_) texture.Release();
 }
 
-void OGLRenderer::ChoosePixelFormat() {
+namespace {
+
+PixelFormatRequest RequestFor(const DisplaySettings& settings) {
     PixelFormatRequest request;
-    request.colorBits = displaySettings_.colorBits;
-    request.depthBits = displaySettings_.depthBits;
-    request.stencilBits = displaySettings_.stencilBits;
-    request.samples = displaySettings_.samples;
-    request.sampleBuffers = displaySettings_.samples != 0;
+    request.colorBits = settings.colorBits;
+    request.depthBits = settings.depthBits;
+    request.stencilBits = settings.stencilBits;
+    request.samples = settings.samples;
+    request.sampleBuffers = settings.samples != 0;
     request.swapMethod = kSwapExchange;
-    const int index = adapter_->GetPixelFormat(request);
+    return request;
+}
+
+}  // namespace
+
+void OGLRenderer::PrepareWindowFormat(const DisplaySettings& settings) {
+    AdapterHandle adapter;
+    adapter->ApplyPixelFormat(adapter->GetPixelFormat(RequestFor(settings)));
+}
+
+void OGLRenderer::ChoosePixelFormat() {
+    const int index = adapter_->GetPixelFormat(RequestFor(displaySettings_));
     PAL::Window* window = displaySettings_.window;
-    // The window system fixed the window's format when it made the window.
-    if (adapter_->ApplyPixelFormat(index)) window->Recreate();
+    // The window system fixed the window's format when it made the window: a window made before
+    // the format was put in force is made again.
+    if (adapter_->ApplyPixelFormat(index) && !Adapter::IsMadeWithAppliedFormat(*window)) window->Recreate();
     window->SetPixelFormatIndex(index);
 }
 

@@ -91,6 +91,9 @@ public:
     // Makes the renderer on `settings.window`, which must exist, and names it the process-wide
     // renderer. Empty when there is no window to draw into.
     static Core::RefPtr<OGLRenderer> Create(const DisplaySettings& settings);
+    // Chooses and applies the pixel format Create will choose for these settings, so that a
+    // window made next already has it and Create need not make the window again.
+    static void PrepareWindowFormat(const DisplaySettings& settings);
     // The process-wide OpenGL renderer, or null.
     static OGLRenderer* GetCurrentOGL();
     // True when the process-wide renderer's OpenGL extension list names `name` exactly.

@@ -51,7 +51,7 @@ RenderingContext::RenderingContext(PAL::Window* window)
     context_ = SDL_GL_CreateContext(HandleOf(window_));
     PAL::CheckApiCall(context_ == nullptr);
     // From here this context's window keeps the GL library loaded.
-    if (adapter && context_) adapter->ReleaseProbeContext();
+    if (adapter && context_) adapter->ReleaseProbeWindow();
 }
 
 RenderingContext::~RenderingContext() {

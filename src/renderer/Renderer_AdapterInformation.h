@@ -100,11 +100,10 @@ struct PixelFormatAttempt {
 std::vector<PixelFormatAttempt> BuildPixelFormatAttempts(const PixelFormatRequest& request, bool extendedPath);
 
 class AdapterHandle;
-class ProbeContext;
 
-// Deletes the adapter's probe window and context (their type is the adapter's own).
-struct ProbeContextDeleter {
-    void operator()(ProbeContext* probe) const;
+// Deletes the adapter's probe window (a type this header only names).
+struct ProbeWindowDeleter {
+    void operator()(PAL::Window* probe) const;
 };
 
 class Adapter : public Core::Object {
@@ -132,12 +131,15 @@ public:
     // Makes the windows created from now on use the format (the window system fixes a window's
     // format when the window is made). False for an unknown index.
     bool ApplyPixelFormat(int index) const;
+    // True when the window was made after the format applied last was put in force, so that it
+    // has that format already and need not be made again.
+    static bool IsMadeWithAppliedFormat(const PAL::Window& window);
 
     bool IsMultisampleAvailable() const { return multisampleAvailable_; }
-    // The hidden window and context the adapter asked the driver with stay until the first
-    // rendering context exists: while SDL has no OpenGL window it unloads the GL library, and
-    // loading it again (with the software driver) costs more than every probe together.
-    void ReleaseProbeContext() { probe_.reset(); }
+    // The hidden window the adapter asked the driver with stays until the first rendering context
+    // exists: while SDL has no OpenGL window it unloads the GL library, and loading it again
+    // (with the software driver) costs more than every probe together.
+    void ReleaseProbeWindow();
     // The window system's extension names. SDL names none, so the list stays empty here.
     const std::vector<std::string>& GetWindowSystemExtensions() const { return windowSystemExtensions_; }
 
@@ -153,7 +155,7 @@ private:
     bool videoStarted_ = false;
     unsigned int fullScreenWindowId_ = 0;
     std::vector<PixelFormatAttempt> pixelFormats_;   // handed-out formats; index i + 1
-    std::unique_ptr<ProbeContext, ProbeContextDeleter> probe_;
+    std::unique_ptr<PAL::Window, ProbeWindowDeleter> probe_;
 };
 
 // Holds the process-wide adapter: the first handle makes it, the last one deletes it.

@@ -1,9 +1,11 @@
 // The rendering application and the main loop on a headless window.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -12,6 +14,7 @@
 #include "engine/Engine_RenderingApplication.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "pal/PAL_Window.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Renderer_IRenderer.h"
 
@@ -138,6 +141,29 @@ TEST_F(ApplicationTest, ANewApplicationOpensItsDevicesAndRunsUnlockedAtATargetOf
     EXPECT_FALSE(Renderer::Adapter::Get());
     EXPECT_EQ(Input::GetMouse(), nullptr);
     EXPECT_EQ(Input::GetKeyboard(), nullptr);
+}
+
+// The window system fixes a window's pixel format when it makes the window: the application
+// chooses the renderer's format first, so its window is made once, with that format, and the
+// renderer draws into it as made. Start-up makes the adapter's probe window, one window to ask
+// for the format and the application's own.
+TEST_F(ApplicationTest, TheWindowIsMadeOnceWithTheRenderersPixelFormat) {
+    const std::uint64_t before = PAL::Window::GetWindowsMade();
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(320, 200), record));
+    ASSERT_TRUE(application->GetRenderer());
+    Engine::RenderingWindow& window = application->GetWindow();
+    EXPECT_EQ(PAL::Window::GetWindowsMade() - before, 3u);
+    EXPECT_EQ(window.GetCreationSerial(), PAL::Window::GetWindowsMade()) << "the last window made";
+    EXPECT_TRUE(Renderer::Adapter::IsMadeWithAppliedFormat(window));
+    EXPECT_GT(window.GetPixelFormatIndex(), 0);
+
+    // It draws: a clear reaches the window's buffer.
+    Core::RefPtr<Renderer::IRenderer> renderer = application->GetRenderer();
+    renderer->Clear(Math::Color(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    unsigned char pixel[4] = {};
+    glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255);
 }
 
 TEST_F(ApplicationTest, AFrameRateOfZeroOrLessIsRefusedAndTheOldOneKept) {

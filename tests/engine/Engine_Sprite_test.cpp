@@ -243,6 +243,38 @@ TEST_F(SpriteSceneTest, DrawsItsFrameAsAQueueQuadScaledToTheFrameWithItsCellInTe
     EXPECT_EQ(draw.textureName, "sheet.png");
 }
 
+// The texture matrix is the product of the cell's translation and the cell size's scale, bit for
+// bit (zeros keep the sign the product gives them), on sheets whose sizes divide into cells
+// exactly and not, and for frames of a negative width.
+TEST_F(SpriteSceneTest, TheTextureMatrixIsTheCellsTranslationTimesItsScale) {
+    struct Case {
+        int sheetWidth, sheetHeight, frameWidth, frameHeight, column, row;
+    };
+    const Case cases[] = {
+        {256, 128, 64, 32, 0, 0}, {256, 128, 64, 32, 3, 1}, {300, 70, 64, 32, 2, 1},
+        {256, 128, 64, 32, 255, 3}, {256, 128, -64, 32, 0, 1}, {256, 128, -64, -32, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frameWidth << " x " << c.frameHeight << " cell " << c.column << ", "
+                                        << c.row);
+        std::vector<SpriteFrame> frames{{c.column, c.row, 0.1f}};
+        Core::RefPtr<SpriteAnimation> animation(
+            TAV_NEW SpriteAnimation(Texture(c.sheetWidth, c.sheetHeight), c.frameWidth, c.frameHeight, frames));
+        Core::RefPtr<Sprite> sprite = Place(Sprite::AnimationList{animation}, 0.0f, 0.0f);
+        const float u = static_cast<float>(static_cast<double>(c.frameWidth) / c.sheetWidth);
+        const float v = static_cast<float>(static_cast<double>(c.frameHeight) / c.sheetHeight);
+        Math::Matrix4 translation, scale;
+        Math::TranslationMatrix4(translation, static_cast<float>(c.column) * u, static_cast<float>(c.row) * v, 0.0f);
+        Math::ScaleMatrix4(scale, u, v, 1.0f);
+        const Math::Matrix4 expected = translation * scale;
+        EXPECT_EQ(std::memcmp(sprite->GetTextureMatrix().m, expected.m, sizeof expected.m), 0);
+        RenderFrame();
+        ASSERT_EQ(renderer_->draws.size(), 1u);
+        EXPECT_EQ(std::memcmp(renderer_->draws[0].texture.m, expected.m, sizeof expected.m), 0);
+        sprite->SetVisible(false, false);   // the next case draws alone
+    }
+}
+
 TEST_F(SpriteSceneTest, MirroringNegatesTheScaleAndKeepsTheCell) {
     Core::RefPtr<Sprite> sprite = Place(Sprite::AnimationList{MakeAnimation(Texture(), 2, 0.1f)}, 0.0f, 0.0f);
     const Math::Matrix4 plainTexture = sprite->GetTextureMatrix();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/Core_File.h"
 #include "math/MathTestSupport.h"
 
@@ -62,6 +64,29 @@ TEST(Matrix4, MultipliesThisTimesOther) {
     Math::ScaleMatrix4(scale, 2, 2, 2);
     Vector3 out;
     ExpectVector(Math::TransformVector3(out, b * scale, Vector3(1, 1, 1)), Vector3(3, 4, 5));
+}
+
+// Every element is the sum from 0 of its four products taken in order, bit for bit: values whose
+// sums cancel or round differently in another order, and zeros of both signs.
+TEST(Matrix4, SumsEachElementsProductsFromZeroInOrder) {
+    const Matrix4 cases[] = {
+        FromStorage({1e8f, 1.0f, -0.0f, 3.5f, -1e8f, 0.1f, 0.0f, -2.0f, 1.0f, 1e-8f, -0.0f, 0.5f, 0.25f, -1e8f, 7.0f, 1.0f}),
+        FromStorage({-0.0f, -0.0f, -0.0f, -0.0f, 0.0f, -1.0f, 1e30f, 3.0f, 1e-30f, 2.0f, -1e30f, 0.0f, 5.0f, 6.0f, 1e-7f, 1.0f}),
+        FromStorage({0.3f, -0.7f, 1.1f, 0.0f, 1e7f, 1.0f, -1e7f, 0.0f, -0.0f, 0.0f, 1.0f, 0.0f, 123.456f, -7.89f, 0.001f, 1.0f}),
+    };
+    for (const Matrix4& a : cases) {
+        for (const Matrix4& b : cases) {
+            const Matrix4 product = a * b;
+            for (int column = 0; column < 4; ++column) {
+                for (int row = 0; row < 4; ++row) {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 4; ++k) sum += a.m[4 * k + row] * b.m[4 * column + k];
+                    const float got = product.m[4 * column + row];
+                    EXPECT_EQ(std::memcmp(&got, &sum, sizeof sum), 0) << "row " << row << " column " << column;
+                }
+            }
+        }
+    }
 }
 
 TEST(Matrix4, RotatesAboutZInDegrees) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "pal/PAL_Window.h"
@@ -141,6 +142,46 @@ TEST(Adapter, KeepsTheGLLibraryLoadedFromItsProbesUntilTheFirstContextExists) {
     }
     // The probe went with the first context: with the caller's windows gone, so is the library.
     EXPECT_EQ(SDL_GL_GetProcAddress("glClear"), nullptr);
+}
+
+// A format handed out once had its window made: asking again makes no window.
+TEST(Adapter, AsksTheDriverOnceForAFormat) {
+    AdapterHandle adapter;
+    const int index = adapter->GetPixelFormat(GameRequest());
+    ASSERT_GT(index, 0);
+    const std::uint64_t made = PAL::Window::GetWindowsMade();
+    EXPECT_EQ(adapter->GetPixelFormat(GameRequest()), index);
+    EXPECT_EQ(PAL::Window::GetWindowsMade(), made);
+}
+
+// A window has the format applied last when it was made after that format was put in force;
+// applying the same format again changes nothing, another one does.
+TEST(Adapter, TellsWhetherAWindowWasMadeWithTheAppliedFormat) {
+    AdapterHandle adapter;
+    const int plain = adapter->GetPixelFormat(GameRequest());
+    PixelFormatRequest deeper = GameRequest();
+    deeper.alphaBits = 8;
+    const int alpha = adapter->GetPixelFormat(deeper);
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(alpha, 0);
+    ASSERT_NE(plain, alpha);
+
+    PAL::Window before(64, 64);
+    ASSERT_TRUE(adapter->ApplyPixelFormat(plain));
+    EXPECT_FALSE(Adapter::IsMadeWithAppliedFormat(before)) << "made before the format was applied";
+    PAL::Window window(64, 64);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    EXPECT_TRUE(Adapter::IsMadeWithAppliedFormat(window));
+    ASSERT_TRUE(adapter->ApplyPixelFormat(plain));
+    EXPECT_TRUE(Adapter::IsMadeWithAppliedFormat(window)) << "the same format again";
+    ASSERT_TRUE(adapter->ApplyPixelFormat(alpha));
+    EXPECT_FALSE(Adapter::IsMadeWithAppliedFormat(window));
+    ASSERT_TRUE(adapter->ApplyPixelFormat(plain));
+    EXPECT_FALSE(Adapter::IsMadeWithAppliedFormat(window)) << "another format came between";
+    ASSERT_TRUE(window.Recreate());
+    EXPECT_TRUE(Adapter::IsMadeWithAppliedFormat(window)) << "made again";
+    window.Destory();
+    EXPECT_FALSE(Adapter::IsMadeWithAppliedFormat(window)) << "no window";
 }
 
 TEST(RenderingContext, MovesToAnotherWindow) {
