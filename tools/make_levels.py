@@ -662,6 +662,9 @@ local function Map(class, columns, rows, name, layer, x, y, group)
     local cells = CollisionTileMap()
     cells:ReadInformation(folder .. name .. ".cmap")
     cells:SetZCollision(group)
+    -- The map's own box, which the collision pass tests before any cell: a map read from its file
+    -- has none. Rows count upwards from the map's place.
+    cells:SetBoundingRectangle(rows * %(tile)d, 0, columns * %(tile)d, 0)
     -- Protected: should the engine refuse the collision tile map, the rest of the level is still
     -- built (the map is then drawn and climbed on by nobody).
     pcall(map.AddCollision, map, cells, layer:GetCollisionId())
@@ -686,7 +689,7 @@ function Constructor()
 def lua_script(level, manifest):
     source = os.path.basename(level.source)
     out = [LUA_HEAD % {"name": level.name, "source": source, "level_class": level.level_class,
-                       "group_first": GROUPS[0], "group_last": GROUPS[-1], "bank": BANK.replace("\\", "\\\\")}]
+                       "group_first": GROUPS[0], "group_last": GROUPS[-1], "tile": TILE, "bank": BANK.replace("\\", "\\\\")}]
     w = out.append
     w('    self:SetName(%s)' % lua_string(level.name))
     w('    self:SetClearBackBuffer(true)')

@@ -81,6 +81,9 @@ local function Map(class, columns, rows, name, layer, x, y, group)
     local cells = CollisionTileMap()
     cells:ReadInformation(folder .. name .. ".cmap")
     cells:SetZCollision(group)
+    -- The map's own box, which the collision pass tests before any cell: a map read from its file
+    -- has none. Rows count upwards from the map's place.
+    cells:SetBoundingRectangle(rows * 32, 0, columns * 32, 0)
     -- Protected: should the engine refuse the collision tile map, the rest of the level is still
     -- built (the map is then drawn and climbed on by nobody).
     pcall(map.AddCollision, map, cells, layer:GetCollisionId())

@@ -22,9 +22,11 @@
 #include "input/Input_Keyboard.h"
 #include "pal/PAL_Window.h"
 #include "script/Lua_ScriptEngine.h"
+#include "collision/Collision_TileMap.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_TileMap.h"
 #include "tavrin/Tavrin_Viewport.h"
 
 namespace Quorrin {
@@ -289,6 +291,13 @@ TEST_F(Screens, ThePlayingLevelsRunTheirScriptBesideTheirOwnSounds) {
         EXPECT_EQ(Game().GetCurrentLevelValue()->GetScriptNameValue(), c.script);
         EXPECT_NE(Find<Tavrin::GameObject>("player"), nullptr);
         EXPECT_NE(Find<Tavrin::GameObject>(c.sound), nullptr);
+        // Its climbing maps collide: their collision maps carry the box the collision pass tests
+        // first (a map read from its file has none of its own).
+        if (Tavrin::TileMap* ladder = Find<Tavrin::TileMap>("ladder")) {
+            const Collision2D::TileMap* cells = ladder->GetTileMapCollisionObjectValue();
+            ASSERT_NE(cells, nullptr);
+            EXPECT_EQ(cells->GetBoundingRectangleValue().top, static_cast<float>(cells->GetRows() * cells->GetDimension()));
+        }
         // Its viewport draws through the game's camera class.
         Tavrin::Viewport* viewport = Game().GetCurrentLevelValue()->GetViewportValue(0);
         ASSERT_NE(viewport, nullptr);
