@@ -12,6 +12,9 @@ public:
     explicit Door2Class(lua_State* L) : GameSprite(L) {}
     Door2Class(const Door2Class& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    void Update(float dt) override;
+
     bool opened = false;   // the door has started opening
 };
 

@@ -12,6 +12,9 @@ public:
     explicit DoorClass(lua_State* L) : GameSprite(L) {}
     DoorClass(const DoorClass& other) : GameSprite(other) {}
 
+    void OnStart() override;
+    void Update(float dt) override;
+
     bool opened = false;   // the door has started opening
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The exit button.
+// The exit button: a menu button that ends the program, as the quit button does.
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -9,6 +9,8 @@ class ExitClass : public GameSprite<ExitClass> {
 public:
     ExitClass() = default;
     explicit ExitClass(lua_State* L) : GameSprite(L) {}
+
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

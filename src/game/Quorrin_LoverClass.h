@@ -1,5 +1,7 @@
 #pragma once
-// The girl, who follows the Player2Class player.
+// The girl, who follows the Player2Class player: she keeps pace while it walks, closes in while it
+// stands, and is solid for the second character's objects (group 1) exactly when the player is.
+// She moves by her position, never by forces. The copy constructor (Clone) copies the sprite part.
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -9,6 +11,9 @@ class LoverClass : public GameSprite<LoverClass> {
 public:
     LoverClass() = default;
     explicit LoverClass(lua_State* L) : GameSprite(L) {}
+
+    void OnStart() override;
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

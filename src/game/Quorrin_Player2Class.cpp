@@ -1,7 +1,14 @@
 #include "game/Quorrin_Player2Class.h"
 
 #include "core/Core_File.h"
+#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_LoverClass.h"
+#include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_PauseClass.h"
+#include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_Switch21Class.h"
+#include "game/Quorrin_Switch2Class.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player2Class)
 
@@ -9,11 +16,13 @@ namespace Quorrin {
 
 Player2Class::Player2Class() { BuildMachines(); }
 
-Player2Class::Player2Class(lua_State* L) : GameSprite(L) {
-    BuildMachines();
-}
+// A script that passes no animation still gets a player that can run its machines.
+Player2Class::Player2Class(lua_State* L) : GameSprite(L) { BuildMachines(); }
 
-Player2Class::Player2Class(const Player2Class& other) : GameSprite(other), movementSM(CloneMachine(other.movementSM, this)), animationSM(CloneMachine(other.animationSM, this)) {}
+Player2Class::Player2Class(const Player2Class& other)
+    : GameSprite(other),
+      movementSM(CloneMachine(other.movementSM, this)),
+      animationSM(CloneMachine(other.animationSM, this)) {}
 
 void Player2Class::Save(Core::File& file) {
     GameSprite::Save(file);
@@ -27,7 +36,184 @@ void Player2Class::Load(Core::File& file) {
     if (animationSM) animationSM->Load(file);
 }
 
-// The class's behaviour builds its machines here.
-void Player2Class::BuildMachines() {}
+// Saved games store the machines' state indices, so the order of the states is this class's own:
+// the ground first, and seven animation states (no vine) with the push animations at 10 and 11.
+void Player2Class::BuildMachines() {
+    using T = TransitionRow<Player2Class>;
+    using P = Player2Class;
+    const float kLeaveGround = 0.2f;
+    movementSM = BuildMachine<P>(
+        "movementSM",
+        {
+            {"_OnGround", &P::EnterOnGround, &P::UpdateMoveForce,
+             {T{1, &P::IsJumping, 0.0f}, T{1, &P::NotOnStaticFloor, kLeaveGround}}},
+            {"InTheAir", &P::EnterInTheAir, &P::UpdateMoveForce,
+             {T{0, &P::OnStaticFloor, 0.0f}, T{0, &P::OnSpriteFloor, 0.0f}}},
+        },
+        0, this);
+    animationSM = BuildMachine<P>(
+        "animationSM",
+        {
+            {"S5", nullptr, &P::UpdateLadderClimb, {T{1, &P::UpNotHeld, 0.0f}, T{5, &P::IsNotOnLadder, 0.0f}}},
+            {"LADDER", &P::EnterLadderRest, nullptr,
+             {T{5, &P::IsNotOnLadder, 0.0f}, T{3, &P::DownHeld, 0.0f}, T{0, &P::UpHeld, 0.0f}}},
+            {"S6", nullptr, &P::UpdatePush, {T{5, &P::IsNotMoving, 0.0f}}},
+            {"S4", nullptr, &P::UpdateLadderClimb, {T{1, &P::DownNotHeld, 0.0f}, T{5, &P::IsNotOnLadder, 0.0f}}},
+            {"S2", &P::EnterWalk, &P::UpdateWalk,
+             {T{5, &P::IsNotMoving, 0.0f}, T{6, &P::IsJumping, 0.0f}, T{2, &P::IsPushing, 0.0f}}},
+            {"S0", &P::EnterStand, &P::UpdateStand,
+             {T{4, &P::IsMoving, 0.0f}, T{6, &P::IsJumping, 0.0f}, T{1, &P::IsOnLadder, 0.0f}}},
+            {"S1", &P::EnterJump, &P::UpdateJump, {T{5, &P::HasLanded, 0.0f}, T{1, &P::IsOnLadder, 0.0f}}},
+        },
+        5, this);
+}
+
+void Player2Class::OnStart() {
+    moveX = moveY = 0;
+    blinkCount = 0;
+    moveStep = 500;
+    weight = 100;
+    jumpForce = 2550;
+    moving = facingLeft = inAir = jumping = false;
+    gravityApplied = firstActive = true;
+    SetCanCollide(this, 1, false);
+    SetCanCollide(this, 3, true);
+    SetCanCollide(this, 4, true);
+    SetCanCollide(this, 6, true);
+    SetCanCollide(this, 11, true);
+    onVine = onLadder = respawning = pushing = climbForcesCleared = false;
+    blinkCount = 3;
+    swapAllowed = true;
+    checkpointX = -749;
+    checkpointY = -426;
+    SetHudCursorVisible(false);
+}
+
+// PlayerClass's update without the vine and without restarting the animation each update.
+void Player2Class::Update(float dt) {
+    if (GamePaused()) return;
+    moveX = moveY = 0;
+    moving = false;
+    jumping = false;
+    HandleMovementKeys();
+    DampVelocity(*this);
+    if (animationSM) animationSM->Update(dt);
+    SetFlipHorizontalValue(facingLeft);
+    BlinkPlayer(*this);
+    Respawn();
+    SwapCharacter();
+    ClimbLadder();
+    RunPlayerMovement(*this, dt);
+    if (animationSM) animationSM->Update(dt);
+}
+
+void Player2Class::ApplyGravity() { ApplyPlayerGravity(*this); }
+void Player2Class::ApplyMoveForce() { ApplyPlayerMoveForce(*this); }
+void Player2Class::HandleMovementKeys() { HandlePlayerMovementKeys(*this); }
+void Player2Class::ClimbLadder() { ClimbPlayerLadder<LadderClass>(*this, {"ladder", "ladder1"}); }
+void Player2Class::SwapCharacter() { SwapPlayerCharacter(*this); }
+
+// The girl's dangers kill as the player's own do; there is no death sound, and the restart
+// button's request is not this player's to answer.
+void Player2Class::Respawn() {
+    if (respawning) return;
+    const Tavrin::CollisionInfo mine = GetCollisionInfo();
+    const Tavrin::Sprite* hitbox = Find<Tavrin::Sprite>("hitbox");
+    const Tavrin::CollisionInfo hit = hitbox ? hitbox->GetCollisionInfo() : Tavrin::CollisionInfo();
+    const LoverClass* lover = Find<LoverClass>("lover");
+    const Tavrin::CollisionInfo hers = lover ? lover->GetCollisionInfo() : Tavrin::CollisionInfo();
+    PauseClass* menu = Find<PauseClass>("menu");
+    const Core::String enemy("enemy");
+    const bool dies = OnTile(mine, 4, tileEntries) || mine.IsCollidedWithSpriteLineSegment(4) ||
+                      hit.IsCollidedWithSpriteLineSegment(4) || OnTile(hers, 4, tileEntries) ||
+                      GetPositionValue().y < -715.0f || hers.IsCollidedWithSpriteLineSegment(4) ||
+                      hit.IsCollidedWithSprite(enemy, true) || mine.IsCollidedWithSprite(enemy, true) ||
+                      KeyHeld(kKeyR) || (menu && menu->restartChosen);
+    if (!dies) return;
+    Teleport(this, static_cast<float>(checkpointX), static_cast<float>(checkpointY));
+    respawning = true;
+    if (menu) menu->restartChosen = false;
+    ResetLevelObjects();
+}
+
+void Player2Class::ResetLevelObjects() {
+    Tavrin::Sprite* wall = Find<Tavrin::Sprite>("wall");
+    Tavrin::Sprite* wall1 = Find<Tavrin::Sprite>("wall1");
+    Tavrin::Sprite* boulder = Find<Tavrin::Sprite>("boulder");
+    Tavrin::Sprite* boulder1 = Find<Tavrin::Sprite>("boulder1");
+    LoverClass* lover = Find<LoverClass>("lover");
+    SetCanCollide(lover, 10, true);
+    SetCanCollide(this, 11, true);
+    SetOpacity(wall, 1.0f);
+    SetOpacity(wall1, 1.0f);
+    // The girl comes back from above the checkpoint and falls to it.
+    Teleport(lover, static_cast<float>(checkpointX), static_cast<float>(checkpointY + 510));
+    Teleport(boulder, 827.0f, -401.0f);
+    Teleport(boulder1, 2361.0f, -405.0f);
+    Switch21Class* switch3 = Find<Switch21Class>("switch3");
+    for (Tavrin::Sprite* plate : {static_cast<Tavrin::Sprite*>(Find<Switch2Class>("switch1")),
+                                  static_cast<Tavrin::Sprite*>(Find<Switch2Class>("switch2")),
+                                  static_cast<Tavrin::Sprite*>(switch3)}) {
+        if (plate) plate->SetCurrentAnimationIndexValue(0, false);
+    }
+    firstActive = true;
+    SetCanCollide(this, 1, false);
+    Tavrin::Sprite* crumb = Find<Tavrin::Sprite>("crumb");
+    Tavrin::Sprite* ground = Find<Tavrin::Sprite>("ground");
+    if (crumb) crumb->SetVisibleValue(true);
+    if (ground) {
+        ground->SetVisibleValue(true);
+        ground->SetOpacityValue(1.0f);
+    }
+    if (crumb) crumb->StopValue();
+    SetCanCollide(lover, 13, true);
+    if (switch3) switch3->activated = false;
+    SetCurrentAnimationIndexValue(0, false);
+}
+
+// --- machine hooks ---
+
+void Player2Class::EnterInTheAir(float) {
+    ApplyGravity();
+    inAir = true;
+}
+
+void Player2Class::EnterOnGround(float) {
+    inAir = false;
+    RemoveAllForcesValue();
+    StopBody(*this);
+    AddGravity(*this, 1.0f);
+}
+
+void Player2Class::UpdateMoveForce(float) { ApplyMoveForce(); }
+void Player2Class::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
+void Player2Class::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
+void Player2Class::UpdatePush(float) { ShowAnimation(*this, 10, 11); }
+void Player2Class::EnterWalk(float) { PlaySound("footstep1"); }
+void Player2Class::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
+
+void Player2Class::EnterStand(float) {
+    pushing = false;
+    StopSound("footstep1");
+}
+
+void Player2Class::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
+void Player2Class::EnterJump(float) { StopSound("footstep1"); }
+void Player2Class::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
+
+bool Player2Class::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
+bool Player2Class::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
+bool Player2Class::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
+bool Player2Class::IsJumping(float) { return jumping; }
+bool Player2Class::HasLanded(float) { return !jumping && !inAir; }
+bool Player2Class::IsMoving(float) { return moving; }
+bool Player2Class::IsNotMoving(float) { return !moving; }
+bool Player2Class::IsPushing(float) { return pushing; }
+bool Player2Class::IsOnLadder(float) { return onLadder; }
+bool Player2Class::IsNotOnLadder(float) { return !onLadder; }
+bool Player2Class::UpHeld(float) { return KeyHeld(kKeyUp); }
+bool Player2Class::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
+bool Player2Class::DownHeld(float) { return KeyHeld(kKeyDown); }
+bool Player2Class::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

@@ -1,5 +1,7 @@
 #pragma once
-// A player of its own level layout, written as differences from PlayerClass. The copy constructor
+// The third level's player: three ladders, the vine of class Rope3Class and an exit of its own; it
+// keeps running while the game is paused.
+// Written as differences from PlayerClass. The copy constructor
 // (Clone) copies the sprite part and gives the copy deep copies of the machines; Save and Load
 // follow the sprite part with the machines, in declaration order.
 #include <cstdint>
@@ -18,6 +20,51 @@ public:
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    void ApplyGravity();
+    void ApplyMoveForce();
+    void HandleMovementKeys();
+    void ClimbLadder();
+    void ClimbVine();
+    void SwapCharacter();
+    // The death check and, when it fires, the respawn at the checkpoint, then the level exit.
+    void Respawn();
+    // Puts the puzzle objects of the level back where the level started them.
+    void ResetLevelObjects();
+
+    // Hooks and conditions of the two machines.
+    void EnterInTheAir(float dt);
+    void EnterOnGround(float dt);
+    void UpdateMoveForce(float dt);
+    void UpdateLadderClimb(float dt);
+    void EnterVineClimb(float dt);
+    void EnterVineHold(float dt);
+    void EnterLadderRest(float dt);
+    void UpdatePush(float dt);
+    void EnterWalk(float dt);
+    void UpdateWalk(float dt);
+    void EnterStand(float dt);
+    void UpdateStand(float dt);
+    void EnterJump(float dt);
+    void UpdateJump(float dt);
+    bool OnStaticFloor(float dt);
+    bool NotOnStaticFloor(float dt);
+    bool OnSpriteFloor(float dt);
+    bool IsJumping(float dt);
+    bool HasLanded(float dt);
+    bool IsMoving(float dt);
+    bool IsNotMoving(float dt);
+    bool IsPushing(float dt);
+    bool IsOnLadder(float dt);
+    bool IsNotOnLadder(float dt);
+    bool IsOnVine(float dt);
+    bool IsNotOnVine(float dt);
+    bool UpHeld(float dt);
+    bool UpNotHeld(float dt);
+    bool DownHeld(float dt);
+    bool DownNotHeld(float dt);
 
     std::int32_t moveX = 0;   // horizontal move force gathered in this update
     std::int32_t moveY = 0;   // vertical move force of this update: the jump or the climbing force

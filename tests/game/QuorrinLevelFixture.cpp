@@ -48,11 +48,11 @@ Record& Append(std::vector<Record>& list, std::int32_t& count) {
 
 }  // namespace
 
-QuorrinLevel::QuorrinLevel() {
+QuorrinLevel::QuorrinLevel(std::uint32_t levels) {
     runner_ = std::make_unique<Tavrin::testing::GameRunner>(
-        [](const Engine::ApplicationSettings& settings) {
+        [levels](const Engine::ApplicationSettings& settings) {
             Core::RefPtr<Tavrin::LevelFactory> factory(TAV_NEW Tavrin::testing::FunctionLevelFactory(
-                1, [](std::uint32_t) { return Core::RefPtr<Tavrin::Level>(TAV_NEW Tavrin::testing::RunnerLevel()); }));
+                levels, [](std::uint32_t) { return Core::RefPtr<Tavrin::Level>(TAV_NEW Tavrin::testing::RunnerLevel()); }));
             return Core::RefPtr<Tavrin::Game>(TAV_NEW FixtureGame(factory, settings, 0));
         },
         kFrameMs);
@@ -117,6 +117,9 @@ void QuorrinLevel::Inject() {
             for (std::int32_t id : contact.segmentIds) {
                 Append(record.lineSegments, record.currentLineSegmentsNumber).userId = id;
             }
+        }
+        for (const Tavrin::GameObject* other : touching.rectangles) {
+            Append(results->brectResults, results->currentBRECTNumber).id = other->GetCollisionIdValue();
         }
         for (const Touching::TileContact& contact : touching.tileMaps) {
             Collision2D::TMAP_C& record = Append(results->tmapResults, results->currentTMAPNumber);

@@ -41,6 +41,7 @@ struct Touching {
     std::vector<std::int32_t> staticCircles;    // user ids of static circles
     std::vector<SpriteContact> sprites;
     std::vector<TileContact> tileMaps;          // the first is the frame's first tile-map result
+    std::vector<const Tavrin::GameObject*> rectangles;   // sprites met by bounding rectangle (the cursor)
 
     void Clear() { *this = Touching(); }
 };
@@ -50,7 +51,9 @@ public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
     static constexpr float kDt = static_cast<float>(kFrameMs / 1000.0);
 
-    QuorrinLevel();
+    // `levels` levels in the game's order, the test's level first: with more than one, a request
+    // for the next level is seen through the game's pending level change.
+    explicit QuorrinLevel(std::uint32_t levels = 1);
     ~QuorrinLevel();
     QuorrinLevel(const QuorrinLevel&) = delete;
     QuorrinLevel& operator=(const QuorrinLevel&) = delete;
