@@ -1,11 +1,15 @@
 #pragma once
-// The player of the level that opens with a long fall. The copy constructor (Clone) copies the
-// sprite part and gives the copy deep copies of the machines; Save and Load follow the sprite part
-// with the machines, in declaration order.
+// The player of the level that opens with a long fall. Phases, once per level start: waiting
+// until the camera "camera0" has risen above the start, falling (a pull that grows in every
+// update, steered left and right, swapping allowed), landed and waiting for the friend "friend"
+// to sink to its place, then playing (walking, jumping, ladders, vine, death and respawn; no
+// swap). The copy constructor (Clone) copies the sprite part and gives the copy deep copies of the
+// machines; Save and Load follow the sprite part with the machines, in declaration order.
 #include <cstdint>
 #include <vector>
 
 #include "game/Quorrin_GameClass.h"
+#include "physics/Physics_Force.h"
 
 namespace Quorrin {
 
@@ -18,6 +22,50 @@ public:
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // The swap of the falling phase: PlayerClass's, and the falling animation of the character.
+    void SwapCharacter();
+    // The death check of the playing phase and, when it fires, the respawn at the checkpoint.
+    void Respawn();
+
+    // Hooks and conditions of the machines.
+    void EnterInTheAir(float dt);
+    void EnterOnGround(float dt);
+    void UpdateMoveForce(float dt);
+    void UpdateLadderClimb(float dt);
+    void EnterVineClimb(float dt);
+    void EnterVineHold(float dt);
+    void EnterLadderRest(float dt);
+    void UpdatePush(float dt);
+    void EnterWalk(float dt);
+    void UpdateWalk(float dt);
+    void EnterStand(float dt);
+    void UpdateStand(float dt);
+    void EnterJump(float dt);
+    void UpdateJump(float dt);
+    // animationSM2's: one animation for both characters.
+    void EnterLadderRestOne(float dt);
+    void UpdateWalkOne(float dt);
+    void UpdateStandOne(float dt);
+    void UpdateJumpOne(float dt);
+    bool OnStaticFloor(float dt);
+    bool NotOnStaticFloor(float dt);
+    bool OnSpriteFloor(float dt);
+    bool IsJumping(float dt);
+    bool HasLanded(float dt);
+    bool IsMoving(float dt);
+    bool IsNotMoving(float dt);
+    bool IsPushing(float dt);
+    bool IsOnLadder(float dt);
+    bool IsNotOnLadder(float dt);
+    bool IsOnVine(float dt);
+    bool IsNotOnVine(float dt);
+    bool UpHeld(float dt);
+    bool UpNotHeld(float dt);
+    bool DownHeld(float dt);
+    bool DownNotHeld(float dt);
 
     std::int32_t moveX = 0;   // horizontal move force gathered in this update
     std::int32_t moveY = 0;   // vertical move force of this update: the jump or the climbing force
@@ -46,9 +94,16 @@ public:
     Core::RefPtr<Tavrin::StateMachine<Player4Class>> animationSM;
     Core::RefPtr<Tavrin::StateMachine<Player4Class>> animationSM2;
 
+    // The falling phase's pull: one gravity force whose magnitude grows in every update of the
+    // fall, not one more force per update. Not saved: after a load (or once something removed the
+    // body's forces) a fresh one starts, and the summed pull still grows by the same step.
+    Core::RefPtr<Physics2D::GravityForce> fallPull;
+
 private:
     // Builds the machines; every constructor but the copy runs it.
     void BuildMachines();
+    // The falling phase of the update.
+    void Fall();
 };
 
 }  // namespace Quorrin

@@ -1,6 +1,8 @@
 #pragma once
-// The player of the closing level. The copy constructor (Clone) copies the sprite part and gives
-// the copy deep copies of the machines; Save and Load follow the sprite part with the machines, in
+// The player of the closing level: walks, jumps, climbs the ladders and pushes like the first
+// player, but never swaps and never dies; Enter takes the game to the credits. It holds still
+// while the game is paused. The copy constructor (Clone) copies the sprite part and gives the copy
+// deep copies of the machines; Save and Load follow the sprite part with the machines, in
 // declaration order.
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,40 @@ public:
 
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // Hooks and conditions of the machines.
+    void EnterInTheAir(float dt);
+    void EnterOnGround(float dt);
+    void UpdateMoveForce(float dt);
+    void UpdateLadderClimb(float dt);
+    void EnterVineClimb(float dt);
+    void EnterVineHold(float dt);
+    void EnterLadderRest(float dt);
+    void UpdatePush(float dt);
+    void EnterWalk(float dt);
+    void UpdateWalk(float dt);
+    void EnterStand(float dt);
+    void UpdateStand(float dt);
+    void EnterJump(float dt);
+    void UpdateJump(float dt);
+    bool OnStaticFloor(float dt);
+    bool NotOnStaticFloor(float dt);
+    bool OnSpriteFloor(float dt);
+    bool IsJumping(float dt);
+    bool HasLanded(float dt);
+    bool IsMoving(float dt);
+    bool IsNotMoving(float dt);
+    bool IsPushing(float dt);
+    bool IsOnLadder(float dt);
+    bool IsNotOnLadder(float dt);
+    bool IsOnVine(float dt);
+    bool IsNotOnVine(float dt);
+    bool UpHeld(float dt);
+    bool UpNotHeld(float dt);
+    bool DownHeld(float dt);
+    bool DownNotHeld(float dt);
 
     std::int32_t moveX = 0;   // horizontal move force gathered in this update
     std::int32_t moveY = 0;   // vertical move force of this update: the jump or the climbing force

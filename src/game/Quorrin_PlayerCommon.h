@@ -118,8 +118,10 @@ void ApplyPlayerMoveForce(P& player) {
     AddConstantForce(player, static_cast<float>(player.moveX), static_cast<float>(player.moveY));
 }
 
+// Left and Right gather the move force; Space on the ground jumps, and while climbing only when
+// `jumpWhileClimbing` (Player4Class's keys).
 template <class P>
-void HandlePlayerMovementKeys(P& player) {
+void HandlePlayerMovementKeys(P& player, bool jumpWhileClimbing = false) {
     if (KeyHeld(kKeyLeft)) {
         player.moveX -= player.moveStep;
         player.moving = true;
@@ -130,7 +132,7 @@ void HandlePlayerMovementKeys(P& player) {
         player.moving = true;
         player.facingLeft = false;
     }
-    if (KeyHeld(kKeySpace) && !player.inAir && !player.onLadder && !player.onVine) {
+    if (KeyHeld(kKeySpace) && !player.inAir && (jumpWhileClimbing || (!player.onLadder && !player.onVine))) {
         player.moveY = player.jumpForce + player.weight;
         player.jumping = true;
     }
