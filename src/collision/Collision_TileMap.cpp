@@ -7,6 +7,8 @@
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_ScriptBindings.h"
 #include "core/Core_File.h"
+#include "core/Core_Path.h"
+#include "pal/PAL_Paths.h"
 
 namespace Collision2D {
 
@@ -407,10 +409,17 @@ int Cell::MyImage(lua_State* L) {
 
 int TileMap::PushToLua(lua_State* L) { return LuaBinding<TileMap>::Push(L, this); }
 
+// A script's file is content: it is read only from inside the Resources folder beside the
+// executable (a relative name is taken from the executable's folder), as every content path is,
+// whatever the working folder.
 int TileMap::ReadInformation(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     if (!lua_isstring(L, 1)) return LuaArgTypeError(L, 1, "string");
-    ReadTextFile(lua_tostring(L, 1));
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, 1, &length);
+    const std::string executable = PAL::GetExecutableDirectory();
+    const std::string file = Core::ContainedFile(executable, executable + "/Resources", std::string(name, length));
+    if (!file.empty()) ReadTextFile(file);
     return 0;
 }
 

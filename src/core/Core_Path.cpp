@@ -95,6 +95,19 @@ std::string JoinContained(const std::string& folder, const std::string& name) {
 
 bool FileExists(const std::string& path) { return Exists(ResolvePath(path)); }
 
+std::string ContainedFile(const std::string& base, const std::string& folder, const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos || folder.empty()) return std::string();
+    std::string root = ToNativePath(folder);
+    if (root.back() != '/') root += '/';
+    std::string native = ToNativePath(path);
+    if (native[0] != '/') native = ToNativePath(base) + "/" + native;
+    if (native.size() <= root.size() || native.compare(0, root.size(), root) != 0) return std::string();
+    const std::string name = native.substr(root.size());
+    if (!IsContainedName(name)) return std::string();
+    const std::string file = ResolvePath(root + name);
+    return FileExists(file) && !IsDirectory(file) ? file : std::string();
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(ResolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);

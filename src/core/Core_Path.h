@@ -19,6 +19,12 @@ bool IsContainedName(const std::string& name);
 // `folder` + "/" + `name` when the name is contained, else an empty string.
 std::string JoinContained(const std::string& folder, const std::string& name);
 
+// The native path of the existing file (not a folder) that `path` names when it continues
+// `folder` with a contained relative name; a relative `path` is taken from `base`. Either path may
+// use backslashes and is matched as ResolvePath matches. Lexical: linked folders inside `folder`
+// are followed, while ".." can never climb out of it. Empty otherwise.
+std::string ContainedFile(const std::string& base, const std::string& folder, const std::string& path);
+
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,9 +13,21 @@
 
 #include "collision/Collision_ScriptBindings.h"
 #include "core/Core_File.h"
+#include "pal/PAL_Paths.h"
 #include "script/Lua_TestSupport.h"
 
 namespace CollisionTest {
+
+// A content file the scripts read, written under Resources/CollisionTests/<test> beside the test
+// executable; answers its name as a script gives it (from the executable's folder, backslashes).
+inline std::string ContentFile(const std::string& name, const std::string& text) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = std::string(test->test_suite_name()) + "_" + test->name();
+    const std::string native = std::string(PAL::GetExecutableDirectory()) + "/Resources/CollisionTests/" + folder;
+    std::filesystem::create_directories(native);
+    std::ofstream(native + "/" + name, std::ios::binary) << text;
+    return "Resources\\CollisionTests\\" + folder + "\\" + name;
+}
 
 inline std::vector<std::uint8_t> BytesOf(const Core::MemoryFile& file) {
     return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());

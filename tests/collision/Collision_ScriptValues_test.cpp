@@ -45,7 +45,7 @@ public:
 
     // For the cases' lambdas, which reach the fixture through a reference.
     lua_State* State() const { return L; }
-    std::string MakeFile(const std::string& name, const std::string& text) { return File(name, text); }
+    std::string MakeFile(const std::string& name, const std::string& text) { return CollisionTest::ContentFile(name, text); }
     template <class T>
     T* GlobalOf(const char* name) {
         return Global<T>(name);
@@ -103,7 +103,7 @@ TEST_F(ScriptValues, UsingAValueWhoseObjectItsOwnerDestroyedRaisesAnErrorNamingT
     // A tile map read from a file, added to the layer, which removes it with its tiles and cells.
     const auto addMap = [](ScriptValues& test, TileMap** map) {
         const std::string path = test.MakeFile("map.txt", kMapText);
-        EXPECT_EQ(RunLua(test.State(), "Map = CollisionTileMap() Map:ReadInformation('" + path + "')"), "");
+        EXPECT_EQ(RunLua(test.State(), "Map = CollisionTileMap() Map:ReadInformation([[" + path + "]])"), "");
         *map = test.GlobalOf<TileMap>("Map");
         EXPECT_EQ(RunLua(test.State(), "Map = nil"), "");
         return test.Add(*map);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+
+#include <unistd.h>
 
 #include <lua.hpp>
 
@@ -28,10 +31,10 @@ protected:
     void SetUp() override {
         CollisionTest::CollisionScriptTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::string path = File("map.txt", kMapText);
+        const std::string path = CollisionTest::ContentFile("map.txt", kMapText);
         ASSERT_EQ(RunLua(L, "function P(x, y) local p = CreatePoint() p.X, p.Y = x, y return p end\n"
                             "map = CollisionTileMap()\n"
-                            "map:ReadInformation('" + path + "')\n"),
+                            "map:ReadInformation([[" + path + "]])\n"),
                   "");
         map_ = Global<TileMap>("map");
         ASSERT_NE(map_, nullptr);
@@ -80,10 +83,52 @@ TEST_F(TileMapScripts, SizesReadFromTheFile) {
 }
 
 TEST_F(TileMapScripts, ReadInformationNeedsAPathAndKeepsTheMapOnFailure) {
-    Call("map:ReadInformation('" + folder_ + "/missing.txt')\n"
+    Call("map:ReadInformation('Resources\\\\CollisionTests\\\\missing.txt')\n"
          "map:ReadInformation()\n"
          "assert(map:NumberOfColumns() == 4)\n");
     EXPECT_NE(RunLua(L, "map:ReadInformation({})"), "");
+}
+
+// The file is content: read from inside the Resources folder beside the executable whatever the
+// working folder, names matched without regard to case there; a file outside it is not read,
+// however it is named.
+TEST_F(TileMapScripts, ReadInformationReadsOnlyFromTheResourcesFolderBesideTheExecutable) {
+    const std::string other = "C: 1\nR: 1\nDim: 8\nTile count: 1\n\nTile 0\nNbr: 1\nDurations: 1\nImage index: 0\nId: 9\n\n"
+                              "Cell count: 1\n(0,0,0)\n";
+    const std::string inside = CollisionTest::ContentFile("other.txt", other);
+    const std::string outside = File("other.txt", other);   // the same text in a temporary folder
+    // The Resources folder itself is named as it is; the names inside it in any case.
+    std::string shouted = inside;
+    for (std::size_t i = std::string("Resources").size(); i < shouted.size(); ++i)
+        shouted[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(shouted[i])));
+    const std::string executable = PAL::GetExecutableDirectory();
+    const std::string absoluteInside = executable + "/" + inside;
+    char working[4096] = {};
+    ASSERT_NE(getcwd(working, sizeof working), nullptr);
+    ASSERT_EQ(chdir(folder_.c_str()), 0);
+    struct Case {
+        std::string name;
+        bool read;
+    };
+    const Case cases[] = {
+        {outside, false},
+        {"other.txt", false},   // beside the working folder's file, but not content
+        {inside + "\\..\\..\\..\\..\\" + "x.txt", false},
+        {"Resources\\CollisionTests\\..\\..\\Resources\\CollisionTests\\x", false},
+        {inside, true},
+        {shouted, true},
+        {absoluteInside, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call("map = CollisionTileMap()\nmap:ReadInformation([[" + c.name + "]])\n");
+        TileMap* read = Global<TileMap>("map");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetDimension() == 8, c.read);
+        Call("map = nil\ncollectgarbage()\n");
+        delete read;
+    }
+    ASSERT_EQ(chdir(working), 0);
 }
 
 TEST_F(TileMapScripts, PositionZAndRectangles) {

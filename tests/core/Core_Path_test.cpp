@@ -53,6 +53,33 @@ TEST_F(PathTest, MissingPathsAreNotDirectories) {
     EXPECT_FALSE(Core::FileExists(root_ + "/NoSuchFile"));
 }
 
+// A content file: an existing file (not a folder) inside the folder, named relative to the base
+// or absolutely, with backslashes and in another case inside the folder; nothing else.
+TEST_F(PathTest, ContainedFilesAreExistingFilesInsideTheirFolder) {
+    const std::string folder = root_ + "\\Resources";
+    const std::string file = root_ + "/Resources/Fonts/DefaultFont.fbf";
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Resources\\Fonts\\DefaultFont.fbf", true},
+        {"Resources/fonts/DEFAULTFONT.FBF", true},
+        {"Resources\\Fonts", false},                              // a folder
+        {"Resources\\Fonts\\Missing.fbf", false},
+        {"Resources\\..\\Resources\\Fonts\\DefaultFont.fbf", false},   // climbs out and back
+        {"Resources\\Fonts\\..\\Fonts\\DefaultFont.fbf", false},
+        {"Other\\Fonts\\DefaultFont.fbf", false},
+        {"Resources", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Core::ContainedFile(root_, folder, c.path), c.found ? file : std::string()) << c.path;
+    }
+    EXPECT_EQ(Core::ContainedFile("/elsewhere", folder, file), file);   // absolute: the base is not used
+    EXPECT_EQ(Core::ContainedFile(root_, folder, std::string("Resources\\Fonts\\DefaultFont.fbf\0x", 33)), "");
+}
+
 TEST(ContainedNames, OnlyRelativeNamesThatStayInsideTheirFolder) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Tavrin_GameRunner.h"
 #include "game/Quorrin_Bootstrap.h"
@@ -117,9 +118,15 @@ TEST_F(ShippedLevel, TheFallEndsOnTheFloorAndTheFriendJoinsThePlayer) {
     runner_->RunFrames(10);
     EXPECT_TRUE(player->fallArmed);
     ExpectDrawn("fall_start");
-    // Down the shaft, away from the spikes on its walls.
+    // Down the shaft, away from the spikes on its walls and on its three outcrops (200-456 at
+    // 4800, 650-970 at 3600, 100-484 at 2200): steered into the gap at x 520-600 and kept there.
     int frames = 0;
     while (player->fallActive && frames < 1200) {
+        const float x = player->GetPositionValue().x;
+        std::vector<int> keys;
+        if (x < 520.0f) keys.push_back(kKeyRight);
+        if (x > 600.0f) keys.push_back(kKeyLeft);
+        runner_->PlayInput({runner_->InputFrame(keys)});
         runner_->RunFrame();
         ++frames;
         ASSERT_GT(player->GetPositionValue().x, -100.0f);

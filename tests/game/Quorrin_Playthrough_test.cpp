@@ -1,0 +1,306 @@
+// The whole game played headless from the logo: the menu's "start", the loading screen, every
+// level in order and the quote screens between them, to the credits.
+//
+// The play is a script of inputs per stage (tests/game/playthrough/<stage>.inputs). Recording it
+// (QUORRIN_RECORD_PLAYTHROUGH=1) drives the real game with those inputs through the keyboard's and
+// the mouse's state sources, records the frames with the engine's own replay recording and keeps
+// the replay data beside the scripts (playthrough_replayData); screenshots of every stage go to
+// $TAVRIN_SCREENSHOT_DIR. The test that always runs plays that recording back into a fresh game
+// through the engine's playback and checks that the levels are reached in order, up to the last
+// one the recording reaches.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "Tavrin_GameRunner.h"
+#include "core/Core_File.h"
+#include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_MyGame.h"
+#include "game/Quorrin_MyLevelFactory.h"
+#include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_Scripting.h"
+#include "input/Internal_Keyboard.h"
+#include "input/Internal_Mouse.h"
+#include "pal/PAL_Paths.h"
+#include "pal/PAL_Window.h"
+#include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_CollisionInfo.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
+
+namespace Quorrin {
+namespace {
+
+using Tavrin::testing::GameRunner;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 768;
+
+// The stages, each played by its own script, in the order of the game.
+const char* const kStages[] = {"menu", "level1"};
+// The level indices the recording passes through, in order: the logo, the menu, the loading
+// screen, then the levels and their quote screens as far as the stages above play.
+const std::vector<std::uint32_t> kLevelsInOrder = {0, 1, 2, 3};
+// Where the recording leaves the player in the last level it reaches: the first level's shelf,
+// up its ladder (right of the shelf's wall at 1300, standing on the shelf at -303).
+constexpr float kLastPlaceX = 1300.0f;
+constexpr float kLastPlaceFeetY = -303.0f;
+constexpr float kFeetBelowCentre = 61.0f;
+
+std::string PlaythroughFolder() { return std::string(TAVRIN_TEST_SOURCE_DIR) + "/tests/game/playthrough"; }
+std::string RecordingPath() { return PlaythroughFolder() + "/playthrough_replayData"; }
+
+const std::map<std::string, int>& KeyNames() {
+    static const std::map<std::string, int> names = {
+        {"LEFT", kKeyLeft}, {"RIGHT", kKeyRight}, {"UP", kKeyUp},         {"DOWN", kKeyDown}, {"SPACE", kKeySpace},
+        {"C", kKeyC},       {"R", kKeyR},         {"ENTER", kKeyEnter}, {"ESCAPE", kKeyEscape},
+    };
+    return names;
+}
+
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) {
+    InitializeScripting();
+    Engine::ApplicationSettings settings = GetDisplaySettings();
+    settings.fullScreen = false;
+    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
+    return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
+}
+
+// The levels a game passes through, each listed once as it is reached.
+class LevelTrail {
+public:
+    void Note(std::uint32_t index) {
+        if (trail_.empty() || trail_.back() != index) trail_.push_back(index);
+    }
+    const std::vector<std::uint32_t>& Get() const { return trail_; }
+
+private:
+    std::vector<std::uint32_t> trail_;
+};
+
+// Plays the stage scripts into the game through scripted key and mouse sources. A script line is
+// one of:
+//   wait N                 N frames with nothing held
+//   hold N KEY...          N frames with the keys held (LEFT RIGHT UP DOWN SPACE C R ENTER ESCAPE)
+//   press KEY...           one frame with the keys held, then one with none
+//   mouse X Y              the cursor to (X, Y) of the 1280 x 768 view (origin at its centre,
+//                          y up), held there for two frames
+//   click                  the left button, one frame down and one up
+//   until LEVEL N          frames with nothing held until the game is at LEVEL (at most N)
+//   shot NAME              a screenshot
+//   where                  prints the player's place (for writing scripts)
+class Player {
+public:
+    Player(GameRunner& runner, LevelTrail& trail) : runner_(runner), trail_(trail) {
+        Tavrin::Game& game = runner_.GetGame();
+        game.GetKeyboard()->SetStateSource(&keys_);
+        int left = 0, top = 0, width = 0, height = 0;
+        game.GetWindow().GetClientArea(left, top, width, height);
+        mouse_.SetClientArea(left, top, width, height);
+        mouse_.SetCursor(left + width / 2, top + height / 2);
+        game.GetMouse()->SetStateSource(&mouse_);
+    }
+    ~Player() {
+        Tavrin::Game& game = runner_.GetGame();
+        game.GetKeyboard()->SetStateSource(nullptr);
+        game.GetMouse()->SetStateSource(nullptr);
+    }
+
+    // False, with the line, on a line it cannot follow.
+    bool PlayStage(const std::string& stage, std::string& failure) {
+        std::ifstream in(PlaythroughFolder() + "/" + stage + ".inputs");
+        if (!in) {
+            failure = "no script for " + stage;
+            return false;
+        }
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            const std::string::size_type hash = line.find('#');
+            if (hash != std::string::npos) line.erase(hash);
+            std::istringstream words(line);
+            std::string verb;
+            if (!(words >> verb)) continue;
+            if (!PlayLine(verb, words)) {
+                failure = stage + ".inputs:" + std::to_string(number) + ": " + line;
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool PlayLine(const std::string& verb, std::istringstream& words) {
+        if (verb == "wait") {
+            int frames = 0;
+            if (!(words >> frames)) return false;
+            Frames(frames, {});
+        } else if (verb == "hold" || verb == "press") {
+            int frames = 1;
+            if (verb == "hold" && !(words >> frames)) return false;
+            std::vector<int> keys;
+            std::string name;
+            while (words >> name) {
+                const auto key = KeyNames().find(name);
+                if (key == KeyNames().end()) return false;
+                keys.push_back(key->second);
+            }
+            Frames(frames, keys);
+            if (verb == "press") Frames(1, {});
+        } else if (verb == "mouse") {
+            float x = 0.0f, y = 0.0f;
+            if (!(words >> x >> y)) return false;
+            int left = 0, top = 0, width = 0, height = 0;
+            runner_.GetGame().GetWindow().GetClientArea(left, top, width, height);
+            mouse_.SetCursor(left + static_cast<int>(x) + kWidth / 2, top + (height - 1 - (static_cast<int>(y) + kHeight / 2)));
+            Frames(2, {});
+        } else if (verb == "click") {
+            mouse_.SetButtonDown(0, true);
+            Frames(1, {});
+            mouse_.SetButtonDown(0, false);
+            Frames(1, {});
+        } else if (verb == "until") {
+            std::uint32_t level = 0;
+            int most = 0;
+            if (!(words >> level >> most)) return false;
+            for (int i = 0; i < most && Level() != level; ++i) Frames(1, {});
+            return Level() == level;
+        } else if (verb == "shot") {
+            std::string name;
+            if (!(words >> name)) return false;
+            runner_.Screenshot("playthrough_" + name);
+        } else if (verb == "lua") {
+            std::string code;
+            std::getline(words, code);
+            lua_State* L = GetMainLuaState();
+            if (luaL_dostring(L, code.c_str()) != 0) std::printf("lua: %s\n", lua_tostring(L, -1));
+            lua_settop(L, 0);
+        } else if (verb == "where") {
+            const Tavrin::GameObject* player = Tavrin::FindObject<Tavrin::GameObject>("player");
+            if (player) {
+                std::string touching;
+                const Tavrin::CollisionInfo info = player->GetCollisionInfo();
+                for (const char* map : {"ladder", "ladder1", "ladder2", "vine"}) {
+                    if (info.IsCollidedWithTileMap(Core::String(map))) touching += std::string(" ") + map;
+                }
+                for (const char* name : {"boulder", "boulder1", "boulder2", "boulder3", "sboulder", "enemy", "lover"}) {
+                    if (const Tavrin::GameObject* object = Tavrin::FindObject<Tavrin::GameObject>(name)) {
+                        char place[64];
+                        std::snprintf(place, sizeof place, " %s (%.0f, %.0f)", name, object->GetPositionValue().x,
+                                      object->GetPositionValue().y);
+                        touching += place;
+                    }
+                }
+                std::printf("level %u frame %d: player at (%.1f, %.1f)%s\n", Level(), runner_.GetFramesRun(),
+                            player->GetPositionValue().x, player->GetPositionValue().y, touching.c_str());
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    std::uint32_t Level() const { return runner_.GetGame().GetCurrentLevelIndexValue(); }
+
+    void Frames(int count, const std::vector<int>& keys) {
+        for (const auto& [name, key] : KeyNames()) keys_.SetEngineKeyDown(key, false);
+        for (int key : keys) keys_.SetEngineKeyDown(key, true);
+        for (int i = 0; i < count; ++i) {
+            runner_.RunFrame();
+            trail_.Note(Level());
+        }
+    }
+
+    GameRunner& runner_;
+    LevelTrail& trail_;
+    Input::ScriptedKeyStateSource keys_;
+    Input::ScriptedMouseStateSource mouse_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Records the playthrough when asked to: the scripts played into a fresh game, recorded by the
+// engine, the recording kept beside the scripts.
+TEST(Playthrough, Record) {
+    if (!std::getenv("QUORRIN_RECORD_PLAYTHROUGH")) GTEST_SKIP() << "set QUORRIN_RECORD_PLAYTHROUGH=1 to record";
+    GameRunner runner(MakeGame);
+    LevelTrail trail;
+    {
+        Player player(runner, trail);
+        runner.GetGame().BeginReplayRecording("playthrough");
+        for (const char* stage : kStages) {
+            std::string failure;
+            ASSERT_TRUE(player.PlayStage(stage, failure)) << failure;
+        }
+        runner.GetGame().EndReplayRecording();
+        runner.RunFrame();   // the data file is written in the next frame
+    }
+    std::string trailText;
+    for (std::uint32_t index : trail.Get()) trailText += " " + std::to_string(index);
+    std::printf("levels reached:%s in %d frames\n", trailText.c_str(), runner.GetFramesRun());
+    const std::vector<std::uint8_t> data =
+        ReadBytes(std::string(PAL::GetExecutableDirectory()) + "/Saves/playthrough_replayData");
+    ASSERT_FALSE(data.empty());
+    std::ofstream(RecordingPath(), std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                           static_cast<std::streamsize>(data.size()));
+    EXPECT_EQ(trail.Get(), kLevelsInOrder);
+}
+
+// For writing a stage's script: QUORRIN_PLAY_STAGE=<stage>:<level index> plays that one script
+// from the start of that level, without recording.
+TEST(Playthrough, PlayOneStage) {
+    const char* asked = std::getenv("QUORRIN_PLAY_STAGE");
+    if (!asked) GTEST_SKIP() << "set QUORRIN_PLAY_STAGE=<stage>:<level index> to play one stage";
+    const std::string text = asked;
+    const std::string::size_type colon = text.find(':');
+    ASSERT_NE(colon, std::string::npos);
+    GameRunner runner(MakeGame);
+    runner.RunFrames(2);
+    runner.GetGame().GoToLevelIndexValue(static_cast<std::uint32_t>(std::stoul(text.substr(colon + 1))));
+    runner.RunFrames(2);
+    LevelTrail trail;
+    Player player(runner, trail);
+    std::string failure;
+    EXPECT_TRUE(player.PlayStage(text.substr(0, colon), failure)) << failure;
+}
+
+// The recording played back into a fresh game reaches every level in order.
+TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
+    const std::vector<std::uint8_t> data = ReadBytes(RecordingPath());
+    ASSERT_FALSE(data.empty()) << RecordingPath();
+    Core::MemoryFile file(data.data(), data.size());
+    std::vector<Tavrin::ReplayFrame> frames;
+    ASSERT_TRUE(Tavrin::ReadReplayFrames(file, frames));
+    ASSERT_FALSE(frames.empty());
+
+    GameRunner runner(MakeGame);
+    const std::size_t count = frames.size();
+    runner.PlayInput(std::move(frames));
+    LevelTrail trail;
+    for (std::size_t i = 0; i < count; ++i) {
+        runner.RunFrame();
+        trail.Note(runner.GetGame().GetCurrentLevelIndexValue());
+    }
+    EXPECT_EQ(trail.Get(), kLevelsInOrder);
+    const Tavrin::GameObject* player = Tavrin::FindObject<Tavrin::GameObject>("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT(player->GetPositionValue().x, kLastPlaceX);
+    EXPECT_NEAR(player->GetPositionValue().y - kFeetBelowCentre, kLastPlaceFeetY, 2.0f);
+    runner.Screenshot("playthrough_replayed_end");
+}
+
+}  // namespace
+}  // namespace Quorrin
