@@ -637,7 +637,9 @@ local function SharedActor(key, frameCounts, shape)
     return actor, index
 end
 
-local function Collide(object, layer, key, frameCounts, shape, group, refused)
+-- On the screen (idle), an object that stands still is tested all the same, so that a menu
+-- button's contacts with the moving cursor are always those of the latest pass.
+local function Collide(object, layer, key, frameCounts, shape, group, refused, idle)
     local actor, index = SharedActor(key, frameCounts, shape)
     local dynamic = DynamicObject()
     dynamic:AddCollisionData(actor, 0, 0)
@@ -645,6 +647,7 @@ local function Collide(object, layer, key, frameCounts, shape, group, refused)
     dynamic:SetZCollision(group)
     for g = %(group_first)d, %(group_last)d do dynamic:SetCanCollid(g, true) end
     for _, g in ipairs(refused) do dynamic:SetCanCollid(g, false) end
+    if idle then dynamic:SetUpdateOnIdle(true) end
     object:AddCollision(dynamic, layer:GetCollisionId())
     if index >= 0 then object:SetCollisionActorIndex(index) end
 end
@@ -698,6 +701,9 @@ def lua_script(level, manifest):
     if level.grid:
         (gx, gy), gw, gh = level.grid
         w('    layers[%d]:SetCollisionProperties(P(%s, %s), %d, %d)' % (world, fmt(gx), fmt(gy), gw, gh))
+    # The screen layer's own grid, the view with a margin, where the cursor meets the menu's
+    # buttons (one unit a pixel, the origin at the view's centre).
+    w('    layers[%d]:SetCollisionProperties(P(-704, -448), 1408, 896)' % level.layer_index("hud"))
     w('    layers[%d]:ReadInformation_StaticCollision("Resources\\\\Levels\\\\%s\\\\static.txt")' % (world, level.name))
     w('    local o')
     for m in terrain_maps(level):
@@ -753,8 +759,8 @@ def lua_script(level, manifest):
                 counts = ", ".join(str(manifest[a]["frames"]) for a in obj["anims"]) or "1"
                 refused = ", ".join(str(g) for g in obj["refuse"])
                 key = "%s/%s" % (obj["shape"], counts.replace(" ", ""))
-                w('    Collide(o, %s, %s, {%s}, %s, %d, {%s})' % (layer, lua_string(key), counts, lua_shape(obj["shape"]),
-                                                                   obj["z"], refused))
+                w('    Collide(o, %s, %s, {%s}, %s, %d, {%s}%s)' % (layer, lua_string(key), counts, lua_shape(obj["shape"]),
+                                                                     obj["z"], refused, ", true" if obj["hud"] else ""))
             if obj["body"] is not None:
                 w('    o:AddPhysicalProperties(MassProperties(%s, 0, P(0, 0)), 0)' % fmt(obj["body"]))
             if obj["gravity"] is not None:

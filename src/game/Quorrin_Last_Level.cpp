@@ -13,6 +13,7 @@ void Last_Level::OnStart() {
         music->PlayValue(true);
     }
     AddLevelSound(*this, {"footstep1", "\\Resources\\Sounds\\footstep.ogg", 0, 10.0f, false, 0.0f, 0.0f, 0.0f, 0.2f});
+    Tavrin::Level::OnStart();
 }
 
 }  // namespace Quorrin

@@ -1,5 +1,5 @@
 #pragma once
-// The closing level.
+// The closing level: runs its level script and makes its music and footsteps.
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -10,7 +10,12 @@ public:
     Last_Level() = default;
     explicit Last_Level(lua_State* L) : GameLevel(L) {}
 
+    // The level's own script, which the factory names and runs, as the framework's levels do.
+    LuaScript* GetScriptEngine() override { return Tavrin::Level::GetScriptEngine(); }
+    // The level's sounds first, so that the script's OnStart finds them; then the script's.
     void OnStart() override;
+    void Update(float dt) override { Tavrin::Level::Update(dt); }
+    void OnEnd() override { Tavrin::Level::OnEnd(); }
 };
 
 }  // namespace Quorrin

@@ -32,6 +32,7 @@ void Level_Class::OnStart() {
         if (std::strcmp(sound.name, "bgm1") != 0) continue;
         if (Tavrin::Sound* music = Tavrin::FindObject<Tavrin::Sound>("bgm1")) music->PlayValue(false);
     }
+    Tavrin::Level::OnStart();
 }
 
 }  // namespace Quorrin

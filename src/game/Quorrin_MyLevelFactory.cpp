@@ -49,7 +49,7 @@ lua_State* MyLevelFactory::Thread() const {
     return thread;
 }
 
-bool MyLevelFactory::Call(const char* name, int arguments) {
+bool MyLevelFactory::Call(const char* name, int arguments, int results) {
     lua_State* L = Thread();
     if (!L) return false;
     const int base = lua_gettop(L) - arguments;
@@ -60,7 +60,7 @@ bool MyLevelFactory::Call(const char* name, int arguments) {
         return false;
     }
     lua_insert(L, base + 1);
-    if (lua_pcall(L, arguments, 1, 0) != 0) {
+    if (lua_pcall(L, arguments, results, 0) != 0) {
         ReportFailure(name, lua_tostring(L, -1));
         lua_settop(L, base);
         return false;
@@ -90,11 +90,24 @@ Core::RefPtr<Tavrin::Level> MyLevelFactory::CreateLevel(std::uint32_t index) {
     lua_State* L = Thread();
     if (!L) return Core::RefPtr<Tavrin::Level>();
     lua_pushnumber(L, static_cast<lua_Number>(index));
-    if (!Call("CreateLevel", 1)) return Core::RefPtr<Tavrin::Level>();
+    if (!Call("CreateLevel", 1, 2)) return Core::RefPtr<Tavrin::Level>();
     // Only a level the script made is taken; any other value is no level.
-    Core::RefPtr<Tavrin::Level> level(LuaToDerived<Tavrin::Level>(L, -1));
-    if (!level && !lua_isnil(L, -1)) ReportFailure("CreateLevel", "did not answer a level");
-    lua_pop(L, 1);
+    Core::RefPtr<Tavrin::Level> level(LuaToDerived<Tavrin::Level>(L, -2));
+    if (!level && !lua_isnil(L, -2)) ReportFailure("CreateLevel", "did not answer a level");
+    // The second answer names the level's own script; the game's level classes cannot name it
+    // themselves, since their script tables leave out SetScript and RunScript.
+    const int scriptType = lua_type(L, -1);
+    const std::string script = scriptType == LUA_TSTRING ? lua_tostring(L, -1) : std::string();
+    lua_pop(L, 2);
+    if (!level) return level;
+    if (scriptType != LUA_TNIL && scriptType != LUA_TSTRING) {
+        ReportFailure("CreateLevel", "did not answer a script name");
+        return Core::RefPtr<Tavrin::Level>();
+    }
+    if (!script.empty()) {
+        level->SetScriptNameValue(Core::String(script.c_str()));
+        level->RunScriptValue();
+    }
     return level;
 }
 

@@ -34,6 +34,8 @@ public:
     std::size_t GetSize() const override { return sizeof(MyLevelFactory); }
 
     std::uint32_t GetLevelsCount() override;
+    // The level the script's CreateLevel answers. A second answer, a string, names the level's
+    // script under Resources\Scripts, which is then run (its Constructor builds the level).
     Core::RefPtr<Tavrin::Level> CreateLevel(std::uint32_t index) override;
     // A fresh script runs the file, then its Reset.
     void Reset() override;
@@ -50,8 +52,9 @@ public:
 
 private:
     // Calls the global `name` with the `arguments` values on top of the thread's stack and leaves
-    // its one result there; false (with the stack as it was before the arguments) on any failure.
-    bool Call(const char* name, int arguments);
+    // its `results` results there; false (with the stack as it was before the arguments) on any
+    // failure.
+    bool Call(const char* name, int arguments, int results = 1);
     lua_State* Thread() const;
 
     Core::String path_;

@@ -219,8 +219,9 @@ int Viewport::GetClearColor(lua_State* L) { return LuaPushColor(L, GetClearColor
 
 int Viewport::SetCamera(lua_State* L) {
     if (lua_gettop(L) < 1 || !lua_isuserdata(L, 1)) return 0;
-    // Only a camera has the node a viewport draws through; any other object is ignored.
-    if (Camera* camera = LuaBinding<Camera>::To(L, 1)) SetCameraValue(camera);
+    // Only a camera has the node a viewport draws through; any other object is ignored. A camera
+    // of a class derived from Camera (a game's following camera) is a camera too.
+    if (Camera* camera = LuaToDerived<Camera>(L, 1)) SetCameraValue(camera);
     return 0;
 }
 

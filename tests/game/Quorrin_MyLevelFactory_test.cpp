@@ -125,6 +125,21 @@ TEST_F(LevelFactoryScripts, ALevelTheScriptMadeIsTheLevel) {
     EXPECT_EQ(level->GetNameValue(), "made3");
 }
 
+// A second answer names the level's script: nil or nothing is no script, anything but a string
+// is a failure (no level) and the stack is left clean either way.
+TEST_F(LevelFactoryScripts, ASecondAnswerOtherThanAScriptNameIsNoLevel) {
+    LuaBinding<Tavrin::Level>::Register(GetMainLuaState());
+    Core::RefPtr<MyLevelFactory> factory = Factory(R"(
+        function CreateLevel(index)
+            if index == 0 then return Level(), nil end
+            if index == 1 then return Level(), 7 end
+            return Level(), {}
+        end)");
+    EXPECT_TRUE(factory->CreateLevel(0));
+    for (std::uint32_t index : {1u, 2u}) EXPECT_FALSE(factory->CreateLevel(index)) << index;
+    EXPECT_EQ(lua_gettop(factory->GetScript()->GetThread()), 0);
+}
+
 TEST_F(LevelFactoryScripts, ResetRunsTheFileAfreshThenItsReset) {
     Core::RefPtr<MyLevelFactory> factory = Factory(R"(
         calls = 0

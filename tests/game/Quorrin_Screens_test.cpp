@@ -22,6 +22,7 @@
 #include "input/Input_Keyboard.h"
 #include "pal/PAL_Window.h"
 #include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_Viewport.h"
@@ -239,12 +240,13 @@ TEST_F(Screens, ThePauseMenuOpensOnEscapeAndARestartRequestEndsWithIt) {
     for (const char* name : {"bgmenu", "option_menu", "back", "confirmation", "yes", "no"}) {
         EXPECT_FALSE(Shown(name)) << name;
     }
-    MoveTo(0, 130);
+    // The first level's menu: its buttons in a column left of the middle, "resume" on top.
+    MoveTo(-280, 100);
     EXPECT_EQ(Frame("resume"), 1);
     runner_->Screenshot("pause_menu");
 
     // The restart ends the pause in its own frame and is remembered until the menu closes.
-    ClickAt(0, 55);
+    ClickAt(-280, 40);
     EXPECT_TRUE(menu->restartChosen);
     EXPECT_FALSE(Game().paused);
     Step();
@@ -264,6 +266,62 @@ TEST_F(Screens, TheRestartRequestDoesNotOutliveItsLevel) {
     Step();
     EXPECT_EQ(LevelIndex(), 2u);
     EXPECT_FALSE(Game().restartFromCheckpoint);
+}
+
+// The playing levels run their level script as the framework's levels do, beside their own
+// sounds: the script's Constructor builds the level, and its OnStart, Update (with the frame's dt)
+// and OnEnd run when the level's do.
+TEST_F(Screens, ThePlayingLevelsRunTheirScriptBesideTheirOwnSounds) {
+    struct Case {
+        std::uint32_t index;   // where the factory lists it
+        const char* className;
+        const char* script;
+        const char* sound;   // one the class makes in layer 1
+    };
+    const Case cases[] = {{3, "Level_Class", "Level1.lua", "bgm1"}, {11, "Last_Level", "LastLevel.lua", "sound1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        // The factory's level: of the class, built by its script, with its sounds.
+        Game().GoToLevelIndexValue(c.index);
+        Step(2);
+        ASSERT_EQ(LevelIndex(), c.index);
+        EXPECT_STREQ(Game().GetCurrentLevelValue()->GetClassName(), c.className);
+        EXPECT_EQ(Game().GetCurrentLevelValue()->GetScriptNameValue(), c.script);
+        EXPECT_NE(Find<Tavrin::GameObject>("player"), nullptr);
+        EXPECT_NE(Find<Tavrin::GameObject>(c.sound), nullptr);
+        // Its viewport draws through the game's camera class.
+        Tavrin::Viewport* viewport = Game().GetCurrentLevelValue()->GetViewportValue(0);
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_NE(dynamic_cast<Tavrin::Camera*>(viewport->GetCameraValue()), nullptr);
+        runner_->Screenshot(std::string("level_") + c.className);
+
+        // The calls, on a level of the class made here.
+        Core::RefPtr<Tavrin::Level> level(dynamic_cast<Tavrin::Level*>(Core::CreateObjectByName(c.className)));
+        ASSERT_TRUE(level);
+        level->SetScriptNameValue(c.script);
+        level->RunScriptValue();
+        ASSERT_NE(level->GetScriptEngine(), nullptr);
+        std::vector<Tavrin::GameObject*> found;
+        level->GetObjectsByNameValue("player", found);
+        EXPECT_EQ(found.size(), 1u);
+
+        ASSERT_EQ(Lua("(function() levelEvents = {} return #levelEvents end)()"), "0");
+        lua_State* thread = level->GetScriptEngine()->GetThread();
+        ASSERT_EQ(luaL_dostring(thread, "function OnStart() table.insert(levelEvents, 'start') end\n"
+                                        "function Update(dt) table.insert(levelEvents, dt) end\n"
+                                        "function OnEnd() table.insert(levelEvents, 'end') end"),
+                  0);
+        level->OnStart();
+        level->Update(0.25f);
+        level->OnEnd();
+        EXPECT_EQ(Lua("table.concat(levelEvents, ' ')"), "start 0.25 end");
+        found.clear();
+        Tavrin::Layer* sounds = level->GetLayerValue(1);
+        ASSERT_NE(sounds, nullptr);
+        sounds->GetObjectsByNameValue(c.sound, found);
+        EXPECT_EQ(found.size(), 1u);
+        level->Clear();
+    }
 }
 
 // The wipe in a level of its own: it shrinks away in 40 updates, and grows back once shown and
