@@ -6,8 +6,8 @@
 // characters, climb, ...), the same script in every level. Each frame's CPU time on the main
 // thread (the engine's frame: input, scripts and classes, physics, collision, the scene graph and
 // the draw calls it issues) is taken on its own; the counters give the median and the worst frame
-// in microseconds, the frame's wall time beside them, the level's object count and the time of
-// the switch into the level. The software rasteriser's own threads are not counted: what a GPU
+// in microseconds, the 99th percentile, the frame of the script the worst one fell on, the
+// frames' wall time, the level's object count and the time of the switch into the level. The software rasteriser's own threads are not counted: what a GPU
 // would do is not the engine's.
 //
 // BM_StartupToFirstFrame: from nothing to the first presented frame of the logo: the core, the
@@ -113,12 +113,20 @@ double Worst(const std::vector<double>& values) {
     return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
 void BM_LevelFrames(benchmark::State& state) {
     const auto index = static_cast<std::uint32_t>(state.range(0));
     std::unique_ptr<GameRunner> runner = MakeGame();
     runner->RunFrame();
     std::vector<double> cpu, wall, loads;
     std::size_t objects = 0;
+    int worstFrame = -1;
+    double worst = -1.0;
     for (auto _ : state) {
         // Into the level afresh (the switch's frame is the load, counted apart).
         runner->GetGame().GoToLevelIndexValue(index);
@@ -142,13 +150,19 @@ void BM_LevelFrames(benchmark::State& state) {
             wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart).count());
             cpu.push_back(spent);
             total += spent;
+            if (spent > worst) {
+                worst = spent;
+                worstFrame = f;
+            }
         }
         state.SetIterationTime(total / 1e6);
     }
     state.counters["frames"] = static_cast<double>(cpu.size());
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["cpu_median_us"] = Median(cpu);
+    state.counters["cpu_p99_us"] = Percentile(cpu, 0.99);
     state.counters["cpu_worst_us"] = Worst(cpu);
+    state.counters["worst_at_frame"] = worstFrame;
     state.counters["wall_median_us"] = Median(wall);
     state.counters["wall_worst_us"] = Worst(wall);
     state.counters["load_median_ms"] = Median(loads);
