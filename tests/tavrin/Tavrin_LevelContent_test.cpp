@@ -16,6 +16,7 @@
 #include <lua.hpp>
 
 #include "collision/Collision_TileMap.h"
+#include "game/QuorrinLevelNeeds.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_TileMap.h"
 
@@ -42,15 +43,8 @@ std::string SourcePath(std::string resourcePath) {
     return SourceDir() + "/" + resourcePath;
 }
 
-struct Level {
-    const char* script;   // under Resources/Scripts and the folder under Resources/Levels
-    const char* player;   // the class of its "player"
-};
-
-const Level kLevels[] = {
-    {"Level1", "PlayerClass"}, {"Level2", "Player2Class"}, {"Level3", "Player3Class"},
-    {"Level4", "Player4Class"}, {"LastLevel", "Player5Class"},
-};
+using Level = Quorrin::LevelNeeds::PlayableLevel;
+using Quorrin::LevelNeeds::PlayableLevels;
 
 // --- the files, through the engine's readers ---
 
@@ -69,7 +63,7 @@ std::vector<std::string> FilesOf(const std::string& folder, const std::string& e
 
 TEST(LevelContent, StaticCollisionFilesReadBackWithFloorsAndKnownIds) {
     const std::set<std::int32_t> known = {0, 1, 2, 4, 11};
-    for (const Level& level : kLevels) {
+    for (const Level& level : PlayableLevels()) {
         SCOPED_TRACE(level.script);
         std::string text;
         ASSERT_TRUE(ReadFile(SourceDir() + "/Resources/Levels/" + level.script + "/static.txt", text));
@@ -98,7 +92,7 @@ TEST(LevelContent, StaticCollisionFilesReadBackWithFloorsAndKnownIds) {
 // classes test: 2 ladder, 3 vine, 4 danger.
 TEST(LevelContent, TileMapsReadBackAndAgreeCellForCell) {
     int maps = 0;
-    for (const Level& level : kLevels) {
+    for (const Level& level : PlayableLevels()) {
         for (const std::string& drawnPath : FilesOf(SourceDir() + "/Resources/Levels/" + level.script, ".tmap")) {
             SCOPED_TRACE(drawnPath);
             ++maps;
@@ -369,90 +363,10 @@ protected:
     lua_State* L = nullptr;
 };
 
-// A required object: its name, the classes it may be (empty: any class with animations, a
-// sprite), and what it must carry.
-struct Need {
-    std::string name;
-    std::vector<std::string> classes;
-    int animations = 0;     // at least this many
-    bool collision = false;
-    bool body = false;
-    int group = -1;         // its collision group, when one is required
-};
-
-std::vector<Need> PauseMenu() {
-    std::vector<Need> needs = {{"menu", {"PauseClass"}, 1, true}, {"cursor", {"CursorClass"}, 1, true}};
-    for (const char* name : {"resume", "rs_checkpoint", "tutorial", "option", "main", "bgmenu", "back", "option_menu",
-                             "isfull", "ismute", "confirmation", "yes", "no"})
-        needs.push_back({name, {}, 1, true});
-    return needs;
-}
-
-std::vector<Need> NeedsOf(const std::string& player) {
-    std::vector<Need> needs = PauseMenu();
-    auto add = [&](std::vector<Need> more) { needs.insert(needs.end(), more.begin(), more.end()); };
-    if (player == "PlayerClass") {
-        add({{"player", {"PlayerClass"}, 14, true, true}, {"timer", {"timerClass"}}, {"hitbox", {"hitClass"}, 1, true},
-             {"ladder", {"LadderClass"}}, {"ladder1", {"LadderClass"}}, {"vine", {"Rope1Class"}},
-             {"wall", {}, 1, true, false, 3}, {"wall2", {}, 1, true, false, 6}, {"boulder", {}, 1, true, true},
-             {"boulder1", {}, 1, true, true}, {"sboulder", {}, 1, true, true}, {"placeholder", {}, 1, true, false, 5},
-             {"boulder2", {"boulderClass"}, 1, true, true}, {"enemy", {"enemy1Class"}, 2, true, true},
-             {"switch2", {"SwitchClass"}, 2, true}, {"switch1", {"Switch1Class"}, 2, true}, {"first", {}},
-             {"second", {}}, {"transition", {"TransitionClass"}}, {"masterArrow", {"ArrowClass"}, 1, true, true},
-             {"masterHazard", {"HazardClass"}, 1, true, true}, {"master2Hazard", {"HazardVisClass"}, 1, true, true},
-             {"checkpoint", {"CheckClass"}, 2, true}, {"door", {"DoorClass"}, 2, true}});
-    } else if (player == "Player2Class") {
-        add({{"player", {"Player2Class"}, 12, true, true}, {"lover", {"LoverClass"}, 2, true},
-             {"timer", {"timerClass"}}, {"hitbox", {"hit2Class"}, 1, true}, {"ladder", {"LadderClass"}},
-             {"ladder1", {"LadderClass"}}, {"wall", {}, 1, true, false, 10}, {"wall1", {}, 1, true, false, 11},
-             {"boulder", {"boulder2Class"}, 1, true, true}, {"boulder1", {"boulder2Class"}, 1, true, true},
-             {"switch1", {"Switch2Class"}, 2, true}, {"switch2", {"Switch2Class"}, 2, true},
-             {"switch3", {"Switch21Class"}, 2, true}, {"crumb", {}, 1}, {"ground", {}, 1, true, false, 13},
-             {"enemy", {}, 1, true, true}, {"first", {}}, {"second", {}}, {"transition", {"TransitionClass"}},
-             {"masterHazard", {"Hazard2Class"}, 1, true, true}, {"master2Hazard", {"Hazard2VisClass"}, 1, true, true},
-             {"door", {"Door2Class"}, 2, true}});
-    } else if (player == "Player3Class") {
-        add({{"player", {"Player3Class"}, 14, true, true}, {"timer", {"timerClass"}}, {"hitbox", {"hit3Class"}, 1, true},
-             {"ladder", {"LadderClass"}}, {"ladder1", {"LadderClass"}}, {"ladder2", {"LadderClass"}},
-             {"vine", {"Rope3Class"}}, {"wall", {}, 1, true, false, 11}, {"wall1", {}, 1, true, false, 11},
-             {"teleporterin", {}}, {"boulder", {"boulder3Class"}, 1, true, true},
-             {"boulder1", {"boulder3Class"}, 1, true, true}, {"boulder2", {"boulder3Class"}, 1, true, true},
-             {"boulder3", {"boulder3Class"}, 1, true, true}, {"switch", {"Switch3Class"}, 2, true}, {"first", {}},
-             {"second", {}}, {"masterArrow", {"Arrow2Class", "Arrow3Class"}, 1, true, true},
-             {"masterBullet", {"diagonalBulletClass"}, 1, true, true},
-             {"master2Hazard", {"Hazard2VisClass"}, 1, true, true}});
-    } else if (player == "Player4Class") {
-        add({{"player", {"Player4Class"}, 14, true, true}, {"camera0", {"Camera4Class"}},
-             {"friend", {"Friend_Class"}, 2}, {"timer", {"timerClass"}}, {"ladder", {"LadderClass"}},
-             {"ladder1", {"LadderClass"}}, {"ladder2", {"LadderClass"}}, {"vine", {"Rope3Class"}},
-             {"checkpoint", {"Check4Class"}, 2, true}, {"checkpoint1", {"Check4Class"}, 2, true},
-             {"masterHazard", {"Hazard4VisClass"}, 1, true, true}, {"transition", {"TransitionClass"}},
-             {"door", {"DoorClass"}, 2, true}});
-    } else if (player == "Player5Class") {
-        add({{"player", {"Player5Class"}, 14, true, true}, {"ladder", {"LadderClass"}}, {"ladder1", {"LadderClass"}},
-             {"ladder2", {"LadderClass"}}, {"vine", {"Rope3Class"}}});
-    }
-    return needs;
-}
-
-// Classes found by class, one member per player class.
-std::vector<std::vector<std::string>> FamiliesOf(const std::string& player) {
-    if (player == "PlayerClass")
-        return {{"CameraClass"}, {"HUDclass"}, {"ShooterClass"}, {"HazardShooterClass"}, {"HazardVisShooterClass"},
-                {"SpikeClass"}, {"HiddenClass"}, {"bgClass"}};
-    if (player == "Player2Class")
-        return {{"Camera2Class"}, {"HUD2class"}, {"Check2Class"}, {"Hidden2Class"}, {"bg2Class"},
-                {"Hazard2ShooterClass"}, {"Hazard2VisShooterClass"}};
-    if (player == "Player3Class")
-        return {{"Camera3Class"}, {"HUD3class"}, {"Check3Class"}, {"bg3Class"}, {"diagonalShooterClass"},
-                {"Hazard3VisShooterClass"}, {"Shooter2Class", "Shooter3Class"}};
-    if (player == "Player4Class") return {{"Camera4Class"}, {"bg4Class"}, {"boulder4Class"}, {"Hazard4VisShooterClass"}};
-    return {{"Camera5Class"}};
-}
-
 // What is wrong with a level's objects, one line per fault naming the level and the object.
 std::vector<std::string> ContentFaults(const std::string& level, const std::string& player,
                                        const std::vector<Placed>& objects) {
+    using namespace Quorrin::LevelNeeds;
     std::vector<std::string> faults;
     for (const Need& need : NeedsOf(player)) {
         const Placed* found = nullptr;
@@ -473,6 +387,10 @@ std::vector<std::string> ContentFaults(const std::string& level, const std::stri
         if (static_cast<int>(found->anims.size()) < need.animations)
             faults.push_back(where + " has " + std::to_string(found->anims.size()) + " animations, needs " +
                              std::to_string(need.animations));
+        if (need.firstFrames > 0 && (found->frames.empty() || found->frames[0] < need.firstFrames))
+            faults.push_back(where + "'s first animation has fewer than " + std::to_string(need.firstFrames) +
+                             " frames");
+        if (need.once && found->loop) faults.push_back(where + " loops its animation");
         if (need.collision && !found->collision) faults.push_back(where + " has no collision object");
         if (need.body && !found->body) faults.push_back(where + " has no rigid body");
         if (need.group >= 0 && found->group != need.group)
@@ -484,6 +402,19 @@ std::vector<std::string> ContentFaults(const std::string& level, const std::stri
         for (const Placed& p : objects)
             for (const std::string& c : family) any = any || p.cls == c;
         if (!any) faults.push_back(level + ": no object of class " + family.front());
+    }
+    for (const ClassNeed& need : ClassNeeds()) {
+        for (const Placed& p : objects) {
+            bool member = false;
+            for (const std::string& c : need.classes) member = member || p.cls == c;
+            if (!member) continue;
+            const std::string where = level + ": \"" + p.name + "\" (" + p.cls + ")";
+            if (static_cast<int>(p.anims.size()) < need.animations)
+                faults.push_back(where + " has " + std::to_string(p.anims.size()) + " animations, needs " +
+                                 std::to_string(need.animations));
+            if (need.collision && !p.collision) faults.push_back(where + " has no collision object");
+            if (need.body && !p.body) faults.push_back(where + " has no rigid body");
+        }
     }
     // The player's sounds go to layer 1, and the level's camera is seen through viewport 0.
     bool layerOne = false;
@@ -536,7 +467,7 @@ TEST_P(LevelScript, RunsAgainstTheRegisteredClassesAndHoldsWhatItsClassesLookUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelScript, ::testing::ValuesIn(kLevels),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScript, ::testing::ValuesIn(PlayableLevels()),
                          [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.script); });
 
 // The check names the level and the object it lacks.

@@ -1,0 +1,191 @@
+// The game's own cost: the real game (MyGame over the shipped level factory and content, every
+// class registered as the program registers them) through the headless runner.
+//
+// BM_LevelFrames/<index>: each playable level is reached by the game's own level switch and then
+// played for kFrames frames of a fixed input script (walk right, jump, walk back, swap the
+// characters, climb, ...), the same script in every level. Each frame's CPU time on the main
+// thread (the engine's frame: input, scripts and classes, physics, collision, the scene graph and
+// the draw calls it issues) is taken on its own; the counters give the median and the worst frame
+// in microseconds, the 99th percentile, the frame of the script the worst one fell on, the
+// frames' wall time, the level's object count and the time of the switch into the level. The software rasteriser's own threads are not counted: what a GPU
+// would do is not the engine's.
+//
+// BM_StartupToFirstFrame: from nothing to the first presented frame of the logo: the core, the
+// script host with every class, the window and the GL context, the game, the level factory and
+// the logo level. The game is taken down again untimed.
+//
+// Run from the build folder's bench/ (the shipped Resources are linked beside the executable):
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null bench/bench_quorrin_levels
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Tavrin_GameRunner.h"
+#include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_MyGame.h"
+#include "game/Quorrin_MyLevelFactory.h"
+#include "game/Quorrin_Scripting.h"
+#include "input/Input_Keyboard.h"
+#include "pal/PAL_MessageBox.h"
+#include "tavrin/Tavrin_Level.h"
+
+namespace {
+
+using Tavrin::testing::GameRunner;
+using namespace Quorrin;
+
+constexpr int kFrames = 300;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+// Engine key numbers, as the player classes read them.
+constexpr int kLeft = 32, kUp = 33, kRight = 34, kSpace = 27, kSwap = 55;
+
+double ThreadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+std::unique_ptr<GameRunner> MakeGame() {
+    // A script error shows a box: answered, never shown.
+    PAL::SetMessageBoxHook([](const PAL::MessageBoxRequest&) { return 0; });
+    return std::make_unique<GameRunner>([](const Engine::ApplicationSettings&) {
+        InitializeScripting();
+        Engine::ApplicationSettings settings = GetDisplaySettings();
+        settings.fullScreen = false;
+        Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
+        return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
+    }, kFrameMs);
+}
+
+// The keys held in frame `frame` of the script: a few seconds of everything a player does.
+std::vector<int> KeysAt(int frame) {
+    std::vector<int> keys;
+    const int t = frame % 300;
+    if (t < 90 || (t >= 200 && t < 260)) keys.push_back(kRight);
+    if (t >= 120 && t < 170) keys.push_back(kLeft);
+    if (t % 45 == 30) keys.push_back(kSpace);
+    if (t >= 170 && t < 200) keys.push_back(kUp);
+    if (t == 100 || t == 190) keys.push_back(kSwap);
+    return keys;
+}
+
+std::vector<Tavrin::ReplayFrame> InputScript() {
+    std::vector<Tavrin::ReplayFrame> frames;
+    std::set<int> before;
+    for (int f = 0; f < kFrames; ++f) {
+        Tavrin::ReplayFrame frame;
+        std::set<int> now;
+        for (int key : KeysAt(f)) {
+            const int virtualKey = Input::EngineKeyToVirtualKey(key);
+            if (virtualKey < 0) continue;
+            Input::KeyRecord record;
+            record.pressed = record.held = true;
+            record.triggered = record.down = before.count(key) == 0;
+            frame.keys.push_back(static_cast<std::uint8_t>(virtualKey));
+            frame.keyRecords.push_back(record);
+            now.insert(key);
+        }
+        before = now;
+        frame.keyboardChanged = !frame.keys.empty();
+        frame.mouseChanged = true;
+        frame.mouse.cursorX = 640;
+        frame.mouse.cursorY = 384;
+        frame.dt = static_cast<float>(kFrameMs / 1000.0);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double Worst(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+void BM_LevelFrames(benchmark::State& state) {
+    const auto index = static_cast<std::uint32_t>(state.range(0));
+    std::unique_ptr<GameRunner> runner = MakeGame();
+    runner->RunFrame();
+    std::vector<double> cpu, wall, loads;
+    std::size_t objects = 0;
+    int worstFrame = -1;
+    double worst = -1.0;
+    for (auto _ : state) {
+        // Into the level afresh (the switch's frame is the load, counted apart).
+        runner->GetGame().GoToLevelIndexValue(index);
+        const auto loadStart = std::chrono::steady_clock::now();
+        runner->RunFrame();
+        loads.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count());
+        if (runner->GetGame().GetCurrentLevelIndexValue() != index) {
+            state.SkipWithError("the level was not reached");
+            break;
+        }
+        std::vector<Tavrin::GameObject*> all;
+        runner->GetLevel()->GetAllObjectsValue(all);
+        objects = all.size();
+        runner->PlayInput(InputScript());
+        double total = 0.0;
+        for (int f = 0; f < kFrames; ++f) {
+            const double cpuStart = ThreadCpuMicroseconds();
+            const auto wallStart = std::chrono::steady_clock::now();
+            runner->RunFrame();
+            const double spent = ThreadCpuMicroseconds() - cpuStart;
+            wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart).count());
+            cpu.push_back(spent);
+            total += spent;
+            if (spent > worst) {
+                worst = spent;
+                worstFrame = f;
+            }
+        }
+        state.SetIterationTime(total / 1e6);
+    }
+    state.counters["frames"] = static_cast<double>(cpu.size());
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["cpu_median_us"] = Median(cpu);
+    state.counters["cpu_p99_us"] = Percentile(cpu, 0.99);
+    state.counters["cpu_worst_us"] = Worst(cpu);
+    state.counters["worst_at_frame"] = worstFrame;
+    state.counters["wall_median_us"] = Median(wall);
+    state.counters["wall_worst_us"] = Worst(wall);
+    state.counters["load_median_ms"] = Median(loads);
+    runner.reset();
+    PAL::SetMessageBoxHook(nullptr);
+}
+BENCHMARK(BM_LevelFrames)->Arg(3)->Arg(5)->Arg(7)->Arg(9)->Arg(11)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<GameRunner> runner = MakeGame();
+        runner->RunFrame();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+        runner.reset();
+    }
+    PAL::SetMessageBoxHook(nullptr);
+    state.counters["median_ms"] = Median(times);
+    state.counters["worst_ms"] = Worst(times);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
