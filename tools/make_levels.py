@@ -94,11 +94,14 @@ TILES = {
 
 # Collision shapes of sprites, relative to the sprite's centre: segments (x1, y1, x2, y2, id),
 # circles (x, y, r, id), hot spots (x, y) and the bounding rectangle (top, left, right, bottom).
+# A segment collides only on its front, the left of its direction (y up), and only while it moves
+# front first: a box's sides run clockwise so that every front faces out. Wound the other way, a
+# man's right side would face into him and never meet a wall or a boulder he walks into.
 def box(w, h, ids=(2, 2, 2, 2), cy=0.0, hotspot=None):
     b, r, t, l = ids
     x0, x1, y0, y1 = -w / 2.0, w / 2.0, cy - h / 2.0, cy + h / 2.0
     return {
-        "segments": [(x0, y0, x1, y0, b), (x1, y0, x1, y1, r), (x1, y1, x0, y1, t), (x0, y1, x0, y0, l)],
+        "segments": [(x1, y0, x0, y0, b), (x1, y1, x1, y0, r), (x0, y1, x1, y1, t), (x0, y0, x0, y1, l)],
         "circles": [],
         "hotspots": [hotspot] if hotspot else [],
         "rect": (y1, x0, x1, y0),

@@ -1,0 +1,138 @@
+// The first level played headless with its real collision and physics: the man walking into the
+// shelf's wall and into the boulder on the shelf. Both hold him only where the side he walks with
+// faces them; a sprite box wound the other way lets him through (a contact with the wall's foot
+// only, or with the boulder's top edge, pointing up).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "Tavrin_GameRunner.h"
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_Results.h"
+#include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_MyGame.h"
+#include "game/Quorrin_MyLevelFactory.h"
+#include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_Scripting.h"
+#include "input/Internal_Keyboard.h"
+#include "tavrin/Tavrin_CollisionInfo.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
+
+namespace Quorrin {
+namespace {
+
+using Tavrin::testing::GameRunner;
+
+constexpr std::uint32_t kLevel1 = 3;
+constexpr float kManHalfWidth = 20.0f;
+constexpr float kBoulderHalfWidth = 42.0f;
+constexpr float kManCentreAboveFeet = 61.0f;
+// How far a contact may let one side into the other before the physics pushes it back.
+constexpr float kSlack = 4.0f;
+constexpr int kWalkFrames = 90;
+
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) {
+    InitializeScripting();
+    Engine::ApplicationSettings settings = GetDisplaySettings();
+    settings.fullScreen = false;
+    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
+    return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
+}
+
+class Level1Blocking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runner_.RunFrames(2);
+        runner_.GetGame().GoToLevelIndexValue(kLevel1);
+        runner_.RunFrames(40);
+        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel1);
+        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        player_ = Tavrin::FindObject<Tavrin::GameObject>("player");
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
+
+    // Puts the man at `x` with his feet on `floorY`, at rest, without a sweep from where he was.
+    void PlaceMan(float x, float floorY) {
+        const Math::Vector2D at(x, floorY + kManCentreAboveFeet);
+        player_->SetPositionValue(at);
+        player_->SetVelocityValue(Math::Vector2D(0, 0));
+        Collision2D::CollisionEngine* collision = runner_.GetGame().GetCollisionEngineValue();
+        ASSERT_NE(collision, nullptr);
+        collision->SetObjectPosition(player_->GetCollisionIdValue(), at);
+        Collision2D::DynamicObject* dynamic = collision->GetDynamicObjectById(player_->GetCollisionIdValue());
+        ASSERT_NE(dynamic, nullptr);
+        dynamic->ClearMotion();
+        runner_.RunFrames(20);
+    }
+
+    // The horizontal contacts of this frame that hold the man back from the right: a normal
+    // pointing left, from a sprite or from the static collision.
+    int ContactsHoldingBack() const {
+        const Tavrin::CollisionInfo info = player_->GetCollisionInfo();
+        int count = 0;
+        const auto holds = [](const Collision2D::LNS_C& entry) {
+            for (std::int32_t k = 0; k < entry.numberOfIntersectedPoints; ++k)
+                if (entry.normal[k].x < -0.99f) return true;
+            return false;
+        };
+        for (std::int32_t i = 0; i < info.GetSpriteContactCount(true); ++i) {
+            const Collision2D::DGEO_C* sprite = info.GetGeometryContact(i);
+            for (std::int32_t s = 0; s < sprite->currentLineSegmentsNumber; ++s) count += holds(sprite->lineSegments[s]);
+        }
+        for (std::int32_t i = 0; i < info.GetLineSegmentContactCount(); ++i) count += holds(*info.GetLineSegmentContact(i));
+        return count;
+    }
+
+    GameRunner runner_{MakeGame};
+    Input::ScriptedKeyStateSource keys_;
+    Tavrin::GameObject* player_ = nullptr;
+};
+
+// The shelf's wall at 1300 rises 97 above the floor at -400; walking into it stops him there for
+// good, with a contact facing him.
+TEST_F(Level1Blocking, TheShelfWallStopsTheManWalkingIntoIt) {
+    constexpr float kWallX = 1300.0f;
+    PlaceMan(1240.0f, -400.0f);
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    int holding = 0;
+    for (int frame = 0; frame < kWalkFrames; ++frame) {
+        runner_.RunFrame();
+        holding += ContactsHoldingBack();
+        ASSERT_LE(player_->GetPositionValue().x + kManHalfWidth, kWallX + kSlack) << "frame " << frame;
+    }
+    EXPECT_GT(holding, 0);
+    EXPECT_NEAR(player_->GetPositionValue().x + kManHalfWidth, kWallX, kSlack);
+    EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, -400.0f, 2.0f);
+}
+
+// The first man walking into the boulder on the shelf stays on its left and pushes it right; the
+// boulder's side (its segment 3) is what he touches.
+TEST_F(Level1Blocking, TheManPushesTheShelfBoulderAndDoesNotPassThroughIt) {
+    Tavrin::GameObject* boulder = Tavrin::FindObject<Tavrin::GameObject>("boulder");
+    ASSERT_NE(boulder, nullptr);
+    const float boulderStart = boulder->GetPositionValue().x;
+    PlaceMan(boulderStart - kBoulderHalfWidth - kManHalfWidth - 60.0f, -303.0f);
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    int holding = 0;
+    bool sideTouched = false;
+    for (int frame = 0; frame < kWalkFrames; ++frame) {
+        runner_.RunFrame();
+        holding += ContactsHoldingBack();
+        sideTouched = sideTouched || boulder->GetCollisionInfo().IsMyLineSegmentCollided(3);
+        ASSERT_LE(player_->GetPositionValue().x + kManHalfWidth,
+                  boulder->GetPositionValue().x - kBoulderHalfWidth + kSlack)
+            << "frame " << frame;
+    }
+    EXPECT_GT(holding, 0);
+    EXPECT_TRUE(sideTouched);
+    EXPECT_GT(boulder->GetPositionValue().x, boulderStart + 40.0f);
+    // Still on the shelf, both of them.
+    EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, -303.0f, 2.0f);
+    EXPECT_NEAR(boulder->GetPositionValue().y, -261.0f, 2.0f);
+}
+
+}  // namespace
+}  // namespace Quorrin
