@@ -694,6 +694,10 @@ def lua_script(level, manifest):
     out = [LUA_HEAD % {"name": level.name, "source": source, "level_class": level.level_class,
                        "group_first": GROUPS[0], "group_last": GROUPS[-1], "tile": TILE, "bank": BANK.replace("\\", "\\\\")}]
     w = out.append
+    # The shooters draw their timing and speed from the game's one random sequence: starting it
+    # afresh with each level makes a level play the same however it was reached (a replay, a
+    # level started from the menu or after the one before).
+    w('    Random.SetSeed(%d)' % level.index)
     w('    self:SetName(%s)' % lua_string(level.name))
     w('    self:SetClearBackBuffer(true)')
     w('    self:SetClearColor({R = %s, G = %s, B = %s, A = 1})' % tuple(fmt(c) for c in level.clear))

@@ -96,6 +96,12 @@ private:
 //                          y up), held there for two frames
 //   click                  the left button, one frame down and one up
 //   until LEVEL N          frames with nothing held until the game is at LEVEL (at most N)
+//   right-to X [KEY...]    RIGHT (and the keys) held until the player's centre is at x >= X
+//   left-to X [KEY...]     LEFT (and the keys) held until x <= X
+//   up-to Y [KEY...]       UP (and the keys) held until y >= Y (a ladder, a vine)
+//   down-to Y [KEY...]     DOWN (and the keys) held until y <= Y
+//                          (each of these fails after 900 frames without getting there, or
+//                          when the level changes on the way)
 //   shot NAME              a screenshot
 //   where                  prints the player's place (for writing scripts)
 class Player {
@@ -149,12 +155,7 @@ private:
             int frames = 1;
             if (verb == "hold" && !(words >> frames)) return false;
             std::vector<int> keys;
-            std::string name;
-            while (words >> name) {
-                const auto key = KeyNames().find(name);
-                if (key == KeyNames().end()) return false;
-                keys.push_back(key->second);
-            }
+            if (!ReadKeys(words, keys)) return false;
             Frames(frames, keys);
             if (verb == "press") Frames(1, {});
         } else if (verb == "mouse") {
@@ -169,6 +170,23 @@ private:
             Frames(1, {});
             mouse_.SetButtonDown(0, false);
             Frames(1, {});
+        } else if (verb == "right-to" || verb == "left-to" || verb == "up-to" || verb == "down-to") {
+            float target = 0.0f;
+            if (!(words >> target)) return false;
+            std::vector<int> keys;
+            if (!ReadKeys(words, keys)) return false;
+            const bool alongX = verb == "right-to" || verb == "left-to";
+            const bool upwards = verb == "right-to" || verb == "up-to";
+            keys.push_back(verb == "right-to" ? kKeyRight : verb == "left-to" ? kKeyLeft : verb == "up-to" ? kKeyUp : kKeyDown);
+            const std::uint32_t level = Level();
+            auto there = [&] {
+                const Tavrin::GameObject* player = Tavrin::FindObject<Tavrin::GameObject>("player");
+                if (!player) return false;
+                const float at = alongX ? player->GetPositionValue().x : player->GetPositionValue().y;
+                return upwards ? at >= target : at <= target;
+            };
+            for (int i = 0; i < 900 && !there() && Level() == level; ++i) Frames(1, keys);
+            return there() && Level() == level;
         } else if (verb == "until") {
             std::uint32_t level = 0;
             int most = 0;
@@ -206,6 +224,16 @@ private:
             }
         } else {
             return false;
+        }
+        return true;
+    }
+
+    static bool ReadKeys(std::istringstream& words, std::vector<int>& keys) {
+        std::string name;
+        while (words >> name) {
+            const auto key = KeyNames().find(name);
+            if (key == KeyNames().end()) return false;
+            keys.push_back(key->second);
         }
         return true;
     }
