@@ -10,6 +10,13 @@
 // frames' wall time, the level's object count and the time of the switch into the level. The software rasteriser's own threads are not counted: what a GPU
 // would do is not the engine's.
 //
+// BM_Playthrough: the recorded playthrough (tests/game/playthrough/playthrough_replayData, the
+// game played from the logo to the credits) played back into a fresh game, frame by frame as it
+// was recorded. Each frame's CPU time is filed under the level it ran in; the counters give, per
+// playing level, the median and the worst frame in microseconds ("L3_median_us", "L3_worst_us",
+// ...) and the frame that switched into it, which loads the level ("L3_switch_ms"); the heaviest level's figures again ("heaviest_level", "heaviest_median_us",
+// "heaviest_worst_us": heaviest by median) and the frames played.
+//
 // BM_StartupToFirstFrame: from nothing to the first presented frame of the logo: the core, the
 // script host with every class, the window and the GL context, the game, the level factory and
 // the logo level. The game is taken down again untimed.
@@ -21,17 +28,23 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Tavrin_GameRunner.h"
+#include "core/Core_File.h"
 #include "game/Quorrin_Bootstrap.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_Scripting.h"
 #include "input/Input_Keyboard.h"
 #include "pal/PAL_MessageBox.h"
+#include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Level.h"
 
 namespace {
@@ -170,6 +183,66 @@ void BM_LevelFrames(benchmark::State& state) {
     PAL::SetMessageBoxHook(nullptr);
 }
 BENCHMARK(BM_LevelFrames)->Arg(3)->Arg(5)->Arg(7)->Arg(9)->Arg(11)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+bool ReadPlaythrough(std::vector<Tavrin::ReplayFrame>& frames) {
+    std::ifstream in(std::string(QUORRIN_SOURCE_DIR) + "/tests/game/playthrough/playthrough_replayData", std::ios::binary);
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty()) return false;
+    Core::MemoryFile file(data.data(), data.size());
+    return Tavrin::ReadReplayFrames(file, frames) && !frames.empty();
+}
+
+void BM_Playthrough(benchmark::State& state) {
+    std::vector<Tavrin::ReplayFrame> recording;
+    if (!ReadPlaythrough(recording)) {
+        state.SkipWithError("no playthrough recording");
+        return;
+    }
+    std::map<std::uint32_t, std::vector<double>> cpuByLevel, switchByLevel;
+    std::size_t played = 0;
+    for (auto _ : state) {
+        std::unique_ptr<GameRunner> runner = MakeGame();
+        const std::size_t count = recording.size();
+        runner->PlayInput(std::vector<Tavrin::ReplayFrame>(recording));
+        double total = 0.0;
+        for (std::size_t f = 0; f < count; ++f) {
+            const std::uint32_t before = runner->GetGame().GetCurrentLevelIndexValue();
+            const double cpuStart = ThreadCpuMicroseconds();
+            runner->RunFrame();
+            const double spent = ThreadCpuMicroseconds() - cpuStart;
+            total += spent;
+            const std::uint32_t level = runner->GetGame().GetCurrentLevelIndexValue();
+            // The frame that switches levels loads the new one: counted apart.
+            (level != before ? switchByLevel : cpuByLevel)[level].push_back(spent);
+        }
+        played += count;
+        state.SetIterationTime(total / 1e6);
+        runner.reset();
+    }
+    PAL::SetMessageBoxHook(nullptr);
+    // The playing levels only: the screens between them are not the engine's load.
+    std::uint32_t heaviest = 0;
+    double heaviestMedian = -1.0;
+    for (const auto& [level, cpu] : cpuByLevel) {
+        if (level != 3 && level != 5 && level != 7 && level != 9 && level != 11) continue;
+        const std::string name = "L" + std::to_string(level);
+        const double median = Median(cpu);
+        state.counters[name + "_median_us"] = median;
+        state.counters[name + "_worst_us"] = Worst(cpu);
+        state.counters[name + "_switch_ms"] = Worst(switchByLevel[level]) / 1e3;
+        if (median > heaviestMedian) {
+            heaviestMedian = median;
+            heaviest = level;
+        }
+    }
+    if (heaviestMedian >= 0.0) {
+        state.counters["heaviest_level"] = heaviest;
+        state.counters["heaviest_median_us"] = heaviestMedian;
+        state.counters["heaviest_worst_us"] = Worst(cpuByLevel[heaviest]);
+    }
+    state.counters["frames"] = static_cast<double>(played);
+}
+BENCHMARK(BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
     std::vector<double> times;
