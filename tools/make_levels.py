@@ -696,8 +696,9 @@ def lua_script(level, manifest):
     w = out.append
     # The shooters draw their timing and speed from the game's one random sequence: starting it
     # afresh with each level makes a level play the same however it was reached (a replay, a
-    # level started from the menu or after the one before).
-    w('    Random.SetSeed(%d)' % level.index)
+    # level started from the menu or after the one before). A viewer without the game's
+    # libraries has no Random.
+    w('    if Random then Random.SetSeed(%d) end' % level.index)
     w('    self:SetName(%s)' % lua_string(level.name))
     w('    self:SetClearBackBuffer(true)')
     w('    self:SetClearColor({R = %s, G = %s, B = %s, A = 1})' % tuple(fmt(c) for c in level.clear))

@@ -103,7 +103,7 @@ local layers = {}
 
 function Constructor()
 
-    Random.SetSeed(11)
+    if Random then Random.SetSeed(11) end
     self:SetName("LastLevel")
     self:SetClearBackBuffer(true)
     self:SetClearColor({R = 0.1, G = 0.08, B = 0.08, A = 1})

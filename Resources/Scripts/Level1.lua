@@ -103,7 +103,7 @@ local layers = {}
 
 function Constructor()
 
-    Random.SetSeed(3)
+    if Random then Random.SetSeed(3) end
     self:SetName("Level1")
     self:SetClearBackBuffer(true)
     self:SetClearColor({R = 0.07, G = 0.06, B = 0.09, A = 1})

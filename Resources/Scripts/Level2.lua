@@ -103,7 +103,7 @@ local layers = {}
 
 function Constructor()
 
-    Random.SetSeed(5)
+    if Random then Random.SetSeed(5) end
     self:SetName("Level2")
     self:SetClearBackBuffer(true)
     self:SetClearColor({R = 0.06, G = 0.07, B = 0.1, A = 1})

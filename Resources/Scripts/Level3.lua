@@ -103,7 +103,7 @@ local layers = {}
 
 function Constructor()
 
-    Random.SetSeed(7)
+    if Random then Random.SetSeed(7) end
     self:SetName("Level3")
     self:SetClearBackBuffer(true)
     self:SetClearColor({R = 0.05, G = 0.06, B = 0.08, A = 1})

@@ -103,7 +103,7 @@ local layers = {}
 
 function Constructor()
 
-    Random.SetSeed(9)
+    if Random then Random.SetSeed(9) end
     self:SetName("Level4")
     self:SetClearBackBuffer(true)
     self:SetClearColor({R = 0.04, G = 0.05, B = 0.08, A = 1})

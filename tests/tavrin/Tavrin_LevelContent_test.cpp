@@ -222,6 +222,7 @@ for _, c in ipairs({"LadderClass", "RopeClass", "Rope1Class", "Rope3Class", "Til
   _G[c].new = tilemap(c)
 end
 self = Object("Level", {})
+Random = {SetSeed = function(seed) Seed = seed end}
 CLASSES = nil
 setmetatable(_G, {__index = function(_, k) error("unknown global " .. tostring(k), 2) end})
 )lua";
