@@ -1718,6 +1718,29 @@ def character_sheet(name):
 for _name in ("man1", "man2", "lover", "friend", "enemy"):
     SHEETS[_name] = (lambda n: (lambda: character_sheet(n)))(_name)
 
+# The friend at the foot of the fourth level's fall. The game shows it at the landed man's centre
+# and sinks it to 110 below that centre, which is 49 under the man's floor: these cells draw the
+# friend 110 higher than its place (and 60 to the man's left), so it comes down beside him and
+# ends standing on his floor.
+LANDING_RISE, LANDING_LEFT = 110, 60
+
+
+def friend_landing_sheet():
+    w, h = CELL_W + 2 * LANDING_LEFT, CELL_H + 2 * LANDING_RISE
+    sheet = Sheet("friend_landing.png", w, h)
+    label, imgs, dt, loop = character_animations("friend")[0]
+    assert label == "stand"
+    cells = []
+    for im in imgs:
+        cell = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        cell.paste(im, ((w - CELL_W) // 2 - LANDING_LEFT, (h - CELL_H) // 2 - LANDING_RISE))
+        cells.append(cell)
+    sheet.add("friend_landing_stand", cells, dt, loop)
+    return sheet
+
+
+SHEETS["friend_landing"] = friend_landing_sheet
+
 
 def save_png(image, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
