@@ -14,8 +14,16 @@
 // game played from the logo to the credits) played back into a fresh game, frame by frame as it
 // was recorded. Each frame's CPU time is filed under the level it ran in; the counters give, per
 // playing level, the median and the worst frame in microseconds ("L3_median_us", "L3_worst_us",
-// ...) and the frame that switched into it, which loads the level ("L3_switch_ms"); the heaviest level's figures again ("heaviest_level", "heaviest_median_us",
-// "heaviest_worst_us": heaviest by median) and the frames played.
+// ...) and the frame that switched into it, which loads the level ("L3_switch_ms"); the heaviest
+// level's figures again ("heaviest_level", "heaviest_median_us", "heaviest_worst_us": heaviest by
+// median) and the frames played.
+//
+// BM_LevelSwitches: every switch of a game from the menu to the credits (below).
+//
+// BM_MipmappedBackground: the heaviest picture a level switch makes, a level's 1280 x 768
+// background with its mipmaps, through the texture loader, against the same levels scaled one
+// after the other from the source on the calling thread (the reference); the ratio is the
+// reference's time over the loader's.
 //
 // BM_StartupToFirstFrame: from nothing to the first presented frame of the logo: the core, the
 // script host with every class, the window and the GL context, the game, the level factory and
@@ -24,6 +32,8 @@
 // Run from the build folder's bench/ (the shipped Resources are linked beside the executable):
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null bench/bench_quorrin_levels
 #include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +55,10 @@
 #include "input/Input_Keyboard.h"
 #include "pal/PAL_MessageBox.h"
 #include "tavrin/Tavrin_Game.h"
+#include "pal/PAL_Paths.h"
+#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Image.h"
+#include "renderer/Renderer_Surface.h"
 #include "tavrin/Tavrin_Level.h"
 
 namespace {
@@ -61,6 +75,13 @@ constexpr int kLeft = 32, kUp = 33, kRight = 34, kSpace = 27, kSwap = 55;
 double ThreadCpuMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// Every thread of the process: a level's textures may be scaled on several.
+double ProcessCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
@@ -243,6 +264,93 @@ void BM_Playthrough(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(played);
 }
 BENCHMARK(BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// BM_LevelSwitches: the switches of a whole game, each the frame that tears the old level down and
+// makes the next (its script's Constructor, textures, tile maps, sounds, static collision): from
+// the menu to the loading screen, on to the first level, and from each level to the next index up
+// to the credits. Every iteration starts a fresh game (untimed). The counters give each switch's
+// median in milliseconds (to_<index>_ms), the median of the whole run's sum and of its CPU time on
+// all of the process's threads (the level is made on the main thread and, for large pictures, the
+// threads that scale their mipmap levels; the frame then draws the new level once).
+void BM_LevelSwitches(benchmark::State& state) {
+    constexpr std::uint32_t kMenu = 1, kCredits = 12;
+    std::vector<std::vector<double>> times(kCredits + 1);
+    std::vector<double> totals, cpuTotals;
+    for (auto _ : state) {
+        std::unique_ptr<GameRunner> runner = MakeGame();
+        runner->RunFrame();
+        runner->GetGame().GoToLevelIndexValue(kMenu);
+        runner->RunFrames(2);
+        double total = 0.0, cpuTotal = 0.0;
+        for (std::uint32_t index = kMenu + 1; index <= kCredits; ++index) {
+            runner->GetGame().GoToLevelIndexValue(index);
+            const double cpuStart = ProcessCpuMicroseconds();
+            const auto start = std::chrono::steady_clock::now();
+            runner->RunFrame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            cpuTotal += (ProcessCpuMicroseconds() - cpuStart) / 1e3;
+            if (runner->GetGame().GetCurrentLevelIndexValue() != index) {
+                state.SkipWithError("a level was not reached");
+                break;
+            }
+            times[index].push_back(ms);
+            total += ms;
+            runner->RunFrames(30);
+        }
+        totals.push_back(total);
+        cpuTotals.push_back(cpuTotal);
+        state.SetIterationTime(total / 1e3);
+        runner.reset();
+    }
+    PAL::SetMessageBoxHook(nullptr);
+    for (std::uint32_t index = kMenu + 1; index <= kCredits; ++index) {
+        state.counters["to_" + std::to_string(index) + "_ms"] = Median(times[index]);
+    }
+    state.counters["all_median_ms"] = Median(totals);
+    state.counters["all_cpu_median_ms"] = Median(cpuTotals);
+}
+BENCHMARK(BM_LevelSwitches)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MipmappedBackground(benchmark::State& state) {
+    std::unique_ptr<GameRunner> runner = MakeGame();
+    runner->RunFrame();
+    const std::string path = std::string(PAL::GetExecutableDirectory()) + "/Resources/Animations/Strips/bg_level1_first.png";
+    std::vector<double> loader, reference;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Core::RefPtr<Renderer::ITexture> texture = Renderer::TextureOGL::Load(path.c_str(), true);
+        loader.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!texture || !texture->HasMipmaps()) {
+            state.SkipWithError("no texture");
+            break;
+        }
+        texture.Release();
+
+        start = std::chrono::steady_clock::now();
+        Renderer::Image source;
+        Renderer::LoadImageFile(path.c_str(), source);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint level = 0;
+        for (const auto& size : Renderer::TextureLevelSizes(source.width, source.height, true)) {
+            Renderer::Image scaled = source;
+            if (size.first != source.width || size.second != source.height) Renderer::ScaleImage(source, size.first, size.second, scaled);
+            const Core::RefPtr<Renderer::Surface> surface = Renderer::SurfaceFromImage(scaled);
+            glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA, surface->GetWidth(), surface->GetHeight(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, surface->GetPixels());
+        }
+        glDeleteTextures(1, &name);
+        reference.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(loader.back() / 1e3);
+    }
+    runner.reset();
+    PAL::SetMessageBoxHook(nullptr);
+    state.counters["loader_median_ms"] = Median(loader);
+    state.counters["reference_median_ms"] = Median(reference);
+    state.counters["reference_over_loader"] = Median(loader) > 0.0 ? Median(reference) / Median(loader) : 0.0;
+}
+BENCHMARK(BM_MipmappedBackground)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
     std::vector<double> times;

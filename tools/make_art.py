@@ -1567,9 +1567,12 @@ def framed_text(w, h, title, lines, size=18):
 TUTORIAL_LINES = ["Arrow keys: walk, and climb ladders and vines", "Space: jump", "C: change who you are",
                   "The first man pushes boulders;", "the second climbs vines and sees what is hidden.",
                   "Lanterns keep your place.", "Escape: pause"]
-CREDIT_LINES = ["Quorrin", "", "A story of two rivals and the girl they love", "",
-                "Pictures drawn by tools/make_art.py", "Music and sounds by tools/make_sounds.py",
-                "Built on the Tavrin engine", "", "Thank you for playing."]
+# Nine lines at most: the menu's "Back" button lies over the panel's lowest part.
+CREDIT_LINES = ["A story of two rivals and the girl they love", "",
+                "Made by the Quorrin team", "On Tavrin, the team's own 2D engine",
+                "Levels laid out with tools/make_levels.py", "Pictures drawn in code by tools/make_art.py",
+                "Music and sounds made by tools/make_sounds.py",
+                "Thanks to SDL, OpenAL, Ogg Vorbis, Lua and DejaVu", "Thank you for playing."]
 
 
 def screen_drawings():

@@ -5,8 +5,11 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "core/Core_File.h"
 #include "renderer/Internal_OGLRenderer.h"
@@ -43,6 +46,42 @@ int TargetSize(int size, int maxSize, bool nonPowerOfTwo) {
     return std::max(1, target);
 }
 
+// Below this many source pixels the levels are scaled one after the other: starting threads
+// would cost more than they save.
+constexpr std::size_t kParallelScalePixels = 128u * 128u;
+
+// Scales `source` to every size of `sizes` that differs from it; a size equal to the source's is
+// left empty in `scaled`. Each level is scaled from the source on its own, so each costs about as
+// much as the first and none needs another: they are made side by side, each thread writing only
+// the levels it took, and the result is the same as made one by one.
+bool ScaleLevels(const Image& source, const std::vector<std::pair<int, int>>& sizes, std::vector<Image>& scaled) {
+    scaled.assign(sizes.size(), Image());
+    std::vector<char> made(sizes.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < sizes.size(); i = next++) {
+            const bool asSource = sizes[i].first == source.width && sizes[i].second == source.height;
+            made[i] = asSource || ScaleImage(source, sizes[i].first, sizes[i].second, scaled[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t pixels = static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
+    if (pixels >= kParallelScalePixels && sizes.size() > 1) {
+        const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), sizes.size()) - 1;
+        for (std::size_t i = 0; i < wanted; ++i) {
+            // A thread the system refuses leaves its share to the others.
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return std::all_of(made.begin(), made.end(), [](char done) { return done != 0; });
+}
+
 unsigned int GenerateBoundTexture() {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -71,6 +110,13 @@ void TextureCache::Insert(const std::string& path, TextureOGL* texture) { entrie
 void TextureCache::Remove(const std::string& path, const TextureOGL* texture) {
     const auto entry = entries_.find(path);
     if (entry != entries_.end() && entry->second == texture) entries_.erase(entry);
+}
+
+std::vector<Core::RefPtr<ITexture>> TextureCache::HoldAll() const {
+    std::vector<Core::RefPtr<ITexture>> held;
+    held.reserve(entries_.size());
+    for (const auto& entry : entries_) held.emplace_back(entry.second);
+    return held;
 }
 
 std::vector<std::pair<int, int>> TextureLevelSizes(int width, int height, bool mipmaps) {
@@ -146,15 +192,14 @@ bool TextureOGL::MakeWithImageLibrary(int maxSize, bool nonPowerOfTwo) {
     const int targetHeight = TargetSize(source.height, maxSize, nonPowerOfTwo);
 
     // Every level is made from the source, by the image library, before anything is uploaded.
+    const std::vector<std::pair<int, int>> sizes = TextureLevelSizes(targetWidth, targetHeight, mipmapsRequested_);
+    std::vector<Image> scaled;
+    if (!ScaleLevels(source, sizes, scaled)) return false;
     std::vector<Core::RefPtr<Surface>> levels;
-    for (const auto& size : TextureLevelSizes(targetWidth, targetHeight, mipmapsRequested_)) {
-        if (size.first == source.width && size.second == source.height) {
-            levels.push_back(SurfaceFromImage(source));
-            continue;
-        }
-        Image scaled;
-        if (!ScaleImage(source, size.first, size.second, scaled)) return false;
-        levels.push_back(SurfaceFromImage(scaled));
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const bool asSource = sizes[i].first == source.width && sizes[i].second == source.height;
+        levels.push_back(SurfaceFromImage(asSource ? source : scaled[i]));
+        scaled[i] = Image();
     }
 
     const UnpackAlignmentOne alignment;

@@ -30,6 +30,9 @@ public:
     // Takes the entry out only when it names this texture.
     void Remove(const std::string& path, const TextureOGL* texture);
     std::size_t Size() const { return entries_.size(); }
+    // A reference to every living texture: held, they stay in the cache after everything else
+    // lets them go, until the list is dropped.
+    std::vector<Core::RefPtr<ITexture>> HoldAll() const;
     // Tells the caches of two renderers apart: a texture made under an earlier one must not delete
     // an OpenGL name of the current one.
     unsigned int GetGeneration() const { return generation_; }

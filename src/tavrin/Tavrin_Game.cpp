@@ -10,6 +10,7 @@
 #include "pal/PAL_Paths.h"
 #include "gui/Gui_HUD.h"
 #include "tavrin/Tavrin_GameObject.h"
+#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_IRenderer.h"
 
 namespace Tavrin {
@@ -204,6 +205,10 @@ void Game::TearDownLevel() {
 void Game::SwitchLevel() {
     if (!levelChange_) return;
     network_->OnLevelEnding();
+    // The ending level's textures are held until the next level is made, so those both levels
+    // use (the players, the pause menu, the HUD) are not read and scaled again.
+    std::vector<Core::RefPtr<Renderer::ITexture>> textures;
+    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) textures = cache->HoldAll();
     TearDownLevel();
     currentLevelIndex_ = nextLevelIndex_;
     if (factory_) factory_->Reset();
@@ -213,6 +218,7 @@ void Game::SwitchLevel() {
         level_->OnStart();
         network_->OnLevelStarted();
     }
+    textures.clear();
     frameStartMs_ = Core::GetTimeMs();
 }
 

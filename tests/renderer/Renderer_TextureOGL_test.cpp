@@ -4,6 +4,11 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
+
+#include "renderer/Renderer_Image.h"
+#include "renderer/Renderer_Surface.h"
+
 namespace Renderer {
 namespace {
 
@@ -128,6 +133,60 @@ TEST_F(TextureOGLTest, WithNonPowerOfTwoSupportAMipmapped300x200PngGetsNineDecod
         EXPECT_EQ(levels[i].width, expected[i].width) << "level " << i;
         EXPECT_EQ(levels[i].height, expected[i].height) << "level " << i;
     }
+}
+
+// Large enough for its levels to be scaled side by side: each uploaded level is still the source
+// scaled on its own to that level's size, in the surface's layout (bottom row first, clear pixels
+// bled), and none is another's.
+TEST_F(TextureOGLTest, EveryMipmapLevelIsTheSourceScaledToItsSize) {
+    TestImage image(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            image.Set(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 3), static_cast<std::uint8_t>(x ^ y),
+                             static_cast<std::uint8_t>((x / 10 + y / 10) % 3 == 0 ? 0 : 255)});
+    const std::string path = testing::WritePng("levels.png", image);
+    Image source;
+    ASSERT_TRUE(LoadImageFile(path.c_str(), source));
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(path.c_str(), true);
+    ASSERT_TRUE(texture && texture->HasMipmaps());
+    const std::vector<std::pair<int, int>> sizes = TextureLevelSizes(300, 200, true);
+    ASSERT_EQ(UploadedLevels(*texture).size(), sizes.size());
+    glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (std::size_t level = 0; level < sizes.size(); ++level) {
+        Image scaled = source;
+        if (level > 0) {
+            ASSERT_TRUE(ScaleImage(source, sizes[level].first, sizes[level].second, scaled));
+        }
+        const Core::RefPtr<Surface> expected = SurfaceFromImage(scaled);
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(sizes[level].first * sizes[level].second * 4));
+        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        EXPECT_TRUE(std::equal(texels.begin(), texels.end(), expected->GetPixels())) << "level " << level;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+// Held, a texture outlives the last other reference in the cache, and goes with the held list.
+TEST_F(TextureOGLTest, HeldTexturesStayInTheCacheUntilTheListGoes) {
+    const std::string kept = testing::WritePng("kept.png", TestImage(4, 4));
+    const std::string other = testing::WritePng("other.png", TestImage(4, 4));
+    TextureCache* cache = TextureCache::Get();
+    ASSERT_NE(cache, nullptr);
+    Core::RefPtr<ITexture> a = TextureOGL::Load(kept.c_str(), false);
+    Core::RefPtr<ITexture> b = TextureOGL::Load(other.c_str(), false);
+    std::vector<Core::RefPtr<ITexture>> held = cache->HoldAll();
+    EXPECT_EQ(held.size(), 2u);
+    const GLuint name = a->GetHandle();
+    a.Release();
+    b.Release();
+    EXPECT_EQ(cache->Size(), 2u);
+    // Asked for again while held: the same texture, not read again.
+    Core::RefPtr<ITexture> again = TextureOGL::Load(kept.c_str(), false);
+    EXPECT_EQ(again->GetHandle(), name);
+    held.clear();
+    EXPECT_EQ(cache->Size(), 1u);
+    EXPECT_NE(cache->Find(kept), nullptr);
+    EXPECT_EQ(cache->Find(other), nullptr);
 }
 
 TEST(TextureLevelSizes, HalveInSinglePrecisionDownToOneByOne) {
