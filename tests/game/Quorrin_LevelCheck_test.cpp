@@ -53,10 +53,9 @@ using Tavrin::testing::GameRunner;
 // of them on every run; a listed line that no longer shows fails the test, so that the list only
 // ever shrinks as the levels (or the table) are mended.
 const char* const kKnownDisagreements[] = {
-    // The girl's level has no arrow shooter and no second hit zone, which the contact rules of
-    // index 5 name beside its other objects ("shooter" against "hitbox"; "hitbox1" against the
-    // player, the girl and "hitbox"): those rules never apply.
-    "level 5 Level2: \"shooter\", which its contact rules name, is missing",
+    // The girl's level has no second hit zone, which the contact rules of index 5 name against
+    // the player, the girl and "hitbox": no class of the level looks one up or moves one, so
+    // those rules never apply.
     "level 5 Level2: \"hitbox1\", which its contact rules name, is missing",
 };
 

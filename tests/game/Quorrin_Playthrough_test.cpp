@@ -36,6 +36,7 @@
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_GameObject.h"
+#include "tavrin/Tavrin_Level.h"
 
 namespace Quorrin {
 namespace {
@@ -96,6 +97,8 @@ private:
 //                          y up), held there for two frames
 //   click                  the left button, one frame down and one up
 //   until LEVEL N          frames with nothing held until the game is at LEVEL (at most N)
+//   below NAME Y N         frames with nothing held until an object named NAME is at y <= Y (at
+//                          most N): a falling hazard that has just gone by, say
 //   right-to X [KEY...]    RIGHT (and the keys) held until the player's centre is at x >= X
 //   left-to X [KEY...]     LEFT (and the keys) held until x <= X
 //   up-to Y [KEY...]       UP (and the keys) held until y >= Y (a ladder, a vine)
@@ -193,6 +196,22 @@ private:
             if (!(words >> level >> most)) return false;
             for (int i = 0; i < most && Level() != level; ++i) Frames(1, {});
             return Level() == level;
+        } else if (verb == "below") {
+            std::string name;
+            float y = 0.0f;
+            int most = 0;
+            if (!(words >> name >> y >> most)) return false;
+            const std::uint32_t level = Level();
+            auto there = [&] {
+                std::vector<Tavrin::GameObject*> named;
+                if (const Tavrin::Level* current = runner_.GetGame().GetCurrentLevelValue())
+                    current->GetObjectsByNameValue(Core::String(name.c_str()), named);
+                for (const Tavrin::GameObject* object : named)
+                    if (object->GetPositionValue().y <= y) return true;
+                return false;
+            };
+            for (int i = 0; i < most && !there() && Level() == level; ++i) Frames(1, {});
+            return there() && Level() == level;
         } else if (verb == "shot") {
             std::string name;
             if (!(words >> name)) return false;
