@@ -37,8 +37,6 @@ The description format, one statement per line, '#' to the end of a line is a co
     end                                         X,Y is the lower-left corner of the bottom-left cell
     obj NAME CLASS X,Y anims=A,B,...|@SET [layer=L] [shape=SHAPE] [z=G] [body=MASS]
         [hud] [hidden] [opacity=O] [flip] [once] [refuse=G,G] [gravity=G] [scale=S]
-        [datacolor=R,G,B,A]                     the colour its collision shapes are shown in, when
-                                                its class shows them
                                                 a sprite of a game class (or "Sprite"); SHAPE is one
                                                 of SHAPES or box:W:H:IDS with IDS the user ids of its
                                                 bottom, right, top and left sides (e.g. 1:3:1:3)
@@ -139,7 +137,10 @@ SHAPES = {
     "toggle": box(300, 56, (0, 0, 0, 0)),
     "panel": box(500, 370, (0, 0, 0, 0)),
 }
-for _shape in ("cursor", "button", "toggle", "panel"):
+# The pause menu's own panel: its bounding rectangle only. Its class shows its collision shapes,
+# which as lines in its layer would stand in the world, not on the screen where the menu is.
+SHAPES["menupanel"] = dict(SHAPES["panel"], segments=[])
+for _shape in ("cursor", "button", "toggle", "panel", "menupanel"):
     SHAPES[_shape]["brect"] = True     # menus test bounding rectangles only
 
 
@@ -423,7 +424,6 @@ def parse(path, manifest):
                 "refuse": [int(g) for g in opts.get("refuse", "").split(",") if g],
                 "scale": float(opts["scale"]) if "scale" in opts else None,
                 "gravity": float(opts["gravity"]) if "gravity" in opts else None,
-                "datacolor": [float(c) for c in opts["datacolor"].split(",")] if "datacolor" in opts else None,
                 "where": where})
         elif kind == "text":
             name, cls, at, text = rest[0], rest[1], point(rest[2], where), rest[3]
@@ -769,8 +769,6 @@ def lua_script(level, manifest):
                 w('    o:SetOpacity(%s)' % fmt(obj["opacity"]))
             if obj["hidden"]:
                 w('    o:SetVisible(false)')
-            if obj["datacolor"] is not None:
-                w('    o:SetCollisionDataColor({R = %s, G = %s, B = %s, A = %s})' % tuple(fmt(c) for c in obj["datacolor"]))
             if obj["shape"]:
                 counts = ", ".join(str(manifest[a]["frames"]) for a in obj["anims"]) or "1"
                 refused = ", ".join(str(g) for g in obj["refuse"])
