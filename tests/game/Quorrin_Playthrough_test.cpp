@@ -6,8 +6,8 @@
 // the mouse's state sources, records the frames with the engine's own replay recording and keeps
 // the replay data beside the scripts (playthrough_replayData); screenshots of every stage go to
 // $TAVRIN_SCREENSHOT_DIR. The test that always runs plays that recording back into a fresh game
-// through the engine's playback and checks that the levels are reached in order, up to the last
-// one the recording reaches.
+// through the engine's playback and checks that every level is reached in order and that the game
+// ends the recording on the credits.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,16 +46,13 @@ using Tavrin::testing::GameRunner;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 768;
 
-// The stages, each played by its own script, in the order of the game.
-const char* const kStages[] = {"menu", "level1"};
+// The stages, each played by its own script, in the order of the game. Each level's script ends
+// as the next level starts (the quote screen after it played through).
+const char* const kStages[] = {"menu", "level1", "level2", "level3", "level4", "level5"};
 // The level indices the recording passes through, in order: the logo, the menu, the loading
-// screen, then the levels and their quote screens as far as the stages above play.
-const std::vector<std::uint32_t> kLevelsInOrder = {0, 1, 2, 3};
-// Where the recording leaves the player in the last level it reaches: the first level's shelf,
-// up its ladder (right of the shelf's wall at 1300, standing on the shelf at -303).
-constexpr float kLastPlaceX = 1300.0f;
-constexpr float kLastPlaceFeetY = -303.0f;
-constexpr float kFeetBelowCentre = 61.0f;
+// screen, each level and the quote screen after it, the closing level and the credits.
+const std::vector<std::uint32_t> kLevelsInOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr std::uint32_t kCredits = 12;
 
 std::string PlaythroughFolder() { return std::string(TAVRIN_TEST_SOURCE_DIR) + "/tests/game/playthrough"; }
 std::string RecordingPath() { return PlaythroughFolder() + "/playthrough_replayData"; }
@@ -337,15 +334,17 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     const std::size_t count = frames.size();
     runner.PlayInput(std::move(frames));
     LevelTrail trail;
+    // A screenshot of every level a second after it is reached.
+    std::size_t shotAt = 0;
     for (std::size_t i = 0; i < count; ++i) {
         runner.RunFrame();
+        const std::size_t before = trail.Get().size();
         trail.Note(runner.GetGame().GetCurrentLevelIndexValue());
+        if (trail.Get().size() != before) shotAt = i + 60;
+        if (i == shotAt) runner.Screenshot("playthrough_replayed_" + std::to_string(trail.Get().back()));
     }
     EXPECT_EQ(trail.Get(), kLevelsInOrder);
-    const Tavrin::GameObject* player = Tavrin::FindObject<Tavrin::GameObject>("player");
-    ASSERT_NE(player, nullptr);
-    EXPECT_GT(player->GetPositionValue().x, kLastPlaceX);
-    EXPECT_NEAR(player->GetPositionValue().y - kFeetBelowCentre, kLastPlaceFeetY, 2.0f);
+    EXPECT_EQ(runner.GetGame().GetCurrentLevelIndexValue(), kCredits);
     runner.Screenshot("playthrough_replayed_end");
 }
 
