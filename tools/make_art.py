@@ -651,13 +651,18 @@ def sheet_boulder():
     return sheet
 
 
+# A lantern's cell: the lantern stands on the cell's bottom edge, 61 below the cell's centre, as a
+# man's feet stand below his; a checkpoint is placed where a man respawning at it stands.
+LANTERN_DROP = 26
+
+
 def lantern(lit, flicker=0.0):
-    w, h = 48, 96
+    w, h = 48, 96 + LANTERN_DROP
     img = canvas(w, h)
-    pen = Pen(img)
+    pen = Pen(img, (0, LANTERN_DROP))
     if lit:
         glow = canvas(w, h)
-        Pen(glow).circle((24, 30), 11 + flicker * 1.5, GLOW[:3] + (int(110 + 40 * flicker),))
+        Pen(glow, (0, LANTERN_DROP)).circle((24, 30), 11 + flicker * 1.5, GLOW[:3] + (int(110 + 40 * flicker),))
         glow = glow.filter(ImageFilter.GaussianBlur(4 * SS))
         img.alpha_composite(glow)
     pen.rect((21, 34, 27, 94), WOOD)          # post
@@ -675,7 +680,7 @@ def lantern(lit, flicker=0.0):
 
 @register("checkpoint")
 def sheet_checkpoint():
-    sheet = Sheet("checkpoint.png", 48, 96)
+    sheet = Sheet("checkpoint.png", 48, 96 + LANTERN_DROP)
     sheet.add("checkpoint_untaken", [lantern(False)], 1.0, True)
     sheet.add("checkpoint_taken", [lantern(True, f) for f in (0.0, 0.6, 1.0, 0.4)], 0.12, True)
     return sheet
