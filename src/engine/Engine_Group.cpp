@@ -1,6 +1,7 @@
 #include "engine/Engine_Group.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "core/Core_File.h"
@@ -21,12 +22,17 @@ constexpr std::size_t kFarAhead = 16;
 constexpr std::size_t kListAhead = 8;
 constexpr std::size_t kFirstAhead = 4;
 constexpr std::size_t kCacheLine = 64;
+// What a drawing leaf keeps after the node and reads in both passes: a sprite's animation state.
+constexpr std::size_t kLeafStateBytes = 80;
 
 // Inline by force: the compiler sees a function of prefetches as changing nothing and drops
 // every call to it, prefetches and all.
+// Every line that holds one of the `bytes` bytes at `address` (objects start at no particular
+// place in a line).
 inline __attribute__((always_inline)) void PrefetchLines(const void* address, std::size_t bytes) {
-    const char* start = static_cast<const char*>(address);
-    for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(start + offset);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(address);
+    for (std::uintptr_t line = start & ~std::uintptr_t{kCacheLine - 1}; line < start + bytes; line += kCacheLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 inline __attribute__((always_inline)) void PrefetchSpan(const void* first, const void* end) {
@@ -112,25 +118,29 @@ void Group::RemoveAllChildren() {
 // Only the lines the pass reads: every line fetched for nothing takes memory time from the ones
 // that count. Inline by force, like PrefetchLines.
 inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node, Pass pass) {
-    // Links, flags, callback and controllers.
-    PrefetchLines(&node, 2 * kCacheLine);
+    // Links and flags; an update also calls the callback and ticks the controllers.
+    if (pass == Pass::kUpdate) {
+        PrefetchSpan(&node, &node.worldMatrix_);
+    } else {
+        PrefetchSpan(&node, &node.hudObject_ + 1);
+    }
     const char* own = reinterpret_cast<const char*>(&node) + sizeof(Node);
     const BoundingVolume& volume = node.boundingVolume_;
     if (node.group_) {
         if (pass == Pass::kUpdate) {
-            // The matrix it writes and the head of its box bracket (the matrix last transformed by).
+            // The matrix it writes and the head of its box bracket (the matrix last transformed by);
+            // its list, and a transformation group's local matrix.
             PrefetchSpan(&node.worldMatrix_, &volume.GetWorldBox());
+            PrefetchLines(own, sizeof(children_) + sizeof(Math::Matrix4));
         } else {
-            // The matrix its children read.
+            // The matrix its children read, and its list.
             PrefetchLines(&node.worldMatrix_, sizeof(node.worldMatrix_));
+            PrefetchLines(own, sizeof(children_));
         }
-        // Its list, and a transformation group's local matrix.
-        PrefetchLines(own, pass == Pass::kUpdate ? 2 * kCacheLine : kCacheLine);
     } else {
         // A drawing leaf transforms and culls its box when drawn.
         if (pass == Pass::kDraw) PrefetchSpan(&volume, &volume.GetWorldBox().corners[8]);
-        // What the leaf keeps after the node (a sprite's animation state).
-        PrefetchLines(own, 2 * kCacheLine);
+        PrefetchLines(own, kLeafStateBytes);
     }
 }
 
