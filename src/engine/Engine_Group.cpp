@@ -120,7 +120,7 @@ void Group::RemoveAllChildren() {
 inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node, Pass pass) {
     // Links and flags; an update also calls the callback and ticks the controllers.
     if (pass == Pass::kUpdate) {
-        PrefetchSpan(&node, &node.worldMatrix_);
+        PrefetchSpan(&node, &node.controllers_ + 1);
     } else {
         PrefetchSpan(&node, &node.hudObject_ + 1);
     }

@@ -288,7 +288,13 @@ void RenderQueue::Submit(RenderItem& item) {
 
 void RenderQueue::AddBlended(const RenderItem& item) {
     blended_.push_back(item);
-    blendedEntries_.push_back(static_cast<std::uint32_t>(blended_.size() - 1));
+    AddBlendedEntry(static_cast<std::uint32_t>(blended_.size() - 1), item.worldMatrix.m[14]);
+}
+
+void RenderQueue::AddBlendedEntry(std::uint32_t entry, float depth) {
+    if (!blendedEntries_.empty() && DepthLess(depth, lastBlendedDepth_)) blendedInOrder_ = false;
+    lastBlendedDepth_ = depth;
+    blendedEntries_.push_back(entry);
 }
 
 void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix,
@@ -300,13 +306,13 @@ void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::
                                    {textureMatrix.m[0], textureMatrix.m[5], textureMatrix.m[12], textureMatrix.m[13]},
                                    color,
                                    texture.Get()});
-        blendedEntries_.push_back(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry);
+        AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, worldMatrix.m[14]);
         if (quadTextures_.empty() || quadTextures_.back() != texture) quadTextures_.push_back(texture);
         return;
     }
     ItemList& list = overlay ? overlay_ : blended_;
     list.emplace_back();
-    if (!overlay) blendedEntries_.push_back(static_cast<std::uint32_t>(list.size() - 1));
+    if (!overlay) AddBlendedEntry(static_cast<std::uint32_t>(list.size() - 1), worldMatrix.m[14]);
     RenderItem& item = list.back();
     item.worldMatrix = worldMatrix;
     item.textureMatrix = textureMatrix;
@@ -368,6 +374,7 @@ void RenderQueue::Clear() {
     quads_.clear();
     quadTextures_.clear();
     blendedEntries_.clear();
+    blendedInOrder_ = true;
     textQuads_.clear();
     backgrounds_.clear();
     sceneObjects_.clear();
@@ -377,6 +384,12 @@ void RenderQueue::Clear() {
 }
 
 void RenderQueue::SortBlended() {
+    // Submitted in order, as the sprites of one plane are: the records need not be read again.
+    if (blendedInOrder_) {
+        for (RenderItem& item : blended_) item.depth = item.worldMatrix.m[14];
+        order_.assign(blendedEntries_.begin(), blendedEntries_.end());
+        return;
+    }
     SortByDepth(
         blendedEntries_.size(),
         [this](std::size_t i) {
@@ -553,10 +566,6 @@ bool RenderQueue::DrawQuadRun(At at, std::size_t first, std::size_t end) {
     Renderer::IRenderer& renderer = *renderer_;
     const Math::Matrix4 view = renderer.GetViewMatrix();
     if (!IsAffine(view)) return false;
-    for (std::size_t k = first; k < end; ++k) {
-        const QuadView quad = at(k);
-        if (!IsAffine(*quad.worldMatrix) || (quad.textureMatrix && !IsAffine(*quad.textureMatrix))) return false;
-    }
     const std::size_t count = end - first;
     // One draw takes at most INT32_MAX indices, and every vertex needs an index.
     if (count > static_cast<std::size_t>(INT32_MAX / 6)) return false;
@@ -573,8 +582,17 @@ bool RenderQueue::DrawQuadRun(At at, std::size_t first, std::size_t end) {
     float* position = runPositions_.data();
     float* coordinate = runCoordinates_.data();
     const float* v = view.m;
+    // One pass over the run: the affine test, where each stretch of one colour starts, and the
+    // corners. Nothing reaches the renderer before the pass is through.
+    runStretches_.clear();
+    const Math::Color* stretchColor = nullptr;
     for (std::size_t k = first; k < end; ++k) {
         const QuadView quad = at(k);
+        if (!IsAffine(*quad.worldMatrix) || (quad.textureMatrix && !IsAffine(*quad.textureMatrix))) return false;
+        if (!stretchColor || !(*quad.color == *stretchColor)) {
+            runStretches_.push_back(k);
+            stretchColor = quad.color;
+        }
         // The elements of the model-view matrix the corners use (the upper three rows of
         // columns 0, 1 and 3), exactly as the renderer's product makes them, so that the corners
         // land where the item's own draw would put them: the products with the corners' halves
@@ -612,14 +630,11 @@ bool RenderQueue::DrawQuadRun(At at, std::size_t first, std::size_t end) {
     // The colour is the current colour, never a colour array: the driver interpolates array
     // colours with a perspective divide, whose rounding would show. Each stretch of one colour is
     // one draw.
-    std::size_t stretch = first;
-    while (stretch < end) {
-        const Math::Color& color = *at(stretch).color;
-        std::size_t stop = stretch + 1;
-        while (stop < end && *at(stop).color == color) ++stop;
-        renderer.SetColor(color);
+    for (std::size_t i = 0; i < runStretches_.size(); ++i) {
+        const std::size_t stretch = runStretches_[i];
+        const std::size_t stop = i + 1 < runStretches_.size() ? runStretches_[i + 1] : end;
+        renderer.SetColor(*at(stretch).color);
         renderer.DrawRange(static_cast<int>((stretch - first) * 6), static_cast<int>((stop - first) * 6 - 1));
-        stretch = stop;
     }
     renderer.SetIndexArray32(nullptr);
     renderer.SetTextureCoordinateArray(0, nullptr);

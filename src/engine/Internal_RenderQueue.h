@@ -143,6 +143,7 @@ private:
     void DrawItems(ItemList& items);
     // Appends to the blended items, and to the blended order.
     void AddBlended(const RenderItem& item);
+    void AddBlendedEntry(std::uint32_t entry, float depth);
     // The drawing order of the blended items and quad records (SortByDepth over both).
     void SortBlended();
     // The item a quad record stands for.
@@ -195,6 +196,9 @@ private:
     List<Core::RefPtr<Renderer::ITexture>> quadTextures_;
     // The blended items and quad records in submission order (kQuadEntry marks a record).
     std::vector<std::uint32_t> blendedEntries_;
+    // Whether the entries so far came in drawing order (no depth below the one before).
+    bool blendedInOrder_ = true;
+    float lastBlendedDepth_ = 0.0f;
     // Indices into the list being drawn, in drawing order; for the blended list, its entries.
     std::vector<std::uint32_t> order_;
     // Scratch of a sort by depth, kept between frames for its capacity.
@@ -207,6 +211,7 @@ private:
     std::vector<float> runPositions_;
     std::vector<float> runCoordinates_;
     std::vector<std::uint32_t> runIndices_;   // two triangles per quad; only ever grows
+    std::vector<std::size_t> runStretches_;   // where each stretch of one colour starts
 };
 
 }  // namespace Engine
