@@ -1,6 +1,7 @@
 #include "engine/Engine_Group.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "core/Core_File.h"
@@ -12,15 +13,30 @@ TAV_IMPLEMENT_CLASS(Group, "Engine::Group")
 
 namespace {
 
-// How many children ahead a group asks for a child's lines. Children of a big group lie all over
-// the heap and each pass touches a few lines of every one, so without asking ahead every child
-// costs several trips to memory one after another.
-constexpr std::size_t kPrefetchDistance = 8;
+// How far ahead a group asks for its children's lines. Children of a big group lie all over the
+// heap and each pass touches a few lines of every one, and a child group's own children sit at
+// the end of a chain of pointers (the group, its list, the node). Asked for in three stages, the
+// chain never makes a pass wait: far ahead the child's lines, nearer the list of a child group
+// (read from the lines fetched by then), nearer still that list's first node.
+constexpr std::size_t kFarAhead = 16;
+constexpr std::size_t kListAhead = 8;
+constexpr std::size_t kFirstAhead = 4;
 constexpr std::size_t kCacheLine = 64;
+// What a drawing leaf keeps after the node and reads in both passes: a sprite's animation state.
+constexpr std::size_t kLeafStateBytes = 80;
 
-void PrefetchLines(const void* address, std::size_t bytes) {
-    const char* start = static_cast<const char*>(address);
-    for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(start + offset);
+// Inline by force: the compiler sees a function of prefetches as changing nothing and drops
+// every call to it, prefetches and all.
+// Every line that holds one of the `bytes` bytes at `address` (objects start at no particular
+// place in a line).
+inline __attribute__((always_inline)) void PrefetchLines(const void* address, std::size_t bytes) {
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(address);
+    for (std::uintptr_t line = start & ~std::uintptr_t{kCacheLine - 1}; line < start + bytes; line += kCacheLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+inline __attribute__((always_inline)) void PrefetchSpan(const void* first, const void* end) {
+    PrefetchLines(first, static_cast<std::size_t>(static_cast<const char*>(end) - static_cast<const char*>(first)));
 }
 
 }  // namespace
@@ -99,26 +115,50 @@ void Group::RemoveAllChildren() {
     for (const Core::RefPtr<Node>& child : removed) Unlist(*child);
 }
 
-void Group::PrefetchAhead(std::size_t index) const {
-    if (index + kPrefetchDistance < children_.size()) {
-        const Node* ahead = children_[index + kPrefetchDistance].Get();
-        // The links and flags at the front, the matrix and the world box, and what the derived
-        // type keeps after the node (a group's list and local matrix, a sprite's animation state).
-        PrefetchLines(ahead, 2 * kCacheLine);
-        PrefetchLines(&ahead->worldMatrix_, sizeof(ahead->worldMatrix_) + 3 * kCacheLine);
-        PrefetchLines(reinterpret_cast<const char*>(ahead) + sizeof(Node), 3 * kCacheLine);
+// Only the lines the pass reads: every line fetched for nothing takes memory time from the ones
+// that count. Inline by force, like PrefetchLines.
+inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node, Pass pass) {
+    // Links and flags; an update also calls the callback and ticks the controllers.
+    if (pass == Pass::kUpdate) {
+        PrefetchSpan(&node, &node.controllers_ + 1);
+    } else {
+        PrefetchSpan(&node, &node.hudObject_ + 1);
     }
-    const std::size_t half = index + kPrefetchDistance / 2;
-    if (half < children_.size()) {
-        const Node* nearer = children_[half].Get();
-        if (nearer->group_) {
-            const Group* group = static_cast<const Group*>(nearer);
-            if (!group->children_.empty()) {
-                const Node* first = group->children_.front().Get();
-                PrefetchLines(first, 2 * kCacheLine);
-                PrefetchLines(&first->worldMatrix_, sizeof(first->worldMatrix_) + 3 * kCacheLine);
-                PrefetchLines(reinterpret_cast<const char*>(first) + sizeof(Node), 2 * kCacheLine);
-            }
+    const char* own = reinterpret_cast<const char*>(&node) + sizeof(Node);
+    const BoundingVolume& volume = node.boundingVolume_;
+    if (node.group_) {
+        if (pass == Pass::kUpdate) {
+            // The matrix it writes and the head of its box bracket (the matrix last transformed by);
+            // its list, and a transformation group's local matrix.
+            PrefetchSpan(&node.worldMatrix_, &volume.GetWorldBox());
+            PrefetchLines(own, sizeof(children_) + sizeof(Math::Matrix4));
+        } else {
+            // The matrix its children read, and its list.
+            PrefetchLines(&node.worldMatrix_, sizeof(node.worldMatrix_));
+            PrefetchLines(own, sizeof(children_));
+        }
+    } else {
+        // A drawing leaf transforms and culls its box when drawn.
+        if (pass == Pass::kDraw) PrefetchSpan(&volume, &volume.GetWorldBox().corners[8]);
+        PrefetchLines(own, kLeafStateBytes);
+    }
+}
+
+inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass) const {
+    const std::size_t count = children_.size();
+    if (index + kFarAhead < count) PrefetchNode(*children_[index + kFarAhead], pass);
+    if (index + kListAhead < count) {
+        const Node& ahead = *children_[index + kListAhead];
+        if (ahead.group_) {
+            const std::vector<Core::RefPtr<Node>>& list = static_cast<const Group&>(ahead).children_;
+            if (!list.empty()) __builtin_prefetch(list.data());
+        }
+    }
+    if (index + kFirstAhead < count) {
+        const Node& ahead = *children_[index + kFirstAhead];
+        if (ahead.group_) {
+            const std::vector<Core::RefPtr<Node>>& list = static_cast<const Group&>(ahead).children_;
+            if (!list.empty()) PrefetchNode(*list.front(), pass);
         }
     }
 }
@@ -126,7 +166,7 @@ void Group::PrefetchAhead(std::size_t index) const {
 void Group::UpdateChildren(float dt) {
     // By index, each child held while it runs: an update may change the list.
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i);
+        PrefetchAhead(i, Pass::kUpdate);
         const Core::RefPtr<Node> child = children_[i];
         child->Update(dt);
     }
@@ -182,7 +222,7 @@ void Group::Draw() {}
 void Group::DrawRecursive() {
     Draw();
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i);
+        PrefetchAhead(i, Pass::kDraw);
         const Core::RefPtr<Node> child = children_[i];
         child->DrawRecursive();
     }

@@ -59,9 +59,11 @@ private:
     // True when `target` is `from` or lies in its subtree.
     static bool Reaches(const Node* from, const Node* target);
     void Append(const Core::RefPtr<Node>& node);
-    // Asks for the cache lines an update or a draw reads of the child `ahead` places after
-    // `index`, and of the first child of the one half as far ahead.
-    void PrefetchAhead(std::size_t index) const;
+    // Asks, in stages, for the cache lines an update or a draw will read of the children after
+    // `index` and of the first child of each child group.
+    enum class Pass { kUpdate, kDraw };
+    void PrefetchAhead(std::size_t index, Pass pass) const;
+    static void PrefetchNode(const Node& node, Pass pass);
     // Drops a node's listing; without another listing here, also its parent link to this group.
     void Unlist(Node& node);
 

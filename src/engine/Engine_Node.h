@@ -108,23 +108,25 @@ private:
 
     static void DefaultUpdateCallback(Node& node, float dt);
 
+    // What the passes read of every node comes first, in the object's first line: the draw reads
+    // up to the flags, the update up to the controllers.
     Node* parent_ = nullptr;
     // Set by Group's constructors: lets a group look ahead into its children's lists without a
     // virtual call.
     bool group_ = false;
-    // The nodes whose parent link names this node, cleared when it goes.
-    std::vector<Node*> linkedChildren_;
-    // How many group lists hold this node; a loaded group may appear in one list only.
-    int groupListings_ = 0;
     bool reservedFlag_ = true;   // persisted and copied; nothing reads it
     bool mergeIntoParent_ = true;
     bool showBounds_ = false;
     bool visible_ = true;
     bool hudObject_ = false;
-    Core::RefPtr<Core::Object> attachment_;
     UpdateCallback updateCallback_ = &DefaultUpdateCallback;
-    Core::String name_;
     std::vector<Core::RefPtr<NodeController>> controllers_;
+    // The nodes whose parent link names this node, cleared when it goes.
+    std::vector<Node*> linkedChildren_;
+    // How many group lists hold this node; a loaded group may appear in one list only.
+    int groupListings_ = 0;
+    Core::RefPtr<Core::Object> attachment_;
+    Core::String name_;
 
 protected:
     // Last, so that the links and flags every pass reads share the object's first cache lines.

@@ -25,7 +25,10 @@ TAV_IMPLEMENT_CLASS(Sprite, "Engine::Sprite")
 
 Sprite::Sprite() : color_(0.0f, 0.0f, 0.0f, 1.0f) { boundingVolume_.SetLocalBox(UnitBox()); }
 
-Sprite::Sprite(const AnimationList& animations) : animations_(animations) { boundingVolume_.SetLocalBox(UnitBox()); }
+Sprite::Sprite(const AnimationList& animations) : animations_(animations) {
+    boundingVolume_.SetLocalBox(UnitBox());
+    FindCurrent();
+}
 
 Core::RefPtr<SpriteAnimation> Sprite::GetAnimation(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= animations_.size()) return Core::RefPtr<SpriteAnimation>();
@@ -46,6 +49,7 @@ int Sprite::SetAnimationIndex(int index, bool force) {
     const std::uint32_t wanted = static_cast<std::uint32_t>(index);
     if (wanted >= animations_.size() || (!force && wanted == animationIndex_)) return index;
     animationIndex_ = wanted;
+    FindCurrent();
     const Core::RefPtr<SpriteAnimation>& animation = animations_[wanted];
     const int frameCount = animation ? animation->GetFrameCount() : 0;
     // An animation without frames keeps the old frame index: nothing can be shown of it anyway.
@@ -116,8 +120,7 @@ void Sprite::Pause() {
 }
 
 const SpriteAnimation* Sprite::DrawableAnimation() const {
-    if (animationIndex_ >= animations_.size()) return nullptr;
-    const SpriteAnimation* animation = animations_[animationIndex_].Get();
+    const SpriteAnimation* animation = current_;
     if (!animation || frameIndex_ >= static_cast<std::uint32_t>(animation->GetFrameCount())) return nullptr;
     return animation;
 }
@@ -154,7 +157,7 @@ void Sprite::Update(float dt) {
 }
 
 Math::Matrix4 Sprite::GetDrawMatrix() const {
-    const SpriteAnimation* animation = animationIndex_ < animations_.size() ? animations_[animationIndex_].Get() : nullptr;
+    const SpriteAnimation* animation = current_;
     float width = animation ? static_cast<float>(animation->GetFrameWidth()) : 0.0f;
     float height = animation ? static_cast<float>(animation->GetFrameHeight()) : 0.0f;
     if (flipHorizontal_) width = -width;
@@ -284,6 +287,7 @@ void Sprite::Load(Core::File& file) {
     speed_ = values[6];
     frameIndex_ = frameIndex;
     animationIndex_ = animationIndex;
+    FindCurrent();
     endOfAnimation_ = flags[0];
     loop_ = flags[1];
     playing_ = flags[2];

@@ -104,7 +104,14 @@ private:
     void FillTextureMatrix(Math::Matrix4& out, const SpriteAnimation& animation, int textureWidth,
                            int textureHeight) const;
     void StepAnimation(float dt);
+    // current_ follows every change of the list or the index.
+    void FindCurrent() {
+        current_ = animationIndex_ < animations_.size() ? animations_[animationIndex_].Get() : nullptr;
+    }
 
+    // The current animation, held by animations_: the update and the draw of every sprite read it,
+    // and through the list it would be one more trip to memory each.
+    const SpriteAnimation* current_ = nullptr;
     AnimationList animations_;
     Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     float opacity_ = 1.0f;

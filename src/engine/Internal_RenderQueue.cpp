@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/Engine_Camera.h"
@@ -112,32 +113,40 @@ Binding BindingOf(const ScreenObject* object) {
     return binding;
 }
 
-// The drawing order of a blended or overlay list: ascending depth, equal depths in list order
-// (what a stable sort of the items gives, without moving them). A list already in order, as
-// sprites on one plane are, costs one pass.
-template <class Items>
-void SortByDepth(Items& items, std::vector<std::uint32_t>& order) {
-    order.resize(items.size());
+// The drawing order of `count` elements of a blended or overlay list: ascending depth, equal
+// depths in list order (what a stable sort gives, without moving anything). A list already in
+// order, as sprites on one plane are, costs one pass.
+template <class DepthAt, class Key>
+void SortByDepth(std::size_t count, DepthAt depthAt, std::vector<std::uint32_t>& order, std::vector<Key>& keys) {
+    order.resize(count);
+    keys.resize(count);
     bool sorted = true;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        RenderItem& item = items[i];
-        item.depth = item.worldMatrix.m[14];
+    for (std::size_t i = 0; i < count; ++i) {
+        const float depth = depthAt(i);
+        keys[i] = Key{depth, static_cast<std::uint32_t>(i)};
         order[i] = static_cast<std::uint32_t>(i);
-        if (i > 0 && DepthLess(item.depth, items[i - 1].depth)) sorted = false;
+        if (i > 0 && DepthLess(depth, keys[i - 1].depth)) sorted = false;
     }
     if (sorted) return;
-    struct Key {
-        float depth;
-        std::uint32_t index;
-    };
-    std::vector<Key> keys(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) keys[i] = Key{items[i].depth, static_cast<std::uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (DepthLess(a.depth, b.depth)) return true;
         if (DepthLess(b.depth, a.depth)) return false;
         return a.index < b.index;
     });
-    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
+}
+
+// Bit for bit, so that a record gives back exactly the matrix it was made from (a negative zero
+// included).
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+// A texture matrix that only scales and moves: the identity everywhere but m[0], m[5], m[12] and
+// m[13], as a sprite's cell is.
+bool IsCellMatrix(const Math::Matrix4& m) {
+    static const int kZeros[] = {1, 2, 3, 4, 6, 7, 8, 9, 11, 14};
+    for (int i : kZeros)
+        if (!SameBits(m.m[i], 0.0f)) return false;
+    return SameBits(m.m[10], 1.0f) && SameBits(m.m[15], 1.0f);
 }
 
 // Items sharing an effect, and within it a mesh, end up side by side.
@@ -250,7 +259,7 @@ void RenderQueue::Submit(RenderItem& item) {
         item.mesh = unitQuad_;
         item.meshPartIndex = 0;   // the unit quad's one part, whatever the caller's mesh had
         if (!item.overlay) {
-            blended_.push_back(item);
+            AddBlended(item);
         } else if (IsLastViewport()) {
             overlay_.push_back(item);
         }
@@ -267,22 +276,43 @@ void RenderQueue::Submit(RenderItem& item) {
         if (item.particleBlend) item.effect = particleEffect_;
         if (!HasDrawingEffect(item)) return;
         if (item.mesh->GetPart(item.meshPartIndex).blended || blendedEffect) {
-            blended_.push_back(item);
+            AddBlended(item);
         } else {
             opaque_.push_back(item);
         }
         return;
     }
     if (item.primitiveType == Renderer::kPrimitivePoints || item.primitiveType == Renderer::kPrimitiveLines)
-        blended_.push_back(item);
+        AddBlended(item);
+}
+
+void RenderQueue::AddBlended(const RenderItem& item) {
+    blended_.push_back(item);
+    AddBlendedEntry(static_cast<std::uint32_t>(blended_.size() - 1), item.worldMatrix.m[14]);
+}
+
+void RenderQueue::AddBlendedEntry(std::uint32_t entry, float depth) {
+    if (!blendedEntries_.empty() && DepthLess(depth, lastBlendedDepth_)) blendedInOrder_ = false;
+    lastBlendedDepth_ = depth;
+    blendedEntries_.push_back(entry);
 }
 
 void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix,
                                   const Math::Color& color, const Core::RefPtr<Renderer::ITexture>& texture,
                                   bool overlay) {
     if (overlay && !IsLastViewport()) return;
+    if (!overlay && IsCellMatrix(textureMatrix) && quads_.size() < kQuadEntry) {
+        quads_.push_back(QueueQuad{worldMatrix,
+                                   {textureMatrix.m[0], textureMatrix.m[5], textureMatrix.m[12], textureMatrix.m[13]},
+                                   color,
+                                   texture.Get()});
+        AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, worldMatrix.m[14]);
+        if (quadTextures_.empty() || quadTextures_.back() != texture) quadTextures_.push_back(texture);
+        return;
+    }
     ItemList& list = overlay ? overlay_ : blended_;
     list.emplace_back();
+    if (!overlay) AddBlendedEntry(static_cast<std::uint32_t>(list.size() - 1), worldMatrix.m[14]);
     RenderItem& item = list.back();
     item.worldMatrix = worldMatrix;
     item.textureMatrix = textureMatrix;
@@ -331,7 +361,7 @@ void RenderQueue::Flush() {
     DrawItems(opaque_);
     DrawLineList(lines_, *lineEffect_, Renderer::kPrimitiveLines);
     DrawLineList(points_, *pointEffect_, Renderer::kPrimitivePoints);
-    SortByDepth(blended_, order_);
+    SortBlended();
     DrawItems(blended_);
     DrawTextQuads();
     DrawSceneScreenObjects();
@@ -341,6 +371,10 @@ void RenderQueue::Flush() {
 void RenderQueue::Clear() {
     opaque_.clear();
     blended_.clear();
+    quads_.clear();
+    quadTextures_.clear();
+    blendedEntries_.clear();
+    blendedInOrder_ = true;
     textQuads_.clear();
     backgrounds_.clear();
     sceneObjects_.clear();
@@ -349,19 +383,76 @@ void RenderQueue::Clear() {
     if (IsLastViewport()) overlay_.clear();
 }
 
+void RenderQueue::SortBlended() {
+    // Submitted in order, as the sprites of one plane are: the records need not be read again.
+    if (blendedInOrder_) {
+        for (RenderItem& item : blended_) item.depth = item.worldMatrix.m[14];
+        order_.assign(blendedEntries_.begin(), blendedEntries_.end());
+        return;
+    }
+    SortByDepth(
+        blendedEntries_.size(),
+        [this](std::size_t i) {
+            const std::uint32_t entry = blendedEntries_[i];
+            if (entry & kQuadEntry) return quads_[entry & ~kQuadEntry].worldMatrix.m[14];
+            RenderItem& item = blended_[entry];
+            item.depth = item.worldMatrix.m[14];
+            return item.depth;
+        },
+        order_, depthKeys_);
+    for (std::uint32_t& index : order_) index = blendedEntries_[index];
+}
+
+RenderItem RenderQueue::QuadItem(const QueueQuad& quad) const {
+    RenderItem item;
+    item.worldMatrix = quad.worldMatrix;
+    item.textureMatrix.m[0] = quad.cell[0];
+    item.textureMatrix.m[5] = quad.cell[1];
+    item.textureMatrix.m[12] = quad.cell[2];
+    item.textureMatrix.m[13] = quad.cell[3];
+    item.color = quad.color;
+    item.effect = quadEffect_;
+    item.mesh = unitQuad_;
+    item.texture = Core::RefPtr<Renderer::ITexture>(quad.texture);
+    item.depth = quad.worldMatrix.m[14];
+    item.meshPartIndex = 0;
+    item.primitiveType = Renderer::kPrimitiveTriangles;
+    item.useQueueQuad = true;
+    return item;
+}
+
+// Entries of the blended order marked kQuadEntry are quad records; no other list has them.
 void RenderQueue::DrawItems(ItemList& items) {
-    if (items.empty()) return;
+    if (order_.empty()) return;
     const Math::Matrix4 view = renderer_->GetViewMatrix();
-    const std::size_t count = std::min(items.size(), order_.size());
+    const std::size_t count = order_.size();
     if (!drawRuns_) {
-        for (std::size_t k = 0; k < count; ++k) DrawItem(items[order_[k]], view);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t entry = order_[k];
+            if (entry & kQuadEntry) {
+                RenderItem item = QuadItem(quads_[entry & ~kQuadEntry]);
+                DrawItem(item, view);
+            } else if (entry < items.size()) {
+                DrawItem(items[entry], view);
+            }
+        }
         return;
     }
     std::size_t first = 0;
     while (first < count) {
+        const std::uint32_t lead = order_[first];
         std::size_t end = first + 1;
-        while (end < count && SameRun(items[order_[first]], items[order_[end]])) ++end;
-        DrawRun(items, first, end, view);
+        if (lead & kQuadEntry) {
+            const Renderer::ITexture* texture = quads_[lead & ~kQuadEntry].texture;
+            while (end < count && (order_[end] & kQuadEntry) && quads_[order_[end] & ~kQuadEntry].texture == texture)
+                ++end;
+            DrawQuadRecords(first, end, view);
+        } else if (lead < items.size()) {
+            while (end < count && !(order_[end] & kQuadEntry) && order_[end] < items.size() &&
+                   SameRun(items[lead], items[order_[end]]))
+                ++end;
+            DrawRun(items, first, end, view);
+        }
         first = end;
     }
 }
@@ -407,7 +498,12 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
 
     BeginItemStates(renderer, lead, effect, parts);
     if (lead.mesh) {
-        const bool merged = lead.mesh == unitQuad_ && lead.meshPartIndex == 0 && DrawQuadRun(items, first, end);
+        const auto at = [this, &items](std::size_t k) {
+            const RenderItem& item = items[order_[k]];
+            const float* t = item.textureMatrix.m;
+            return QuadView{&item.worldMatrix, &item.color, &item.textureMatrix, {t[0], t[1], t[4], t[5], t[12], t[13]}};
+        };
+        const bool merged = lead.mesh == unitQuad_ && lead.meshPartIndex == 0 && DrawQuadRun(at, first, end);
         if (!merged) {
             lead.mesh->BindArrays(renderer);
             for (std::size_t k = first; k < end; ++k) {
@@ -434,14 +530,42 @@ void RenderQueue::DrawRun(ItemList& items, std::size_t first, std::size_t end, c
     EndItemStates(renderer, lead, parts, view);
 }
 
-bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end) {
+void RenderQueue::DrawQuadRecords(std::size_t first, std::size_t end, const Math::Matrix4& view) {
+    RenderItem lead = QuadItem(quads_[order_[first] & ~kQuadEntry]);
+    if (end - first == 1) {
+        DrawItem(lead, view);
+        return;
+    }
+    Renderer::IRenderer& renderer = *renderer_;
+    Renderer::Effect* effect = ItemEffect(lead, lineEffect_.Get(), pointEffect_.Get());
+    const EffectParts parts(effect);
+    if (!parts.IsUsable()) return;
+
+    BeginItemStates(renderer, lead, effect, parts);
+    const auto at = [this](std::size_t k) {
+        const QueueQuad& quad = quads_[order_[k] & ~kQuadEntry];
+        return QuadView{&quad.worldMatrix, &quad.color, nullptr,
+                        {quad.cell[0], 0.0f, 0.0f, quad.cell[1], quad.cell[2], quad.cell[3]}};
+    };
+    if (!DrawQuadRun(at, first, end)) {
+        unitQuad_->BindArrays(renderer);
+        for (std::size_t k = first; k < end; ++k) {
+            const RenderItem item = QuadItem(quads_[order_[k] & ~kQuadEntry]);
+            renderer.SetColor(item.color);
+            renderer.SetWorldMatrix(item.worldMatrix);
+            renderer.SetTextureMatrix(0, item.textureMatrix);
+            unitQuad_->DrawPart(renderer, 0);
+        }
+        unitQuad_->UnbindArrays(renderer);
+    }
+    EndItemStates(renderer, lead, parts, view);
+}
+
+template <class At>
+bool RenderQueue::DrawQuadRun(At at, std::size_t first, std::size_t end) {
     Renderer::IRenderer& renderer = *renderer_;
     const Math::Matrix4 view = renderer.GetViewMatrix();
     if (!IsAffine(view)) return false;
-    for (std::size_t k = first; k < end; ++k) {
-        const RenderItem& item = items[order_[k]];
-        if (!IsAffine(item.worldMatrix) || !IsAffine(item.textureMatrix)) return false;
-    }
     const std::size_t count = end - first;
     // One draw takes at most INT32_MAX indices, and every vertex needs an index.
     if (count > static_cast<std::size_t>(INT32_MAX / 6)) return false;
@@ -457,22 +581,40 @@ bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::siz
         for (std::uint32_t corner : kTriangles) runIndices_.push_back(static_cast<std::uint32_t>(quad * 4) + corner);
     float* position = runPositions_.data();
     float* coordinate = runCoordinates_.data();
+    const float* v = view.m;
+    // One pass over the run: the affine test, where each stretch of one colour starts, and the
+    // corners. Nothing reaches the renderer before the pass is through.
+    runStretches_.clear();
+    const Math::Color* stretchColor = nullptr;
     for (std::size_t k = first; k < end; ++k) {
-        const RenderItem& item = items[order_[k]];
-        // The model-view matrix exactly as the renderer makes it, so that the corners land where
-        // the item's own draw would put them: the products with the corners' halves are exact,
-        // and the sums are taken in the order the driver takes them.
-        const Math::Matrix4 modelView = view * item.worldMatrix;
-        const float* w = modelView.m;
-        const float* t = item.textureMatrix.m;
+        const QuadView quad = at(k);
+        if (!IsAffine(*quad.worldMatrix) || (quad.textureMatrix && !IsAffine(*quad.textureMatrix))) return false;
+        if (!stretchColor || !(*quad.color == *stretchColor)) {
+            runStretches_.push_back(k);
+            stretchColor = quad.color;
+        }
+        // The elements of the model-view matrix the corners use (the upper three rows of
+        // columns 0, 1 and 3), exactly as the renderer's product makes them, so that the corners
+        // land where the item's own draw would put them: the products with the corners' halves
+        // are exact, and the sums are taken in the order the driver takes them.
+        const float* m = quad.worldMatrix->m;
+        float w[16];
+        for (int column : {0, 1, 3}) {
+            for (int row = 0; row < 3; ++row) {
+                float sum = 0.0f;
+                for (int k4 = 0; k4 < 4; ++k4) sum += v[4 * k4 + row] * m[4 * column + k4];
+                w[4 * column + row] = sum;
+            }
+        }
+        const float* t = quad.texture;
         for (int c = 0; c < 4; ++c) {
             const float x = kCorners[c][0], y = kCorners[c][1];
             *position++ = w[0] * x + w[4] * y + w[12];
             *position++ = w[1] * x + w[5] * y + w[13];
             *position++ = w[2] * x + w[6] * y + w[14];
-            const float u = kCoordinates[c][0], v = kCoordinates[c][1];
-            *coordinate++ = t[0] * u + t[4] * v + t[12];
-            *coordinate++ = t[1] * u + t[5] * v + t[13];
+            const float s = kCoordinates[c][0], r = kCoordinates[c][1];
+            *coordinate++ = t[0] * s + t[2] * r + t[4];
+            *coordinate++ = t[1] * s + t[3] * r + t[5];
         }
     }
     renderer.SetViewMatrix(kIdentity);
@@ -488,24 +630,30 @@ bool RenderQueue::DrawQuadRun(const ItemList& items, std::size_t first, std::siz
     // The colour is the current colour, never a colour array: the driver interpolates array
     // colours with a perspective divide, whose rounding would show. Each stretch of one colour is
     // one draw.
-    std::size_t stretch = first;
-    while (stretch < end) {
-        const Math::Color& color = items[order_[stretch]].color;
-        std::size_t stop = stretch + 1;
-        while (stop < end && items[order_[stop]].color == color) ++stop;
-        renderer.SetColor(color);
+    for (std::size_t i = 0; i < runStretches_.size(); ++i) {
+        const std::size_t stretch = runStretches_[i];
+        const std::size_t stop = i + 1 < runStretches_.size() ? runStretches_[i + 1] : end;
+        renderer.SetColor(*at(stretch).color);
         renderer.DrawRange(static_cast<int>((stretch - first) * 6), static_cast<int>((stop - first) * 6 - 1));
-        stretch = stop;
     }
     renderer.SetIndexArray32(nullptr);
     renderer.SetTextureCoordinateArray(0, nullptr);
     renderer.SetVertexArray(nullptr);
     // The renderer is left remembering what the per-item path leaves: the view, and the last
     // item's matrices.
-    const RenderItem& last = items[order_[end - 1]];
+    const QuadView last = at(end - 1);
+    Math::Matrix4 lastTexture;
+    if (last.textureMatrix) {
+        lastTexture = *last.textureMatrix;
+    } else {
+        lastTexture.m[0] = last.texture[0];
+        lastTexture.m[5] = last.texture[3];
+        lastTexture.m[12] = last.texture[4];
+        lastTexture.m[13] = last.texture[5];
+    }
     renderer.SetViewMatrix(view);
-    renderer.SetWorldMatrix(last.worldMatrix);
-    renderer.SetTextureMatrix(0, last.textureMatrix);
+    renderer.SetWorldMatrix(*last.worldMatrix);
+    renderer.SetTextureMatrix(0, lastTexture);
     return true;
 }
 
@@ -641,7 +789,14 @@ void RenderQueue::DrawOverlay() {
     renderer.SetScissorState(FullScissor(width, height));
     const Renderer::Viewport viewport = renderer.GetViewport();
     renderer.SetViewport(Renderer::Viewport(0, 0, width, height, 0.0f, 1.0f));
-    SortByDepth(overlay_, order_);
+    SortByDepth(
+        overlay_.size(),
+        [this](std::size_t i) {
+            RenderItem& item = overlay_[i];
+            item.depth = item.worldMatrix.m[14];
+            return item.depth;
+        },
+        order_, depthKeys_);
 
     const Math::Matrix4 view = renderer.GetViewMatrix();
     const Math::Matrix4 projection = renderer.GetProjectionMatrix();

@@ -57,7 +57,8 @@ public:
     // without an effect to draw them.
     void Submit(RenderItem& item);
     // Submit of a queue-quad item with these matrices, colour and texture (and every other field
-    // as a fresh item has it), made in its list: sprites submit one each per frame.
+    // as a fresh item has it): sprites submit one each per frame. A blended one whose texture
+    // matrix only scales and moves is kept as a compact quad record, drawn as that item would be.
     void SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix, const Math::Color& color,
                          const Core::RefPtr<Renderer::ITexture>& texture, bool overlay);
     // The batched line and point lists: drawn under one application of the line (point) effect.
@@ -98,7 +99,7 @@ public:
     const Core::RefPtr<Mesh>& GetUnitQuad() const { return unitQuad_; }
 
     std::size_t GetOpaqueCount() const { return opaque_.size(); }
-    std::size_t GetBlendedCount() const { return blended_.size(); }
+    std::size_t GetBlendedCount() const { return blended_.size() + quads_.size(); }
     std::size_t GetOverlayCount() const { return overlay_.size(); }
     std::size_t GetLineCount() const { return lines_.size(); }
     std::size_t GetPointCount() const { return points_.size(); }
@@ -116,17 +117,47 @@ private:
 
     enum class BatchKind { kBackgrounds, kTextQuads, kScreenObjects };
 
+    // A blended queue quad as the queue keeps it: what the draw needs and nothing else, so that
+    // the thousands a scene submits each frame are cheap to write, sort, draw and clear. The
+    // texture matrix is the identity but for its scale and translation (m[0], m[5], m[12],
+    // m[13]); the texture is held by quadTextures_ until the lists are cleared.
+    struct QueueQuad {
+        Math::Matrix4 worldMatrix;
+        float cell[4];
+        Math::Color color;
+        Renderer::ITexture* texture;
+    };
+    // An entry of the blended order with this bit set indexes quads_, otherwise blended_.
+    static constexpr std::uint32_t kQuadEntry = 0x80000000u;
+    // What the run of quad records draws with: the corners' texture mapping and the colour.
+    struct QuadView {
+        const Math::Matrix4* worldMatrix;
+        const Math::Color* color;
+        const Math::Matrix4* textureMatrix;   // null for a quad record
+        float texture[6];                     // its m[0], m[1], m[4], m[5], m[12], m[13]
+    };
+
     void BuildUnitQuad();
     void DrawBackgrounds();
     // The items in the order order_ holds (a sort fills it just before).
     void DrawItems(ItemList& items);
+    // Appends to the blended items, and to the blended order.
+    void AddBlended(const RenderItem& item);
+    void AddBlendedEntry(std::uint32_t entry, float depth);
+    // The drawing order of the blended items and quad records (SortByDepth over both).
+    void SortBlended();
+    // The item a quad record stands for.
+    RenderItem QuadItem(const QueueQuad& quad) const;
+    // Quad records order_[first] to order_[end - 1], which share their texture.
+    void DrawQuadRecords(std::size_t first, std::size_t end, const Math::Matrix4& view);
     void DrawItem(RenderItem& item, const Math::Matrix4& view);
     // Items order_[first] to order_[end - 1] of `items`, which share what a run shares.
     void DrawRun(ItemList& items, std::size_t first, std::size_t end, const Math::Matrix4& view);
     // The run's unit quads, placed by their world and texture matrices into the scratch arrays
     // and drawn with one draw per stretch of one colour; false, with nothing drawn, when some
     // matrix is not affine.
-    bool DrawQuadRun(const ItemList& items, std::size_t first, std::size_t end);
+    template <class At>
+    bool DrawQuadRun(At at, std::size_t first, std::size_t end);
     void DrawLineList(ItemList& items, const Renderer::Effect& effect, Renderer::PrimitiveType type);
     void DrawTextQuads();
     void DrawSceneScreenObjects();
@@ -160,12 +191,27 @@ private:
     Core::RefPtr<Renderer::ParticleEffect> particleEffect_;
     Core::RefPtr<Mesh> unitQuad_;
     bool drawRuns_ = true;
-    // Indices into the list being drawn, in drawing order.
+    List<QueueQuad> quads_;
+    // One reference per stretch of quad records of one texture, in submission order.
+    List<Core::RefPtr<Renderer::ITexture>> quadTextures_;
+    // The blended items and quad records in submission order (kQuadEntry marks a record).
+    std::vector<std::uint32_t> blendedEntries_;
+    // Whether the entries so far came in drawing order (no depth below the one before).
+    bool blendedInOrder_ = true;
+    float lastBlendedDepth_ = 0.0f;
+    // Indices into the list being drawn, in drawing order; for the blended list, its entries.
     std::vector<std::uint32_t> order_;
+    // Scratch of a sort by depth, kept between frames for its capacity.
+    struct DepthKey {
+        float depth;
+        std::uint32_t index;
+    };
+    std::vector<DepthKey> depthKeys_;
     // Scratch arrays of a merged quad run, kept between runs for their capacity.
     std::vector<float> runPositions_;
     std::vector<float> runCoordinates_;
     std::vector<std::uint32_t> runIndices_;   // two triangles per quad; only ever grows
+    std::vector<std::size_t> runStretches_;   // where each stretch of one colour starts
 };
 
 }  // namespace Engine

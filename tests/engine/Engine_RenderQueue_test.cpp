@@ -565,6 +565,98 @@ TEST_F(RenderQueueTest, OnlyQueueQuadsThatNeedNothingChangedInBetweenShareARun) 
     }
 }
 
+// Sprites hand the queue their quads through SubmitQueueQuad, which keeps them as compact records:
+// sorted among the other blended items, formed into runs and drawn, they must make exactly the
+// calls their items make through Submit, with runs and item by item.
+TEST_F(RenderQueueTest, QueueQuadsSubmittedBySpritesDrawExactlyAsTheirItems) {
+    const Core::RefPtr<Renderer::ITexture> other(new FakeTexture("other.png"));
+    const Math::Color tint(1.0f, 0.5f, 0.25f, 0.5f);
+    // Quads at five depths with ties, two textures, two colours, a projective one that sends its
+    // run down the renderer's own path, and mesh items in between.
+    std::vector<RenderItem> items;
+    for (int i = 0; i < 40; ++i) {
+        const float z = static_cast<float>((i * 7) % 5) - 2.0f;
+        if (i % 6 == 5) {
+            items.push_back(BlendedItem(200 + i, z));
+            continue;
+        }
+        RenderItem quad =
+            SpriteItem(10 + i, i % 4 == 3 ? other : sprite, i % 5 == 0 ? tint : Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        quad.worldMatrix.m[14] = z;
+        if (i == 17) quad.worldMatrix.m[3] = 0.001f;
+        items.push_back(quad);
+    }
+    // A cell that is not only scaled and moved is kept as an item, and draws the same (after a
+    // mesh item: next to quad records it would start a run of its own).
+    items.push_back(BlendedItem(300, 5.0f));
+    RenderItem turned = SpriteItem(90, sprite);
+    turned.textureMatrix.m[1] = 0.125f;
+    turned.worldMatrix.m[14] = 5.0f;
+    items.push_back(turned);
+
+    struct Drawn {
+        std::vector<std::string> calls;
+        DrawnVertices vertices;
+        std::size_t blended;
+        Math::Matrix4 world, texture;
+    };
+    // Each way on a renderer and queue of its own, so that neither starts from what the other left.
+    auto draw = [&](bool asRecords, bool runs) {
+        const Core::RefPtr<WatchingRenderer> watching(new WatchingRenderer(1280, 768));
+        RenderQueue fresh;
+        fresh.SetRenderer(watching.Get());
+        fresh.SetViewportCount(1);
+        fresh.SetDrawRuns(runs);
+        TagEffect(fresh.GetQuadEffect(), new Renderer::DitheringState());
+        for (const RenderItem& item : items) {
+            RenderItem copy = item;
+            if (asRecords && item.useQueueQuad) {
+                fresh.SubmitQueueQuad(item.worldMatrix, item.textureMatrix, item.color, item.texture, false);
+            } else {
+                fresh.Submit(copy);
+            }
+        }
+        Drawn drawn;
+        drawn.blended = fresh.GetBlendedCount();
+        watching->ClearCalls();
+        fresh.Flush();
+        drawn.calls = watching->GetCalls();
+        drawn.vertices = DrawnVertices{watching->projected, watching->colors, watching->coordinates};
+        drawn.world = watching->GetWorldMatrix();
+        drawn.texture = watching->GetTextureMatrix(0);
+        fresh.Clear();
+        EXPECT_EQ(fresh.GetBlendedCount(), 0u);
+        return drawn;
+    };
+    for (bool runs : {true, false}) {
+        SCOPED_TRACE(runs ? "runs" : "item by item");
+        const Drawn asItems = draw(false, runs), asRecords = draw(true, runs);
+        EXPECT_EQ(asRecords.blended, items.size());
+        EXPECT_EQ(asRecords.blended, asItems.blended);
+        // The first call that differs, with the calls up to it.
+        const std::size_t calls = std::min(asRecords.calls.size(), asItems.calls.size());
+        std::size_t same = 0;
+        while (same < calls && asRecords.calls[same] == asItems.calls[same]) ++same;
+        std::string before;
+        for (std::size_t i = same > 6 ? same - 6 : 0; i < same; ++i) before += asItems.calls[i] + " ";
+        EXPECT_EQ(same, std::max(asRecords.calls.size(), asItems.calls.size())) << "after " << before << "\n records: "
+            << (same < asRecords.calls.size() ? asRecords.calls[same] : "(end)")
+            << "\n items: " << (same < asItems.calls.size() ? asItems.calls[same] : "(end)");
+        ASSERT_FALSE(asItems.vertices.projected.empty());
+        EXPECT_EQ(asRecords.vertices.projected.size(), asItems.vertices.projected.size());
+        for (std::size_t i = 0; i < asItems.vertices.projected.size() && i < asRecords.vertices.projected.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "vertex " << i);
+            EXPECT_EQ(asRecords.vertices.projected[i].x, asItems.vertices.projected[i].x);
+            EXPECT_EQ(asRecords.vertices.projected[i].y, asItems.vertices.projected[i].y);
+            EXPECT_EQ(asRecords.vertices.projected[i].z, asItems.vertices.projected[i].z);
+        }
+        EXPECT_EQ(asRecords.vertices.colors, asItems.vertices.colors);
+        EXPECT_EQ(asRecords.vertices.coordinates, asItems.vertices.coordinates);
+        EXPECT_TRUE(std::equal(asRecords.world.m, asRecords.world.m + 16, asItems.world.m));
+        EXPECT_TRUE(std::equal(asRecords.texture.m, asRecords.texture.m + 16, asItems.texture.m));
+    }
+}
+
 // One frame of two viewport passes, as the scene graph runs them: the HUD item is offered in
 // both and drawn once, at the very end of the second.
 TEST_F(RenderQueueTest, DrawsAHeadUpDisplayItemOnceOnTheLastViewportAfterEverythingElse) {

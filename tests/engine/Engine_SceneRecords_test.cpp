@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneTestSupport.h"
@@ -143,6 +144,48 @@ TEST(SceneRecords, ARefusedGroupKeepsItsChildrenAndARefusedSpriteItsState) {
     sprite->Load(good);
     EXPECT_FALSE(good.Fail());
     EXPECT_EQ(sprite->GetFrameIndex(), 1);
+}
+
+// The draw size is the current animation's frame size whichever way the animation became
+// current: by index, by name, by a load, and not by a refused load.
+TEST(SceneRecords, TheDrawSizeFollowsTheCurrentAnimationThroughChoicesAndLoads) {
+    auto sprite = [] {
+        Core::RefPtr<SpriteAnimation> wide = testing::MakeAnimation(Core::RefPtr<Renderer::ITexture>(), 2, 0.1f, 64, 32);
+        Core::RefPtr<SpriteAnimation> tall = testing::MakeAnimation(Core::RefPtr<Renderer::ITexture>(), 2, 0.1f, 16, 48);
+        tall->SetName("tall");
+        return Core::RefPtr<Sprite>(TAV_NEW Sprite(Sprite::AnimationList{wide, tall}));
+    };
+    auto size = [](const Sprite& s) { return std::make_pair(s.GetDrawMatrix().m[0], s.GetDrawMatrix().m[5]); };
+    const std::pair<float, float> wideSize(64.0f, 32.0f), tallSize(16.0f, 48.0f);
+
+    Core::RefPtr<Sprite> chosen = sprite();
+    EXPECT_EQ(size(*chosen), wideSize);
+    chosen->SetAnimationIndex(1, false);
+    EXPECT_EQ(size(*chosen), tallSize);
+    chosen->SetAnimationIndex(2, false);   // no such animation: nothing changes
+    EXPECT_EQ(size(*chosen), tallSize);
+    chosen->SetAnimationByName("none", false);
+    EXPECT_EQ(size(*chosen), wideSize);
+    chosen->SetAnimationByName("tall", false);
+    const Core::RefPtr<Sprite> copy(TAV_NEW Sprite(*chosen));
+    EXPECT_EQ(size(*copy), tallSize);
+
+    Core::MemoryFile saved;
+    chosen->Save(saved);
+    std::vector<std::uint8_t> record(saved.GetData(), saved.GetData() + saved.GetSize());
+    Core::RefPtr<Sprite> loaded = sprite();
+    // The animation index sits before the six flag bytes: 2 is outside the list.
+    record[record.size() - 6 - 4] = 2;
+    Core::MemoryFile refused(record.data(), record.size());
+    loaded->Load(refused);
+    EXPECT_TRUE(refused.Fail());
+    EXPECT_EQ(size(*loaded), wideSize);
+    record[record.size() - 6 - 4] = 1;
+    Core::MemoryFile good(record.data(), record.size());
+    loaded->Load(good);
+    EXPECT_FALSE(good.Fail());
+    EXPECT_EQ(loaded->GetAnimationIndex(), 1);
+    EXPECT_EQ(size(*loaded), tallSize);
 }
 
 }  // namespace
