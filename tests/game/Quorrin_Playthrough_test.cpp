@@ -303,22 +303,30 @@ TEST(Playthrough, Record) {
     EXPECT_EQ(trail.Get(), kLevelsInOrder);
 }
 
-// For writing a stage's script: QUORRIN_PLAY_STAGE=<stage>:<level index> plays that one script
-// from the start of that level, without recording.
+// For writing a stage's script: QUORRIN_PLAY_STAGE=<stage>[,<stage>...]:<level index> plays those
+// scripts in turn from the start of that level, without recording; index 0 plays them from the
+// game's start as the recording does (e.g. menu,level1:0).
 TEST(Playthrough, PlayOneStage) {
     const char* asked = std::getenv("QUORRIN_PLAY_STAGE");
-    if (!asked) GTEST_SKIP() << "set QUORRIN_PLAY_STAGE=<stage>:<level index> to play one stage";
+    if (!asked) GTEST_SKIP() << "set QUORRIN_PLAY_STAGE=<stage>[,<stage>...]:<level index> to play stages";
     const std::string text = asked;
     const std::string::size_type colon = text.find(':');
     ASSERT_NE(colon, std::string::npos);
     GameRunner runner(MakeGame);
-    runner.RunFrames(2);
-    runner.GetGame().GoToLevelIndexValue(static_cast<std::uint32_t>(std::stoul(text.substr(colon + 1))));
-    runner.RunFrames(2);
+    const auto index = static_cast<std::uint32_t>(std::stoul(text.substr(colon + 1)));
+    if (index != 0) {
+        runner.RunFrames(2);
+        runner.GetGame().GoToLevelIndexValue(index);
+        runner.RunFrames(2);
+    }
     LevelTrail trail;
     Player player(runner, trail);
-    std::string failure;
-    EXPECT_TRUE(player.PlayStage(text.substr(0, colon), failure)) << failure;
+    std::istringstream stages(text.substr(0, colon));
+    std::string stage;
+    while (std::getline(stages, stage, ',')) {
+        std::string failure;
+        ASSERT_TRUE(player.PlayStage(stage, failure)) << failure;
+    }
 }
 
 // The recording played back into a fresh game reaches every level in order.
