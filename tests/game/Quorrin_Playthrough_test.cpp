@@ -102,6 +102,10 @@ private:
 //   down-to Y [KEY...]     DOWN (and the keys) held until y <= Y
 //                          (each of these fails after 900 frames without getting there, or
 //                          when the level changes on the way)
+//   wait-for NAME X0 Y0 X1 Y1 N
+//                          frames with nothing held until an object named NAME has its centre in
+//                          the box from (X0, Y0) to (X1, Y1), at most N (as a player waits for an
+//                          arrow to pass); fails when none gets there or the level changes
 //   shot NAME              a screenshot
 //   where                  prints the player's place (for writing scripts)
 class Player {
@@ -186,6 +190,25 @@ private:
                 return upwards ? at >= target : at <= target;
             };
             for (int i = 0; i < 900 && !there() && Level() == level; ++i) Frames(1, keys);
+            return there() && Level() == level;
+        } else if (verb == "wait-for") {
+            std::string name;
+            float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+            int most = 0;
+            if (!(words >> name >> x0 >> y0 >> x1 >> y1 >> most)) return false;
+            const std::uint32_t level = Level();
+            auto there = [&] {
+                const Tavrin::Level* current = runner_.GetGame().GetCurrentLevelValue();
+                if (!current) return false;
+                std::vector<Tavrin::GameObject*> objects;
+                current->GetObjectsByNameValue(Core::String(name.c_str()), objects);
+                for (const Tavrin::GameObject* object : objects) {
+                    const Math::Vector2D at = object->GetPositionValue();
+                    if (at.x >= x0 && at.x <= x1 && at.y >= y0 && at.y <= y1) return true;
+                }
+                return false;
+            };
+            for (int i = 0; i < most && !there() && Level() == level; ++i) Frames(1, {});
             return there() && Level() == level;
         } else if (verb == "until") {
             std::uint32_t level = 0;
