@@ -340,7 +340,9 @@ TEST(Playthrough, PlayOneStage) {
     if (index != 0) {
         runner.RunFrames(2);
         runner.GetGame().GoToLevelIndexValue(index);
-        runner.RunFrames(2);
+        // The frame that makes the level: the stage then starts where it starts after the stage
+        // before, whose last line waits for this level.
+        runner.RunFrames(1);
     }
     LevelTrail trail;
     Player player(runner, trail);
