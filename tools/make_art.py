@@ -1144,6 +1144,23 @@ def sheet_hud():
     return sheet
 
 
+def fade_edges(img, side=0.3, top=0.45):
+    """Thins the picture's alpha to nothing toward its edges (`side` and `top` of its width and
+    height), so a band laid over a scene has no rim."""
+    w, h = img.size
+
+    def ramp(v):
+        v = max(0.0, min(1.0, v))
+        return v * v * (3 - 2 * v)
+
+    mask = Image.new("L", (w, h))
+    mask.putdata([int(255 * ramp(min(x, w - 1 - x) / (side * w)) * ramp(min(y, h - 1 - y) / (top * h)))
+                  for y in range(h) for x in range(w)])
+    out = img.copy()
+    out.putalpha(ImageChops.multiply(img.getchannel("A"), mask))
+    return out
+
+
 @register("fog")
 def sheet_fog():
     """A soft drifting band of mist; four frames of slow change."""
@@ -1161,7 +1178,7 @@ def sheet_fog():
             for dx in (-w / 4, 0, w / 4):
                 d.ellipse((x + dx - r * 2, y - r, x + dx + r * 2, y + r), fill=(220, 214, 222, 60))
         img = img.filter(ImageFilter.GaussianBlur(5)).resize((w, h), Image.BICUBIC)
-        frames.append(img)
+        frames.append(fade_edges(img))
     sheet.add("fog", frames, 0.5, True)
     return sheet
 
