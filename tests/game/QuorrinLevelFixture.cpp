@@ -4,12 +4,28 @@
 #include <string>
 
 #include "collision/Collision_DynamicObject.h"
+#include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_Scripting.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
 #include "input/Input_Keyboard.h"
 #include "physics/Physics_MassProperties.h"
 
 namespace Quorrin::testing {
+
+Core::RefPtr<Tavrin::Game> MakeShippedGame(const char* factoryPath) {
+    InitializeScripting();
+    Engine::ApplicationSettings settings = GetDisplaySettings();
+    settings.fullScreen = false;
+    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory(factoryPath));
+    return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
+}
+
+void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index) {
+    runner.RunFrames(2);
+    runner.GetGame().GoToLevelIndexValue(index);
+    runner.RunFrames(40);
+}
 
 namespace {
 

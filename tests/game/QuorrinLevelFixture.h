@@ -19,6 +19,7 @@
 #include "Tavrin_GameRunner.h"
 #include "collision/Collision_Actor.h"
 #include "game/Quorrin_MyGame.h"
+#include "game/Quorrin_MyLevelFactory.h"
 #include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_Sound.h"
@@ -26,6 +27,14 @@
 #include "tavrin/Tavrin_StateMachine.h"
 
 namespace Quorrin::testing {
+
+// The whole game as the program makes it (every script library and class, the display settings,
+// the level factory over `factoryPath`), in a window: for a GameRunner over the shipped content.
+Core::RefPtr<Tavrin::Game> MakeShippedGame(const char* factoryPath = MyLevelFactory::kScriptPath);
+
+// Starts the shipped game's level `index` and runs its first 40 frames (the man lands and the
+// keyboard takes keys again).
+void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index);
 
 // What one object touches, from the next frame on until the test changes it.
 struct Touching {

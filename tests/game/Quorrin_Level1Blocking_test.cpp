@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
@@ -33,20 +34,12 @@ constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kSlack = 4.0f;
 constexpr int kWalkFrames = 90;
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) {
-    InitializeScripting();
-    Engine::ApplicationSettings settings = GetDisplaySettings();
-    settings.fullScreen = false;
-    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
-    return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
-}
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
 
 class Level1Blocking : public ::testing::Test {
 protected:
     void SetUp() override {
-        runner_.RunFrames(2);
-        runner_.GetGame().GoToLevelIndexValue(kLevel1);
-        runner_.RunFrames(40);
+        testing::StartShippedLevel(runner_, kLevel1);
         ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel1);
         runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
         player_ = Tavrin::FindObject<Tavrin::GameObject>("player");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
 #include "game/Quorrin_Bootstrap.h"
 #include "game/Quorrin_MyGame.h"
@@ -30,20 +31,12 @@ constexpr float kManHalfWidth = 20.0f;
 constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kWallHalfWidth = 16.0f;
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) {
-    InitializeScripting();
-    Engine::ApplicationSettings settings = GetDisplaySettings();
-    settings.fullScreen = false;
-    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
-    return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
-}
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
 
 class Level3 : public ::testing::Test {
 protected:
     void SetUp() override {
-        runner_.RunFrames(2);
-        runner_.GetGame().GoToLevelIndexValue(kLevel3);
-        runner_.RunFrames(40);
+        testing::StartShippedLevel(runner_, kLevel3);
         ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel3);
         runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
         player_ = Tavrin::FindObject<Player3Class>("player");

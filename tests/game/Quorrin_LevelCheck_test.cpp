@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_DynamicObject.h"
@@ -376,13 +377,7 @@ protected:
     // first level.
     void Start(const char* factoryPath = MyLevelFactory::kScriptPath) {
         const std::string path = factoryPath;
-        runner_ = std::make_unique<GameRunner>([path](const Engine::ApplicationSettings&) {
-            InitializeScripting();
-            Engine::ApplicationSettings settings = GetDisplaySettings();
-            settings.fullScreen = false;
-            Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory(path.c_str()));
-            return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
-        });
+        runner_ = std::make_unique<GameRunner>([path](const Engine::ApplicationSettings&) { return testing::MakeShippedGame(path.c_str()); });
         runner_->RunFrame();
     }
     MyGame& Game() const { return runner_->GetGameAs<MyGame>(); }

@@ -21,6 +21,7 @@
 
 #include <lua.hpp>
 
+#include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
 #include "core/Core_File.h"
 #include "game/Quorrin_Bootstrap.h"
@@ -65,13 +66,7 @@ const std::map<std::string, int>& KeyNames() {
     return names;
 }
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) {
-    InitializeScripting();
-    Engine::ApplicationSettings settings = GetDisplaySettings();
-    settings.fullScreen = false;
-    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
-    return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
-}
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
 
 // The levels a game passes through, each listed once as it is reached.
 class LevelTrail {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
 #include "core/Core_File.h"
 #include "game/Quorrin_Bootstrap.h"
@@ -49,13 +50,7 @@ struct Pixel {
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
-        runner_ = std::make_unique<GameRunner>([](const Engine::ApplicationSettings&) {
-            InitializeScripting();
-            Engine::ApplicationSettings settings = GetDisplaySettings();
-            settings.fullScreen = false;
-            Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
-            return Core::RefPtr<Tavrin::Game>(TAV_NEW MyGame(factory, settings, 0));
-        });
+        runner_ = std::make_unique<GameRunner>([](const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); });
     }
     void TearDown() override { runner_.reset(); }
 
