@@ -7,8 +7,8 @@
 // boulder's push force is 0.
 #include <cstdint>
 
+#include "game/Quorrin_PlayerCommon.h"   // KeyHeld
 #include "input/Input_Keyboard.h"
-#include "input/Internal_Keyboard.h"
 #include "physics/Physics_Force.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
@@ -29,11 +29,6 @@ constexpr std::int32_t kBlockingSegment = 1;
 constexpr std::int32_t kPushSegment = 3;
 constexpr std::int32_t kPushAnimation = 10;
 constexpr float kPushForceLife = 1.0f / 85.0f;
-
-inline bool KeyHeld(int engineKey) {
-    const Input::KeyboardImp* keyboard = Input::GetKeyboard();
-    return keyboard && keyboard->IsPressed(engineKey);
-}
 
 // One update's push by the "player" of class Player; `pushForce` ends at 0. Without the player the
 // push is skipped.

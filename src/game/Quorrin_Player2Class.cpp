@@ -173,47 +173,6 @@ void Player2Class::ResetLevelObjects() {
 
 // --- machine hooks ---
 
-void Player2Class::EnterInTheAir(float) {
-    ApplyGravity();
-    inAir = true;
-}
-
-void Player2Class::EnterOnGround(float) {
-    inAir = false;
-    RemoveAllForcesValue();
-    StopBody(*this);
-    AddGravity(*this, 1.0f);
-}
-
-void Player2Class::UpdateMoveForce(float) { ApplyMoveForce(); }
-void Player2Class::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
-void Player2Class::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
 void Player2Class::UpdatePush(float) { ShowAnimation(*this, 10, 11); }
-void Player2Class::EnterWalk(float) { PlaySound("footstep1"); }
-void Player2Class::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
-
-void Player2Class::EnterStand(float) {
-    pushing = false;
-    StopSound("footstep1");
-}
-
-void Player2Class::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
-void Player2Class::EnterJump(float) { StopSound("footstep1"); }
-void Player2Class::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
-
-bool Player2Class::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
-bool Player2Class::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-bool Player2Class::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
-bool Player2Class::IsJumping(float) { return jumping; }
-bool Player2Class::HasLanded(float) { return !jumping && !inAir; }
-bool Player2Class::IsMoving(float) { return moving; }
-bool Player2Class::IsNotMoving(float) { return !moving; }
-bool Player2Class::IsPushing(float) { return pushing; }
-bool Player2Class::IsOnLadder(float) { return onLadder; }
-bool Player2Class::IsNotOnLadder(float) { return !onLadder; }
-bool Player2Class::UpHeld(float) { return KeyHeld(kKeyUp); }
-bool Player2Class::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
-bool Player2Class::DownHeld(float) { return KeyHeld(kKeyDown); }
-bool Player2Class::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

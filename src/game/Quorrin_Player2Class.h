@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_PlayerMachines.h"
 
 namespace Quorrin {
 
-class Player2Class : public GameSprite<Player2Class> {
+class Player2Class : public GameSprite<Player2Class>, public PlayerMachineParts<Player2Class> {
     QUORRIN_GAME_CLASS(Player2Class)
 public:
     Player2Class();
@@ -32,33 +33,8 @@ public:
     // Puts the puzzle objects of the level back where the level started them.
     void ResetLevelObjects();
 
-    // Hooks and conditions of the two machines.
-    void EnterInTheAir(float dt);
-    void EnterOnGround(float dt);
-    void UpdateMoveForce(float dt);
-    void UpdateLadderClimb(float dt);
-    void EnterLadderRest(float dt);
+    // The machines' own hook (the rest come from PlayerMachineParts): the push, whose animations differ.
     void UpdatePush(float dt);
-    void EnterWalk(float dt);
-    void UpdateWalk(float dt);
-    void EnterStand(float dt);
-    void UpdateStand(float dt);
-    void EnterJump(float dt);
-    void UpdateJump(float dt);
-    bool OnStaticFloor(float dt);
-    bool NotOnStaticFloor(float dt);
-    bool OnSpriteFloor(float dt);
-    bool IsJumping(float dt);
-    bool HasLanded(float dt);
-    bool IsMoving(float dt);
-    bool IsNotMoving(float dt);
-    bool IsPushing(float dt);
-    bool IsOnLadder(float dt);
-    bool IsNotOnLadder(float dt);
-    bool UpHeld(float dt);
-    bool UpNotHeld(float dt);
-    bool DownHeld(float dt);
-    bool DownNotHeld(float dt);
 
     std::int32_t moveX = 0;   // horizontal move force gathered in this update
     std::int32_t moveY = 0;   // vertical move force of this update: the jump or the climbing force

@@ -200,51 +200,6 @@ void Player3Class::ResetLevelObjects() {
 
 // --- machine hooks ---
 
-void Player3Class::EnterInTheAir(float) {
-    ApplyGravity();
-    inAir = true;
-}
-
-void Player3Class::EnterOnGround(float) {
-    inAir = false;
-    RemoveAllForcesValue();
-    StopBody(*this);
-    AddGravity(*this, 1.0f);
-}
-
-void Player3Class::UpdateMoveForce(float) { ApplyMoveForce(); }
-void Player3Class::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
-void Player3Class::EnterVineClimb(float) { SetCurrentAnimationIndexValue(10, false); }
-void Player3Class::EnterVineHold(float) { SetCurrentAnimationIndexValue(12, false); }
-void Player3Class::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
 void Player3Class::UpdatePush(float) { ShowAnimation(*this, 11, 13); }
-void Player3Class::EnterWalk(float) { PlaySound("footstep1"); }
-void Player3Class::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
-
-void Player3Class::EnterStand(float) {
-    pushing = false;
-    StopSound("footstep1");
-}
-
-void Player3Class::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
-void Player3Class::EnterJump(float) { StopSound("footstep1"); }
-void Player3Class::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
-
-bool Player3Class::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
-bool Player3Class::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-bool Player3Class::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
-bool Player3Class::IsJumping(float) { return jumping; }
-bool Player3Class::HasLanded(float) { return !jumping && !inAir; }
-bool Player3Class::IsMoving(float) { return moving; }
-bool Player3Class::IsNotMoving(float) { return !moving; }
-bool Player3Class::IsPushing(float) { return pushing; }
-bool Player3Class::IsOnLadder(float) { return onLadder; }
-bool Player3Class::IsNotOnLadder(float) { return !onLadder; }
-bool Player3Class::IsOnVine(float) { return onVine; }
-bool Player3Class::IsNotOnVine(float) { return !onVine; }
-bool Player3Class::UpHeld(float) { return KeyHeld(kKeyUp); }
-bool Player3Class::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
-bool Player3Class::DownHeld(float) { return KeyHeld(kKeyDown); }
-bool Player3Class::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

@@ -200,40 +200,10 @@ void Player4Class::Respawn() {
 
 // --- machine hooks ---
 
-void Player4Class::EnterInTheAir(float) { EnterPlayerInTheAir(*this); }
-void Player4Class::EnterOnGround(float) { EnterPlayerOnGround(*this); }
-void Player4Class::UpdateMoveForce(float) { ApplyPlayerMoveForce(*this); }
-void Player4Class::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
-void Player4Class::EnterVineClimb(float) { SetCurrentAnimationIndexValue(10, false); }
-void Player4Class::EnterVineHold(float) { SetCurrentAnimationIndexValue(12, false); }
-void Player4Class::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
 void Player4Class::UpdatePush(float) { ShowAnimation(*this, 11, 13); }
-void Player4Class::EnterWalk(float) { PlaySound("footstep1"); }
-void Player4Class::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
-void Player4Class::EnterStand(float) { EnterPlayerStand(*this); }
-void Player4Class::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
-void Player4Class::EnterJump(float) { StopSound("footstep1"); }
-void Player4Class::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
 void Player4Class::EnterLadderRestOne(float) { SetCurrentAnimationIndexValue(4, false); }
 void Player4Class::UpdateWalkOne(float) { SetCurrentAnimationIndexValue(3, false); }
 void Player4Class::UpdateStandOne(float) { SetCurrentAnimationIndexValue(2, false); }
 void Player4Class::UpdateJumpOne(float) { SetCurrentAnimationIndexValue(5, false); }
-
-bool Player4Class::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
-bool Player4Class::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-bool Player4Class::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
-bool Player4Class::IsJumping(float) { return jumping; }
-bool Player4Class::HasLanded(float) { return !jumping && !inAir; }
-bool Player4Class::IsMoving(float) { return moving; }
-bool Player4Class::IsNotMoving(float) { return !moving; }
-bool Player4Class::IsPushing(float) { return pushing; }
-bool Player4Class::IsOnLadder(float) { return onLadder; }
-bool Player4Class::IsNotOnLadder(float) { return !onLadder; }
-bool Player4Class::IsOnVine(float) { return onVine; }
-bool Player4Class::IsNotOnVine(float) { return !onVine; }
-bool Player4Class::UpHeld(float) { return KeyHeld(kKeyUp); }
-bool Player4Class::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
-bool Player4Class::DownHeld(float) { return KeyHeld(kKeyDown); }
-bool Player4Class::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_PlayerMachines.h"
 #include "physics/Physics_Force.h"
 
 namespace Quorrin {
 
-class Player4Class : public GameSprite<Player4Class> {
+class Player4Class : public GameSprite<Player4Class>, public PlayerMachineParts<Player4Class> {
     QUORRIN_GAME_CLASS(Player4Class)
 public:
     Player4Class();
@@ -30,42 +31,13 @@ public:
     // The death check of the playing phase and, when it fires, the respawn at the checkpoint.
     void Respawn();
 
-    // Hooks and conditions of the machines.
-    void EnterInTheAir(float dt);
-    void EnterOnGround(float dt);
-    void UpdateMoveForce(float dt);
-    void UpdateLadderClimb(float dt);
-    void EnterVineClimb(float dt);
-    void EnterVineHold(float dt);
-    void EnterLadderRest(float dt);
+    // The machines' own hooks (the rest come from PlayerMachineParts): the push, whose animations differ,
+    // and animationSM2's one animation for both characters.
     void UpdatePush(float dt);
-    void EnterWalk(float dt);
-    void UpdateWalk(float dt);
-    void EnterStand(float dt);
-    void UpdateStand(float dt);
-    void EnterJump(float dt);
-    void UpdateJump(float dt);
-    // animationSM2's: one animation for both characters.
     void EnterLadderRestOne(float dt);
     void UpdateWalkOne(float dt);
     void UpdateStandOne(float dt);
     void UpdateJumpOne(float dt);
-    bool OnStaticFloor(float dt);
-    bool NotOnStaticFloor(float dt);
-    bool OnSpriteFloor(float dt);
-    bool IsJumping(float dt);
-    bool HasLanded(float dt);
-    bool IsMoving(float dt);
-    bool IsNotMoving(float dt);
-    bool IsPushing(float dt);
-    bool IsOnLadder(float dt);
-    bool IsNotOnLadder(float dt);
-    bool IsOnVine(float dt);
-    bool IsNotOnVine(float dt);
-    bool UpHeld(float dt);
-    bool UpNotHeld(float dt);
-    bool DownHeld(float dt);
-    bool DownNotHeld(float dt);
 
     std::int32_t moveX = 0;   // horizontal move force gathered in this update
     std::int32_t moveY = 0;   // vertical move force of this update: the jump or the climbing force

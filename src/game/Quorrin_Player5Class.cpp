@@ -87,36 +87,6 @@ void Player5Class::Update(float dt) {
 
 // --- machine hooks ---
 
-void Player5Class::EnterInTheAir(float) { EnterPlayerInTheAir(*this); }
-void Player5Class::EnterOnGround(float) { EnterPlayerOnGround(*this); }
-void Player5Class::UpdateMoveForce(float) { ApplyPlayerMoveForce(*this); }
-void Player5Class::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
-void Player5Class::EnterVineClimb(float) { SetCurrentAnimationIndexValue(10, false); }
-void Player5Class::EnterVineHold(float) { SetCurrentAnimationIndexValue(12, false); }
-void Player5Class::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
 void Player5Class::UpdatePush(float) { ShowAnimation(*this, 11, 13); }
-void Player5Class::EnterWalk(float) { PlaySound("footstep1"); }
-void Player5Class::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
-void Player5Class::EnterStand(float) { EnterPlayerStand(*this); }
-void Player5Class::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
-void Player5Class::EnterJump(float) { StopSound("footstep1"); }
-void Player5Class::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
-
-bool Player5Class::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
-bool Player5Class::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-bool Player5Class::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
-bool Player5Class::IsJumping(float) { return jumping; }
-bool Player5Class::HasLanded(float) { return !jumping && !inAir; }
-bool Player5Class::IsMoving(float) { return moving; }
-bool Player5Class::IsNotMoving(float) { return !moving; }
-bool Player5Class::IsPushing(float) { return pushing; }
-bool Player5Class::IsOnLadder(float) { return onLadder; }
-bool Player5Class::IsNotOnLadder(float) { return !onLadder; }
-bool Player5Class::IsOnVine(float) { return onVine; }
-bool Player5Class::IsNotOnVine(float) { return !onVine; }
-bool Player5Class::UpHeld(float) { return KeyHeld(kKeyUp); }
-bool Player5Class::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
-bool Player5Class::DownHeld(float) { return KeyHeld(kKeyDown); }
-bool Player5Class::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

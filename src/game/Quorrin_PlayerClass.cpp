@@ -176,51 +176,6 @@ void PlayerClass::ResetLevelObjects() {
 
 // --- machine hooks ---
 
-void PlayerClass::EnterInTheAir(float) {
-    ApplyGravity();
-    inAir = true;
-}
-
-void PlayerClass::EnterOnGround(float) {
-    inAir = false;
-    RemoveAllForcesValue();
-    StopBody(*this);
-    AddGravity(*this, 1.0f);
-}
-
-void PlayerClass::UpdateMoveForce(float) { ApplyMoveForce(); }
-void PlayerClass::UpdateLadderClimb(float) { ShowAnimation(*this, 6, 7); }
-void PlayerClass::EnterVineClimb(float) { SetCurrentAnimationIndexValue(10, false); }
-void PlayerClass::EnterVineHold(float) { SetCurrentAnimationIndexValue(12, false); }
-void PlayerClass::EnterLadderRest(float) { ShowAnimation(*this, 4, 5); }
 void PlayerClass::UpdatePush(float) { ShowAnimation(*this, 11, 13); }
-void PlayerClass::EnterWalk(float) { PlaySound("footstep1"); }
-void PlayerClass::UpdateWalk(float) { ShowAnimation(*this, 1, 3); }
-
-void PlayerClass::EnterStand(float) {
-    pushing = false;
-    StopSound("footstep1");
-}
-
-void PlayerClass::UpdateStand(float) { ShowAnimation(*this, 0, 2); }
-void PlayerClass::EnterJump(float) { StopSound("footstep1"); }
-void PlayerClass::UpdateJump(float) { ShowAnimation(*this, 9, 8); }
-
-bool PlayerClass::OnStaticFloor(float) { return GetCollisionInfo().IsCollidedWithLineSegment(0); }
-bool PlayerClass::NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-bool PlayerClass::OnSpriteFloor(float) { return GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
-bool PlayerClass::IsJumping(float) { return jumping; }
-bool PlayerClass::HasLanded(float) { return !jumping && !inAir; }
-bool PlayerClass::IsMoving(float) { return moving; }
-bool PlayerClass::IsNotMoving(float) { return !moving; }
-bool PlayerClass::IsPushing(float) { return pushing; }
-bool PlayerClass::IsOnLadder(float) { return onLadder; }
-bool PlayerClass::IsNotOnLadder(float) { return !onLadder; }
-bool PlayerClass::IsOnVine(float) { return onVine; }
-bool PlayerClass::IsNotOnVine(float) { return !onVine; }
-bool PlayerClass::UpHeld(float) { return KeyHeld(kKeyUp); }
-bool PlayerClass::UpNotHeld(float) { return !KeyHeld(kKeyUp); }
-bool PlayerClass::DownHeld(float) { return KeyHeld(kKeyDown); }
-bool PlayerClass::DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
 }  // namespace Quorrin

@@ -98,26 +98,60 @@ std::vector<NamedState<P>> PlayerAnimationStates() {
     };
 }
 
-// Hook bodies the player classes share.
+// The hooks and conditions every player class's machines share. A player class P derives from
+// PlayerMachineParts<P> beside its sprite base, and its machine tables name these as its own
+// (&P::IsMoving). Hooks whose animations differ from class to class (pushing, the one-character
+// looks) stay in the class. A member is only made for a class whose tables use it, so a player
+// without a vine needs no vine fields.
 template <class P>
-void EnterPlayerInTheAir(P& player) {
-    ApplyPlayerGravity(player);
-    player.inAir = true;
-}
+class PlayerMachineParts {
+public:
+    void EnterInTheAir(float) {
+        ApplyPlayerGravity(Player());
+        Player().inAir = true;
+    }
+    // On the ground a weak pull keeps the player on its floor.
+    void EnterOnGround(float) {
+        P& player = Player();
+        player.inAir = false;
+        player.RemoveAllForcesValue();
+        StopBody(player);
+        AddGravity(player, 1.0f);
+    }
+    void UpdateMoveForce(float) { ApplyPlayerMoveForce(Player()); }
+    void UpdateLadderClimb(float) { ShowAnimation(Player(), 6, 7); }
+    void EnterVineClimb(float) { Player().SetCurrentAnimationIndexValue(10, false); }
+    void EnterVineHold(float) { Player().SetCurrentAnimationIndexValue(12, false); }
+    void EnterLadderRest(float) { ShowAnimation(Player(), 4, 5); }
+    void EnterWalk(float) { PlaySound("footstep1"); }
+    void UpdateWalk(float) { ShowAnimation(Player(), 1, 3); }
+    void EnterStand(float) {
+        Player().pushing = false;
+        StopSound("footstep1");
+    }
+    void UpdateStand(float) { ShowAnimation(Player(), 0, 2); }
+    void EnterJump(float) { StopSound("footstep1"); }
+    void UpdateJump(float) { ShowAnimation(Player(), 9, 8); }
 
-// On the ground a weak pull keeps the player on its floor.
-template <class P>
-void EnterPlayerOnGround(P& player) {
-    player.inAir = false;
-    player.RemoveAllForcesValue();
-    StopBody(player);
-    AddGravity(player, 1.0f);
-}
+    bool OnStaticFloor(float) { return Player().GetCollisionInfo().IsCollidedWithLineSegment(0); }
+    bool NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
+    bool OnSpriteFloor(float) { return Player().GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
+    bool IsJumping(float) { return Player().jumping; }
+    bool HasLanded(float) { return !Player().jumping && !Player().inAir; }
+    bool IsMoving(float) { return Player().moving; }
+    bool IsNotMoving(float) { return !Player().moving; }
+    bool IsPushing(float) { return Player().pushing; }
+    bool IsOnLadder(float) { return Player().onLadder; }
+    bool IsNotOnLadder(float) { return !Player().onLadder; }
+    bool IsOnVine(float) { return Player().onVine; }
+    bool IsNotOnVine(float) { return !Player().onVine; }
+    bool UpHeld(float) { return KeyHeld(kKeyUp); }
+    bool UpNotHeld(float) { return !KeyHeld(kKeyUp); }
+    bool DownHeld(float) { return KeyHeld(kKeyDown); }
+    bool DownNotHeld(float) { return !KeyHeld(kKeyDown); }
 
-template <class P>
-void EnterPlayerStand(P& player) {
-    player.pushing = false;
-    StopSound("footstep1");
-}
+private:
+    P& Player() { return static_cast<P&>(*this); }
+};
 
 }  // namespace Quorrin

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "collision/Collision_DynamicObject.h"
+#include "game/Quorrin_PlayerCommon.h"   // PlaySound
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
-#include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
 
 namespace Quorrin::SwitchSteps {
@@ -27,10 +27,6 @@ void RefuseGroup(const char* name, std::uint8_t group) {
     T* passer = Tavrin::FindObject<T>(name);
     Collision2D::DynamicObject* collision = passer ? passer->GetCollisionObjectValue() : nullptr;
     if (collision) collision->SetCanCollideFlag(group, 0);
-}
-
-inline void PlaySound(const char* name) {
-    if (Tavrin::Sound* sound = Tavrin::FindObject<Tavrin::Sound>(name)) sound->PlayValue(false);
 }
 
 // The pressed look: animation 1, started.
