@@ -69,21 +69,12 @@ void Player2Class::BuildMachines() {
 }
 
 void Player2Class::OnStart() {
-    moveX = moveY = 0;
-    blinkCount = 0;
-    moveStep = 500;
-    weight = 100;
-    jumpForce = 2550;
-    moving = facingLeft = inAir = jumping = false;
-    gravityApplied = firstActive = true;
+    ResetPlayerFields(*this);
     SetCanCollide(this, 1, false);
     SetCanCollide(this, 3, true);
     SetCanCollide(this, 4, true);
     SetCanCollide(this, 6, true);
     SetCanCollide(this, 11, true);
-    onVine = onLadder = respawning = pushing = climbForcesCleared = false;
-    blinkCount = 3;
-    swapAllowed = true;
     checkpointX = -749;
     checkpointY = -426;
     SetHudCursorVisible(false);

@@ -84,17 +84,8 @@ void Player4Class::BuildMachines() {
 }
 
 void Player4Class::OnStart() {
-    moveX = moveY = 0;
-    moveStep = 500;
-    weight = 100;
-    jumpForce = 2550;
-    moving = facingLeft = inAir = jumping = false;
-    blinkCount = 3;
-    gravityApplied = firstActive = true;
+    ResetPlayerFields(*this);
     tileEntries.clear();
-    onVine = onLadder = false;
-    swapAllowed = true;
-    climbForcesCleared = respawning = pushing = false;
     checkpointX = static_cast<std::int32_t>(kStartX);
     checkpointY = static_cast<std::int32_t>(kStartY);
     fallActive = true;

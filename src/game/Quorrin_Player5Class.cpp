@@ -41,17 +41,8 @@ void Player5Class::BuildMachines() {
 }
 
 void Player5Class::OnStart() {
-    moveX = moveY = 0;
-    moveStep = 500;
-    weight = 100;
-    jumpForce = 2550;
-    moving = facingLeft = inAir = jumping = false;
-    blinkCount = 3;
-    gravityApplied = firstActive = true;
+    ResetPlayerFields(*this);
     tileEntries.clear();
-    onVine = onLadder = false;
-    swapAllowed = true;
-    climbForcesCleared = respawning = pushing = false;
     checkpointX = -581;
     checkpointY = -332;
     SetCanCollide(this, 1, false);

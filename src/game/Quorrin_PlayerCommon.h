@@ -105,6 +105,24 @@ inline void AddGravity(Tavrin::GameObject& object, float magnitude) {
 
 inline void StopBody(Tavrin::GameObject& object) { object.SetVelocityValue(Math::Vector2D(0.0f, 0.0f)); }
 
+// --- the start of a level ---
+
+// The fields every player class sets as its level starts, beside its own respawn point and
+// collision groups: no forces gathered, the standard move, weight and jump, at rest facing right,
+// the first character active, off ladders and vines, the swap allowed, blinking three times.
+template <class P>
+void ResetPlayerFields(P& player) {
+    player.moveX = player.moveY = 0;
+    player.moveStep = 500;
+    player.weight = 100;
+    player.jumpForce = 2550;
+    player.moving = player.facingLeft = player.inAir = player.jumping = false;
+    player.blinkCount = 3;
+    player.gravityApplied = player.firstActive = true;
+    player.onVine = player.onLadder = player.respawning = player.pushing = player.climbForcesCleared = false;
+    player.swapAllowed = true;
+}
+
 // --- the per-update steps ---
 
 template <class P>
