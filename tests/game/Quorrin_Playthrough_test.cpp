@@ -177,34 +177,24 @@ private:
             const bool alongX = verb == "right-to" || verb == "left-to";
             const bool upwards = verb == "right-to" || verb == "up-to";
             keys.push_back(verb == "right-to" ? kKeyRight : verb == "left-to" ? kKeyLeft : verb == "up-to" ? kKeyUp : kKeyDown);
-            const std::uint32_t level = Level();
-            auto there = [&] {
+            return FramesUntil(900, keys, [&] {
                 const Tavrin::GameObject* player = Tavrin::FindObject<Tavrin::GameObject>("player");
                 if (!player) return false;
                 const float at = alongX ? player->GetPositionValue().x : player->GetPositionValue().y;
                 return upwards ? at >= target : at <= target;
-            };
-            for (int i = 0; i < 900 && !there() && Level() == level; ++i) Frames(1, keys);
-            return there() && Level() == level;
+            });
         } else if (verb == "wait-for") {
             std::string name;
             float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
             int most = 0;
             if (!(words >> name >> x0 >> y0 >> x1 >> y1 >> most)) return false;
-            const std::uint32_t level = Level();
-            auto there = [&] {
-                const Tavrin::Level* current = runner_.GetGame().GetCurrentLevelValue();
-                if (!current) return false;
-                std::vector<Tavrin::GameObject*> objects;
-                current->GetObjectsByNameValue(Core::String(name.c_str()), objects);
-                for (const Tavrin::GameObject* object : objects) {
+            return FramesUntil(most, {}, [&] {
+                for (const Tavrin::GameObject* object : Named(name)) {
                     const Math::Vector2D at = object->GetPositionValue();
                     if (at.x >= x0 && at.x <= x1 && at.y >= y0 && at.y <= y1) return true;
                 }
                 return false;
-            };
-            for (int i = 0; i < most && !there() && Level() == level; ++i) Frames(1, {});
-            return there() && Level() == level;
+            });
         } else if (verb == "until") {
             std::uint32_t level = 0;
             int most = 0;
@@ -216,17 +206,11 @@ private:
             float y = 0.0f;
             int most = 0;
             if (!(words >> name >> y >> most)) return false;
-            const std::uint32_t level = Level();
-            auto there = [&] {
-                std::vector<Tavrin::GameObject*> named;
-                if (const Tavrin::Level* current = runner_.GetGame().GetCurrentLevelValue())
-                    current->GetObjectsByNameValue(Core::String(name.c_str()), named);
-                for (const Tavrin::GameObject* object : named)
+            return FramesUntil(most, {}, [&] {
+                for (const Tavrin::GameObject* object : Named(name))
                     if (object->GetPositionValue().y <= y) return true;
                 return false;
-            };
-            for (int i = 0; i < most && !there() && Level() == level; ++i) Frames(1, {});
-            return there() && Level() == level;
+            });
         } else if (verb == "shot") {
             std::string name;
             if (!(words >> name)) return false;
@@ -273,6 +257,23 @@ private:
     }
 
     std::uint32_t Level() const { return runner_.GetGame().GetCurrentLevelIndexValue(); }
+
+    // Frames with `keys` held until `there` holds, at most `most`; false when it never does or
+    // the level changes first.
+    template <class Condition>
+    bool FramesUntil(int most, const std::vector<int>& keys, Condition there) {
+        const std::uint32_t level = Level();
+        for (int i = 0; i < most && !there() && Level() == level; ++i) Frames(1, keys);
+        return there() && Level() == level;
+    }
+
+    // The current level's objects of that name.
+    std::vector<Tavrin::GameObject*> Named(const std::string& name) const {
+        std::vector<Tavrin::GameObject*> objects;
+        if (const Tavrin::Level* current = runner_.GetGame().GetCurrentLevelValue())
+            current->GetObjectsByNameValue(Core::String(name.c_str()), objects);
+        return objects;
+    }
 
     void Frames(int count, const std::vector<int>& keys) {
         for (const auto& [name, key] : KeyNames()) keys_.SetEngineKeyDown(key, false);
