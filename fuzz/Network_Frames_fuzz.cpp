@@ -75,10 +75,17 @@ void CheckStream(const std::uint8_t* data, std::size_t size, std::uint8_t contro
         const std::size_t wanted = (state >> 28) == 0 ? 1 + (state >> 8) % 4096 : 1 + (state >> 16) % 24;
         const std::size_t piece = std::min(wanted, size - at);
         largestPiece = std::max(largestPiece, piece);
-        Check(buffer.Append(data + at, piece) || broken);
+        // The growth the session checks against its bound is the growth that happens.
+        const std::size_t capacityBefore = buffer.GetCapacity();
+        const std::size_t predicted = buffer.GrowthFor(piece);
+        const bool appended = buffer.Append(data + at, piece);
+        Check(appended || broken);
+        if (appended) Check(buffer.GetCapacity() == capacityBefore + predicted);
         at += piece;
         if (!buffer.Cut(cut)) broken = true;
         Check(buffer.GetCapacity() <= static_cast<std::size_t>(cap) + largestPiece);
+        // An emptied buffer may give its room back at any time without losing the stream.
+        if ((state >> 4) % 4 == 0) buffer.ReleaseIfEmpty(state % 2 ? 0 : 64);
         for (std::uint8_t* frame : cut) {
             got.emplace_back(frame, frame + Network::ReadFrameLength(frame));
             delete[] frame;

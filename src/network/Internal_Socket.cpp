@@ -181,6 +181,10 @@ bool LastErrorWouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 bool LastErrorInterrupted() { return errno == EINTR; }
 
+bool LastErrorOutOfDescriptors() {
+    return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+}
+
 bool LastErrorConnectionLost() {
     return errno == ECONNRESET || errno == ECONNABORTED || errno == EPIPE || errno == ENOTCONN ||
            errno == ETIMEDOUT;

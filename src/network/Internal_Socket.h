@@ -72,6 +72,8 @@ long SendBytesTo(SocketHandle handle, const void* buffer, std::size_t length, co
 // What the last failed call of this thread meant.
 bool LastErrorWouldBlock();
 bool LastErrorInterrupted();
+// The process or the system has no descriptor (or no socket memory) left for a new socket.
+bool LastErrorOutOfDescriptors();
 // The peer reset or aborted the connection, or it is no longer connected.
 bool LastErrorConnectionLost();
 // Bytes waiting to be read (for a datagram socket: the size of the next datagram); -1 on failure.

@@ -1,5 +1,6 @@
 #include "Network_Dispatcher.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -9,7 +10,61 @@ namespace {
 
 constexpr std::int32_t kWaitStepMs = 1;
 
+std::uint64_t SenderKey(const SocketAddress& address) {
+    return (static_cast<std::uint64_t>(address.GetIPv4NetworkOrder()) << 16) | address.GetPortNetworkOrder();
+}
+
 }  // namespace
+
+std::size_t QueuedFrameCost(const NetMessage& message) {
+    if (!message.frame || message.frameLength <= 0) return 0;
+    return static_cast<std::size_t>(message.frameLength) + sizeof(NetMessage);
+}
+
+void MessageDispatcher::PushLocked(const NetMessage& message) {
+    queue_.push_back(message);
+    const std::size_t cost = QueuedFrameCost(message);
+    if (cost == 0) return;
+    queuedFrameBytes_.fetch_add(cost);
+    queuedBytesBySender_[SenderKey(message.address)] += cost;
+}
+
+void MessageDispatcher::PopFrontLocked() {
+    const NetMessage& front = queue_.front();
+    const std::size_t cost = QueuedFrameCost(front);
+    if (cost > 0) {
+        queuedFrameBytes_.fetch_sub(cost);
+        auto found = queuedBytesBySender_.find(SenderKey(front.address));
+        if (found != queuedBytesBySender_.end()) {
+            found->second -= std::min(found->second, cost);
+            if (found->second == 0) queuedBytesBySender_.erase(found);
+        }
+    }
+    queue_.pop_front();
+}
+
+std::size_t MessageDispatcher::GetQueuedFrameBytesOf(const SocketAddress& address) {
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock) return 0;
+    auto found = queuedBytesBySender_.find(SenderKey(address));
+    return found == queuedBytesBySender_.end() ? 0 : found->second;
+}
+
+FramePostResult MessageDispatcher::PostFrame(const NetMessage& message, PAL::ThreadRecord* poster,
+                                             std::size_t peerBound, std::size_t totalBound,
+                                             std::size_t heldElsewhere) {
+    if (stopping_.load() || !queueMutex_ || !poster || !poster->ShouldRun()) return FramePostResult::Refused;
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock || stopping_.load() || !poster->ShouldRun()) return FramePostResult::Refused;
+    const std::size_t cost = QueuedFrameCost(message);
+    auto found = queuedBytesBySender_.find(SenderKey(message.address));
+    const std::size_t peerHeld = found == queuedBytesBySender_.end() ? 0 : found->second;
+    if (cost > peerBound || peerHeld > peerBound - cost) return FramePostResult::OverPeerBound;
+    const std::size_t held = queuedFrameBytes_.load() + heldElsewhere;
+    if (cost > totalBound || held > totalBound - cost) return FramePostResult::OverTotalBound;
+    PushLocked(message);
+    return FramePostResult::Posted;
+}
 
 MessageDispatcher::~MessageDispatcher() {
     Stop();
@@ -46,7 +101,7 @@ bool MessageDispatcher::Post(const NetMessage& message, PAL::ThreadRecord* poste
     PAL::MutexGuard lock(&threads_, queueMutex_);
     // Stop may have begun while this thread waited for the mutex.
     if (!lock || stopping_.load() || !poster->ShouldRun()) return false;
-    queue_.push_back(message);
+    PushLocked(message);
     return true;
 }
 
@@ -55,15 +110,15 @@ bool MessageDispatcher::Append(const NetMessage& message) {
     PAL::MutexGuard lock(&threads_, queueMutex_);
     if (!lock) return false;
     const bool accepted = !stopping_.load();
-    if (accepted) queue_.push_back(message);
+    if (accepted) PushLocked(message);
     return accepted;
 }
 
 bool MessageDispatcher::PopFront(NetMessage& out, std::int32_t* remaining) {
     PAL::MutexGuard lock(&threads_, queueMutex_);
     if (!lock || queue_.empty()) return false;
-    out = std::move(queue_.front());
-    queue_.pop_front();
+    out = queue_.front();
+    PopFrontLocked();
     if (remaining) *remaining = static_cast<std::int32_t>(queue_.size());
     return true;
 }
@@ -128,8 +183,8 @@ void MessageDispatcher::ThreadMain(PAL::ThreadRecord* record) {
             PAL::Sleep(self->intervalMs_, record);
             continue;
         }
-        NetMessage message = std::move(self->queue_.front());
-        self->queue_.pop_front();
+        NetMessage message = self->queue_.front();
+        self->PopFrontLocked();
         lock.Unlock();
         self->handler_(&message);
     }
@@ -163,7 +218,7 @@ void MessageDispatcher::ThreadPerMessageMain(PAL::ThreadRecord* record) {
             PAL::Sleep(self->intervalMs_, record);
             continue;
         }
-        self->queue_.pop_front();
+        self->PopFrontLocked();
     }
 }
 
@@ -227,6 +282,8 @@ void MessageDispatcher::WaitForMessageThreads() {
 void MessageDispatcher::FreeQueue() {
     for (NetMessage& message : queue_) message.FreeFrame();
     queue_.clear();
+    queuedBytesBySender_.clear();
+    queuedFrameBytes_.store(0);
 }
 
 }  // namespace Network

@@ -2,8 +2,10 @@
 // The queue between a session's network thread and its callback, with the three delivery modes:
 // polled by the caller (0), one delivery thread (1), one thread per message (2).
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 
 #include "Network_Message.h"
 #include "core/Core_Clock.h"
@@ -21,6 +23,12 @@ enum DeliveryMode : std::int32_t {
 };
 
 class MessageDispatcher;
+
+// What posting a frame within bounds came to.
+enum class FramePostResult { Posted, OverPeerBound, OverTotalBound, Refused };
+
+// What a queued frame costs: its bytes and its queue record.
+std::size_t QueuedFrameCost(const NetMessage& message);
 
 // One message of mode 2 with what its thread needs to deliver it; owned by that thread.
 struct MessageJob {
@@ -46,6 +54,11 @@ public:
     // Appends a copy, on behalf of the thread whose record is given. False once stopping, or when
     // that thread is being stopped.
     bool Post(const NetMessage& message, PAL::ThreadRecord* poster);
+    // Posts a message carrying a frame unless that frame would raise what its sender (the
+    // message's address) has queued above `peerBound`, or everything queued plus `heldElsewhere`
+    // above `totalBound`. The caller still owns the frame unless the result is Posted.
+    FramePostResult PostFrame(const NetMessage& message, PAL::ThreadRecord* poster, std::size_t peerBound,
+                              std::size_t totalBound, std::size_t heldElsewhere);
     // Appends a copy for the session's own stop sequence, which runs on no engine thread.
     bool Append(const NetMessage& message);
     // Delivers from the queue until `budgetMs` has passed since the call began, or earlier once the
@@ -63,6 +76,10 @@ public:
     bool IsStopping() const { return stopping_.load(); }
     bool HasQueueMutex() const { return queueMutex_ != nullptr; }
     std::size_t GetQueuedCount();
+    // The cost of every frame in the queue (QueuedFrameCost); read without the queue mutex.
+    std::size_t GetQueuedFrameBytes() const { return queuedFrameBytes_.load(); }
+    // What the peer at `address` has queued; under the queue mutex.
+    std::size_t GetQueuedFrameBytesOf(const SocketAddress& address);
 
 private:
     static void ThreadMain(PAL::ThreadRecord* record);
@@ -73,12 +90,18 @@ private:
     // Takes the front message under the queue mutex; false when the queue is empty or the mutex
     // cannot be taken.
     bool PopFront(NetMessage& out, std::int32_t* remaining);
+    // Under the queue mutex: appends, or takes the front message off, keeping the frame counts.
+    void PushLocked(const NetMessage& message);
+    void PopFrontLocked();
     // Tells the waiting Stop that the delivery thread has left its loop.
     void SignalDeliveryEnded();
     void WaitForMessageThreads();
     void FreeQueue();
 
     std::deque<NetMessage> queue_;
+    // The frame costs of the queue, in all and by sender; changed under the queue mutex.
+    std::atomic<std::size_t> queuedFrameBytes_{0};
+    std::unordered_map<std::uint64_t, std::size_t> queuedBytesBySender_;
     Core::Stopwatch deliveryWatch_;
     std::int32_t mode_ = PolledDelivery;
     std::atomic<bool> stopping_{false};

@@ -81,6 +81,25 @@ std::uint8_t* StreamReceiveBuffer::Reserve(std::size_t count) {
     return start_ + write_;
 }
 
+std::size_t StreamReceiveBuffer::GrowthFor(std::size_t count) const {
+    // The same arithmetic as Reserve, without doing it.
+    const std::size_t kept = write_ - read_;
+    if (start_ && capacity_ - kept >= count) return 0;
+    const std::size_t needed = kept + count;
+    const std::size_t bound = static_cast<std::size_t>(maxFrameLength_) + count;
+    if (needed < kept || needed > bound) return 0;
+    const std::size_t grownSize = std::max(needed, std::min(capacity_ * 2, bound));
+    return grownSize > capacity_ ? grownSize - capacity_ : 0;
+}
+
+void StreamReceiveBuffer::ReleaseIfEmpty(std::size_t keep) {
+    if (write_ != read_ || capacity_ <= keep) return;
+    delete[] start_;
+    start_ = nullptr;
+    capacity_ = 0;
+    read_ = write_ = 0;
+}
+
 void StreamReceiveBuffer::Commit(std::size_t count) {
     if (count > capacity_ - write_) count = capacity_ - write_;
     write_ += count;

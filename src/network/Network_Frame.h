@@ -43,6 +43,11 @@ public:
     std::uint8_t* Reserve(std::size_t count);
     // Counts `count` bytes written at the reserved place as received.
     void Commit(std::size_t count);
+    // How many bytes Reserve(count) would add to the capacity (0 when it needs none or would fail).
+    std::size_t GrowthFor(std::size_t count) const;
+    // Frees the storage when no byte waits in it and it holds more than `keep`: one large frame
+    // must not keep its room for the rest of the connection.
+    void ReleaseIfEmpty(std::size_t keep);
     // Feeds bytes in one step (Reserve, copy, Commit); false when there is no room.
     bool Append(const std::uint8_t* bytes, std::size_t count);
 

@@ -171,6 +171,7 @@ void Tav_Session::CloseAllRecords() {
     for (RecordList* list : {&sockets_, &connections_}) {
         const std::int32_t kind = list == &sockets_ ? SocketClosed : ConnectionClosed;
         for (auto& record : *list) {
+            bufferedBytes_.fetch_sub(record->streamBuffer_.GetCapacity());
             record->CloseHandle();
             record->DestroyLocks();
             events.emplace_back(kind, this, NetMessage::ContextFromCallback(callback_), record->key_, nullptr,

@@ -32,12 +32,42 @@ constexpr std::int32_t kBroadcastSenderKey = 0;
 constexpr std::int32_t kBroadcastListenerKey = 1;
 constexpr std::int32_t kServerKey = 2;
 
-// At most this many handles go into each of the read, write and error sets of one pass.
-constexpr std::size_t kMaxWatchedPerSet = 64;
-
 // The most one read of a stream socket takes in, so that what a connection buffers stays below one
 // frame plus this much.
 constexpr std::size_t kMaxStreamRead = 256 * 1024;
+
+// Accepted connections that their owner has not admitted yet (AdmitConnection). A new connection
+// beyond the bound closes the oldest of them, one that never sent a frame first: a client on a LAN
+// sends its join at once, so making room costs an idle connection, not a joining player.
+constexpr std::size_t kMaxPendingConnections = 64;
+// A connection not admitted within this time is closed. A join on a LAN takes milliseconds; the
+// rest covers a host whose game is busy (a level loading) before it reads the request.
+constexpr std::int32_t kPendingConnectionTimeoutMs = 15000;
+// Every byte the session holds for its peers: half for the stream buffers of frames being
+// received, half for the frames waiting in the incoming queue (each counted with its queue
+// record), so that neither kind of abuse crowds out the other. A connection that would pass its
+// half is closed; a datagram that would is dropped.
+constexpr std::size_t kMaxHeldBytes = 64 * 1024 * 1024;
+// What one peer address may have waiting in the incoming queue. A connection whose peer has that
+// much waiting is not read until the game has taken some of it (the peer's own sends then wait),
+// so a flooding peer slows only itself; a datagram past it is dropped.
+constexpr std::size_t kMaxHeldBytesPerPeer = 4 * 1024 * 1024;
+// The same for a connection not admitted yet: a join request is a few hundred bytes.
+constexpr std::size_t kMaxPendingHeldBytes = 64 * 1024;
+// After the process ran out of descriptors, a listening socket is not read again before this time
+// and this many passes have gone by: accepting would only fail again, and the pending connection
+// would keep the socket readable, so every pass would try.
+constexpr std::int32_t kAcceptPauseMs = 100;
+constexpr std::int32_t kAcceptPausePasses = 16;
+
+// The bounds a session applies to its peers; the defaults are the constants above.
+struct SessionLimits {
+    std::size_t maxPendingConnections = kMaxPendingConnections;
+    std::int32_t pendingConnectionTimeoutMs = kPendingConnectionTimeoutMs;
+    std::size_t maxHeldBytes = kMaxHeldBytes;
+    std::size_t maxHeldBytesPerPeer = kMaxHeldBytesPerPeer;
+    std::size_t maxPendingHeldBytes = kMaxPendingHeldBytes;
+};
 
 // Received messages handed to the caller of Receive.
 using FrameList = std::vector<NetMessage>;
@@ -50,6 +80,8 @@ struct SessionSettings {
     // Dotted IPv4 text that broadcasts go to instead of the destination derived from the local
     // address; empty derives it.
     Core::String broadcastDestination;
+    // The defaults everywhere but in tests, which shrink them to reach them quickly.
+    SessionLimits limits;
 
     // From TAVRIN_NET_LOCAL_ADDRESS and TAVRIN_NET_BROADCAST_ADDRESS, so that a whole program can
     // be kept on the loopback network.
@@ -83,6 +115,13 @@ public:
     const Core::String& GetName() const { return name_; }
     const Core::String& GetLocalAddressText() const { return localAddressText_; }
     const SocketAddress& GetLocalAddress() const { return localAddress_; }
+    // Bytes held for peers now: stream buffers and queued frames (see kMaxHeldBytes).
+    std::size_t GetHeldBytes() const { return GetBufferedBytes() + dispatcher_.GetQueuedFrameBytes(); }
+    std::size_t GetBufferedBytes() const { return bufferedBytes_.load(); }
+    // Passes of the network thread and accept calls it made so far; they show that the thread
+    // does not spin.
+    std::uint64_t GetPassCount() const { return passCount_.load(); }
+    std::uint64_t GetAcceptAttempts() const { return acceptAttempts_.load(); }
     const Core::String& GetHostName() const { return hostName_; }
     bool IsPasswordProtected() const { return passwordProtected_; }
     bool IsStarted() const { return started_.load(); }
@@ -101,6 +140,10 @@ public:
     bool CloseConnection(std::int32_t key, const SocketAddress& peer, bool wait);
     // The first accepted connection of the key whose peer port and IPv4 match.
     SocketRecord* FindConnection(std::int32_t key, const SocketAddress& address);
+    // Takes the connection out of the pending ones: it counts no more against their bound and is
+    // not timed out. The owner calls it once the peer has proved itself (its join was accepted).
+    // False when no connection of the key has that peer.
+    bool AdmitConnection(std::int32_t key, const SocketAddress& peer);
     bool Listen(std::int32_t key, std::int32_t backlog);
     // Blocking sockets connect here and now; non-blocking ones queue the connect for the network
     // thread, which reports ConnectCompleted. False while a queued connect of the key is pending.
@@ -172,16 +215,25 @@ private:
     void RunPass(PAL::ThreadRecord* self, PassState& pass, PAL::WriteGuard& lock);
     void ApplyCloseRequests(PassState& pass);
     void ApplyConnectRequests(PassState& pass);
+    // Under the session lock: asks for the close of connections left pending too long.
+    void ExpirePendingConnections();
     void PrepareSendRequests(PassState& pass);
     void WatchReadableSockets(PassState& pass);
     void WatchPendingOutput(PassState& pass);
     void WaitWithoutSockets(PAL::ThreadRecord* self, PassState& pass);
     void HandleReadySockets(PAL::ThreadRecord* self, PassState& pass);
     void KeepUnsentRequests(PassState& pass);
-    void Accept(PAL::ThreadRecord* self, SocketRecord& listening);
+    // True when a connection was accepted, so that another may be waiting.
+    bool Accept(PAL::ThreadRecord* self, SocketRecord& listening);
     void FinishConnect(PAL::ThreadRecord* self, SocketRecord& record, bool failed);
     void ReadStream(PAL::ThreadRecord* self, Candidate& candidate);
     void ReadDatagram(PAL::ThreadRecord* self, Candidate& candidate);
+    // Posts a received frame within the bounds on held bytes; the frame is freed unless posted.
+    FramePostResult PostFrame(PAL::ThreadRecord* self, NetMessage& event, bool fromStream);
+    // Under the session lock: whether the connection's peer has its share of the queue already.
+    bool HasQueuedShareLocked(const SocketRecord& record);
+    // Under the session lock: makes room for one more pending connection.
+    void MakeRoomForPendingLocked();
     void SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate);
     void FlushRecord(PAL::ThreadRecord* self, Candidate& candidate);
     void FailSendRequest(NetMessage& request, std::vector<NetMessage>& events);
@@ -258,6 +310,10 @@ private:
     std::int32_t selectTimeoutMs_ = 0;
     NetCallback callback_ = nullptr;
     SessionSettings settings_;
+    // The capacity of every stream receive buffer of the session's records.
+    std::atomic<std::size_t> bufferedBytes_{0};
+    std::atomic<std::uint64_t> passCount_{0};
+    std::atomic<std::uint64_t> acceptAttempts_{0};
 };
 
 }  // namespace Network

@@ -117,6 +117,14 @@ SocketRecord* Tav_Session::FindConnection(std::int32_t key, const SocketAddress&
     return lock ? FindConnectionLocked(key, address) : nullptr;
 }
 
+bool Tav_Session::AdmitConnection(std::int32_t key, const SocketAddress& peer) {
+    if (!started_.load()) return false;
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    SocketRecord* record = lock ? FindConnectionLocked(key, peer) : nullptr;
+    if (record) record->admitted_ = true;
+    return record != nullptr;
+}
+
 bool Tav_Session::Listen(std::int32_t key, std::int32_t backlog) {
     SocketRecord* record = AcquireSocket(key);
     if (!record) return false;

@@ -1,14 +1,21 @@
 // The session's network thread: applies queued requests, waits on the watched sockets and turns
 // what became ready into events.
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "Network_Session.h"
+#include "core/Core_Clock.h"
 
 namespace Network {
 
 namespace {
 
 enum class WatchSet { Read, Write, Error };
+
+// A listening socket that turns readable takes in at most this many connections in one pass, so
+// that a burst of connects empties the backlog quickly without starving the other sockets.
+constexpr int kMaxAcceptsPerPass = 16;
 
 }  // namespace
 
@@ -17,7 +24,7 @@ struct Tav_Session::Candidate {
     enum class Job { Accept, ReadStream, ReadDatagram, Connect, SendDatagram, Flush, ConnectError };
 
     SocketRecord* record = nullptr;
-    int entry = -1;   // index into the pass's poll entries, -1 when the set was full
+    int entry = -1;   // index into the pass's poll entries
     Job job = Job::Accept;
     // The send request of a SendDatagram job, owned by the pass until it is carried out.
     NetMessage request;
@@ -26,30 +33,27 @@ struct Tav_Session::Candidate {
 struct Tav_Session::PassState {
     void Clear() {
         entries.clear();
+        entryOf.clear();
         readCandidates.clear();
         writeCandidates.clear();
         errorCandidates.clear();
-        std::fill(std::begin(setSizes), std::end(setSizes), 0);
     }
     bool AnyWatched() const { return !entries.empty(); }
 
-    // Puts the handle into one set, sharing the poll entry with its other sets; -1 once that set
-    // holds its maximum.
+    // Puts the handle into one set, sharing the poll entry with its other sets. Every socket is
+    // watched in every pass: poll takes any number of them, so none waits behind the others.
     int Watch(SocketHandle handle, WatchSet set) {
-        std::size_t& size = setSizes[static_cast<int>(set)];
-        if (size >= kMaxWatchedPerSet) return -1;
-        auto found = std::find_if(entries.begin(), entries.end(),
-                                  [handle](const Internal::PollEntry& entry) { return entry.handle == handle; });
-        if (found == entries.end()) {
+        auto found = entryOf.find(handle);
+        if (found == entryOf.end()) {
+            found = entryOf.emplace(handle, entries.size()).first;
             entries.emplace_back();
-            found = entries.end() - 1;
-            found->handle = handle;
+            entries.back().handle = handle;
         }
-        bool& wanted = set == WatchSet::Read ? found->wantRead : set == WatchSet::Write ? found->wantWrite
-                                                                                       : found->wantError;
-        if (!wanted) ++size;
+        Internal::PollEntry& entry = entries[found->second];
+        bool& wanted = set == WatchSet::Read ? entry.wantRead : set == WatchSet::Write ? entry.wantWrite
+                                                                                       : entry.wantError;
         wanted = true;
-        return static_cast<int>(found - entries.begin());
+        return static_cast<int>(found->second);
     }
 
     void Add(std::vector<Candidate>& list, SocketRecord* record, WatchSet set, Candidate::Job job) {
@@ -67,7 +71,7 @@ struct Tav_Session::PassState {
     }
 
     std::vector<Internal::PollEntry> entries;
-    std::size_t setSizes[3] = {0, 0, 0};
+    std::unordered_map<SocketHandle, std::size_t> entryOf;
     std::vector<Candidate> readCandidates;
     std::vector<Candidate> writeCandidates;
     std::vector<Candidate> errorCandidates;
@@ -111,6 +115,8 @@ void Tav_Session::SignalThreadEnded() {
 // taken in, before anything waits.
 void Tav_Session::RunPass(PAL::ThreadRecord* self, PassState& pass, PAL::WriteGuard& lock) {
     pass.Clear();
+    passCount_.fetch_add(1);
+    ExpirePendingConnections();
     ApplyCloseRequests(pass);
     ApplyConnectRequests(pass);
     PrepareSendRequests(pass);
@@ -156,6 +162,7 @@ void Tav_Session::ApplyCloseRequests(PassState& pass) {
         }
         const SocketAddress peer = record.peerAddress_;
         const std::int32_t key = record.key_;
+        bufferedBytes_.fetch_sub(record.streamBuffer_.GetCapacity());
         // Queued frames that will never go out end as failed sends.
         std::vector<PendingFrame> dropped;
         record.DropOutput(dropped);
@@ -171,6 +178,31 @@ void Tav_Session::ApplyCloseRequests(PassState& pass) {
                                  NetMessage::ContextFromCallback(callback_), key, nullptr, peer, nullptr, 0);
         request = closeRequests_.erase(request);
     }
+}
+
+void Tav_Session::ExpirePendingConnections() {
+    const double now = Core::GetTimeMs();
+    const double timeoutMs = settings_.limits.pendingConnectionTimeoutMs;
+    for (auto& connection : connections_) {
+        if (connection->admitted_ || connection->closing_) continue;
+        if (now - connection->acceptedAtMs_ >= timeoutMs) RequestCloseLocked(*connection, true, nullptr);
+    }
+}
+
+void Tav_Session::MakeRoomForPendingLocked() {
+    std::size_t pending = 0;
+    SocketRecord* oldest = nullptr;
+    SocketRecord* oldestSilent = nullptr;
+    // The list is in order of acceptance, so the first found is the oldest.
+    for (auto& connection : connections_) {
+        if (connection->admitted_ || connection->closing_) continue;
+        ++pending;
+        if (!oldest) oldest = connection.get();
+        if (!oldestSilent && !connection->heardFrom_) oldestSilent = connection.get();
+    }
+    if (pending < settings_.limits.maxPendingConnections) return;
+    SocketRecord* victim = oldestSilent ? oldestSilent : oldest;
+    if (victim) RequestCloseLocked(*victim, true, nullptr);
 }
 
 void Tav_Session::ApplyConnectRequests(PassState& pass) {
@@ -264,8 +296,12 @@ void Tav_Session::WatchReadableSockets(PassState& pass) {
             if (record->type_ == kDatagramSocket) {
                 pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadDatagram);
             } else if (record->connected_) {
+                // Read again once the game has taken some of what this peer sent.
+                if (HasQueuedShareLocked(*record)) continue;
                 pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadStream);
             } else if (Internal::IsListening(record->handle_)) {
+                if (record->acceptPausePasses_ > 0) --record->acceptPausePasses_;
+                if (record->acceptPausePasses_ > 0 || Core::GetTimeMs() < record->acceptPausedUntilMs_) continue;
                 pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::Accept);
             }
             // A stream socket neither connected nor listening has nothing to read yet.
@@ -301,9 +337,14 @@ void Tav_Session::HandleReadySockets(PAL::ThreadRecord* self, PassState& pass) {
     using Job = Candidate::Job;
     for (Candidate& candidate : pass.readCandidates) {
         if (!pass.IsReady(candidate, WatchSet::Read)) continue;
-        if (candidate.job == Job::Accept) Accept(self, *candidate.record);
-        else if (candidate.job == Job::ReadStream) ReadStream(self, candidate);
-        else ReadDatagram(self, candidate);
+        if (candidate.job == Job::Accept) {
+            int accepted = 0;
+            while (accepted < kMaxAcceptsPerPass && Accept(self, *candidate.record)) ++accepted;
+        } else if (candidate.job == Job::ReadStream) {
+            ReadStream(self, candidate);
+        } else {
+            ReadDatagram(self, candidate);
+        }
     }
     for (Candidate& candidate : pass.writeCandidates) {
         if (!pass.IsReady(candidate, WatchSet::Write)) continue;
@@ -324,16 +365,46 @@ void Tav_Session::KeepUnsentRequests(PassState& pass) {
     }
 }
 
+FramePostResult Tav_Session::PostFrame(PAL::ThreadRecord* self, NetMessage& event, bool fromStream) {
+    const SessionLimits& limits = settings_.limits;
+    // A stream's share is kept by not reading it (HasQueuedShareLocked); only datagrams, which
+    // cannot be held back, are refused by sender.
+    const std::size_t peerBound = fromStream ? SIZE_MAX : limits.maxHeldBytesPerPeer;
+    const FramePostResult result = dispatcher_.PostFrame(event, self, peerBound, limits.maxHeldBytes / 2, 0);
+    if (result != FramePostResult::Posted) event.FreeFrame();
+    return result;
+}
+
+bool Tav_Session::HasQueuedShareLocked(const SocketRecord& record) {
+    const SessionLimits& limits = settings_.limits;
+    const std::size_t share = record.admitted_ ? limits.maxHeldBytesPerPeer : limits.maxPendingHeldBytes;
+    // Most passes end here without asking the queue about the peer.
+    if (dispatcher_.GetQueuedFrameBytes() < share) return false;
+    return dispatcher_.GetQueuedFrameBytesOf(record.peerAddress_) >= share;
+}
+
 void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {
     SocketRecord& record = *candidate.record;
     std::vector<std::uint8_t*> frames;
-    const bool closed = ReadStreamFrames(record, frames);
-    std::vector<NetMessage> events;
+    bool closed = ReadStreamFrames(record, frames);
     void* context = NetMessage::ContextFromCallback(callback_);
-    // The peer of a connected record no longer changes, so it is read without the lock.
-    for (std::uint8_t* frame : frames)
-        events.emplace_back(FrameReceived, this, context, record.key_, &record, record.peerAddress_, frame, 0);
-    PostAll(self, events);
+    bool refused = false;
+    for (std::uint8_t* frame : frames) {
+        if (refused) {
+            delete[] frame;
+            continue;
+        }
+        // The peer of a connected record no longer changes, so it is read without the lock.
+        NetMessage event(FrameReceived, this, context, record.key_, &record, record.peerAddress_, frame, 0);
+        const FramePostResult result = PostFrame(self, event, true);
+        if (result == FramePostResult::Posted) {
+            record.heardFrom_ = true;
+            continue;
+        }
+        // A stream cannot skip a frame: a peer past its bound loses the connection.
+        refused = true;
+        if (result != FramePostResult::Refused) closed = true;
+    }
     // Closed through the ordinary request, so the close event follows the frames.
     if (closed) CloseFromThread(record);
 }
@@ -345,10 +416,10 @@ void Tav_Session::ReadDatagram(PAL::ThreadRecord* self, Candidate& candidate) {
     // Empty, short and lying datagrams are dropped and receive errors ignored: a datagram socket has
     // no connection that a packet from anyone could end.
     if (ReceiveDatagram(record, frame, source) != DatagramResult::Frame) return;
-    std::vector<NetMessage> events;
-    events.emplace_back(FrameReceived, this, NetMessage::ContextFromCallback(callback_), record.key_, &record, source,
-                        frame, 0);
-    PostAll(self, events);
+    // A datagram past the bounds is dropped; the socket serves every other sender still.
+    NetMessage event(FrameReceived, this, NetMessage::ContextFromCallback(callback_), record.key_, &record, source,
+                     frame, 0);
+    PostFrame(self, event, false);
 }
 
 void Tav_Session::SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate) {
@@ -394,12 +465,12 @@ void Tav_Session::CloseFromThread(SocketRecord& record) {
     if (lock && !record.closing_) RequestCloseLocked(record, record.accepted_, nullptr);
 }
 
-void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
+bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
     auto record = std::make_unique<SocketRecord>();
     // API calls may change the listening record's flags and address under the lock meanwhile.
     {
         PAL::ReadGuard lock(threads_, sessionLock_);
-        if (!lock) return;
+        if (!lock) return false;
         record->key_ = listening.key_;
         record->serviceFlags_ = listening.serviceFlags_;
         record->optionBits_ = listening.optionBits_;
@@ -407,11 +478,20 @@ void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
     }
     record->accepted_ = true;
     record->connected_ = true;
+    record->admitted_ = false;
     bool wouldBlock = false;
+    acceptAttempts_.fetch_add(1);
     // Linux does not hand the listening socket's non-blocking mode to the new one.
     const SocketHandle handle = Internal::AcceptSocket(listening.handle_, record->peerAddress_,
                                                        (record->optionBits_ & OptionNonBlocking) != 0, wouldBlock);
-    if (handle == kInvalidSocket && wouldBlock) return;   // the peer gave up before we got to it
+    if (handle == kInvalidSocket && wouldBlock) return false;   // nobody (left) waiting
+    if (handle == kInvalidSocket && Internal::LastErrorOutOfDescriptors()) {
+        // The connection stays in the backlog and the socket readable: accepting again at once
+        // would fail again, pass after pass.
+        listening.acceptPausedUntilMs_ = Core::GetTimeMs() + kAcceptPauseMs;
+        listening.acceptPausePasses_ = kAcceptPausePasses;
+    }
+    record->acceptedAtMs_ = Core::GetTimeMs();
     void* context = NetMessage::ContextFromCallback(callback_);
     std::vector<NetMessage> events;
     if (handle != kInvalidSocket) {
@@ -423,7 +503,7 @@ void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
         record->DestroyLocks();
         events.emplace_back(ConnectionAccepted, this, context, record->key_, nullptr, record->peerAddress_, nullptr, 1);
         PostAll(self, events);
-        return;
+        return false;
     }
     SocketRecord* accepted = record.get();
     {
@@ -431,13 +511,15 @@ void Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
         if (!lock) {
             record->CloseHandle();
             record->DestroyLocks();
-            return;
+            return false;
         }
+        MakeRoomForPendingLocked();
         connections_.push_back(std::move(record));
     }
     events.emplace_back(ConnectionAccepted, this, context, accepted->key_, accepted, accepted->peerAddress_,
                         nullptr, 0);
     PostAll(self, events);
+    return true;
 }
 
 void Tav_Session::FinishConnect(PAL::ThreadRecord* self, SocketRecord& record, bool failed) {

@@ -125,13 +125,18 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
     if (!lock) return false;
     bool closed = false;
     StreamReceiveBuffer& buffer = record.streamBuffer_;
+    const std::size_t capacityBefore = buffer.GetCapacity();
     const int pending = Internal::PendingBytes(record.handle_);
     if (pending <= 0) {
         // Reported readable with nothing to read: the peer closed or reset the connection.
         closed = true;
     } else {
         const std::size_t wanted = std::min(static_cast<std::size_t>(pending), kMaxStreamRead);
-        std::uint8_t* at = buffer.Reserve(wanted);
+        // A connection whose buffer would take the session past its bound is the one to go.
+        const std::size_t growth = buffer.GrowthFor(wanted);
+        const std::size_t held = GetBufferedBytes();
+        const std::size_t bound = settings_.limits.maxHeldBytes / 2;
+        std::uint8_t* at = held <= bound && growth <= bound - held ? buffer.Reserve(wanted) : nullptr;
         if (!at) {
             closed = true;
         } else {
@@ -141,7 +146,11 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
         }
         // A length below a header or above the cap cannot be framed past: the connection ends.
         if (!buffer.Cut(frames)) closed = true;
+        buffer.ReleaseIfEmpty(kMaxStreamRead);
     }
+    const std::size_t capacityAfter = buffer.GetCapacity();
+    if (capacityAfter > capacityBefore) bufferedBytes_.fetch_add(capacityAfter - capacityBefore);
+    else bufferedBytes_.fetch_sub(capacityBefore - capacityAfter);
     return closed;
 }
 

@@ -90,6 +90,8 @@ public:
     bool IsConnected() const { return connected_; }
     bool IsConnectStarted() const { return connectStarted_; }
     bool IsClosing() const { return closing_; }
+    // An accepted connection its owner has admitted (Tav_Session::AdmitConnection).
+    bool IsAdmitted() const { return admitted_; }
     std::uint8_t* GetBuffer(SocketBuffer which) const;
     std::size_t GetCapacity(SocketBuffer which) const;
 
@@ -141,6 +143,14 @@ private:
     bool connectStarted_ = false;
     bool connected_ = false;
     bool closing_ = false;
+    // Under the session lock; only accepted connections start out not admitted.
+    bool admitted_ = true;
+    double acceptedAtMs_ = 0.0;
+    // The network thread's own: a frame of this connection was queued.
+    bool heardFrom_ = false;
+    // The network thread's own: a listening socket is not read while either is left.
+    double acceptPausedUntilMs_ = 0.0;
+    std::int32_t acceptPausePasses_ = 0;
     SocketAddress peerAddress_;
     StreamReceiveBuffer streamBuffer_;
     std::deque<PendingFrame> pendingOutput_;

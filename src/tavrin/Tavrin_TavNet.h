@@ -129,6 +129,8 @@ public:
     bool IsHosting() const { return hosting_ != 0; }
     bool IsJoined() const { return joined_ != 0; }
     bool HasSession() const { return session_ != nullptr; }
+    // The open session, or null; owned by this object's manager.
+    Network::Tav_Session* GetSession() const { return session_; }
     TavPlayer* GetLocalPlayerValue() const { return localPlayer_.Get(); }
     const Network::SocketAddress& GetHostAddress() const { return hostAddress_; }
     TavGroup* GetAllPlayers() const { return allPlayers_.Get(); }

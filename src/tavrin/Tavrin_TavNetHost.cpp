@@ -68,6 +68,8 @@ void TavNet::HandleJoinRequest(const Network::NetMessage& message, NetworkFile& 
     if (FindPlayer(player->GetIdValue())) return AnswerJoin(message, kJoinDuplicateId);
     const bool accepted = callback_ ? Emit(TAV_NEW NetPlayerMessage(2, player.Get())) : true;
     if (!accepted) return AnswerJoin(message, kJoinRefused);
+    // A player's connection is no longer one of those the session bounds and times out.
+    if (session_) session_->AdmitConnection(message.key, message.address);
     AnswerJoin(message, player->GetIdValue());
     SendPlayerList(player.Get());
     AddPlayer(player.Get());

@@ -387,11 +387,12 @@ TEST_F(TransferTest, EmptyShortAndLyingDatagramsAreDroppedAndTheSocketStaysOpen)
     close(sender);
 }
 
-TEST_F(TransferTest, OnlyTheFirstSixtyFourReadSocketsAreWatchedInAPass) {
+TEST_F(TransferTest, EveryReadSocketIsWatchedHoweverManyThereAre) {
     Tav_Session* session = Open();
     ASSERT_NE(session, nullptr);
+    // Well past the 64 that a select-style set would hold.
     constexpr std::int32_t kFirst = 10;
-    constexpr std::int32_t kCount = static_cast<std::int32_t>(Network::kMaxWatchedPerSet) + 2;
+    constexpr std::int32_t kCount = 200;
     for (std::int32_t key = kFirst; key < kFirst + kCount; ++key) {
         ASSERT_NE(session->CreateSocket(key, Network::kDatagramSocket, kLoopbackAnyPort, Network::ThreadReceives,
                                         Network::OptionNonBlocking),
@@ -399,18 +400,18 @@ TEST_F(TransferTest, OnlyTheFirstSixtyFourReadSocketsAreWatchedInAPass) {
     }
     int senderPort = 0;
     const int sender = RawSocket(SOCK_DGRAM, &senderPort);
-    for (std::int32_t key = kFirst; key < kFirst + kCount; ++key)
+    // To the last sockets first: none of them may wait behind the others.
+    for (std::int32_t key = kFirst + kCount - 1; key >= kFirst; --key)
         SendRawDatagram(sender, AddressOf(session, key).GetPort(), Frame(key, {}));
-    ASSERT_TRUE(Pump({session}, [] { return EventLog::Get().Of(Network::FrameReceived).size() >= 64; }));
-    Drain(session);
-    std::vector<Event> frames = EventLog::Get().Of(Network::FrameReceived);
-    ASSERT_EQ(frames.size(), Network::kMaxWatchedPerSet);
-    for (const Event& event : frames) EXPECT_LT(event.key, kFirst + 64);
-    // With two of the first closed, the last two are watched and read what waited for them.
-    ASSERT_TRUE(session->CloseSocket(kFirst, true));
-    ASSERT_TRUE(session->CloseSocket(kFirst + 1, true));
-    ASSERT_TRUE(PumpCount({session}, Network::FrameReceived, kFirst + kCount - 1, 1));
-    ASSERT_TRUE(PumpCount({session}, Network::FrameReceived, kFirst + kCount - 2, 1));
+    ASSERT_TRUE(Pump({session}, [] { return EventLog::Get().Of(Network::FrameReceived).size() >= kCount; }));
+    std::vector<bool> seen(kCount, false);
+    for (const Event& event : EventLog::Get().Of(Network::FrameReceived)) {
+        ASSERT_GE(event.key, kFirst);
+        ASSERT_LT(event.key, kFirst + kCount);
+        EXPECT_EQ(event.messageType, event.key);
+        seen[static_cast<std::size_t>(event.key - kFirst)] = true;
+    }
+    for (std::int32_t i = 0; i < kCount; ++i) EXPECT_TRUE(seen[static_cast<std::size_t>(i)]) << "key " << kFirst + i;
     close(sender);
 }
 

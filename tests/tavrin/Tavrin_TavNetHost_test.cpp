@@ -136,6 +136,11 @@ TEST_P(JoinAnswerTable, AnswersTheRequestAsTheSessionAndTheGameDecide) {
         EXPECT_EQ(answer, c.expected);
         EXPECT_EQ(net_->GetAllPlayers()->GetSize(), before);
     }
+    // Only a player's connection leaves the pending ones that the session bounds and times out.
+    const Network::SocketRecord* connection = net_->GetSession()->FindConnection(
+        Network::kServerKey, Network::SocketAddress::FromIPv4(0x7F000001u, client.Port()));
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->IsAdmitted(), c.expected == 0);
     EXPECT_TRUE(net_->IsNetworkGame());
 }
 

@@ -1,0 +1,557 @@
+// What a host holds for its peers is bounded: connections not admitted yet, the bytes of frames
+// being received and waiting in the queue, and the accepting when descriptors run out.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/Network_Engine.h"
+#include "network/NetworkTestSupport.h"
+
+namespace {
+
+using Network::SocketAddress;
+using Network::Tav_Network_Manager;
+using Network::Tav_Session;
+using NetTest::EventLog;
+using Bytes = std::vector<std::uint8_t>;
+
+const SocketAddress kLoopbackAnyPort("127.0.0.1", 0);
+
+// The tests' own small protocol: a client asks to join with a frame of this type; the host admits
+// its connection and answers with kJoinAnswer.
+constexpr std::int32_t kJoinRequest = 1;
+constexpr std::int32_t kJoinAnswer = 2;
+constexpr std::int32_t kData = 3;
+
+// Frames delivered per peer port, and the ports the host admitted; frames are only counted, so that
+// a flood costs the test little.
+class Delivered {
+public:
+    static Delivered& Get() {
+        static Delivered delivered;
+        return delivered;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frames_.clear();
+        admitted_.clear();
+    }
+    void Add(int port) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++frames_[port];
+    }
+    void Admit(int port) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        admitted_.push_back(port);
+    }
+    std::size_t FramesOf(int port) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return frames_[port];
+    }
+    bool WasAdmitted(int port) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int admitted : admitted_)
+            if (admitted == port) return true;
+        return false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<int, std::size_t> frames_;
+    std::vector<int> admitted_;
+};
+
+bool HostCallback(Network::NetMessage* message) {
+    if (message->kind != Network::FrameReceived) {
+        EventLog::Get().Add(*message);
+        return true;
+    }
+    Delivered::Get().Add(message->address.GetPort());
+    if (message->messageType == kJoinRequest && message->key == Network::kServerKey) {
+        if (message->session->AdmitConnection(message->key, message->address)) Delivered::Get().Admit(message->address.GetPort());
+        message->session->Send(message->key, kJoinAnswer, nullptr, 0, message->address, nullptr);
+    }
+    return true;
+}
+
+Bytes Frame(std::int32_t type, std::size_t payloadSize) {
+    Bytes payload(payloadSize, 0x5A);
+    std::uint8_t* frame = Network::BuildFrame(type, payload.data(), static_cast<std::int32_t>(payload.size()));
+    Bytes bytes(frame, frame + payloadSize + 8);
+    delete[] frame;
+    return bytes;
+}
+
+void WriteAll(int handle, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = send(handle, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        ASSERT_GT(sent, 0);
+        done += static_cast<std::size_t>(sent);
+    }
+}
+
+bool ReadExactly(int handle, std::size_t count, Bytes& out, int seconds = 20) {
+    timeval timeout{};
+    timeout.tv_sec = seconds;
+    setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    out.assign(count, 0);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = recv(handle, out.data() + done, count - done, 0);
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+int LocalPort(int handle) {
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    getsockname(handle, reinterpret_cast<sockaddr*>(&local), &length);
+    return ntohs(local.sin_port);
+}
+
+sockaddr_in Loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// The resident set of this process in KiB, from /proc; 0 when it cannot be read.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+// Raises the soft descriptor limit to at least `wanted`; false when the hard limit is below it.
+bool RaiseDescriptorLimit(rlim_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    if (limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+    limit.rlim_cur = wanted;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+class SessionLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EventLog::Get().Clear();
+        Delivered::Get().Clear();
+        ASSERT_TRUE(manager_.Startup());
+    }
+
+    Tav_Session* Host(const Network::SessionLimits& limits = Network::SessionLimits(), int backlog = 16) {
+        Network::SessionSettings settings = NetTest::LoopbackSettings();
+        settings.limits = limits;
+        manager_.SetSessionSettings(settings);
+        Tav_Session* session = manager_.CreateSession("host", "", false, &HostCallback, 0, false, 0, 0, 1);
+        EXPECT_NE(session, nullptr);
+        if (!session) return nullptr;
+        EXPECT_TRUE(session->StartServer(kLoopbackAnyPort, backlog, 0, 0));
+        SocketAddress local;
+        EXPECT_TRUE(session->GetSocketLocalAddress(Network::kServerKey, local));
+        port_ = local.GetPort();
+        return session;
+    }
+
+    static bool Pump(Tav_Session* session, const std::function<bool()>& done, double timeoutMs = 30000) {
+        return NetTest::PumpUntil(session, done, timeoutMs);
+    }
+
+    static bool PumpEvents(Tav_Session* session, std::int32_t kind, std::size_t count) {
+        return Pump(session, [&] { return EventLog::Get().Count(kind, Network::kServerKey) >= count; });
+    }
+
+    // A client that the host accepted and admitted after its join request; -1 on failure.
+    int JoinedClient(Tav_Session* host) {
+        const int client = NetTest::ConnectLoopbackClient(port_);
+        if (client < 0) return -1;
+        WriteAll(client, Frame(kJoinRequest, 16));
+        const int port = LocalPort(client);
+        if (!Pump(host, [&] { return Delivered::Get().WasAdmitted(port); })) {
+            close(client);
+            return -1;
+        }
+        Bytes answer;
+        if (!ReadExactly(client, 8, answer) || Network::ReadFrameType(answer.data()) != kJoinAnswer) {
+            close(client);
+            return -1;
+        }
+        return client;
+    }
+
+    Tav_Network_Manager manager_;
+    int port_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Connections not admitted yet
+
+TEST_F(SessionLimitsTest, FiveHundredIdleConnectionsDoNotKeepAGoodClientFromJoining) {
+    constexpr std::size_t kIdle = 500;
+    if (!RaiseDescriptorLimit(4 * kIdle)) GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * kIdle;
+    Tav_Session* host = Host(Network::SessionLimits(), 128);
+    ASSERT_NE(host, nullptr);
+
+    // In bursts the backlog holds: connects past a full backlog are retried by the client's
+    // system only after a second and more.
+    constexpr std::size_t kBurst = 100;
+    std::vector<int> idle;
+    while (idle.size() < kIdle) {
+        for (std::size_t i = 0; i < kBurst; ++i) {
+            const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ASSERT_GE(handle, 0);
+            const sockaddr_in address = Loopback(port_);
+            const int result = connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+            ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
+            idle.push_back(handle);
+        }
+        // Every one of them is taken in.
+        const bool accepted = PumpEvents(host, Network::ConnectionAccepted, idle.size());
+        ASSERT_TRUE(accepted) << EventLog::Get().Count(Network::ConnectionAccepted, Network::kServerKey)
+                              << " accepted of " << idle.size();
+    }
+    // All but the newest pending ones are closed again.
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, kIdle - Network::kMaxPendingConnections));
+
+    // The good client still joins, with every idle socket still open on its side.
+    const int good = JoinedClient(host);
+    ASSERT_GE(good, 0);
+    const SocketAddress goodAddress = SocketAddress::FromIPv4(0x7F000001u, LocalPort(good));
+    Network::SocketRecord* record = host->FindConnection(Network::kServerKey, goodAddress);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->IsAdmitted());
+    // And it is heard after the join as well.
+    WriteAll(good, Frame(kData, 4));
+    EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(goodAddress.GetPort()) >= 2; }));
+
+    close(good);
+    for (int handle : idle) close(handle);
+}
+
+TEST_F(SessionLimitsTest, AConnectionNotAdmittedInTimeIsClosedAndAnAdmittedOneStays) {
+    Network::SessionLimits limits;
+    limits.pendingConnectionTimeoutMs = 300;
+    Tav_Session* host = Host(limits);
+    ASSERT_NE(host, nullptr);
+    const int joined = JoinedClient(host);
+    ASSERT_GE(joined, 0);
+    const int idle = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(idle, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionAccepted, 2));
+
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 1));
+    const std::vector<NetTest::Event> closed = EventLog::Get().Of(Network::ConnectionClosed);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].address.GetPort(), LocalPort(idle));
+    // The idle client's side sees the end of its connection.
+    Bytes nothing;
+    EXPECT_FALSE(ReadExactly(idle, 1, nothing));
+
+    // Long past the time-out, the admitted client is still heard.
+    const double start = Core::GetTimeMs();
+    Pump(host, [&] { return Core::GetTimeMs() - start > 3 * limits.pendingConnectionTimeoutMs; });
+    WriteAll(joined, Frame(kData, 4));
+    EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(joined)) >= 2; }));
+    EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 1u);
+    close(idle);
+    close(joined);
+}
+
+TEST_F(SessionLimitsTest, MakingRoomClosesTheOldestSilentConnectionBeforeOneThatSpoke) {
+    Network::SessionLimits limits;
+    limits.maxPendingConnections = 2;
+    Tav_Session* host = Host(limits);
+    ASSERT_NE(host, nullptr);
+    // The first speaks (a frame that is not a join), the second stays silent.
+    const int spoke = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(spoke, 0);
+    WriteAll(spoke, Frame(kData, 4));
+    ASSERT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(spoke)) >= 1; }));
+    const int silent = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(silent, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionAccepted, 2));
+
+    // A third makes room: the silent one goes, though it is the younger.
+    const int third = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(third, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 1));
+    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[0].address.GetPort(), LocalPort(silent));
+    // A fourth: the third never spoke either, so it goes before the one that did.
+    const int fourth = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(fourth, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 2));
+    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[1].address.GetPort(), LocalPort(third));
+    // With nothing silent left but the newest, the oldest goes.
+    WriteAll(fourth, Frame(kData, 4));
+    ASSERT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(fourth)) >= 1; }));
+    const int fifth = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(fifth, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 3));
+    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[2].address.GetPort(), LocalPort(spoke));
+    for (int handle : {spoke, silent, third, fourth, fifth}) close(handle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bytes held for peers
+
+TEST_F(SessionLimitsTest, AFloodingPeerIsHeldToItsShareWhileAnotherPeerIsStillHeard) {
+    Tav_Session* host = Host();
+    ASSERT_NE(host, nullptr);
+    const int flooder = JoinedClient(host);
+    ASSERT_GE(flooder, 0);
+    const int good = JoinedClient(host);
+    ASSERT_GE(good, 0);
+    const SocketAddress flooderAddress = SocketAddress::FromIPv4(0x7F000001u, LocalPort(flooder));
+    ASSERT_EQ(fcntl(flooder, F_SETFL, fcntl(flooder, F_GETFL) | O_NONBLOCK), 0);
+
+    // Tiny frames as fast as the host takes them, and nobody delivering meanwhile: the game's
+    // frame is late. The flood ends when the host has stopped reading for a good while.
+    constexpr std::size_t kPayload = 32;
+    constexpr std::size_t kFramesPerChunk = 1024;
+    Bytes chunk;
+    for (std::size_t i = 0; i < kFramesPerChunk; ++i) {
+        const Bytes frame = Frame(kData, kPayload);
+        chunk.insert(chunk.end(), frame.begin(), frame.end());
+    }
+    constexpr std::size_t kMaxFloodBytes = 256u * 1024 * 1024;
+    constexpr int kBlockedTriesToStop = 500;
+    const long residentBefore = ResidentKiB();
+    long residentPeak = residentBefore;
+    std::size_t floodBytes = 0, offset = 0, maxHeld = 0, maxFlooderQueued = 0;
+    int blockedTries = 0;
+    while (floodBytes < kMaxFloodBytes && blockedTries < kBlockedTriesToStop) {
+        const ssize_t sent = send(flooder, chunk.data() + offset, chunk.size() - offset, MSG_NOSIGNAL);
+        if (sent > 0) {
+            floodBytes += static_cast<std::size_t>(sent);
+            offset = (offset + static_cast<std::size_t>(sent)) % chunk.size();
+            blockedTries = 0;
+        } else {
+            ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+            ++blockedTries;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        maxHeld = std::max(maxHeld, host->GetHeldBytes());
+        maxFlooderQueued = std::max(maxFlooderQueued, host->GetDispatcher().GetQueuedFrameBytesOf(flooderAddress));
+        residentPeak = std::max(residentPeak, ResidentKiB());
+    }
+    // The host stopped taking the flood in: the flooder's own sends had to wait.
+    EXPECT_LT(floodBytes, kMaxFloodBytes);
+    EXPECT_LE(maxHeld, Network::kMaxHeldBytes);
+    // Its share, plus at most what one read of its stream can cut (frames of 40 bytes, each
+    // counted with its queue record).
+    const std::size_t frameCost = Network::QueuedFrameCost(Network::NetMessage(
+        Network::FrameReceived, nullptr, nullptr, 0, nullptr, SocketAddress(), chunk.data(), 0));
+    EXPECT_EQ(frameCost, kPayload + 8 + sizeof(Network::NetMessage));
+    EXPECT_GE(maxFlooderQueued, Network::kMaxHeldBytesPerPeer);
+    EXPECT_LE(maxFlooderQueued, Network::kMaxHeldBytesPerPeer + Network::kMaxStreamRead / (kPayload + 8) * frameCost);
+    std::printf("flood: %zu bytes sent; held at most %zu bytes (%zu queued for the flooder); resident set %ld KiB "
+                "before, %ld KiB at most\n",
+                floodBytes, maxHeld, maxFlooderQueued, residentBefore, residentPeak);
+    RecordProperty("flood_resident_growth_kib", static_cast<int>(residentPeak - residentBefore));
+
+    // The other peer is heard while the flood still waits, and neither connection was dropped.
+    WriteAll(good, Frame(kData, 4));
+    EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(good)) >= 2; }));
+    EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 0u);
+    close(flooder);
+    close(good);
+}
+
+TEST_F(SessionLimitsTest, APendingPeerGetsASmallShareOnly) {
+    Tav_Session* host = Host();
+    ASSERT_NE(host, nullptr);
+    const int pending = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(pending, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionAccepted, 1));
+    ASSERT_EQ(fcntl(pending, F_SETFL, fcntl(pending, F_GETFL) | O_NONBLOCK), 0);
+    const SocketAddress address = SocketAddress::FromIPv4(0x7F000001u, LocalPort(pending));
+    const Bytes frame = Frame(kData, 1000);
+    Bytes chunk;
+    for (int i = 0; i < 64; ++i) chunk.insert(chunk.end(), frame.begin(), frame.end());
+    std::size_t maxQueued = 0, offset = 0;
+    int blockedTries = 0;
+    for (int round = 0; round < 20000 && blockedTries < 500; ++round) {
+        const ssize_t sent = send(pending, chunk.data() + offset, chunk.size() - offset, MSG_NOSIGNAL);
+        if (sent > 0) {
+            offset = (offset + static_cast<std::size_t>(sent)) % chunk.size();
+            blockedTries = 0;
+        } else {
+            ++blockedTries;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        maxQueued = std::max(maxQueued, host->GetDispatcher().GetQueuedFrameBytesOf(address));
+    }
+    EXPECT_EQ(blockedTries, 500) << "the host kept taking the stream in";
+    const std::size_t frameCost = frame.size() + sizeof(Network::NetMessage);
+    EXPECT_GE(maxQueued, Network::kMaxPendingHeldBytes);
+    EXPECT_LE(maxQueued, Network::kMaxPendingHeldBytes + (Network::kMaxStreamRead / frame.size() + 1) * frameCost);
+    close(pending);
+}
+
+TEST_F(SessionLimitsTest, PartFramesPastTheBufferBoundCloseTheirConnectionsAndAJoinedPeerIsStillHeard) {
+    Network::SessionLimits limits;
+    limits.maxHeldBytes = 4 * 1024 * 1024;   // 2 MiB for frames being received
+    Tav_Session* host = Host(limits);
+    ASSERT_NE(host, nullptr);
+    const int good = JoinedClient(host);
+    ASSERT_GE(good, 0);
+    // Its buffer keeps the room of a frame this size for the frames after it.
+    WriteAll(good, Frame(kData, 4096));
+    ASSERT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(good)) >= 2; }));
+
+    // Each announces a frame of 1 MiB and sends most of it, then waits.
+    constexpr int kHolders = 6;
+    constexpr std::int32_t kAnnounced = 1024 * 1024;
+    std::vector<int> holders;
+    Bytes part(8 + 700 * 1024, 0x33);
+    Network::WriteFrameHeader(part.data(), kData, kAnnounced);
+    for (int i = 0; i < kHolders; ++i) {
+        const int holder = NetTest::ConnectLoopbackClient(port_);
+        ASSERT_GE(holder, 0);
+        holders.push_back(holder);
+        // The host may cut a holder off half-way; what it does not take is no matter.
+        std::size_t done = 0;
+        while (done < part.size()) {
+            const ssize_t sent = send(holder, part.data() + done, part.size() - done, MSG_NOSIGNAL);
+            if (sent <= 0) break;
+            done += static_cast<std::size_t>(sent);
+        }
+    }
+    std::size_t maxBuffered = 0;
+    ASSERT_TRUE(Pump(host, [&] {
+        maxBuffered = std::max(maxBuffered, host->GetBufferedBytes());
+        return EventLog::Get().Count(Network::ConnectionClosed) >= kHolders - 2;
+    }));
+    EXPECT_LE(maxBuffered, limits.maxHeldBytes / 2);
+    EXPECT_LE(host->GetBufferedBytes(), limits.maxHeldBytes / 2);
+
+    // The joined peer keeps its connection and is heard.
+    WriteAll(good, Frame(kData, 100));
+    EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(good)) >= 3; }));
+    for (const NetTest::Event& closed : EventLog::Get().Of(Network::ConnectionClosed))
+        EXPECT_NE(closed.address.GetPort(), LocalPort(good));
+    for (int holder : holders) close(holder);
+    close(good);
+}
+
+TEST_F(SessionLimitsTest, DatagramsPastTheirSendersShareAreDroppedAndOtherSendersAreStillHeard) {
+    Network::SessionLimits limits;
+    limits.maxHeldBytesPerPeer = 64 * 1024;
+    Tav_Session* host = Host(limits);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->CreateSocket(4, Network::kDatagramSocket, kLoopbackAnyPort, Network::ThreadReceives,
+                                 Network::OptionNonBlocking),
+              nullptr);
+    SocketAddress local;
+    ASSERT_TRUE(host->GetSocketLocalAddress(4, local));
+    const sockaddr_in destination = Loopback(local.GetPort());
+    const int flooder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int other = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(flooder, 0);
+    ASSERT_GE(other, 0);
+    const Bytes datagram = Frame(kData, 100);
+    std::size_t maxQueued = 0;
+    int flooderPort = 0;
+    for (int i = 0; i < 4000; ++i) {
+        sendto(flooder, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+               sizeof(destination));
+        if (i == 0) flooderPort = LocalPort(flooder);
+        if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        maxQueued = std::max(maxQueued, host->GetDispatcher().GetQueuedFrameBytesOf(
+                                            SocketAddress::FromIPv4(0x7F000001u, flooderPort)));
+    }
+    // The thread may still be reading what was sent last.
+    const SocketAddress flooderAddress = SocketAddress::FromIPv4(0x7F000001u, flooderPort);
+    const std::size_t frameCost = datagram.size() + sizeof(Network::NetMessage);
+    for (int wait = 0; wait < 10000 && maxQueued <= limits.maxHeldBytesPerPeer - frameCost; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        maxQueued = std::max(maxQueued, host->GetDispatcher().GetQueuedFrameBytesOf(flooderAddress));
+    }
+    EXPECT_LE(maxQueued, limits.maxHeldBytesPerPeer);
+    EXPECT_GT(maxQueued, limits.maxHeldBytesPerPeer - frameCost);
+
+    ASSERT_EQ(sendto(other, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+                     sizeof(destination)),
+              static_cast<ssize_t>(datagram.size()));
+    EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(other)) >= 1; }));
+    // Much of the flood was dropped, and the socket stays open.
+    EXPECT_LT(Delivered::Get().FramesOf(flooderPort), 4000u);
+    EXPECT_EQ(EventLog::Get().Count(Network::SocketClosed), 0u);
+    close(flooder);
+    close(other);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Out of descriptors
+
+TEST_F(SessionLimitsTest, WithoutDescriptorsLeftTheHostPausesAcceptingInsteadOfSpinning) {
+    Tav_Session* host = Host();
+    ASSERT_NE(host, nullptr);
+    constexpr int kClients = 4;
+    int clients[kClients];
+    for (int& client : clients) {
+        client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(client, 0);
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The next descriptor the process would get is the first one past the lowered limit.
+    const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+    // The kernel completes the connections; only the accept needs a descriptor.
+    for (int client : clients) {
+        const sockaddr_in address = Loopback(port_);
+        ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    }
+    const std::uint64_t attemptsBefore = host->GetAcceptAttempts();
+    const std::uint64_t passesBefore = host->GetPassCount();
+    constexpr std::uint64_t kPasses = 400;
+    for (int wait = 0; wait < 60000 && host->GetPassCount() - passesBefore < kPasses; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::uint64_t attempts = host->GetAcceptAttempts() - attemptsBefore;
+    const std::uint64_t passes = host->GetPassCount() - passesBefore;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    ASSERT_GE(passes, kPasses);
+    EXPECT_GE(attempts, 1u);
+    // A spinning host tries once a pass; this one waits a fixed number of passes between tries.
+    EXPECT_LE(attempts, passes / Network::kAcceptPausePasses + 1);
+
+    // With descriptors back, the waiting clients are taken in.
+    std::size_t accepted = 0;
+    EXPECT_TRUE(Pump(host, [&] {
+        accepted = 0;
+        for (const NetTest::Event& event : EventLog::Get().Of(Network::ConnectionAccepted))
+            if (event.error == 0) ++accepted;
+        return accepted >= kClients;
+    }));
+    for (int client : clients) close(client);
+}
+
+}  // namespace
