@@ -117,7 +117,8 @@ bool MessageDispatcher::Append(const NetMessage& message) {
 bool MessageDispatcher::PopFront(NetMessage& out, std::int32_t* remaining) {
     PAL::MutexGuard lock(&threads_, queueMutex_);
     if (!lock || queue_.empty()) return false;
-    out = queue_.front();
+    // The counts read only the frame's length and the sender's numbers, which a move leaves.
+    out = std::move(queue_.front());
     PopFrontLocked();
     if (remaining) *remaining = static_cast<std::int32_t>(queue_.size());
     return true;
@@ -183,7 +184,7 @@ void MessageDispatcher::ThreadMain(PAL::ThreadRecord* record) {
             PAL::Sleep(self->intervalMs_, record);
             continue;
         }
-        NetMessage message = self->queue_.front();
+        NetMessage message = std::move(self->queue_.front());
         self->PopFrontLocked();
         lock.Unlock();
         self->handler_(&message);

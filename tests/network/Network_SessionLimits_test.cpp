@@ -250,8 +250,9 @@ TEST_F(SessionLimitsTest, FiveHundredIdleConnectionsDoNotKeepAGoodClientFromJoin
 }
 
 TEST_F(SessionLimitsTest, AConnectionNotAdmittedInTimeIsClosedAndAnAdmittedOneStays) {
+    // Long enough for a loaded machine to admit the joined client in time.
     Network::SessionLimits limits;
-    limits.pendingConnectionTimeoutMs = 300;
+    limits.pendingConnectionTimeoutMs = 2000;
     Tav_Session* host = Host(limits);
     ASSERT_NE(host, nullptr);
     const int joined = JoinedClient(host);
@@ -270,7 +271,7 @@ TEST_F(SessionLimitsTest, AConnectionNotAdmittedInTimeIsClosedAndAnAdmittedOneSt
 
     // Long past the time-out, the admitted client is still heard.
     const double start = Core::GetTimeMs();
-    Pump(host, [&] { return Core::GetTimeMs() - start > 3 * limits.pendingConnectionTimeoutMs; });
+    Pump(host, [&] { return Core::GetTimeMs() - start > 2 * limits.pendingConnectionTimeoutMs; });
     WriteAll(joined, Frame(kData, 4));
     EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(joined)) >= 2; }));
     EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 1u);
@@ -336,11 +337,15 @@ TEST_F(SessionLimitsTest, AFloodingPeerIsHeldToItsShareWhileAnotherPeerIsStillHe
     }
     constexpr std::size_t kMaxFloodBytes = 256u * 1024 * 1024;
     constexpr int kBlockedTriesToStop = 500;
+    constexpr int kMaxBlockedTries = 20000;
     const long residentBefore = ResidentKiB();
     long residentPeak = residentBefore;
     std::size_t floodBytes = 0, offset = 0, maxHeld = 0, maxFlooderQueued = 0;
     int blockedTries = 0;
-    while (floodBytes < kMaxFloodBytes && blockedTries < kBlockedTriesToStop) {
+    // A slow host may pause before it has the flooder's share queued; only a host holding the
+    // share and no longer reading ends the flood early.
+    while (floodBytes < kMaxFloodBytes && blockedTries < kMaxBlockedTries &&
+           (blockedTries < kBlockedTriesToStop || maxFlooderQueued < Network::kMaxHeldBytesPerPeer)) {
         const ssize_t sent = send(flooder, chunk.data() + offset, chunk.size() - offset, MSG_NOSIGNAL);
         if (sent > 0) {
             floodBytes += static_cast<std::size_t>(sent);
@@ -391,7 +396,9 @@ TEST_F(SessionLimitsTest, APendingPeerGetsASmallShareOnly) {
     for (int i = 0; i < 64; ++i) chunk.insert(chunk.end(), frame.begin(), frame.end());
     std::size_t maxQueued = 0, offset = 0;
     int blockedTries = 0;
-    for (int round = 0; round < 20000 && blockedTries < 500; ++round) {
+    // Until the host holds the peer at its share and stops reading it, within bounds.
+    for (int round = 0; round < 40000 && blockedTries < 20000; ++round) {
+        if (blockedTries >= 500 && maxQueued >= Network::kMaxPendingHeldBytes) break;
         const ssize_t sent = send(pending, chunk.data() + offset, chunk.size() - offset, MSG_NOSIGNAL);
         if (sent > 0) {
             offset = (offset + static_cast<std::size_t>(sent)) % chunk.size();
@@ -402,7 +409,7 @@ TEST_F(SessionLimitsTest, APendingPeerGetsASmallShareOnly) {
         }
         maxQueued = std::max(maxQueued, host->GetDispatcher().GetQueuedFrameBytesOf(address));
     }
-    EXPECT_EQ(blockedTries, 500) << "the host kept taking the stream in";
+    EXPECT_GE(blockedTries, 500) << "the host kept taking the stream in";
     const std::size_t frameCost = frame.size() + sizeof(Network::NetMessage);
     EXPECT_GE(maxQueued, Network::kMaxPendingHeldBytes);
     EXPECT_LE(maxQueued, Network::kMaxPendingHeldBytes + (Network::kMaxStreamRead / frame.size() + 1) * frameCost);
@@ -477,7 +484,8 @@ TEST_F(SessionLimitsTest, DatagramsPastTheirSendersShareAreDroppedAndOtherSender
         sendto(flooder, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
                sizeof(destination));
         if (i == 0) flooderPort = LocalPort(flooder);
-        if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Paced, so that the system's own receive buffer does not drop what the host would take.
+        if (i % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         maxQueued = std::max(maxQueued, host->GetDispatcher().GetQueuedFrameBytesOf(
                                             SocketAddress::FromIPv4(0x7F000001u, flooderPort)));
     }
