@@ -14,12 +14,13 @@ def dib(width, height, bit_count, palette, rows, mask_rows):
     return header + b"".join(struct.pack("<I", c) for c in palette) + b"".join(rows) + b"".join(mask_rows)
 
 
-def png(width, height, rgba_rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png(width, height, rgba_rows, idat_claim=None):
+    def chunk(kind, data, claim=None):
+        length = len(data) if claim is None else claim
+        return struct.pack(">I", length) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     raw = b"".join(b"\0" + row for row in rgba_rows)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", zlib.compress(raw), idat_claim) + chunk(b"IEND", b""))
 
 
 def ico(entries):
@@ -41,6 +42,10 @@ seeds = {
     "bitmap_1": ico([(8, 2, 1, mono)]),
     "png": ico([(2, 2, 32, png(2, 2, [b"\1\2\3\xff\4\5\6\x80", b"\7\x08\x09\0\x0a\x0b\x0c\x40"]))]),
     "three_entries": ico([(4, 4, 8, palette), (4, 4, 32, true_color), (8, 2, 1, mono)]),
+    # Found by libFuzzer: a data chunk claiming 922 MB made the decoder allocate it (seconds under
+    # AddressSanitizer) before it found the file short.
+    "png_chunk_claims_922_mb": ico([(2, 2, 32, png(2, 2, [b"\1\2\3\xff\4\5\6\x80", b"\7\x08\x09\0\x0a\x0b\x0c\x40"],
+                                                   idat_claim=0x37000000))]),
 }
 for file_name, data in seeds.items():
     with open(os.path.join(here, file_name), "wb") as out:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "collision/Collision_TileMap.h"
+#include "core/Core_ContentFault.h"
 #include "core/Core_Path.h"
 
 namespace Collision2D {
@@ -190,10 +191,12 @@ bool TileMap::ReadText(const char* data, std::size_t size) {
     return true;
 }
 
-bool TileMap::ReadTextFile(const std::string& path) {
-    std::FILE* file = std::fopen(Core::ResolvePath(path).c_str(), "rb");
+namespace {
+
+// The whole file, unless it cannot be read or is longer than any tile-map text.
+bool ReadWholeText(const std::string& path, std::vector<char>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    std::vector<char> bytes;
     char buffer[4096];
     std::size_t got = 0;
     bool tooLarge = false;
@@ -206,8 +209,18 @@ bool TileMap::ReadTextFile(const std::string& path) {
     }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    if (tooLarge || readFailed) return false;
-    return ReadText(bytes.data(), bytes.size());
+    return !tooLarge && !readFailed;
+}
+
+}  // namespace
+
+bool TileMap::ReadTextFile(const std::string& path) {
+    const std::string resolved = Core::ResolvePath(path);
+    std::vector<char> bytes;
+    if (ReadWholeText(resolved, bytes) && ReadText(bytes.data(), bytes.size())) return true;
+    Core::ReportContentFault(resolved, Core::MissingOr(resolved, "is not a collision tile map or is damaged") +
+                                           "; its cells do not collide");
+    return false;
 }
 
 bool TileMap::ReadTextFileInFolder(const std::string& folder, const std::string& name) {

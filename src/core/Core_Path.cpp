@@ -95,7 +95,7 @@ std::string JoinContained(const std::string& folder, const std::string& name) {
 
 bool FileExists(const std::string& path) { return Exists(ResolvePath(path)); }
 
-std::string ContainedFile(const std::string& base, const std::string& folder, const std::string& path) {
+std::string ContainedPath(const std::string& base, const std::string& folder, const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos || folder.empty()) return std::string();
     std::string root = ToNativePath(folder);
     if (root.back() != '/') root += '/';
@@ -104,8 +104,12 @@ std::string ContainedFile(const std::string& base, const std::string& folder, co
     if (native.size() <= root.size() || native.compare(0, root.size(), root) != 0) return std::string();
     const std::string name = native.substr(root.size());
     if (!IsContainedName(name)) return std::string();
-    const std::string file = ResolvePath(root + name);
-    return FileExists(file) && !IsDirectory(file) ? file : std::string();
+    return ResolvePath(root + name);
+}
+
+std::string ContainedFile(const std::string& base, const std::string& folder, const std::string& path) {
+    const std::string file = ContainedPath(base, folder, path);
+    return !file.empty() && FileExists(file) && !IsDirectory(file) ? file : std::string();
 }
 
 bool IsDirectory(const std::string& path) {

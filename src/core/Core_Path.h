@@ -24,6 +24,9 @@ std::string JoinContained(const std::string& folder, const std::string& name);
 // use backslashes and is matched as ResolvePath matches. Lexical: linked folders inside `folder`
 // are followed, while ".." can never climb out of it. Empty otherwise.
 std::string ContainedFile(const std::string& base, const std::string& folder, const std::string& path);
+// The same path whether or not a file is there: where a missing file of that name would be, for
+// a loader that names what is missing.
+std::string ContainedPath(const std::string& base, const std::string& folder, const std::string& path);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -18,6 +18,6 @@ Application::~Application() {
 
 Application* Application::Get() { return g_application; }
 
-void Application::Quit() { PAL::PostQuit(); }
+void Application::Quit(int exitStatus) { PAL::PostQuit(exitStatus); }
 
 }  // namespace Engine

@@ -28,8 +28,9 @@ public:
 
     // The most recently constructed application still alive, or null.
     static Application* Get();
-    // Posts the quit message: the main loop ends before its next frame.
-    static void Quit();
+    // Posts the quit message: the main loop ends before its next frame. A program that quits
+    // because it cannot go on passes a non-zero status, which the program ends with.
+    static void Quit(int exitStatus = 0);
 };
 
 }  // namespace Engine

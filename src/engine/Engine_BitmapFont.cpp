@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/Core_ContentFault.h"
 #include "core/Core_Path.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "pal/PAL_Paths.h"
@@ -72,9 +73,10 @@ Core::RefPtr<BitmapFont> BitmapFont::Get(const Core::String& name, Cache& cache)
 }
 
 void BitmapFont::LoadFile() {
-    Core::DiskFile file(Core::ResolvePath(Core::ToNativePath(name_.ToStd() + ".fbf")).c_str(), Core::DiskFile::kRead);
-    if (!file.IsOpen()) return;
-    LoadMetrics(file, file.Remaining());
+    const std::string path = Core::ResolvePath(Core::ToNativePath(name_.ToStd() + ".fbf"));
+    Core::DiskFile file(path.c_str(), Core::DiskFile::kRead);
+    if (file.IsOpen() && LoadMetrics(file, file.Remaining())) return;
+    Core::ReportContentFault(path, Core::MissingOr(path, "is not a font's metrics or is damaged") + "; its text is drawn without glyphs");
 }
 
 bool BitmapFont::LoadMetrics(Core::File& file, std::uint64_t length) {

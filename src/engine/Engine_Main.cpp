@@ -28,7 +28,7 @@ int Main(const char* commandLine) {
             application->EndFrame();
         }
         application->Shutdown();
-        result = 0;
+        result = PAL::GetQuitStatus();
     }
     application.Release();
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "pal/PAL_ImageChecks.h"
+
 namespace PAL {
 namespace {
 
@@ -42,6 +44,8 @@ struct Span {
 
 bool DecodePng(Span bytes, IconImage& image) {
     if (bytes.size > static_cast<std::size_t>(INT_MAX)) return false;
+    // Checked before the decoder sizes anything from what the entry claims.
+    if (!PngHoldsItsImage(bytes.data, bytes.size)) return false;
     const int length = static_cast<int>(bytes.size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data, length, &width, &height, &channels)) return false;

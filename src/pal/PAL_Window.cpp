@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -257,7 +258,15 @@ bool PumpMessages() {
     return true;
 }
 
-void PostQuit() {
+namespace {
+std::atomic<int> g_quitStatus{0};
+}  // namespace
+
+int GetQuitStatus() { return g_quitStatus.load(); }
+
+void PostQuit(int exitStatus) {
+    int none = 0;
+    if (exitStatus != 0) g_quitStatus.compare_exchange_strong(none, exitStatus);
     // The quit must reach the pump even when no window started the event queue.
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
     SDL_Event event{};

@@ -135,7 +135,10 @@ private:
 // when it meets the quit event (later events stay queued), true when the queue is empty.
 bool PumpMessages();
 
-// Posts the quit event (exit code 0).
-void PostQuit();
+// Posts the quit event. A program that ends because it cannot go on passes a non-zero status,
+// which the program then ends with; the first non-zero status posted is kept.
+void PostQuit(int exitStatus = 0);
+// The status the posted quits asked for: 0, or the first non-zero one.
+int GetQuitStatus();
 
 }  // namespace PAL

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "pal/PAL_ImageChecks.h"
 #include "renderer/Renderer_Image.h"
 
 namespace Renderer {
@@ -73,6 +74,8 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& image) {
     image = Image();
     if (!data || size > static_cast<std::size_t>(INT_MAX) || !HasKnownSignature(data, size)) return false;
     const int length = static_cast<int>(size);
+    // A PNG's chunks and image size are checked against its length before the library reads them.
+    if (data[0] == 0x89 && !PAL::PngHoldsItsImage(data, size)) return false;
     int width = 0, height = 0, channels = 0;
     // The size is checked before anything of that size is allocated.
     if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
@@ -81,6 +84,7 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& image) {
     if (height < 0 && height != INT_MIN) height = -height;
     if (!IsImageSize(width, height)) return false;
     if (data[0] == 'B' && !BmpHoldsItsPixels(data, size)) return false;
+    if (data[0] == 0xFF && !PAL::JpegHoldsItsImage(size, width, height)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels) return false;
     if (IsImageSize(width, height)) {

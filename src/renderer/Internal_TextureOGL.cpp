@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_Image.h"
@@ -178,7 +179,10 @@ void TextureOGL::Make() {
     // A raw surface file, or the generated pattern when the file is neither.
     Surface surface(0, 0, 0);
     Core::DiskFile file(path_.c_str(), Core::DiskFile::kRead);
-    if (!file.IsOpen() || !surface.LoadRaw(file)) surface.MakePattern();
+    if (!file.IsOpen() || !surface.LoadRaw(file)) {
+        surface.MakePattern();
+        ReportPlaceholder(path_.ToStd());
+    }
     MakeFromSurface(surface, maxSize, nonPowerOfTwo);
 }
 

@@ -1,5 +1,6 @@
 #include "renderer/Renderer_Surface.h"
 
+#include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
 
 namespace Renderer {
@@ -22,6 +23,7 @@ Surface::Surface(const char* path) {
         if (file.IsOpen() && LoadRaw(file)) return;
     }
     MakePattern();
+    ReportPlaceholder(path ? path : "");
 }
 
 Surface::Surface(int width, int height, int format) : format_(format) {
@@ -57,6 +59,13 @@ bool Surface::LoadRaw(Core::File& file) {
     pitch_ = pitch;
     pixels_.swap(pixels);
     return true;
+}
+
+void ReportPlaceholder(const std::string& path) {
+    // A surface asked for by no name is the pattern on purpose.
+    if (path.empty()) return;
+    Core::ReportContentFault(path, Core::MissingOr(path, "is not a picture this engine reads or is damaged") +
+                                       "; the placeholder pattern is drawn instead");
 }
 
 void Surface::MakePattern() {

@@ -3,6 +3,7 @@
 // decoded images (the row order OpenGL expects). Made from an image file, from a raw surface
 // file, or, when neither can be read, as a 256 x 256 pattern so that a missing image still shows.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -54,6 +55,9 @@ private:
     int pitch_ = 0;
     std::vector<std::uint8_t> pixels_;
 };
+
+// Names `path`, a picture that could not be read, as shown by the pattern; nothing for no name.
+void ReportPlaceholder(const std::string& path);
 
 // A new surface from a decoded image (the texture loader's levels).
 Core::RefPtr<Surface> SurfaceFromImage(const Image& image);

@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include "core/Core_ContentFault.h"
 #include "core/Core_Path.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Paths.h"
@@ -15,6 +16,9 @@
 #include "script/Lua_Converters.h"
 
 namespace {
+
+// The status the program ends with when a script it needs cannot be read.
+constexpr int kScriptFailureExitStatus = 1;
 
 lua_State* g_main = nullptr;
 std::vector<LuaScript*> g_scripts;
@@ -191,8 +195,11 @@ int LuaScript::Load(const char* fileName) {
     const int status = LoadScriptSource(thread_, fileName);
     if (status != 0) {
         const char* text = lua_tostring(thread_, -1);
+        Core::ReportContentFault(fileName, status == LUA_ERRFILE ? Core::MissingOr(fileName, "cannot be read")
+                                                                : std::string("is damaged: ") + (text ? text : "?"));
         PAL::MessageBox("Script Error", text ? text : "", PAL::kMessageBoxError, PAL::kButtonOK);
-        PAL::PostQuit();
+        // A script the game cannot read ends it, as a failure.
+        PAL::PostQuit(kScriptFailureExitStatus);
         lua_pop(thread_, 1);
         return status;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Core_Clock.h"
+#include "core/Core_ContentFault.h"
 #include "sound/Internal_OpenAL.h"
 #include "sound/Sound_OggReader.h"
 
@@ -19,6 +20,14 @@ constexpr std::uint32_t kMinStreamBuffers = 2;
 // More buffers than any stream needs; a larger request is refused rather than allocated.
 constexpr std::uint32_t kMaxStreamBuffers = 64;
 constexpr double kHandshakePollMs = 1.0;
+
+// A sound file that will not play is named once; the sound that asked for it stays silent.
+void ReportUnplayable(const Core::String& path, std::int32_t code) {
+    const std::string file = path.ToStd();
+    const std::string what = code == kSoundCannotOpen ? Core::MissingOr(file, "cannot be read")
+                                                      : std::string("is not a sound this engine plays or is damaged");
+    Core::ReportContentFault(file, what + "; it stays silent");
+}
 
 }  // namespace
 
@@ -199,7 +208,10 @@ bool SoundEngine::AddSilentInstance() {
 
 SoundData* SoundEngine::LoadSound(const Core::String& path, float introFraction) {
     auto data = std::make_unique<SoundData>();
-    if (data->DecodeAll(path) != kSoundOk) return nullptr;
+    if (const std::int32_t result = data->DecodeAll(path); result != kSoundOk) {
+        ReportUnplayable(path, result);
+        return nullptr;
+    }
     // Clamped before the path is chosen: a fraction of 0 or less is a static sound.
     const float fraction = introFraction > 0.0f ? std::min(introFraction, 1.0f) : 0.0f;
     if (!UploadWhole(*data, fraction)) return nullptr;
@@ -242,7 +254,10 @@ SoundData* SoundEngine::LoadSoundOrStream(const Core::String& path, std::uint32_
     std::uint32_t pcmBytes = 0;
     {
         SoundData probe;
-        if (probe.Open(path) != kSoundOk) return nullptr;
+        if (const std::int32_t result = probe.Open(path); result != kSoundOk) {
+            ReportUnplayable(path, result);
+            return nullptr;
+        }
         pcmBytes = probe.GetPcmByteCount();
     }
     if (pcmBytes < byteLimit) return LoadSound(path, 0.0f);
@@ -251,7 +266,10 @@ SoundData* SoundEngine::LoadSoundOrStream(const Core::String& path, std::uint32_
 
 SoundData* SoundEngine::OpenStream(const Core::String& path, float secondsPerBuffer, std::uint32_t bufferCount) {
     auto data = std::make_unique<SoundData>();
-    if (data->Open(path) != kSoundOk) return nullptr;
+    if (const std::int32_t result = data->Open(path); result != kSoundOk) {
+        ReportUnplayable(path, result);
+        return nullptr;
+    }
     const std::uint32_t count = std::max(bufferCount, kMinStreamBuffers);
     if (count > kMaxStreamBuffers) return nullptr;
     // Whole frames only; at least one frame per chunk, so that a stream always advances.

@@ -19,6 +19,9 @@ namespace {
 
 Game* g_instance = nullptr;
 
+// A game without a level cannot go on: the program ends, as a failure.
+constexpr int kNoLevelExitStatus = 1;
+
 Engine::ApplicationSettings ScriptGameSettings() {
     Engine::ApplicationSettings settings;
     settings.width = 800;
@@ -96,7 +99,8 @@ void Game::UpdateFrame() {
 }
 
 // A factory that cannot make the level leaves the game without one: the "Script Error" box is
-// shown, the program is asked to quit, and no frame body runs without a level.
+// shown, the program is asked to quit with a failure status, and no frame body runs without a
+// level.
 void Game::CreateFirstLevel() {
     if (!factory_) return;
     if (!MakeLevel(currentLevelIndex_)) return;
@@ -110,7 +114,7 @@ bool Game::MakeLevel(std::uint32_t index) {
     level_ = factory_ ? factory_->CreateLevel(index) : Core::RefPtr<Level>();
     if (level_) return true;
     PAL::MessageBox("Script Error", "The level factory made no level.", PAL::kMessageBoxError, PAL::kButtonOK);
-    Engine::Application::Quit();
+    Engine::Application::Quit(kNoLevelExitStatus);
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_StaticShapes.h"
+#include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
 #include "core/Core_Path.h"
 #include "math/Math_Matrix4.h"
@@ -331,14 +332,26 @@ void Layer::SetCollisionPropertiesValue(const Math::Vector2D& origin, std::int32
     gridCellSize_ = cellSize;
 }
 
-bool Layer::ReadStaticCollisionFile(const Core::String& path) {
-    const std::string file = ContainedResourceFile(path);
-    if (file.empty()) return false;
+namespace {
+
+bool ReadStaticCollisionText(const std::string& file, StaticCollisionText& shapes) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) return false;
     const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return !stream.bad() && ParseStaticCollisionText(text.data(), text.size(), shapes);
+}
+
+}  // namespace
+
+bool Layer::ReadStaticCollisionFile(const Core::String& path) {
+    const std::string file = ContainedResourcePath(path);
+    if (file.empty()) return false;
     StaticCollisionText shapes;
-    if (!ParseStaticCollisionText(text.data(), text.size(), shapes)) return false;
+    if (!ReadStaticCollisionText(file, shapes)) {
+        Core::ReportContentFault(file, Core::MissingOr(file, "is not a static-collision text or is damaged") +
+                                           "; the layer has no ground");
+        return false;
+    }
 
     Collision2D::CollisionEngine* collision = Collision();
     Collision2D::CollisionLayer* layer = collision ? collision->GetLayer(CollisionEngineLayer()) : nullptr;

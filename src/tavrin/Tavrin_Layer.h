@@ -91,7 +91,8 @@ public:
                                      std::int32_t cellSize);
     // Reads a static-collision file that lies inside the Resources folder beside the executable.
     // All or nothing: false, adding no shape, for a path outside it, a missing file, a malformed
-    // text or more shapes than the collision layer has room for.
+    // text or more shapes than the collision layer has room for. A file inside Resources that is
+    // missing or malformed is named (once); the script method raises an error on false.
     bool ReadStaticCollisionFile(const Core::String& path);
 
     void GetObjectsValue(std::vector<GameObject*>& out) const;

@@ -114,8 +114,12 @@ int Layer::LuaAddCollisionData(lua_State* L) {
     return 0;
 }
 
+// A level without its ground cannot be played: the failure unwinds the calling script, so the
+// level that reads it fails to load instead of letting its players fall through.
 int Layer::LuaReadInformationStaticCollision(lua_State* L) {
-    if (Has(L, 1)) ReadStaticCollisionFile(Text(L, 1));
+    if (!Has(L, 1)) return 0;
+    const Core::String path = Text(L, 1);
+    if (!ReadStaticCollisionFile(path)) return luaL_error(L, "the static-collision file %s could not be read", path.c_str());
     return 0;
 }
 

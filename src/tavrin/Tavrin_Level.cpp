@@ -48,18 +48,23 @@ Level::~Level() {
 
 bool Level::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
 
-void Level::CallScript(const char* name, int argumentCount) {
+bool Level::CallScript(const char* name, int argumentCount) {
     lua_State* thread = script_ ? script_->GetThread() : nullptr;
-    if (!thread) return;
+    if (!thread) return true;
     const int base = lua_gettop(thread) - argumentCount;
     lua_getfield(thread, LUA_GLOBALSINDEX, name);
     if (!lua_isfunction(thread, -1)) {
         lua_settop(thread, base);
-        return;
+        return true;
     }
     lua_insert(thread, base + 1);
-    lua_pcall(thread, argumentCount, 0, 0);
+    const bool ran = lua_pcall(thread, argumentCount, 0, 0) == 0;
+    if (!ran) {
+        const std::string where = scriptName_.ToStd() + ": " + name;
+        ReportScriptError(where.c_str(), lua_tostring(thread, -1));
+    }
     lua_settop(thread, base);
+    return ran;
 }
 
 void Level::OnStart() {
@@ -76,15 +81,21 @@ void Level::Update(float dt) {
     CallScript("Update", 1);
 }
 
-void Level::RunScriptValue() {
+bool Level::RunScriptValue() {
     if (!script_) script_ = CreateScript();
-    if (!script_ || !script_->GetThread()) return;
+    if (!script_ || !script_->GetThread()) return false;
     lua_State* thread = script_->GetThread();
     PushToLua(thread);
     lua_setfield(thread, LUA_GLOBALSINDEX, "self");
     const std::string path = LevelScriptPath(scriptName_);
-    if (!path.empty()) script_->Run(path.c_str());
-    CallScript("Constructor");
+    bool ran = !path.empty();
+    if (ran) {
+        const int status = script_->Run(path.c_str());
+        ran = status == 0 || status == LUA_YIELD;
+    } else {
+        ReportScriptError(scriptName_.c_str(), "names no level script inside Resources\\Scripts");
+    }
+    return CallScript("Constructor") && ran;
 }
 
 // --- per-frame passes ---

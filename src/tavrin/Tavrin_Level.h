@@ -52,8 +52,10 @@ public:
     virtual void Clear();
 
     // Runs the level script: "self" is set, the file under Resources\Scripts runs, then
-    // "Constructor". Running it again reuses the same script.
-    void RunScriptValue();
+    // "Constructor". Running it again reuses the same script. False when the level cannot be
+    // played as its script meant: the name leaves the folder, the file cannot be read or its
+    // chunk fails, or "Constructor" raises an error (which is reported, naming the script).
+    bool RunScriptValue();
     void SetScriptNameValue(const Core::String& name) { scriptName_ = name; }
     const Core::String& GetScriptNameValue() const { return scriptName_; }
     bool ScriptCanRun() const;
@@ -138,7 +140,8 @@ private:
     };
 
     void UpdateListener();
-    void CallScript(const char* name, int argumentCount = 0);
+    // False when the function raised an error (then reported); true when it ran or is absent.
+    bool CallScript(const char* name, int argumentCount = 0);
     void SaveScriptBlock(Core::File& file);
     void LoadScriptBlock(Core::File& file);
     void ClearLayersAndScript();

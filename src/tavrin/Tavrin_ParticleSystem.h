@@ -45,8 +45,9 @@ public:
     // spin they have.
     static constexpr std::int32_t kFaceMotion = 0;
     static constexpr std::int32_t kRandomSpin = 1;
-    // Script-made systems hold at most this many particles; a larger count is lowered to it.
-    static constexpr std::int32_t kMaxScriptParticleCount = 1 << 20;
+    // Script-made systems hold at most this many particles; a larger count is lowered to it (a
+    // record read from a file or a peer that asks for more is refused as damaged).
+    static constexpr std::int32_t kMaxScriptParticleCount = kMaxParticleCount;
 
     // What the registry makes before Load: no node, no emitter, no particles.
     ParticleSystem();

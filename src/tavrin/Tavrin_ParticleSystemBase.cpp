@@ -66,7 +66,7 @@ void ParticleSystemBase::SetNode(Engine::ParticleSystem* node) {
 }
 
 void ParticleSystemBase::CreateParticleNode(const Core::String& texturePath, std::int32_t count, float boundsSize) {
-    SetNode(TAV_NEW Engine::ParticleSystem(LoadTexture(ContainedResourceFile(texturePath)), count));
+    SetNode(TAV_NEW Engine::ParticleSystem(LoadTexture(ContainedResourcePath(texturePath)), count));
     boundsSize_ = boundsSize;
     node_->SetBoundsSize(boundsSize);
     node_->SetUseLocalCoordinates(useLocalCoordinates_);
@@ -140,7 +140,7 @@ bool ParticleSystemBase::ReadNodeRecord(Core::File& file, NodeRecord& record) {
     std::int32_t count = 0;
     Core::ReadString(file, record.textureName);
     if (file.Fail() || !file.ReadI32(count)) return false;
-    if (count < 0 || static_cast<std::uint64_t>(count) * kRecordBytes > file.Remaining()) {
+    if (count < 0 || count > kMaxParticleCount || static_cast<std::uint64_t>(count) * kRecordBytes > file.Remaining()) {
         file.SetFailed();
         return false;
     }
@@ -162,7 +162,7 @@ void ParticleSystemBase::ApplyNodeRecord(const NodeRecord& record) {
     // texture (the node is built all the same).
     std::string file;
     if (IsPlainResourceName(record.textureName)) {
-        file = ContainedResourceFile(ResourceFolder(kTextureFolder) + "\\" + record.textureName, kTextureFolder);
+        file = ContainedResourcePath(ResourceFolder(kTextureFolder) + "\\" + record.textureName, kTextureFolder);
     }
     SetNode(TAV_NEW Engine::ParticleSystem(LoadTexture(file), static_cast<std::int32_t>(record.records.size())));
     // The new node follows the object's visibility.

@@ -21,6 +21,8 @@ class Viewport;
 class ParticleSystemBase : public GameObject {
 public:
     static constexpr const char* kTextureFolder = "ParticleSystems";
+    // No system holds more particles than this, whoever made it: a script, a saved game or a peer.
+    static constexpr std::int32_t kMaxParticleCount = 1 << 20;
 
     ParticleSystemBase() = default;
     // A script's `new` for the derived class: the game object's script construction.
@@ -37,7 +39,8 @@ public:
     void AfterUpdate(float) override {}
 
     // Builds the node for the texture `texturePath` names inside Resources (a name that leaves
-    // that folder, or a missing file, gives a node without texture, which draws nothing) with
+    // that folder gives a node without texture, which draws nothing; a missing or damaged file
+    // inside it draws the placeholder pattern) with
     // `count` records (none for a negative count), and replaces any node held before.
     void CreateParticleNode(const Core::String& texturePath, std::int32_t count, float boundsSize);
 

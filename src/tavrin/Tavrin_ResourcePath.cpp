@@ -15,6 +15,11 @@ std::string ContainedResourceFile(const Core::String& path, const char* subfolde
     return Core::ContainedFile(PAL::GetExecutableDirectory(), ResourceFolder(subfolder).ToStd(), path.ToStd());
 }
 
+std::string ContainedResourcePath(const Core::String& path, const char* subfolder) {
+    if (path.find('\0') != Core::String::npos) return std::string();
+    return Core::ContainedPath(PAL::GetExecutableDirectory(), ResourceFolder(subfolder).ToStd(), path.ToStd());
+}
+
 bool IsPlainResourceName(const Core::String& name) {
     return !name.empty() && name.find_first_of("/\\") == Core::String::npos && name != "." && name != ".." &&
            name.find('\0') == Core::String::npos;

@@ -12,6 +12,9 @@ namespace Tavrin {
 // whole Resources folder for an empty subfolder) with a contained relative name (no "..", no
 // empty part); empty otherwise.
 std::string ContainedResourceFile(const Core::String& path, const char* subfolder = "");
+// The same whether or not the file exists: where a contained name points, so that a missing
+// picture is named and drawn as the placeholder instead of being taken for a name from outside.
+std::string ContainedResourcePath(const Core::String& path, const char* subfolder = "");
 
 // The executable's folder + "\Resources" (+ "\" + subfolder), as the content paths write it.
 Core::String ResourceFolder(const char* subfolder = "");

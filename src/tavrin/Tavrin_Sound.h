@@ -114,9 +114,8 @@ private:
 
 #include "script/Lua_Binding.h"
 
-// A sound made by a script's `new` is handed to a layer, which then owns it.
-template <>
-inline constexpr bool kLuaOwnsNew<Tavrin::Sound> = false;
+// A sound made by a script's `new` belongs to its value, as a sprite does: a layer it is added to
+// holds it too, and one never placed is freed with its value.
 template <>
 const char* const LuaBinding<Tavrin::Sound>::className;
 template <>

@@ -51,7 +51,8 @@ SpriteAnimation::SpriteAnimation(lua_State* L) {
 void SpriteAnimation::Build(const Core::String& imagePath, std::int32_t columns, std::int32_t rows,
                             const std::vector<float>& delays) {
     if (columns <= 0 || rows <= 0 || delays.size() > static_cast<std::size_t>(kMaxFrames)) return;
-    const std::string file = ContainedResourceFile(imagePath);
+    // A missing sheet inside Resources still makes the animation, drawn with the placeholder.
+    const std::string file = ContainedResourcePath(imagePath);
     if (file.empty()) return;
     Core::RefPtr<Renderer::ITexture> texture = Renderer::TextureOGL::Load(file.c_str(), true);
     if (!texture) return;
@@ -77,7 +78,7 @@ TileBankEntry::TileBankEntry(lua_State* L) {
 // --- TileBank ---
 
 TileBank::TileBank(const Core::String& imagePath) {
-    const std::string file = ContainedResourceFile(imagePath);
+    const std::string file = ContainedResourcePath(imagePath);
     bank_ = TAV_NEW Engine::TileBank(file.empty() ? Core::RefPtr<Renderer::ITexture>()
                                                   : Renderer::TextureOGL::Load(file.c_str(), false));
 }

@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include "collision/Collision_TileMap.h"
+#include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "tavrin/Tavrin_ResourcePath.h"
@@ -292,8 +293,14 @@ void TileMap::AfterUpdate(float) {
 // --- the file ---
 
 bool TileMap::LoadTileMapFile(const Core::String& path, TileBank& bank) {
-    const std::string file = ContainedResourceFile(path);
+    const std::string file = ContainedResourcePath(path);
     if (file.empty()) return false;
+    if (ReadTileMapFile(file, bank)) return true;
+    Core::ReportContentFault(file, Core::MissingOr(file, "is not a tile map or is damaged") + "; the map shows no tiles");
+    return false;
+}
+
+bool TileMap::ReadTileMapFile(const std::string& file, TileBank& bank) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) return false;
     std::string text;

@@ -10,6 +10,7 @@
 // refused size, or a script's `new` with another argument count) ignores every cell operation.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Engine_TileMap.h"
@@ -90,7 +91,7 @@ public:
 
     // Reads a tile-map text that lies inside Resources into the map and the bank's animations.
     // All or nothing: false, changing nothing, for a path outside Resources, a missing file or a
-    // malformed text.
+    // malformed text; a file inside Resources that is missing or malformed is named (once).
     bool LoadTileMapFile(const Core::String& path, TileBank& bank);
     // The same from text already read.
     bool ApplyTileMapText(const TileMapText& text, TileBank& bank);
@@ -114,6 +115,7 @@ public:
     int Clone(lua_State* L);
 
 private:
+    bool ReadTileMapFile(const std::string& file, TileBank& bank);
     void SetMapNode(Engine::TileMap* map);
     bool Clamp(std::int32_t& column, std::int32_t& row) const;
 

@@ -145,6 +145,20 @@ TEST_F(WindowTest, PumpStopsAtQuitAndLeavesLaterEventsQueued) {
     EXPECT_EQ(QueuedUserEvents(), 0);
 }
 
+// A program that quits because it cannot go on (a script it needs is unreadable, no level could be
+// made) ends with the first failure status posted; a plain quit changes nothing.
+TEST_F(WindowTest, TheFirstFailureStatusPostedIsTheProgramsStatus) {
+    EXPECT_EQ(PAL::GetQuitStatus(), 0);
+    PAL::PostQuit();
+    EXPECT_EQ(PAL::GetQuitStatus(), 0);
+    PAL::PostQuit(3);
+    PAL::PostQuit(0);
+    PAL::PostQuit(5);
+    EXPECT_EQ(PAL::GetQuitStatus(), 3);
+    for (int quit = 0; quit < 4; ++quit) EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_TRUE(PAL::PumpMessages());
+}
+
 TEST_F(WindowTest, PumpReturnsTrueOnAnEmptyQueue) {
     EXPECT_TRUE(PAL::PumpMessages());
     PushUserEvent(1);

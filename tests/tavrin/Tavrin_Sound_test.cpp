@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -246,7 +248,7 @@ TEST_F(Sounds, ScriptsMakeAndDriveSoundObjects) {
     // A wrong argument type is the script's argument error, and makes nothing.
     EXPECT_NE(luaL_dostring(L, "Sound:new(path, 'far')"), 0);
     lua_pop(L, 1);
-    // Sounds from `new` belong to the layer they are handed to.
+    // Sounds from `new` are held by their values and by the layer they are handed to.
     for (const char* name : {"s", "empty"}) {
         lua_getglobal(L, name);
         Sound* sound = LuaBinding<Sound>::To(L, -1);
@@ -256,6 +258,32 @@ TEST_F(Sounds, ScriptsMakeAndDriveSoundObjects) {
         lua_pushnil(L);
         lua_setglobal(L, name);
     }
+}
+
+// A sound a script makes and never places belongs to its value, as a sprite does: collecting the
+// value frees it (LeakSanitizer would name it otherwise), playing or not. One that was placed
+// lives on in its layer.
+TEST_F(Sounds, AScriptSoundNeverPlacedIsFreedWithItsValue) {
+    lua_State* L = GetMainLuaState();
+    LuaBinding<Sound>::Register(L);
+    lua_pushstring(L, kButton.c_str());
+    lua_setglobal(L, "path");
+    ASSERT_EQ(luaL_dostring(L, "loose = Sound:new(path) loose:Play() placed = Sound:new(path)"), 0) << lua_tostring(L, -1);
+    std::vector<Core::WeakAnchor*> anchors;
+    for (const char* name : {"loose", "placed"}) {
+        lua_getglobal(L, name);
+        Sound* sound = LuaBinding<Sound>::To(L, -1);
+        lua_pop(L, 1);
+        ASSERT_NE(sound, nullptr);
+        anchors.push_back(sound->GetWeakAnchor());
+        anchors.back()->AddRef();
+        if (std::string(name) == "placed") layer_->AddGameObjectValue(sound);
+    }
+    ASSERT_EQ(luaL_dostring(L, "loose = nil placed = nil"), 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_FALSE(anchors[0]->IsAlive());
+    EXPECT_TRUE(anchors[1]->IsAlive());
+    for (Core::WeakAnchor* anchor : anchors) anchor->Release();
 }
 
 // --- the jukebox ---

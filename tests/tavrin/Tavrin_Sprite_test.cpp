@@ -49,12 +49,15 @@ TEST_F(SpriteObjects, AnimationsOutsideResourcesOrWithoutAGridHaveNoEngineAnimat
         {kSheet, 4, 0},
         {"/etc/passwd", 1, 1},
         {"Resources\\..\\..\\..\\CMakeCache.txt", 1, 1},
-        {"Resources\\Animations\\missing.png", 1, 1},
     };
     for (const auto& c : cases) {
         SpriteAnimation animation(c.path, c.columns, c.rows, 1, 0.0f);
         EXPECT_FALSE(animation.GetEngineAnimation()) << c.path << " " << c.columns << "x" << c.rows;
     }
+    // A missing sheet inside Resources is drawn as the renderer's placeholder pattern.
+    SpriteAnimation missing("Resources\\Animations\\missing.png", 1, 1, 1, 0.0f);
+    ASSERT_TRUE(missing.GetEngineAnimation());
+    EXPECT_EQ(missing.GetEngineAnimation()->GetTexture()->GetWidth(), 256);
 }
 
 TEST_F(SpriteObjects, APlayingSpriteStepsThroughItsFramesAndFollowsTheObjectColour) {
