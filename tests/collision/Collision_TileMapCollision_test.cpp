@@ -368,14 +368,24 @@ TEST(TileMapTest, AMapWithoutCellsFindsNothing) {
     }
 }
 
+// Cheap: the edges of a rectangle 2e30 wide, and a hot spot's path to 1e38, lie some 1e29 columns
+// outside the map, and the walks along them are held to the map's ten columns and rows; a walk that
+// were not would outlast the unit tests' timeout. Nothing: the used corner cells lie inside the
+// rectangle, not on its edges, and a path through no number crosses no cell.
 TEST(TileMapTest, AFarAwayObjectIsCheapAndFindsNothing) {
     auto map = MapWith({{0, 0}, {9, 9}});
     Mover mover(1e30f, {Vector2D(0, 0)}, true);
     mover.MoveTo(Vector2D(-1e30f, 0), Vector2D(1e30f, 0));
     map->TestDynamicObject(mover.object, 0);
+    EXPECT_EQ(mover.Committed(), 0);
+    EXPECT_EQ(mover.Record().currentNewIdsNumber, 0u);
+    EXPECT_EQ(mover.Record().currentStaticIdsNumber, 0u);
     Mover lost(4, {Vector2D(0, 0)}, false);
     lost.MoveTo(Vector2D(NAN, NAN), Vector2D(NAN, 1e38f));
     map->TestDynamicObject(lost.object, 0);
+    EXPECT_EQ(lost.Committed(), 0);
+    EXPECT_EQ(lost.Record().currentNewIdsNumber, 0u);
+    EXPECT_EQ(lost.Record().currentStaticIdsNumber, 0u);
 }
 
 }  // namespace
