@@ -384,8 +384,8 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
 }
 
 // The recording is what its scripts play: the scripts played again into a fresh game and recorded
-// into the test's own Saves folder reach the same levels on the same frames as the checked-in
-// recording played back (a script or the game changed since the recording was made shows here;
+// into the test's own Saves folder reach the same levels, each on the same frame counted from the
+// menu, as the checked-in recording played back (a script or the game changed since the recording was made shows here;
 // record again with QUORRIN_RECORD_PLAYTHROUGH=1). Run on its own as game_playthrough_verify.
 TEST(Playthrough, TheRecordingIsWhatItsScriptsPlay) {
     LevelTrail scripted;
@@ -425,7 +425,17 @@ TEST(Playthrough, TheRecordingIsWhatItsScriptsPlay) {
         replayed.Note(runner.GetGame().GetCurrentLevelIndexValue(), runner.GetFramesRun());
     }
     EXPECT_EQ(replayed.Get(), scripted.Get());
-    EXPECT_EQ(replayed.Frames(), scripted.Frames());
+    // Each level is reached the same number of frames after the menu, the first level an input
+    // reaches (playback and recording may start counting a frame apart: the frame that starts
+    // the recording).
+    const auto sinceMenu = [](const std::vector<int>& frames) {
+        std::vector<int> since;
+        for (std::size_t i = 1; i < frames.size(); ++i) since.push_back(frames[i] - frames[1]);
+        return since;
+    };
+    ASSERT_GE(scripted.Frames().size(), 2u);
+    ASSERT_GE(replayed.Frames().size(), 2u);
+    EXPECT_EQ(sinceMenu(replayed.Frames()), sinceMenu(scripted.Frames()));
 }
 
 }  // namespace
