@@ -36,6 +36,7 @@ set(TAVRIN_TIMEOUT_verify 300)
 set(TAVRIN_TIMEOUT_fuzz 300)
 set(TAVRIN_TIMEOUT_gl 300)
 set(TAVRIN_TIMEOUT_net 300)
+set(TAVRIN_TIMEOUT_threads 600)   # ThreadSanitizer runs them several times slower
 set(TAVRIN_TIMEOUT_game 600)
 set(TAVRIN_TIMEOUT_screenshot 600)
 set(TAVRIN_TIMEOUT_slow 1800)
