@@ -9,17 +9,22 @@ add_library(Tavrin::Lua INTERFACE IMPORTED)
 target_include_directories(Tavrin::Lua INTERFACE ${LUA51_INCLUDE_DIRS})
 target_link_libraries(Tavrin::Lua INTERFACE ${LUA51_CXX_LIBRARY})
 
-# tavrin_module(NAME DEPS <modules and libraries>): one static library from every .cpp in its folder.
+# tavrin_module(NAME DEPS <modules and libraries> [PCH <headers>]): one static library from every .cpp
+# in its folder. PCH names the headers nearly every file of the module includes (and that cost most of
+# its compile time): they are precompiled once for the module (TAVRIN_PCH, on by default).
 function(tavrin_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT sources)
     message(STATUS "module ${name}: no sources yet, skipped")
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  if(TAVRIN_PCH AND M_PCH)
+    target_precompile_headers(${name} PRIVATE ${M_PCH})
+  endif()
   if(TAVRIN_POOL_PASSTHROUGH)
     target_compile_definitions(${name} PRIVATE TAVRIN_POOL_PASSTHROUGH=1)
   endif()

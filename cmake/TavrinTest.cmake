@@ -1,6 +1,18 @@
 # tavrin_test(NAME SOURCES ... LIBS ... [LABELS ...] [ENV ...] [THREADS] [PLAIN])
 #   THREADS: also built and run in the ThreadSanitizer configuration (target tsan_tests, label threads).
 #   PLAIN:   built and run in the configuration without sanitizers (target plain_tests, label plain).
+#   LABELS:  labels of its own; `slow` for a test that takes minutes under the sanitizers.
+#
+# Every test is labelled by what it needs (see tavrin_test_labels), and its timeout follows from its
+# labels, so that a hung test of the fast subset is stopped in a minute or two rather than ten:
+#   unit        no window, no game, no network: the fast inner loop, `ctest -L unit`
+#   gl          a window on SDL's offscreen driver (Mesa's software GL)
+#   game        a running game through the headless runner
+#   screenshot  keeps its frames in $TAVRIN_SCREENSHOT_DIR
+#   net         sockets on the loopback network
+#   slow        minutes under the sanitizers (declared with LABELS slow)
+#   fuzz        a harness replaying its seed corpus and their mutations
+#   verify      a content generator or a recording checked against what is checked in
 find_package(GTest REQUIRED)
 
 if(NOT TARGET tsan_tests)
@@ -8,11 +20,61 @@ if(NOT TARGET tsan_tests)
   add_custom_target(plain_tests)
 endif()
 
+# The headless-GL environment of every test that opens a window: SDL's offscreen driver on Mesa's
+# software rasteriser. Mesa's driver is unloaded before LeakSanitizer looks at it; preloading keeps its
+# blocks nameable. TAVRIN_GAME_ENV adds OpenAL Soft's null device for the running game.
+set(TAVRIN_MESA_PRELOAD
+    "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri/swrast_dri.so:/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libEGL_mesa.so.0:/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libglapi.so.0")
+set(TAVRIN_OFFSCREEN_ENV "SDL_VIDEODRIVER=offscreen" "SDL_NO_SIGNAL_HANDLERS=1" "ASAN_OPTIONS=verify_asan_link_order=0"
+    "LD_PRELOAD=${TAVRIN_MESA_PRELOAD}")
+set(TAVRIN_GAME_ENV ${TAVRIN_OFFSCREEN_ENV} "ALSOFT_DRIVERS=null")
+
+# Seconds a test of each label may take, the longest of its labels counting. Sized for the
+# sanitizer build on a loaded two-core machine.
+set(TAVRIN_TIMEOUT_unit 120)
+set(TAVRIN_TIMEOUT_verify 300)
+set(TAVRIN_TIMEOUT_fuzz 300)
+set(TAVRIN_TIMEOUT_gl 300)
+set(TAVRIN_TIMEOUT_net 300)
+set(TAVRIN_TIMEOUT_threads 600)   # ThreadSanitizer runs them several times slower
+set(TAVRIN_TIMEOUT_game 600)
+set(TAVRIN_TIMEOUT_screenshot 600)
+set(TAVRIN_TIMEOUT_slow 1800)
+
+# tavrin_test_labels(TEST LABELS ...): sets the test's labels and the timeout they call for; a test
+# with none of the labels that need a window, a game, the network or minutes is a `unit` test.
+# For tests declared with add_test (tavrin_test calls it for its own).
+function(tavrin_test_labels name)
+  cmake_parse_arguments(L "" "" "LABELS" ${ARGN})
+  set(labels ${L_LABELS})
+  set(heavy gl game screenshot net slow fuzz verify x11)
+  set(is_unit TRUE)
+  foreach(label IN LISTS labels)
+    if(label IN_LIST heavy)
+      set(is_unit FALSE)
+    endif()
+  endforeach()
+  if(is_unit)
+    list(APPEND labels unit)
+  endif()
+  list(REMOVE_DUPLICATES labels)
+  set(timeout 0)
+  foreach(label IN LISTS labels)
+    if(DEFINED TAVRIN_TIMEOUT_${label} AND TAVRIN_TIMEOUT_${label} GREATER timeout)
+      set(timeout ${TAVRIN_TIMEOUT_${label}})
+    endif()
+  endforeach()
+  if(timeout EQUAL 0)
+    set(timeout 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+endfunction()
+
 function(tavrin_test name)
   cmake_parse_arguments(T "THREADS;PLAIN" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set(labels ${T_LABELS})
   if(T_THREADS)
@@ -23,8 +85,22 @@ function(tavrin_test name)
     list(APPEND labels plain)
     add_dependencies(plain_tests ${name})
   endif()
+  # What the test needs, read from its declaration.
+  if("${T_ENV}" MATCHES "SDL_VIDEODRIVER=offscreen")
+    list(APPEND labels gl)
+  endif()
+  if("${T_LIBS}" MATCHES "(^|;)(tavrin_testing|quorrin_testing)(;|$)")
+    list(APPEND labels game)
+  endif()
+  if("${T_ENV}" MATCHES "TAVRIN_SCREENSHOT_DIR=" OR name MATCHES "screenshot")
+    list(APPEND labels screenshot)
+  endif()
+  if(name MATCHES "(^|_)net(work)?_")
+    list(APPEND labels net)
+  endif()
   set(env ${T_ENV}
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp"
-      "TAVRIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 600)
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp"
+      "TAVRIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  tavrin_test_labels(${name} LABELS ${labels})
 endfunction()

@@ -3,6 +3,7 @@
 // damaged input without libFuzzer.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -30,13 +31,13 @@ std::uint32_t Next(std::uint32_t& state) {
     return (state >> 8) & 0xFFFFFFu;
 }
 
-std::size_t Mutate(const std::vector<std::uint8_t>& seed) {
+std::size_t Mutate(const std::vector<std::uint8_t>& seed, int mutations) {
     std::size_t runs = 0;
     for (std::size_t cut = 0; cut < seed.size(); ++cut, ++runs)
         Run(std::vector<std::uint8_t>(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(cut)));
     static const std::uint8_t kValues[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
     std::uint32_t state = static_cast<std::uint32_t>(seed.size()) + 1;
-    for (int i = 0; i < 2000 && !seed.empty(); ++i, ++runs) {
+    for (int i = 0; i < mutations && !seed.empty(); ++i, ++runs) {
         std::vector<std::uint8_t> input = seed;
         const int edits = 1 + static_cast<int>(Next(state) % 4);
         for (int e = 0; e < edits; ++e) {
@@ -55,9 +56,20 @@ std::size_t Mutate(const std::vector<std::uint8_t>& seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR [MUTATIONS_PER_SEED]\n", argv[0]);
         return 2;
+    }
+    // Every truncation of a seed is always tried; the random edits are what a run can size.
+    int mutations = 2000;
+    if (argc == 3) {
+        char* end = nullptr;
+        const long value = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || value < 0 || value > 1000000) {
+            std::fprintf(stderr, "bad mutation count %s\n", argv[2]);
+            return 2;
+        }
+        mutations = static_cast<int>(value);
     }
     const std::string dir = argv[1];
     DIR* folder = opendir(dir.c_str());
@@ -77,7 +89,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : names) {
         const std::vector<std::uint8_t> seed = ReadWhole(dir + "/" + name);
         Run(seed);
-        runs += 1 + Mutate(seed);
+        runs += 1 + Mutate(seed, mutations);
     }
     std::printf("%zu seeds, %zu inputs replayed\n", names.size(), runs);
     return 0;

@@ -4,10 +4,9 @@
 // afterwards: either the loaded one or, when the file is refused, the one that was running.
 //
 // The seed is a saved game of the runner's level with a layer, a game object that collides and
-// has a body, and a collision asset; it is made by the saved-game test:
-//   TAVRIN_SEED_DIR=fuzz/corpus/tavrin_saved_game build/asan/tests/tavrin/tavrin_saved_game_test
-//       --gtest_also_run_disabled_tests --gtest_filter='*WriteTheFuzzSeed*'
-// (one command, with the test environment of tests/tavrin/CMakeLists.txt).
+// has a body, and a collision asset; it is made by make_saved_game_seed.cpp beside this file:
+//   build/asan/fuzz/make_saved_game_seed fuzz/corpus/tavrin_saved_game
+// (with the test environment of tests/tavrin/CMakeLists.txt).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -3,6 +3,7 @@
 
 Run from anywhere with Debian's Python and Pillow (python3-pil):
     python3 tools/make_art.py [--only NAME ...] [--shots DIR]
+    python3 tools/make_art.py --verify   # writes nothing; fails when a checked-in picture differs
 
 Everything is drawn here from code: figures are skeletons of capsules posed by small functions
 (a walk is a phase-driven gait whose hip height follows the lower foot), objects and menus are
@@ -1834,7 +1835,31 @@ def main():
     parser.add_argument("--shots", help="folder for contact sheets")
     parser.add_argument("--strips", action="store_true",
                         help="only cut the strips of Animations/Strips from the sheets already made")
+    parser.add_argument("--verify", action="store_true",
+                        help="write nothing; fail when a checked-in file is not what a full run makes"
+                             " (pictures compared pixel by pixel)")
     args = parser.parse_args()
+    if args.verify:
+        if args.only or args.shots or args.strips:
+            parser.error("--verify makes everything and nothing else")
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import content_check
+        shipped = ROOT
+
+        def generate(scratch):
+            global ROOT, OUT, SCREENS, STRIPS
+            ROOT = scratch
+            OUT = os.path.join(ROOT, "Resources", "Animations")
+            SCREENS = os.path.join(OUT, "Screens")
+            STRIPS = os.path.join(OUT, "Strips")
+            make(args)
+
+        return content_check.verify("tools/make_art.py", generate, shipped)
+    make(args)
+    return 0
+
+
+def make(args):
     if args.strips:
         write_strips()
         return
@@ -1890,4 +1915,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

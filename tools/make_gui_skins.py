@@ -4,6 +4,7 @@ the plain images White.png and Gray.png, the overlay arrows, and the cursors.
 
 Run from anywhere: python3 tools/make_gui_skins.py [OUTPUT_RESOURCES_FOLDER]
 (default: Resources/ of this repository). Only the standard library is used.
+    python3 tools/make_gui_skins.py --verify   # writes nothing; fails when a checked-in file differs
 
 The look is one dark slate theme with a blue accent, chosen so that the GUI's defaults read well:
 text is white unless a control says otherwise, so controls are dark; forms are tinted by their
@@ -525,7 +526,16 @@ def edit_cursor():
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
+    here = os.path.dirname(os.path.abspath(__file__))
+    if sys.argv[1:] == ["--verify"]:
+        sys.path.insert(0, here)
+        import content_check
+        return content_check.verify("tools/make_gui_skins.py", write, os.path.join(here, "..", "Resources"))
+    write(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Resources"))
+    return 0
+
+
+def write(root):
     skins = os.path.join(root, "Skins")
     for name, make in SKINS.items():
         write_skin(skins, name, make())
@@ -542,4 +552,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -3,6 +3,7 @@
 
 Run from anywhere with Debian's Python and Pillow (python3-pil):
     python3 tools/make_particle_textures.py
+    python3 tools/make_particle_textures.py --verify   # fails when a shipped texture is not what it draws
 
 Every texture is white with its shape in the alpha channel, so a particle system tints it with
 the colours it gives its particles. The same run makes the same bytes every time:
@@ -73,13 +74,25 @@ def smoke():
     return out
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def write(out):
+    os.makedirs(out, exist_ok=True)
     for name, make in (("Spark", spark), ("Drop", drop), ("Smoke", smoke)):
-        path = os.path.join(OUT, name + ".png")
+        path = os.path.join(out, name + ".png")
         make().save(path, optimize=False)
         print(path)
 
 
+def main():
+    if sys.argv[1:] == ["--verify"]:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import content_check
+        return content_check.verify("tools/make_particle_textures.py",
+                                    lambda scratch: write(os.path.join(scratch, os.path.relpath(OUT, ROOT))), ROOT)
+    if sys.argv[1:]:
+        sys.exit("usage: make_particle_textures.py [--verify]")
+    write(OUT)
+    return 0
+
+
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -2,6 +2,7 @@
 """Makes every sound of the game: the two music pieces and the sound effects.
 
 Run from anywhere:  python3 tools/make_sounds.py [--only NAME ...] [--keep-wav DIR]
+                    python3 tools/make_sounds.py --verify   # writes nothing; fails on a changed sound
 
 Everything is synthesised here from the descriptions below (a few instruments, the scores of the
 two pieces as note lists, one recipe per effect), rendered at 44.1 kHz in 16 bits and encoded
@@ -773,21 +774,33 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--only", nargs="*", choices=sorted(CATALOGUE), help="make only these")
     parser.add_argument("--keep-wav", metavar="DIR", help="also keep the WAV files in DIR")
+    parser.add_argument("--verify", action="store_true",
+                        help="write nothing; fail when a shipped sound is not what this makes (channels, rate"
+                             " and length: another oggenc may write other bytes)")
     args = parser.parse_args()
     if not shutil.which("oggenc"):
         sys.exit("oggenc is missing: apt-get install vorbis-tools (tools/deps.sh installs it)")
     names = args.only or list(CATALOGUE)
+    if args.verify:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import content_check
+        return content_check.verify("tools/make_sounds.py", lambda scratch: make(names, scratch, None), ROOT)
+    make(names, ROOT, args.keep_wav)
+    return 0
+
+
+def make(names, root, keep_wav):
     with tempfile.TemporaryDirectory() as tmp:
         for name in names:
             folder, maker, kind = CATALOGUE[name]
             sound = maker()
             channels = sound if kind == "music" else [sound]
             channels = level(channels, kind)
-            wav = os.path.join(args.keep_wav or tmp, name + ".wav")
-            if args.keep_wav:
-                os.makedirs(args.keep_wav, exist_ok=True)
+            wav = os.path.join(keep_wav or tmp, name + ".wav")
+            if keep_wav:
+                os.makedirs(keep_wav, exist_ok=True)
             write_wave(wav, channels)
-            out_dir = os.path.join(ROOT, folder)
+            out_dir = os.path.join(root, folder)
             os.makedirs(out_dir, exist_ok=True)
             ogg = os.path.join(out_dir, name + ".ogg")
             quality = STYLE["music_quality"] if kind == "music" else STYLE["effect_quality"]
@@ -796,8 +809,8 @@ def main():
                             "-o", ogg, wav], check=True)
             print("%-18s %6.2f s  %d ch  %7d bytes  %s" % (
                 name, len(channels[0]) / SR, len(channels), os.path.getsize(ogg),
-                os.path.relpath(ogg, ROOT)))
+                os.path.relpath(ogg, root)))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

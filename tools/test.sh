@@ -7,9 +7,26 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
+# Each stage reports its wall time and the processor time of everything it ran (user + system, of
+# all cores): on a shared machine the second says what the stage costs, the first what it waited.
 stage_start=0
-stage() { stage_start=$(date +%s); echo; echo "==> $1"; }
-stage_done() { echo "==> $1 took $(( $(date +%s) - stage_start )) s"; }
+stage_cpu=0
+# (`times` runs in this shell: in a subshell it would see no children.)
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_seconds() {
+  times >"$times_file"
+  cpu=$(tail -1 "$times_file" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
+}
+summary=""
+stage() { stage_start=$(date +%s); cpu_seconds; stage_cpu=$cpu; echo; echo "==> $1"; }
+stage_done() {
+  cpu_seconds
+  local wall=$(( $(date +%s) - stage_start ))
+  cpu=$(( cpu - stage_cpu ))
+  echo "==> $1 took ${wall} s (processor time ${cpu} s)"
+  summary+=$(printf '%6d s %7d s  %s' "$wall" "$cpu" "$1")$'\n'
+}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -22,7 +39,7 @@ stage_done "dependencies"
 
 stage "ASan+UBSan build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_SANITIZE=ON >/dev/null
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/asan -j"$jobs"
 stage_done "ASan+UBSan build"
 
@@ -32,16 +49,18 @@ stage_done "ASan+UBSan tests"
 
 stage "ThreadSanitizer build and thread tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_TSAN=ON >/dev/null
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_TSAN=ON -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/tsan -j"$jobs" tsan_tests
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
 stage_done "ThreadSanitizer build and thread tests"
 
 stage "Release build without sanitizers, where the pool itself serves every engine object, and every test"
-cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/release-tests -j"$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j"$jobs"
 stage_done "Release build without sanitizers, where the pool itself serves every engine object, and every test"
 
 echo
+echo "  wall   processor  stage (${jobs} jobs)"
+printf '%s' "$summary"
 echo "All tests passed (${root})."

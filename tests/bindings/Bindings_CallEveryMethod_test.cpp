@@ -22,8 +22,7 @@
 
 namespace {
 
-// Every class the registration list registers, in its order; classes not built on this branch
-// have no class table and are passed over.
+// Every class the registration list registers, in its order; each must have its class table.
 const char* const kClassNames[] = {
     "Object", "Circle2D", "Line2D", "LineSegment2D", "Ray2D", "TavRect", "CollisionFrame", "CollisionAnimation",
     "CollisionActor", "DynamicObject", "CollisionTileMap", "DynamicCollisionCircle", "DynamicCollisionLineSegment",
@@ -166,9 +165,9 @@ bool CallEveryMethod::ready_ = false;
 TEST_P(CallEveryMethod, RaisesOrReturnsAndTheGameRunsOn) {
     const char* name = GetParam();
     lua_getglobal(L, name);
-    const bool built = lua_istable(L, -1);
+    const bool registered = lua_istable(L, -1);
     lua_pop(L, 1);
-    if (!built) GTEST_SKIP() << name << " is not built on this branch";
+    ASSERT_TRUE(registered) << name << " has no class table";
     EXPECT_EQ(LuaTest::RunLua(L, std::string("Calls, Raised, Made = 0, 0, {} CallEveryMethod('") + name + "')"), "");
     runner_->RunFrames(2);
     EXPECT_EQ(LuaTest::RunLua(L, "assert(Calls == 0 or Raised > 0, Calls .. ' calls')"), "");

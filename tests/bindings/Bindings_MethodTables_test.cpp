@@ -1,9 +1,6 @@
 // Every script class's method table against the names scripts are written against: the records in
 // table order (a name listed twice counts twice), the class table a Lua state holds after the one
 // registration list has run, and the tables that exist but are never registered.
-//
-// A class that is not built on this branch yet has no records here: its rows skip, naming the class,
-// as long as no class table of its name exists either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -386,7 +383,7 @@ Names Properties() {
 struct TableCase {
     const char* scriptName;
     Names methods;
-    Names (*records)();      // null while the class is not built on this branch
+    Names (*records)();      // the class's binding records
     bool anyOrder = false;   // controls keep the control methods in an order of their own
     Names properties = {};
     Names (*propertyRecords)() = nullptr;
@@ -519,7 +516,7 @@ std::string FirstDifference(const Names& actual, const Names& expected) {
 }
 
 void ExpectRecords(const TableCase& row) {
-    if (!row.records) GTEST_SKIP() << row.scriptName << " is not built on this branch";
+    ASSERT_NE(row.records, nullptr) << row.scriptName;
     const Names records = row.records();
     EXPECT_EQ(records.size(), row.methods.size());
     if (row.anyOrder) EXPECT_EQ(Sorted(records), Sorted(row.methods)) << FirstDifference(Sorted(records), Sorted(row.methods));
@@ -572,10 +569,7 @@ class ClassTable : public ScriptTables, public ::testing::WithParamInterface<Tab
 TEST_P(ClassTable, HoldsItsMethodsBesideTheBindingsOwnEntries) {
     const TableCase& row = GetParam();
     std::set<std::string> keys;
-    if (!ClassTableKeys(row.scriptName, &keys)) {
-        ASSERT_EQ(row.records, nullptr) << row.scriptName << " is built but not registered";
-        GTEST_SKIP() << row.scriptName << " is not built on this branch";
-    }
+    ASSERT_TRUE(ClassTableKeys(row.scriptName, &keys)) << row.scriptName << " is not registered";
     std::set<std::string> expected(row.methods.begin(), row.methods.end());
     expected.insert({"className", "new", "RegisterFunction"});
     // The "HUD" library, opened after the classes, joins the HUD's class table.

@@ -368,14 +368,39 @@ TEST(TileMapTest, AMapWithoutCellsFindsNothing) {
     }
 }
 
+// Cheap: the edges of a rectangle 2e30 wide about a point 5e30 to the right lie some 1e29 columns
+// and rows outside the map, and the walks along them are held to the map's ten columns and rows; a
+// walk that were not would outlast the unit tests' timeout. Nothing: no edge and no hot-spot path
+// comes near the used corner cells.
 TEST(TileMapTest, AFarAwayObjectIsCheapAndFindsNothing) {
     auto map = MapWith({{0, 0}, {9, 9}});
     Mover mover(1e30f, {Vector2D(0, 0)}, true);
-    mover.MoveTo(Vector2D(-1e30f, 0), Vector2D(1e30f, 0));
+    mover.MoveTo(Vector2D(5e30f, 0), Vector2D(6e30f, 0));
     map->TestDynamicObject(mover.object, 0);
+    EXPECT_EQ(mover.Committed(), 0);
+    EXPECT_EQ(mover.Record().currentNewIdsNumber, 0u);
+    EXPECT_EQ(mover.Record().currentStaticIdsNumber, 0u);
+    Mover far(4, {Vector2D(0, 0)}, false);
+    far.MoveTo(Vector2D(1e30f, 1e30f), Vector2D(1e38f, -1e38f));
+    map->TestDynamicObject(far.object, 0);
+    EXPECT_EQ(far.Committed(), 0);
+    EXPECT_EQ(far.Record().currentNewIdsNumber, 0u);
+    EXPECT_EQ(far.Record().currentStaticIdsNumber, 0u);
+}
+
+// A hot spot at no number is taken to cell (0, 0) (TruncateToInt32 gives 0 for NaN): it finds the
+// used corner cell there and nothing else, and the walk towards 1e38 stays cheap.
+TEST(TileMapTest, AHotSpotAtNoNumberFindsOnlyTheFirstCell) {
+    auto map = MapWith({{0, 0}, {9, 9}});
     Mover lost(4, {Vector2D(0, 0)}, false);
     lost.MoveTo(Vector2D(NAN, NAN), Vector2D(NAN, 1e38f));
     map->TestDynamicObject(lost.object, 0);
+    ASSERT_EQ(lost.Committed(), 1);
+    const TMAP_C& record = lost.Record();
+    EXPECT_EQ(record.currentNewIdsNumber, 0u);
+    ASSERT_EQ(record.currentStaticIdsNumber, 1u);
+    EXPECT_EQ(record.staticEntries[0].cellX, 0);
+    EXPECT_EQ(record.staticEntries[0].cellY, 0);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-// The script method tables of the game classes: each follows its engine base's table, in order,
-// less the names only an object with its own script can use; and, once the engine's tables are
-// complete, each holds exactly the game's published list of names.
+// The script method tables of the game classes: each holds exactly the game's published list of
+// names of its kind, in order; the lists below are written out by hand from the published ones and
+// are the only expectation.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,24 +91,50 @@ const Names kLevel = {"SetName",        "GetName",           "AddLayer",        
                       "GetClearBackBuffer", "SetClearColor", "GetClearColor",      "GetGameObjects",
                       "GetGameObjectsByName"};
 
-TEST(GameMethodTables, FollowTheirEngineTablesLessTheScriptOnlyNames) {
-    using Quorrin::TableRule;
-    EXPECT_EQ(TableNames<Quorrin::ArrowClass>(), KeptNames<Tavrin::Sprite>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::PlayerClass>(), KeptNames<Tavrin::Sprite>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::timerClass>(), KeptNames<Tavrin::Text>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::inquote8Class>(), KeptNames<Tavrin::Text>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::CameraClass>(), KeptNames<Tavrin::Camera>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::LadderClass>(), KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::Rope3Class>(), KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::SoundClass>(), KeptNames<Tavrin::Sound>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::Main_Class>(), KeptNames<Tavrin::Level>(TableRule::kObjectMethods));
-    EXPECT_EQ(TableNames<Quorrin::MyForm0>(), Names{"SetName"});
+// Each game class holds exactly the published list of its kind, in the published order: a name
+// gained, lost or moved in the class's table or in the engine table it follows fails here.
+TEST(GameMethodTables, HoldThePublishedListOfTheirKind) {
+    struct Row {
+        const char* className;
+        Names names;
+        const Names& published;
+    };
+    const Names kForm = {"SetName"};
+    const Row rows[] = {
+        {"ArrowClass", TableNames<Quorrin::ArrowClass>(), kSprite},
+        {"PlayerClass", TableNames<Quorrin::PlayerClass>(), kSprite},
+        {"timerClass", TableNames<Quorrin::timerClass>(), kText},
+        {"inquote8Class", TableNames<Quorrin::inquote8Class>(), kText},
+        {"CameraClass", TableNames<Quorrin::CameraClass>(), kCamera},
+        {"LadderClass", TableNames<Quorrin::LadderClass>(), kTileMap},
+        {"Rope3Class", TableNames<Quorrin::Rope3Class>(), kTileMap},
+        {"SoundClass", TableNames<Quorrin::SoundClass>(), kSound},
+        {"Main_Class", TableNames<Quorrin::Main_Class>(), kLevel},
+        {"MyForm0", TableNames<Quorrin::MyForm0>(), kForm},
+    };
+    ASSERT_EQ(kSprite.size(), 144u);
+    ASSERT_EQ(kText.size(), 104u);
+    ASSERT_EQ(kCamera.size(), 105u);
+    ASSERT_EQ(kTileMap.size(), 114u);
+    ASSERT_EQ(kSound.size(), 114u);
+    ASSERT_EQ(kLevel.size(), 17u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.className);
+        EXPECT_EQ(row.names, row.published);
+    }
     EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::ArrowClass>());
     EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::SoundClass>());
+}
+
+// The names only an object with a script of its own can use are left out, whatever the base.
+TEST(GameMethodTables, LeaveOutTheScriptOnlyNames) {
+    using Quorrin::TableRule;
     for (const char* name : {"ObjectFunction", "ResetAge", "Destroy", "SetScript", "RunScript", "AddManagedObject",
                              "SaveNetworkData", "LoadNetworkData", "Clone"}) {
         EXPECT_FALSE(Quorrin::KeepsMethod(TableRule::kObjectMethods, name)) << name;
     }
+    for (const char* name : {"SetName", "GetPosition", "Play", "SetText", "GetLayer"})
+        EXPECT_TRUE(Quorrin::KeepsMethod(TableRule::kObjectMethods, name)) << name;
 }
 
 TEST(GameMethodTables, RecordsCallTheBaseRecordsMemberFunctions) {
@@ -127,51 +151,27 @@ TEST(GameMethodTables, RecordsCallTheBaseRecordsMemberFunctions) {
     EXPECT_STREQ(sound.GetNameValue().c_str(), "bgm1");
 }
 
-struct PublishedTable {
-    const char* kind;
-    Names derived;     // the game class's names
-    Names engine;      // the engine's table less the script-only names
-    Names published;   // the published list
-};
-
-// Where the engine's own table does not hold the published names in the published order yet, the
-// game's table follows the engine (the test above); the difference is printed and the kind left
-// out here.
-TEST(GameMethodTables, MatchThePublishedListsWhereTheEngineTablesDo) {
+// The engine's tables, less the script-only names, hold the published lists too: the game's tables
+// are derived from them, so a drift of the engine fails here with the engine's name for it.
+TEST(GameMethodTables, EngineTablesLessTheScriptOnlyNamesHoldThePublishedLists) {
     using Quorrin::TableRule;
-    const PublishedTable tables[] = {
-        {"sprite", TableNames<Quorrin::ArrowClass>(), KeptNames<Tavrin::Sprite>(TableRule::kObjectMethods), kSprite},
-        {"text", TableNames<Quorrin::timerClass>(), KeptNames<Tavrin::Text>(TableRule::kObjectMethods), kText},
-        {"camera", TableNames<Quorrin::CameraClass>(), KeptNames<Tavrin::Camera>(TableRule::kObjectMethods), kCamera},
-        {"tile map", TableNames<Quorrin::LadderClass>(), KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods), kTileMap},
-        {"sound", TableNames<Quorrin::SoundClass>(), KeptNames<Tavrin::Sound>(TableRule::kObjectMethods), kSound},
-        {"level", TableNames<Quorrin::Main_Class>(), KeptNames<Tavrin::Level>(TableRule::kObjectMethods), kLevel},
+    struct Row {
+        const char* kind;
+        Names engine;
+        const Names& published;
     };
-    ASSERT_EQ(kSprite.size(), 144u);
-    ASSERT_EQ(kText.size(), 104u);
-    ASSERT_EQ(kCamera.size(), 105u);
-    ASSERT_EQ(kTileMap.size(), 114u);
-    ASSERT_EQ(kSound.size(), 114u);
-    ASSERT_EQ(kLevel.size(), 17u);
-    std::string pending;
-    for (const PublishedTable& table : tables) {
-        SCOPED_TRACE(table.kind);
-        if (table.engine != table.published) {
-            pending += std::string(" ") + table.kind;
-            for (std::size_t index = 0; index < std::max(table.engine.size(), table.published.size()); ++index) {
-                const std::string engine = index < table.engine.size() ? table.engine[index] : "-";
-                const std::string published = index < table.published.size() ? table.published[index] : "-";
-                if (engine != published) {
-                    std::printf("%s, record %zu: the engine has %s, the published list %s\n", table.kind, index + 1,
-                                engine.c_str(), published.c_str());
-                    break;
-                }
-            }
-            continue;
-        }
-        EXPECT_EQ(table.derived, table.published);
+    const Row rows[] = {
+        {"sprite", KeptNames<Tavrin::Sprite>(TableRule::kObjectMethods), kSprite},
+        {"text", KeptNames<Tavrin::Text>(TableRule::kObjectMethods), kText},
+        {"camera", KeptNames<Tavrin::Camera>(TableRule::kObjectMethods), kCamera},
+        {"tile map", KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods), kTileMap},
+        {"sound", KeptNames<Tavrin::Sound>(TableRule::kObjectMethods), kSound},
+        {"level", KeptNames<Tavrin::Level>(TableRule::kObjectMethods), kLevel},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        EXPECT_EQ(row.engine, row.published);
     }
-    if (!pending.empty()) GTEST_SKIP() << "engine tables not yet in the published order:" << pending;
 }
 
 }  // namespace

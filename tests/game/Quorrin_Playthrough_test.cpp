@@ -68,16 +68,22 @@ const std::map<std::string, int>& KeyNames() {
 
 Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
 
-// The levels a game passes through, each listed once as it is reached.
+// The levels a game passes through, each listed once as it is reached, and the frame (counted from
+// the game's start) that reached it.
 class LevelTrail {
 public:
-    void Note(std::uint32_t index) {
-        if (trail_.empty() || trail_.back() != index) trail_.push_back(index);
+    void Note(std::uint32_t index, int frame = 0) {
+        if (trail_.empty() || trail_.back() != index) {
+            trail_.push_back(index);
+            frames_.push_back(frame);
+        }
     }
     const std::vector<std::uint32_t>& Get() const { return trail_; }
+    const std::vector<int>& Frames() const { return frames_; }
 
 private:
     std::vector<std::uint32_t> trail_;
+    std::vector<int> frames_;
 };
 
 // Plays the stage scripts into the game through scripted key and mouse sources. A script line is
@@ -280,7 +286,7 @@ private:
         for (int key : keys) keys_.SetEngineKeyDown(key, true);
         for (int i = 0; i < count; ++i) {
             runner_.RunFrame();
-            trail_.Note(Level());
+            trail_.Note(Level(), runner_.GetFramesRun());
         }
     }
 
@@ -368,13 +374,68 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     for (std::size_t i = 0; i < count; ++i) {
         runner.RunFrame();
         const std::size_t before = trail.Get().size();
-        trail.Note(runner.GetGame().GetCurrentLevelIndexValue());
+        trail.Note(runner.GetGame().GetCurrentLevelIndexValue(), runner.GetFramesRun());
         if (trail.Get().size() != before) shotAt = i + 60;
         if (i == shotAt) runner.Screenshot("playthrough_replayed_" + std::to_string(trail.Get().back()));
     }
     EXPECT_EQ(trail.Get(), kLevelsInOrder);
     EXPECT_EQ(runner.GetGame().GetCurrentLevelIndexValue(), kCredits);
     runner.Screenshot("playthrough_replayed_end");
+}
+
+// The recording is what its scripts play: the scripts played again into a fresh game and recorded
+// into the test's own Saves folder reach the same levels, each on the same frame counted from the
+// menu, as the checked-in recording played back (a script or the game changed since the recording was made shows here;
+// record again with QUORRIN_RECORD_PLAYTHROUGH=1). Run on its own as game_playthrough_verify.
+TEST(Playthrough, TheRecordingIsWhatItsScriptsPlay) {
+    LevelTrail scripted;
+    std::vector<std::uint8_t> recordedAgain;
+    {
+        GameRunner runner(MakeGame);
+        {
+            Player player(runner, scripted);
+            runner.GetGame().BeginReplayRecording("playthrough_verify");
+            for (const char* stage : kStages) {
+                std::string failure;
+                ASSERT_TRUE(player.PlayStage(stage, failure)) << failure;
+            }
+            runner.GetGame().EndReplayRecording();
+            runner.RunFrame();   // the data file is written in the next frame
+        }
+        recordedAgain = ReadBytes(std::string(PAL::GetExecutableDirectory()) + "/Saves/playthrough_verify_replayData");
+    }
+    ASSERT_FALSE(recordedAgain.empty());
+    EXPECT_EQ(scripted.Get(), kLevelsInOrder);
+
+    const std::vector<std::uint8_t> data = ReadBytes(RecordingPath());
+    ASSERT_FALSE(data.empty()) << RecordingPath();
+    Core::MemoryFile file(data.data(), data.size());
+    std::vector<Tavrin::ReplayFrame> frames;
+    ASSERT_TRUE(Tavrin::ReadReplayFrames(file, frames));
+    std::vector<Tavrin::ReplayFrame> framesAgain;
+    Core::MemoryFile fileAgain(recordedAgain.data(), recordedAgain.size());
+    ASSERT_TRUE(Tavrin::ReadReplayFrames(fileAgain, framesAgain));
+    EXPECT_EQ(framesAgain.size(), frames.size()) << "frames recorded";
+    GameRunner runner(MakeGame);
+    const std::size_t count = frames.size();
+    runner.PlayInput(std::move(frames));
+    LevelTrail replayed;
+    for (std::size_t i = 0; i < count; ++i) {
+        runner.RunFrame();
+        replayed.Note(runner.GetGame().GetCurrentLevelIndexValue(), runner.GetFramesRun());
+    }
+    EXPECT_EQ(replayed.Get(), scripted.Get());
+    // Each level is reached the same number of frames after the menu, the first level an input
+    // reaches (playback and recording may start counting a frame apart: the frame that starts
+    // the recording).
+    const auto sinceMenu = [](const std::vector<int>& frames) {
+        std::vector<int> since;
+        for (std::size_t i = 1; i < frames.size(); ++i) since.push_back(frames[i] - frames[1]);
+        return since;
+    };
+    ASSERT_GE(scripted.Frames().size(), 2u);
+    ASSERT_GE(replayed.Frames().size(), 2u);
+    EXPECT_EQ(sinceMenu(replayed.Frames()), sinceMenu(scripted.Frames()));
 }
 
 }  // namespace

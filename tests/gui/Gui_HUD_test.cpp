@@ -79,9 +79,14 @@ public:
         Control::OnMouseDown(args);
     }
 
+    // Expires when the control is freed: a test watches the control's end through it instead of
+    // comparing addresses with a freed block's (the allocator hands freed blocks out again).
+    std::weak_ptr<const bool> End() const { return life_; }
+
 private:
     void Log(const char* event) { log_.push_back(GetName().ToStd() + ":" + event); }
     std::vector<std::string>& log_;
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };
 
 class HudTest : public ::testing::Test {
@@ -110,6 +115,10 @@ protected:
         Core::RefPtr<Control> child(TAV_NEW Recorder(log_, name, x, y, w, h));
         parent->AddChildControl(child);
         return child;
+    }
+
+    static std::weak_ptr<const bool> End(const Core::RefPtr<Control>& control) {
+        return static_cast<const Recorder*>(control.Get())->End();
     }
 
     // Every HUD pointer, for the checks after destruction.
@@ -305,15 +314,17 @@ TEST_F(HudTest, DestroyingFocusedHoveredAndCapturedControlsLeavesNoPointerToThem
     ASSERT_EQ(hud_->GetHoveredControl(), a.Get());
     ASSERT_EQ(hud_->GetCapturedControl(), a.Get());
     ASSERT_EQ(hud_->GetFocusedControl(), a.Get());
-    Control* dead = a.Get();
+    const std::weak_ptr<const bool> end = End(a);
     hud_->QueueDestroy(a.Get());
     a.Release();
     Step(110, 110, true);
-    for (Control* pointer : Pointers()) EXPECT_NE(pointer, dead);
+    // Every pointer the HUD keeps is empty or the form, the one control left.
+    for (Control* pointer : Pointers()) EXPECT_TRUE(pointer == nullptr || pointer == form.Get());
     Step(110, 110, false);   // the form drops the child here
+    EXPECT_TRUE(end.expired()) << "the control was freed";
     EXPECT_EQ(form->GetControlsCount(), 0);
-    for (Control* pointer : Pointers()) EXPECT_NE(pointer, dead);
-    for (Control* control : hud_->GetControls()) EXPECT_NE(control, dead);
+    for (Control* pointer : Pointers()) EXPECT_TRUE(pointer == nullptr || pointer == form.Get());
+    EXPECT_EQ(hud_->GetControls(), std::vector<Control*>{form.Get()});
 }
 
 TEST_F(HudTest, AParentAndItsChildDestroyedInOneFrameInEitherOrderRunClean) {
@@ -327,7 +338,7 @@ TEST_F(HudTest, AParentAndItsChildDestroyedInOneFrameInEitherOrderRunClean) {
         Step(80, 80, false);
         Step(80, 80, true);
         ASSERT_EQ(hud_->GetCapturedControl(), button.Get());
-        Control* dead[] = {panel.Get(), button.Get()};
+        const std::weak_ptr<const bool> ends[] = {End(panel), End(button)};
         if (parentFirst) {
             hud_->QueueDestroy(panel.Get());
             hud_->QueueDestroy(button.Get());
@@ -341,8 +352,8 @@ TEST_F(HudTest, AParentAndItsChildDestroyedInOneFrameInEitherOrderRunClean) {
         Step(80, 80, false);
         Step(81, 80, false);
         EXPECT_EQ(form->GetControlsCount(), 0);
-        for (Control* pointer : Pointers())
-            for (Control* gone : dead) EXPECT_NE(pointer, gone);
+        for (const std::weak_ptr<const bool>& end : ends) EXPECT_TRUE(end.expired()) << "the control was freed";
+        for (Control* pointer : Pointers()) EXPECT_TRUE(pointer == nullptr || pointer == form.Get());
         ASSERT_EQ(hud_->GetControls().size(), 1u);
         EXPECT_EQ(hud_->GetHoveredControl(), form.Get());
     }

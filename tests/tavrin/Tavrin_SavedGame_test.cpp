@@ -168,39 +168,5 @@ TEST_F(SavedGames, TheSavesFolderIsMadeWhenMissing) {
     EXPECT_TRUE(std::filesystem::exists(saves_ + "/fresh"));
 }
 
-// Writes the seed of the saved-game fuzz harness (see fuzz/Tavrin_SavedGame_fuzz.cpp): the
-// headless runner's own game with a layer, a colliding game object with a body and an asset.
-TEST(SavedGameSeed, DISABLED_WriteTheFuzzSeed) {
-    const char* folder = std::getenv("TAVRIN_SEED_DIR");
-    ASSERT_NE(folder, nullptr);
-    EmptySavesFolder();
-    GameRunner runner;
-    runner.RunFrame();
-    Core::RefPtr<Layer> layer(TAV_NEW Layer(1.0f));
-    layer->SetNameValue("ground");
-    ASSERT_TRUE(runner.GetLevel()->AddLayerValue(layer));
-    auto* actor = new Collision2D::CollisionActor;
-    auto* animation = new Collision2D::CollisionAnimation;
-    auto* frame = new Collision2D::CollisionFrame;
-    frame->AddCircle(Math::Vector2D(0.0f, 0.0f), 8.0f, 1, true);
-    frame->SetBoundingRectangleValue(Collision2D::TavRect(8, -8, 8, -8), true);
-    animation->AddFrame(frame);
-    actor->AddAnimation(animation);
-    runner.GetGame().AddCollisionAssetValue(actor);
-    Core::RefPtr<GameObject> object(TAV_NEW GameObject());
-    object->SetNameValue("thing");
-    object->SetPositionXYValue(3.0f, 4.0f);
-    auto* collision = new Collision2D::DynamicObject;
-    collision->InitCollisionActor(actor, 0, 0);
-    ASSERT_TRUE(object->AddCollision(collision, layer->GetCollisionIdValue()));
-    ASSERT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0));
-    layer->AddGameObjectValue(object.Get());
-    runner.RunFrame();
-    ASSERT_TRUE(runner.GetGame().RequestSave("seed"));
-    runner.RunFrame();
-    std::filesystem::copy_file(std::string(PAL::GetExecutableDirectory()) + "/Saves/seed",
-                               std::string(folder) + "/saved_game", std::filesystem::copy_options::overwrite_existing);
-}
-
 }  // namespace
 }  // namespace Tavrin::testing
