@@ -17,6 +17,7 @@
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -296,7 +297,7 @@ void ComboBox::Load(Core::File& file) {
 int ComboBox::LuaSetText(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* text = luaL_checklstring(L, 1, &length);
+    const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
     SetTextValue(Core::String(text, length));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
 #include "gui/Gui_ScriptClasses.h"
+#include "script/Lua_MethodArgs.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -444,7 +445,7 @@ ListItem::ListItem(lua_State* L) : Core::Object(L), context_(TAV_NEW Engine::Str
 int ListItem::LuaSetName(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* name = luaL_checklstring(L, 1, &length);
+    const char* name = LuaMethodArgs::CheckedText(L, 1, &length);
     name_ = Core::String(name, length);
     return 0;
 }
@@ -484,8 +485,8 @@ int ListBox::LuaClearItems(lua_State*) {
 }
 
 int ListBox::LuaGetItem(lua_State* L) {
-    if (lua_gettop(L) < 1 || !lua_isnumber(L, 1)) return 0;
-    const double index = std::trunc(lua_tonumber(L, 1));
+    if (lua_gettop(L) < 1) return 0;
+    const double index = std::trunc(LuaMethodArgs::Number(L, 1));
     if (!(index >= 0.0) || index >= static_cast<double>(items_.size())) {
         lua_pushnil(L);
         return 1;

@@ -261,12 +261,13 @@ int Control::LuaAddControl(lua_State* L) {
 
 int Control::LuaGetControl(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
-        const double index = lua_tonumber(L, 1);
+    const NumberOrName wanted = NumberOrNameArg(L, 1);
+    if (wanted.isNumber) {
+        const double index = wanted.number;
         if (!(index >= 0.0) || index >= static_cast<double>(children_.size())) return 0;
         return PushControl(L, children_[static_cast<std::size_t>(index)].Get());
     }
-    return PushControl(L, FindControl(Text(L, 1)));
+    return PushControl(L, FindControl(wanted.name));
 }
 
 int Control::LuaGetParent(lua_State* L) { return PushControl(L, parent_); }
@@ -301,12 +302,13 @@ int HUD::LuaAddForm(lua_State* L) {
 
 int HUD::LuaGetForm(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
-        const double index = std::trunc(lua_tonumber(L, 1));
+    const NumberOrName wanted = NumberOrNameArg(L, 1);
+    if (wanted.isNumber) {
+        const double index = std::trunc(wanted.number);
         if (!(index >= 0.0) || index >= static_cast<double>(forms_.size())) return 0;
         return PushControl(L, forms_[static_cast<std::size_t>(index)].Get());
     }
-    return PushControl(L, FindForm(Text(L, 1)));
+    return PushControl(L, FindForm(wanted.name));
 }
 
 int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }

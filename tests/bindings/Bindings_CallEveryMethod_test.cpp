@@ -177,4 +177,59 @@ TEST_P(CallEveryMethod, RaisesOrReturnsAndTheGameRunsOn) {
 INSTANTIATE_TEST_SUITE_P(EngineClasses, CallEveryMethod, ::testing::ValuesIn(kClassNames),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+
+// Every method whose first argument is a number or a name (an index, a name, a value to set): a
+// table, a flag or nil in its place is the argument error in the calling script, never ignored.
+const char* const kNumberOrNameMethods[] = {
+    "Game.GoToLevel", "Game.SetTitle", "Game.SetIcon", "Game.SetMasterVolume", "Game.GetOnlineSession",
+    "Game.SetDesiredFrameRate",
+    "Level.SetName", "Level.SetScript", "Level.GetLayer", "Level.GetViewport", "Level.GetGameObjectsByName",
+    "Level.ObjectFunction",
+    "Layer.SetName", "Layer.SetZOrder", "Layer.SetScale", "Layer.SetRotation", "Layer.AddNetworkGameObject",
+    "Layer.ReadInformation_StaticCollision",
+    "GameObject.ObjectFunction", "GameObject.SetScript", "GameObject.GetMount", "GameObject.SetName",
+    "Sprite.GetCollidedSprite", "Sprite.IsCollidedWithSprite", "Sprite.GetCollidedSpriteData",
+    "Sprite.SetAngularVelocity", "Sprite.SetSpeed", "Sprite.SetCurrentFrameIndex",
+    "Sprite.SetCurrentAnimationIndex", "Sprite.SetCurrentAnimationName", "Sprite.SetCollisionActorIndex",
+    "SpriteAnimation.SetName",
+    "ParticleSystem.SetSrcBlendFactor", "ParticleSystem.SetDstBlendFactor", "ParticleSystem.SetParticleDirection",
+    "Sound.SetVolume", "Sound.SetPitch", "Sound.SetIntensity",
+    "JukeBox.PlayMusic", "JukeBox.SetCurrentPlaylist", "JukeBox.SetMusicVolume", "JukeBox.SetFadeTime",
+    "Camera.SetFOV", "Text.SetText",
+    "Viewport.SetWidth", "Viewport.SetHeight", "Viewport.SetPositionX", "Viewport.SetPositionY",
+    "Viewport.SetName", "Viewport.SetBackground",
+    "TavGroup.QueryPlayer", "TavGroup.RemovePlayer",
+    "Control.SetPositionX", "Control.SetPositionY", "Control.SetWidth", "Control.SetHeight", "Control.SetSkin",
+    "Control.SetText", "Control.SetFont", "Control.SetOpacity", "Control.SetName", "Control.SetTabIndex",
+    "Control.GetControl",
+    "HUD.GetForm",
+    "ListItem.SetName", "ListBox.GetItem", "ComboBox.GetItem", "ComboBox.SetText",
+    "ScrollBar.SetMinimum", "ScrollBar.SetMaximum", "ScrollBar.SetValue", "ScrollBar.SetSmallChange",
+    "ScrollBar.SetLargeChange", "ProgressBar.SetValue",
+};
+
+class StrictArguments : public CallEveryMethod {};
+
+TEST_P(StrictArguments, ATableAFlagOrNilIsTheArgumentError) {
+    const std::string row = GetParam();
+    const std::string name = row.substr(0, row.find('.'));
+    const std::string method = row.substr(row.find('.') + 1);
+    lua_getglobal(L, name.c_str());
+    const bool built = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!built) GTEST_SKIP() << name << " is not built on this branch";
+    EXPECT_EQ(LuaTest::RunLua(L, "Made = {} Accepted = CallWithWrongSelector('" + name + "', '" + method + "')"), "");
+    lua_getglobal(L, "Accepted");
+    const char* accepted = lua_tostring(L, -1);
+    EXPECT_STREQ(accepted ? accepted : "(no result)", "") << row << " took these in place of a number or a name";
+    lua_pop(L, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineClasses, StrictArguments, ::testing::ValuesIn(kNumberOrNameMethods),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
+
 }  // namespace
