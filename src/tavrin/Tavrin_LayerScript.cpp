@@ -74,8 +74,10 @@ int Layer::LuaAddGameObject(lua_State* L) {
     if (!Has(L, 1)) return 0;
     GameObject* object = LuaToDerived<GameObject>(L, 1);
     if (!object) return 0;
-    // A networked addition is taken only by the host of a network game; the local player owns it.
-    AddGameObjectValue(object, lua_toboolean(L, 2) != 0, nullptr);
+    // A networked addition is taken only by the host of a network game; its owner is the player
+    // given, or the local player when none is.
+    TavPlayer* owner = lua_type(L, 3) == LUA_TUSERDATA ? LuaBinding<TavPlayer>::To(L, 3) : nullptr;
+    AddGameObjectValue(object, lua_toboolean(L, 2) != 0, owner);
     return 0;
 }
 
