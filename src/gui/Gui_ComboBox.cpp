@@ -46,7 +46,7 @@ ComboBox::ComboBox() : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
 
 ComboBox::ComboBox(lua_State*) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) { Build(); }
 
-ComboBox::~ComboBox() = default;
+ComboBox::~ComboBox() { partsHandle_.CutWeakReferences(); }
 
 void ComboBox::Build() {
     SetFontValue(Core::String("DefaultFont"));
@@ -99,10 +99,14 @@ void ComboBox::Build() {
 
 void ComboBox::SubscribeParts() {
     if (list_) {
+        list_->SetUserDataWeak(this, partsHandle_);
         SubscribeOnce(list_->clickHandlers, this, &ComboBox::Pick);
         SubscribeOnce(list_->selectionChangedHandlers, this, &ComboBox::Forward);
     }
-    if (button_) SubscribeOnce(button_->clickHandlers, this, &ComboBox::Toggle);
+    if (button_) {
+        button_->SetUserDataWeak(this, partsHandle_);
+        SubscribeOnce(button_->clickHandlers, this, &ComboBox::Toggle);
+    }
 }
 
 // --- the parts' handlers ---

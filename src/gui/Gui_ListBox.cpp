@@ -54,7 +54,9 @@ Core::Object* ListItem::Create() { return TAV_NEW ListItem(); }
 ListItem::ListItem() : context_(TAV_NEW Engine::StringRenderContext()) {}
 
 ListItem::ListItem(const Core::String& name, const Core::RefPtr<Core::Object>& data)
-    : name_(name), data_(data), context_(TAV_NEW Engine::StringRenderContext()) {}
+    : name_(name), context_(TAV_NEW Engine::StringRenderContext()) {
+    data_.Set(data.Get());
+}
 
 void ListItem::Save(Core::File& file) {
     Core::WriteString(file, name_);
@@ -67,7 +69,7 @@ void ListItem::Load(Core::File& file) {
     const Core::RefPtr<Core::Object> data(file.ReadObject());
     if (file.Fail()) return;
     name_ = name;
-    data_ = data;
+    data_.Set(data.Get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,7 +137,7 @@ Core::String ListBox::GetSelectedString() const {
 
 Core::RefPtr<Core::Object> ListBox::GetSelectedData() const {
     const ListItem* item = GetItem(selectedIndex_);
-    return item ? item->GetData() : Core::RefPtr<Core::Object>();
+    return Core::RefPtr<Core::Object>(item ? item->GetData() : nullptr);
 }
 
 void ListBox::SetClipRectangle(const NRectangle& clip) {
@@ -420,12 +422,6 @@ int PushString(lua_State* L, const Core::String& text) {
     return 1;
 }
 
-// A script value that names an object a script may attach: a control or a list item.
-Core::Object* LuaToAttachable(lua_State* L, int index) {
-    if (Control* control = LuaToControl(L, index)) return control;
-    return LuaBinding<ListItem>::To(L, index);
-}
-
 int PushAttached(lua_State* L, Core::Object* object) {
     if (!object) return 0;
     return object->PushToLua(L);
@@ -439,7 +435,7 @@ ListItem::ListItem(lua_State* L) : Core::Object(L), context_(TAV_NEW Engine::Str
         const char* name = lua_tolstring(L, 1, &length);
         name_ = Core::String(name, length);
     }
-    if (lua_gettop(L) >= 2) data_ = Core::RefPtr<Core::Object>(LuaToAttachable(L, 2));
+    if (lua_gettop(L) >= 2 && !lua_isnil(L, 2)) data_.Set(LuaToAttachable(L, 2));
 }
 
 int ListItem::LuaSetName(lua_State* L) {
@@ -454,9 +450,11 @@ int ListItem::LuaGetName(lua_State* L) { return PushString(L, name_); }
 
 int ListItem::LuaSetData(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    Core::Object* data = LuaToAttachable(L, 1);
-    if (!data && !lua_isnil(L, 1)) return LuaArgTypeError(L, 1, "Control");
-    data_ = Core::RefPtr<Core::Object>(data);
+    if (lua_isnil(L, 1)) {
+        data_.Reset();
+        return 0;
+    }
+    data_.Set(LuaToAttachable(L, 1));
     return 0;
 }
 
