@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(EngineClasses, CallEveryMethod, ::testing::ValuesIn(kCl
 
 // Every method whose first argument is a number or a name (an index, a name, a value to set): a
 // table, a flag or nil in its place is the argument error in the calling script, never ignored.
+// (The game's own methods, GoToLevel among them, use the same reader; scripts reach them only
+// through the concrete game's class, which this engine-only fixture does not have.)
 const char* const kNumberOrNameMethods[] = {
-    "Game.GoToLevel", "Game.SetTitle", "Game.SetIcon", "Game.SetMasterVolume", "Game.GetOnlineSession",
-    "Game.SetDesiredFrameRate",
     "Level.SetName", "Level.SetScript", "Level.GetLayer", "Level.GetViewport", "Level.GetGameObjectsByName",
     "Level.ObjectFunction",
     "Layer.SetName", "Layer.SetZOrder", "Layer.SetScale", "Layer.SetRotation", "Layer.AddNetworkGameObject",

@@ -95,8 +95,7 @@ end
 -- place (and 1 after it): each must raise the argument error for argument 1 in the calling script. Returns the
 -- values the method accepted, as text, or an empty text.
 function CallWithWrongSelector(name, method)
-    local object
-    if name == "Game" then object = Game.Get() else object = Fresh(name) end
+    local object = Fresh(name)
     assert(object ~= nil, "no object of " .. name)
     assert(type(object[method]) == "function", name .. " has no method " .. method)
     -- Called with the colon, as scripts call methods, so that the argument counts from 1; a valid
