@@ -17,6 +17,7 @@
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -45,7 +46,7 @@ ComboBox::ComboBox() : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
 
 ComboBox::ComboBox(lua_State*) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) { Build(); }
 
-ComboBox::~ComboBox() = default;
+ComboBox::~ComboBox() { partsHandle_.CutWeakReferences(); }
 
 void ComboBox::Build() {
     SetFontValue(Core::String("DefaultFont"));
@@ -98,10 +99,14 @@ void ComboBox::Build() {
 
 void ComboBox::SubscribeParts() {
     if (list_) {
+        list_->SetUserDataWeak(this, partsHandle_);
         SubscribeOnce(list_->clickHandlers, this, &ComboBox::Pick);
         SubscribeOnce(list_->selectionChangedHandlers, this, &ComboBox::Forward);
     }
-    if (button_) SubscribeOnce(button_->clickHandlers, this, &ComboBox::Toggle);
+    if (button_) {
+        button_->SetUserDataWeak(this, partsHandle_);
+        SubscribeOnce(button_->clickHandlers, this, &ComboBox::Toggle);
+    }
 }
 
 // --- the parts' handlers ---
@@ -296,7 +301,7 @@ void ComboBox::Load(Core::File& file) {
 int ComboBox::LuaSetText(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* text = luaL_checklstring(L, 1, &length);
+    const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
     SetTextValue(Core::String(text, length));
     return 0;
 }

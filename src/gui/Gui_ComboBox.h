@@ -6,6 +6,9 @@
 // takes the selected name into the text box and closes it. Escape, losing the focus and a press
 // of the left or right button anywhere outside the combo box's parts close it in one frame.
 //
+// The box is the user data of its list and its button; they hold it through the box's parts
+// handle, a weak one, since the box holds them.
+//
 // States: closed, opening (open and sliding), open, closing (one update). GetTextValue answers
 // the text the box shows.
 //
@@ -15,6 +18,7 @@
 #include <cstdint>
 
 #include "core/Core_File.h"
+#include "core/Core_WeakTarget.h"
 #include "gui/Gui_Control.h"
 #include "gui/Gui_GuiImage.h"
 #include "gui/Gui_ImageRenderContext.h"
@@ -100,6 +104,8 @@ private:
     float dropHeight_ = 0.0f;
     bool open_ = false;
     bool sliding_ = false;
+    // What the parts' user data holds the box by; cut when the box goes.
+    Core::WeakTarget partsHandle_;
 };
 
 }  // namespace GUI

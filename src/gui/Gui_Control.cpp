@@ -774,7 +774,7 @@ void Control::Load(Core::File& file) {
     clipMode_ = clipMode;
     currentTab_ = currentTab;
     previousTab_ = previousTab;
-    userData_ = userData;
+    userData_.Set(userData.Get());
     tabList_.swap(tabList);
     width_ = size[0];
     height_ = size[1];

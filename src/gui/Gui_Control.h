@@ -30,6 +30,7 @@
 #include "core/Core_String.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_StringRenderContext.h"
+#include "gui/Gui_AttachedObject.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_Delegate.h"
 #include "gui/Gui_Rectangle.h"
@@ -155,8 +156,10 @@ public:
     // Depth 0 on this control and every descendant.
     void ResetDepths();
     const Core::String& GetText() const { return text_; }
-    void SetUserData(const Core::RefPtr<Core::Object>& data) { userData_ = data; }
-    const Core::RefPtr<Core::Object>& GetUserData() const { return userData_; }
+    void SetUserData(Core::Object* data) { userData_.Set(data); }
+    // `owner` holds this control; it is attached through `handle` so neither keeps the other.
+    void SetUserDataWeak(Core::Object* owner, Core::WeakTarget& handle) { userData_.SetWeak(owner, handle); }
+    Core::Object* GetUserData() const { return userData_.Get(); }
     bool GetFocusToParent() const { return focusToParent_; }
     void SetFocusToParent(bool value) { focusToParent_ = value; }
     void SetClickOnEnter(bool value) { clickOnEnter_ = value; }
@@ -332,8 +335,8 @@ protected:
     std::int32_t clipMode_ = kClipToParentClient;
     std::int32_t currentTab_ = -1;
     std::int32_t previousTab_ = -1;
-    // Counted: what a script attached stays alive while it is attached.
-    Core::RefPtr<Core::Object> userData_;
+    // Any script-visible object; counted or checked as AttachedObject says.
+    AttachedObject userData_;
     ChildList tabList_;
     float width_ = 0.0f;
     float height_ = 0.0f;

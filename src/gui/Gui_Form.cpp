@@ -491,7 +491,7 @@ int Form::LuaGetShowOnlyControls(lua_State* L) { return PushBool(L, showOnlyCont
 int Form::LuaSetPicture(lua_State* L) {
     if (!Has(L, 1)) return 0;
     std::size_t length = 0;
-    const char* text = luaL_checklstring(L, 1, &length);
+    const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
     SetPictureValue(Core::String(text, length));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
 #include "gui/Gui_ScriptClasses.h"
+#include "script/Lua_MethodArgs.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -53,7 +54,9 @@ Core::Object* ListItem::Create() { return TAV_NEW ListItem(); }
 ListItem::ListItem() : context_(TAV_NEW Engine::StringRenderContext()) {}
 
 ListItem::ListItem(const Core::String& name, const Core::RefPtr<Core::Object>& data)
-    : name_(name), data_(data), context_(TAV_NEW Engine::StringRenderContext()) {}
+    : name_(name), context_(TAV_NEW Engine::StringRenderContext()) {
+    data_.Set(data.Get());
+}
 
 void ListItem::Save(Core::File& file) {
     Core::WriteString(file, name_);
@@ -66,7 +69,7 @@ void ListItem::Load(Core::File& file) {
     const Core::RefPtr<Core::Object> data(file.ReadObject());
     if (file.Fail()) return;
     name_ = name;
-    data_ = data;
+    data_.Set(data.Get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +137,7 @@ Core::String ListBox::GetSelectedString() const {
 
 Core::RefPtr<Core::Object> ListBox::GetSelectedData() const {
     const ListItem* item = GetItem(selectedIndex_);
-    return item ? item->GetData() : Core::RefPtr<Core::Object>();
+    return Core::RefPtr<Core::Object>(item ? item->GetData() : nullptr);
 }
 
 void ListBox::SetClipRectangle(const NRectangle& clip) {
@@ -419,12 +422,6 @@ int PushString(lua_State* L, const Core::String& text) {
     return 1;
 }
 
-// A script value that names an object a script may attach: a control or a list item.
-Core::Object* LuaToAttachable(lua_State* L, int index) {
-    if (Control* control = LuaToControl(L, index)) return control;
-    return LuaBinding<ListItem>::To(L, index);
-}
-
 int PushAttached(lua_State* L, Core::Object* object) {
     if (!object) return 0;
     return object->PushToLua(L);
@@ -438,13 +435,13 @@ ListItem::ListItem(lua_State* L) : Core::Object(L), context_(TAV_NEW Engine::Str
         const char* name = lua_tolstring(L, 1, &length);
         name_ = Core::String(name, length);
     }
-    if (lua_gettop(L) >= 2) data_ = Core::RefPtr<Core::Object>(LuaToAttachable(L, 2));
+    if (lua_gettop(L) >= 2 && !lua_isnil(L, 2)) data_.Set(LuaToAttachable(L, 2));
 }
 
 int ListItem::LuaSetName(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* name = luaL_checklstring(L, 1, &length);
+    const char* name = LuaMethodArgs::CheckedText(L, 1, &length);
     name_ = Core::String(name, length);
     return 0;
 }
@@ -453,9 +450,11 @@ int ListItem::LuaGetName(lua_State* L) { return PushString(L, name_); }
 
 int ListItem::LuaSetData(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    Core::Object* data = LuaToAttachable(L, 1);
-    if (!data && !lua_isnil(L, 1)) return LuaArgTypeError(L, 1, "Control");
-    data_ = Core::RefPtr<Core::Object>(data);
+    if (lua_isnil(L, 1)) {
+        data_.Reset();
+        return 0;
+    }
+    data_.Set(LuaToAttachable(L, 1));
     return 0;
 }
 
@@ -484,8 +483,8 @@ int ListBox::LuaClearItems(lua_State*) {
 }
 
 int ListBox::LuaGetItem(lua_State* L) {
-    if (lua_gettop(L) < 1 || !lua_isnumber(L, 1)) return 0;
-    const double index = std::trunc(lua_tonumber(L, 1));
+    if (lua_gettop(L) < 1) return 0;
+    const double index = std::trunc(LuaMethodArgs::Number(L, 1));
     if (!(index >= 0.0) || index >= static_cast<double>(items_.size())) {
         lua_pushnil(L);
         return 1;

@@ -95,8 +95,8 @@ public:
 
     const Core::String& GetName() const { return name_; }
     void SetName(const Core::String& name) { name_ = name; }
-    const Core::RefPtr<Core::Object>& GetData() const { return data_; }
-    void SetData(const Core::RefPtr<Core::Object>& data) { data_ = data; }
+    Core::Object* GetData() const { return data_.Get(); }
+    void SetData(Core::Object* data) { data_.Set(data); }
     const Core::RefPtr<Engine::StringRenderContext>& GetContext() const { return context_; }
 
     int LuaSetName(lua_State* L);
@@ -106,7 +106,7 @@ public:
 
 private:
     Core::String name_;
-    Core::RefPtr<Core::Object> data_;
+    AttachedObject data_;
     Core::RefPtr<Engine::StringRenderContext> context_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/Core_Path.h"
 #include "gui/Gui_Rectangle.h"
 #include "pal/PAL_Paths.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -33,7 +34,7 @@ template <Core::String (*FromName)(const Core::String&)>
 int PushFromName(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* name = luaL_checklstring(L, 1, &length);
+    const char* name = LuaMethodArgs::CheckedText(L, 1, &length);
     const Core::String path = FromName(Core::String(name, length));
     lua_pushlstring(L, path.data(), path.size());
     return 1;

@@ -8,6 +8,7 @@
 #include "gui/Gui_Paths.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -112,7 +113,7 @@ int PictureBox::PushToLua(lua_State* L) { return LuaBinding<PictureBox>::Push(L,
 int PictureBox::LuaSetPicture(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* path = luaL_checklstring(L, 1, &length);
+    const char* path = LuaMethodArgs::CheckedText(L, 1, &length);
     SetPicture(Core::String(path, length));
     return 0;
 }

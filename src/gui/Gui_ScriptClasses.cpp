@@ -38,6 +38,18 @@ int HudGet(lua_State* L) {
 
 }  // namespace
 
+Core::Object* LuaToAttachable(lua_State* L, int index) {
+    Core::Object* object = nullptr;
+    const char* className = nullptr;
+    switch (LuaToEngineObject(L, index, &object, &className)) {
+        case LuaEngineValue::kLive: return object;
+        case LuaEngineValue::kGone: LuaArgGoneError(L, index, className, false); return nullptr;
+        case LuaEngineValue::kNone: break;
+    }
+    LuaArgTypeError(L, index, "object");
+    return nullptr;
+}
+
 Control* LuaToControl(lua_State* L, int index) {
     if (Control* control = LuaBinding<Control>::To(L, index)) return control;
     if (Control* control = LuaBinding<Button>::To(L, index)) return control;
@@ -236,20 +248,22 @@ int Control::LuaGetRectangle(lua_State* L) { return LuaBinding<NRectangle>::Push
 int Control::LuaGetClientRectangle(lua_State* L) { return LuaBinding<NRectangle>::Push(L, clientRectangle_); }
 int Control::LuaGetFocused(lua_State* L) { return PushBool(L, focused_); }
 
-// Only a control can be attached: a value of any other class is refused.
+// Any script-visible object can be attached; nil detaches.
 int Control::LuaSetUserData(lua_State* L) {
     if (!Has(L, 1)) return 0;
     if (lua_isnil(L, 1)) {
-        userData_.Release();
+        userData_.Reset();
         return 0;
     }
-    Control* data = LuaToControl(L, 1);
-    if (!data) return LuaArgTypeError(L, 1, "Control");
-    userData_ = Core::RefPtr<Core::Object>(data);
+    userData_.Set(LuaToAttachable(L, 1));
     return 0;
 }
 
-int Control::LuaGetUserData(lua_State* L) { return userData_ ? userData_->PushToLua(L) : 0; }
+// Nothing once the attached object is gone.
+int Control::LuaGetUserData(lua_State* L) {
+    Core::Object* data = userData_.Get();
+    return data ? data->PushToLua(L) : 0;
+}
 
 int Control::LuaAddControl(lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -261,12 +275,13 @@ int Control::LuaAddControl(lua_State* L) {
 
 int Control::LuaGetControl(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
-        const double index = lua_tonumber(L, 1);
+    const NumberOrName wanted = NumberOrNameArg(L, 1);
+    if (wanted.isNumber) {
+        const double index = wanted.number;
         if (!(index >= 0.0) || index >= static_cast<double>(children_.size())) return 0;
         return PushControl(L, children_[static_cast<std::size_t>(index)].Get());
     }
-    return PushControl(L, FindControl(Text(L, 1)));
+    return PushControl(L, FindControl(wanted.name));
 }
 
 int Control::LuaGetParent(lua_State* L) { return PushControl(L, parent_); }
@@ -301,12 +316,13 @@ int HUD::LuaAddForm(lua_State* L) {
 
 int HUD::LuaGetForm(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
-        const double index = std::trunc(lua_tonumber(L, 1));
+    const NumberOrName wanted = NumberOrNameArg(L, 1);
+    if (wanted.isNumber) {
+        const double index = std::trunc(wanted.number);
         if (!(index >= 0.0) || index >= static_cast<double>(forms_.size())) return 0;
         return PushControl(L, forms_[static_cast<std::size_t>(index)].Get());
     }
-    return PushControl(L, FindForm(Text(L, 1)));
+    return PushControl(L, FindForm(wanted.name));
 }
 
 int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }

@@ -22,6 +22,9 @@ void RegisterGuiScriptClasses(lua_State* L);
 
 // The control at `index` when it is a script value of any control class; null otherwise.
 Control* LuaToControl(lua_State* L, int index);
+// The object of any script-visible class at `index`, to attach as user data or item data; raises
+// the argument error for anything else and for a value whose object is gone.
+Core::Object* LuaToAttachable(lua_State* L, int index);
 
 }  // namespace GUI
 

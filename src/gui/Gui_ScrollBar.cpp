@@ -13,6 +13,7 @@
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -572,8 +573,8 @@ void ScrollBar::Load(Core::File& file) {
 namespace {
 
 bool NumberArgument(lua_State* L, float& value) {
-    if (lua_gettop(L) < 1 || !lua_isnumber(L, 1)) return false;
-    value = static_cast<float>(lua_tonumber(L, 1));
+    if (lua_gettop(L) < 1) return false;
+    value = LuaMethodArgs::Number(L, 1);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/Gui_KeyRepeat.h"
 #include "gui/Gui_Paths.h"
 #include "input/Internal_Keyboard.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -253,7 +254,7 @@ void TextBox::Load(Core::File& file) {
 int TextBox::LuaSetText(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* text = luaL_checklstring(L, 1, &length);
+    const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
     SetTextValue(Core::String(text, length));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "gui/Gui_Paths.h"
 #include "input/Internal_Keyboard.h"
 #include "pal/PAL_Paths.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace GUI {
 namespace {
@@ -373,7 +374,7 @@ void TextEdit::Load(Core::File& file) {
 int TextEdit::LuaSetText(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* text = luaL_checklstring(L, 1, &length);
+    const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
     SetTextValue(Core::String(text, length));
     return 0;
 }
@@ -387,7 +388,7 @@ int TextEdit::LuaGetText(lua_State* L) {
 int TextEdit::LuaSetTextFromFile(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
-    const char* path = luaL_checklstring(L, 1, &length);
+    const char* path = LuaMethodArgs::CheckedText(L, 1, &length);
     SetTextFromFile(Core::String(path, length));
     return 0;
 }

@@ -2,7 +2,8 @@
 // The argument readers and result pushers of script methods. A method's own arguments start at
 // stack index 1 (the object has been removed); setters do nothing when an argument is missing
 // (`Has`), numbers are read strictly (a non-number raises the argument error numbered as the
-// script wrote it), flags by Lua truthiness, integers truncated toward zero.
+// script wrote it), flags by Lua truthiness, integers truncated toward zero; an argument that is a
+// number or a name takes exactly those two types.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,12 @@ inline float Number(lua_State* L, int index) {
     return static_cast<float>(lua_tonumber(L, index));
 }
 
+// The full double, for callers that keep more than a float's precision.
+inline double Number64(lua_State* L, int index) {
+    if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
+    return lua_tonumber(L, index);
+}
+
 inline std::int32_t Integer(lua_State* L, int index) {
     if (!lua_isnumber(L, index)) LuaArgTypeError(L, index, "number");
     return LuaNumberToInt(lua_tonumber(L, index));
@@ -28,10 +35,31 @@ inline std::int32_t Integer(lua_State* L, int index) {
 
 inline bool Flag(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
+// A string (or a number, which Lua reads as one); anything else raises the argument error.
+inline const char* CheckedText(lua_State* L, int index, std::size_t* length) {
+    if (!lua_isstring(L, index)) LuaArgTypeError(L, index, "string");
+    return lua_tolstring(L, index, length);
+}
+
 inline Core::String Text(lua_State* L, int index) {
     std::size_t length = 0;
-    const char* text = luaL_checklstring(L, index, &length);
+    const char* text = CheckedText(L, index, &length);
     return Core::String(text, length);
+}
+
+// An argument that selects by index or by name: a number is an index, a string a name, and any
+// other value (a table, a flag, nil) raises the argument error rather than selecting nothing.
+struct NumberOrName {
+    bool isNumber;
+    double number;
+    Core::String name;
+};
+
+inline NumberOrName NumberOrNameArg(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type == LUA_TNUMBER) return NumberOrName{true, lua_tonumber(L, index), Core::String()};
+    if (type != LUA_TSTRING) LuaArgTypeError(L, index, "number or string");
+    return NumberOrName{false, 0.0, Text(L, index)};
 }
 
 inline int PushNumber(lua_State* L, double value) {

@@ -13,6 +13,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -78,7 +79,7 @@ Camera::Camera(float fieldOfView) : fieldOfView_(fieldOfView) {
 }
 
 Camera::Camera(lua_State* L) : GameObject(L) {
-    if (L && lua_gettop(L) >= 1) fieldOfView_ = static_cast<float>(luaL_checknumber(L, 1));
+    if (L && lua_gettop(L) >= 1) fieldOfView_ = static_cast<float>(LuaMethodArgs::Number64(L, 1));
     AttachCameraNode();
     if (!g_activeListener) g_activeListener = this;
 }
@@ -204,7 +205,7 @@ void Camera::Load(Core::File& file) {
 // --- script methods ---
 
 int Camera::SetFOV(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetFOVValue(static_cast<float>(luaL_checknumber(L, 1)));
+    if (lua_gettop(L) >= 1) SetFOVValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 

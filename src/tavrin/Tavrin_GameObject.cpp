@@ -19,6 +19,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_TavPlayer.h"
 
 namespace Tavrin {
 
@@ -181,6 +182,12 @@ void GameObject::DestroyObject() {
     if (ScriptCanRun()) CallScript("Destroy");
     destroyed_ = 1;
     if (layer_) layer_->RemoveGameObjectValue(this);
+}
+
+bool GameObject::CreateComponentManager() {
+    componentManager_ = Core::RefPtr<TavComponentManager>(TAV_NEW TavComponentManager());
+    const TavNet* network = Network();
+    return network && network->IsServer();
 }
 
 bool GameObject::IsRemoteCopy() const {

@@ -50,6 +50,7 @@ class RigidBody;
 namespace Tavrin {
 
 class Layer;
+class TavComponentManager;
 
 class GameObject : public Core::Object, public Core::WeakTarget {
 public:
@@ -75,6 +76,9 @@ public:
     virtual void OnEnd();
     virtual void Tick(float dt);
     virtual void Update(float dt);
+    // Makes a new component manager in place of the held one (which is released); answers
+    // whether this game is the server of a network game.
+    virtual bool CreateComponentManager();
     virtual void Detach();
     virtual void PostUpdate(float /*dt*/) {}
     virtual void PrePhysicsUpdate(float /*dt*/) {}
@@ -129,6 +133,7 @@ public:
     bool IsDestroyed() const { return destroyed_ != 0; }
     bool IsDetached() const { return detached_ != 0; }
     const Core::RefPtr<Engine::TransformationGroup>& GetSceneNode() const { return node_; }
+    TavComponentManager* GetComponentManager() const { return componentManager_.Get(); }
 
     // --- name, mounts, managed objects, script ---
     // The layer moves the object in its name index first; an equal name changes nothing.
@@ -372,6 +377,8 @@ private:
     std::uint8_t scriptEnabled_ = 0;
     std::uint8_t scriptLoaded_ = 0;
     Core::RefPtr<Engine::TransformationGroup> node_;
+    // Never copied to a clone; released after the network identity and before the scene node.
+    Core::RefPtr<TavComponentManager> componentManager_;
     Math::Vector2D position_;
     Math::Vector2D center_;
     float rotation_ = 0.0f;

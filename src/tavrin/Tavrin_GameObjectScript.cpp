@@ -86,7 +86,7 @@ constexpr int kMaxObjectFunctionResults = 200;
 int ForwardObjectFunction(lua_State* L, lua_State* thread) {
     if (!Has(L, 1)) return 0;
     const Core::String name = Text(L, 1);
-    int wanted = Has(L, 2) && lua_isnumber(L, 2) ? LuaNumberToInt(lua_tonumber(L, 2)) : 0;
+    int wanted = Has(L, 2) ? Integer(L, 2) : 0;
     if (wanted < 0) wanted = 0;
     if (wanted > kMaxObjectFunctionResults) wanted = kMaxObjectFunctionResults;
     // A script parked in a wait cannot take a call until it is resumed.

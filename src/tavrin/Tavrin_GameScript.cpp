@@ -70,8 +70,9 @@ int Game::LuaGetLevelsCount(lua_State* L) { return PushNumber(L, GetLevelsCountV
 // A number is an index (unsigned: -1 is never below the count); a string a level name.
 int Game::LuaGoToLevel(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) GoToLevelIndexValue(static_cast<std::uint32_t>(Integer(L, 1)));
-    else if (lua_type(L, 1) == LUA_TSTRING) GoToLevelValue(Text(L, 1));
+    const NumberOrName level = NumberOrNameArg(L, 1);
+    if (level.isNumber) GoToLevelIndexValue(static_cast<std::uint32_t>(LuaNumberToInt(level.number)));
+    else GoToLevelValue(level.name);
     return 0;
 }
 

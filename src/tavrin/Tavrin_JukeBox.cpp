@@ -11,6 +11,7 @@
 #include "math/Math_Random.h"
 #include "sound/Sound_Engine.h"
 #include "tavrin/Tavrin_Game.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -467,13 +468,13 @@ void JukeBox::Load(Core::File& file) {
 // --- script methods ---
 
 int JukeBox::PlayMusic(lua_State* L) {
-    PlayTrack(lua_gettop(L) >= 1 ? static_cast<std::int32_t>(luaL_checknumber(L, 1)) : -1);
+    PlayTrack(lua_gettop(L) >= 1 ? static_cast<std::int32_t>(LuaMethodArgs::Number64(L, 1)) : -1);
     return 0;
 }
 
 int JukeBox::SetCurrentPlaylist(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    lua_pushboolean(L, SetCurrentPlaylistValue(Core::String(luaL_checkstring(L, 1))));
+    lua_pushboolean(L, SetCurrentPlaylistValue(LuaMethodArgs::Text(L, 1)));
     return 1;
 }
 
@@ -499,8 +500,8 @@ int JukeBox::IsPlaying(lua_State* L) {
 
 int JukeBox::SetMusicVolume(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    const float volume = static_cast<float>(luaL_checknumber(L, 1));
-    const float fadeTime = lua_gettop(L) >= 2 ? static_cast<float>(luaL_checknumber(L, 2)) : 0.0f;
+    const float volume = static_cast<float>(LuaMethodArgs::Number64(L, 1));
+    const float fadeTime = lua_gettop(L) >= 2 ? static_cast<float>(LuaMethodArgs::Number64(L, 2)) : 0.0f;
     SetMusicVolumeValue(volume, fadeTime);
     return 0;
 }
@@ -531,7 +532,7 @@ int JukeBox::GetShuffle(lua_State* L) {
 }
 
 int JukeBox::SetFadeTime(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetFadeTimeValue(static_cast<float>(luaL_checknumber(L, 1)));
+    if (lua_gettop(L) >= 1) SetFadeTimeValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 

@@ -74,20 +74,21 @@ int Layer::LuaAddGameObject(lua_State* L) {
     if (!Has(L, 1)) return 0;
     GameObject* object = LuaToDerived<GameObject>(L, 1);
     if (!object) return 0;
-    // A networked addition is taken only by the host of a network game; the local player owns it.
-    AddGameObjectValue(object, lua_toboolean(L, 2) != 0, nullptr);
+    // A networked addition is taken only by the host of a network game; its owner is the player
+    // given, or the local player when none is.
+    TavPlayer* owner = lua_type(L, 3) == LUA_TUSERDATA ? LuaBinding<TavPlayer>::To(L, 3) : nullptr;
+    AddGameObjectValue(object, lua_toboolean(L, 2) != 0, owner);
     return 0;
 }
 
 // Only the host of a network game adds network objects: a clone of the base of that name.
 int Layer::LuaAddNetworkGameObject(lua_State* L) {
-    if (lua_type(L, 1) != LUA_TSTRING) return 0;
+    if (!Has(L, 1)) return 0;
+    const Core::String name = Text(L, 1);
     Game* game = Game::GetInstance();
     TavNet* network = game ? game->GetNetworkValue() : nullptr;
     if (!network || !network->IsNetworkGame() || !network->IsServer()) return 0;
-    size_t length = 0;
-    const char* name = lua_tolstring(L, 1, &length);
-    GameObject* base = network->FindBaseNetObject(Core::String(name, length));
+    GameObject* base = network->FindBaseNetObject(name);
     if (!base) return 0;
     TavPlayer* owner = lua_type(L, 2) == LUA_TUSERDATA ? LuaBinding<TavPlayer>::To(L, 2) : nullptr;
     Core::RefPtr<Core::Object> made(base->Clone());

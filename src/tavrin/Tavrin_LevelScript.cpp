@@ -63,9 +63,9 @@ int Level::LuaGetLayersCount(lua_State* L) { return PushNumber(L, GetLayerCount(
 // A number selects by index (unsigned, so a negative one selects nothing); anything else by name.
 int Level::LuaGetLayer(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    Layer* layer = lua_type(L, 1) == LUA_TNUMBER
-                       ? GetLayerValue(static_cast<std::uint32_t>(Integer(L, 1)))
-                       : (lua_type(L, 1) == LUA_TSTRING ? FindLayerValue(Text(L, 1)) : nullptr);
+    const NumberOrName wanted = NumberOrNameArg(L, 1);
+    Layer* layer = wanted.isNumber ? GetLayerValue(static_cast<std::uint32_t>(LuaNumberToInt(wanted.number)))
+                                   : FindLayerValue(wanted.name);
     if (!layer) return 0;
     return LuaBinding<Layer>::Push(L, layer);
 }
@@ -84,9 +84,9 @@ int Level::LuaGetViewportsCount(lua_State* L) { return PushNumber(L, GetViewport
 
 int Level::LuaGetViewport(lua_State* L) {
     if (!Has(L, 1)) return 0;
-    Viewport* viewport = lua_type(L, 1) == LUA_TNUMBER
-                             ? GetViewportValue(static_cast<std::uint32_t>(Integer(L, 1)))
-                             : (lua_type(L, 1) == LUA_TSTRING ? FindViewportValue(Text(L, 1)) : nullptr);
+    const NumberOrName wanted = NumberOrNameArg(L, 1);
+    Viewport* viewport = wanted.isNumber ? GetViewportValue(static_cast<std::uint32_t>(LuaNumberToInt(wanted.number)))
+                                         : FindViewportValue(wanted.name);
     if (!viewport) return 0;
     return LuaBinding<Viewport>::Push(L, viewport);
 }

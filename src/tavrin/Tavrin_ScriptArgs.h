@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "math/Math_Color.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -18,8 +19,10 @@ inline std::int32_t ScriptNumberToInt32(double value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated))));
 }
 
-inline std::int32_t CheckScriptInt32(lua_State* L, int index) { return ScriptNumberToInt32(luaL_checknumber(L, index)); }
-inline float CheckScriptFloat(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+inline std::int32_t CheckScriptInt32(lua_State* L, int index) {
+    return ScriptNumberToInt32(LuaMethodArgs::Number64(L, index));
+}
+inline float CheckScriptFloat(lua_State* L, int index) { return LuaMethodArgs::Number(L, index); }
 inline bool ScriptFlag(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
 // The colour of the table at `index`: R, G, B and A in this order, each a number (a missing or

@@ -17,6 +17,7 @@
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -52,15 +53,15 @@ Sound::Sound(const Core::String& path, std::int32_t mode, float intensity, bool 
 Sound::Sound(lua_State* L) : GameObject(L) {
     const int count = L ? lua_gettop(L) : 0;
     if (count == 0) return;
-    const Core::String path(luaL_checkstring(L, 1));
-    const std::int32_t mode = count >= 2 ? LuaNumberToInt(luaL_checknumber(L, 2)) : kNotPositional;
-    const float intensity = count >= 3 ? static_cast<float>(luaL_checknumber(L, 3)) : kScriptIntensity;
+    const Core::String path(LuaMethodArgs::Text(L, 1));
+    const std::int32_t mode = count >= 2 ? LuaNumberToInt(LuaMethodArgs::Number64(L, 2)) : kNotPositional;
+    const float intensity = count >= 3 ? static_cast<float>(LuaMethodArgs::Number64(L, 3)) : kScriptIntensity;
     bool looping = false, preload = false;
     if (count >= 4) {
         luaL_checktype(L, 4, LUA_TBOOLEAN);
         looping = lua_toboolean(L, 4) != 0;
     }
-    const float introFraction = count >= 5 ? static_cast<float>(luaL_checknumber(L, 5)) : 0.0f;
+    const float introFraction = count >= 5 ? static_cast<float>(LuaMethodArgs::Number64(L, 5)) : 0.0f;
     if (count >= 6) {
         luaL_checktype(L, 6, LUA_TBOOLEAN);
         preload = lua_toboolean(L, 6) != 0;
@@ -289,7 +290,7 @@ int Sound::IsPlaying(lua_State* L) {
 }
 
 int Sound::SetVolume(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetVolumeValue(static_cast<float>(luaL_checknumber(L, 1)));
+    if (lua_gettop(L) >= 1) SetVolumeValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
@@ -299,7 +300,7 @@ int Sound::GetVolume(lua_State* L) {
 }
 
 int Sound::SetPitch(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetPitchValue(static_cast<float>(luaL_checknumber(L, 1)));
+    if (lua_gettop(L) >= 1) SetPitchValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
@@ -309,7 +310,7 @@ int Sound::GetPitch(lua_State* L) {
 }
 
 int Sound::SetIntensity(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetIntensityValue(static_cast<float>(luaL_checknumber(L, 1)));
+    if (lua_gettop(L) >= 1) SetIntensityValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 

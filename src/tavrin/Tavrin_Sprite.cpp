@@ -23,6 +23,7 @@
 #include "tavrin/Tavrin_ScriptClone.h"
 #include "tavrin/Tavrin_Viewport.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -577,7 +578,7 @@ int Sprite::GetCurrentAnimationIndex(lua_State* L) { return PushUnsigned(L, GetC
 
 int Sprite::SetCurrentAnimationName(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    const Core::String name(luaL_checkstring(L, 1));
+    const Core::String name(LuaMethodArgs::Text(L, 1));
     if (node_ && name != node_->GetAnimationName()) node_->SetAnimationByName(name, ScriptFlag(L, 2));
     return 0;
 }

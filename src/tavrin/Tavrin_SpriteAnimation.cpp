@@ -5,6 +5,7 @@
 
 #include "renderer/Internal_TextureOGL.h"
 #include "tavrin/Tavrin_ResourcePath.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 namespace {
@@ -37,12 +38,12 @@ SpriteAnimation::SpriteAnimation(const Core::String& imagePath, std::int32_t col
 SpriteAnimation::SpriteAnimation(lua_State* L) {
     const int count = lua_gettop(L);
     if (count < 4) return;
-    const Core::String path(luaL_checkstring(L, 1));
-    const std::int32_t columns = ToInt32(luaL_checknumber(L, 2));
-    const std::int32_t rows = ToInt32(luaL_checknumber(L, 3));
+    const Core::String path(LuaMethodArgs::Text(L, 1));
+    const std::int32_t columns = ToInt32(LuaMethodArgs::Number64(L, 2));
+    const std::int32_t rows = ToInt32(LuaMethodArgs::Number64(L, 3));
     std::vector<float> delays;
     for (int index = 4; index <= count && delays.size() < static_cast<std::size_t>(kMaxFrames); ++index) {
-        delays.push_back(static_cast<float>(luaL_checknumber(L, index)));
+        delays.push_back(static_cast<float>(LuaMethodArgs::Number64(L, index)));
     }
     Build(path, columns, rows, delays);
 }
@@ -71,8 +72,8 @@ void SpriteAnimation::Build(const Core::String& imagePath, std::int32_t columns,
 
 TileBankEntry::TileBankEntry(lua_State* L) {
     if (lua_gettop(L) < 2) return;
-    Column = ToByte(luaL_checknumber(L, 1));
-    Row = ToByte(luaL_checknumber(L, 2));
+    Column = ToByte(LuaMethodArgs::Number64(L, 1));
+    Row = ToByte(LuaMethodArgs::Number64(L, 2));
 }
 
 // --- TileBank ---
@@ -83,7 +84,7 @@ TileBank::TileBank(const Core::String& imagePath) {
                                                   : Renderer::TextureOGL::Load(file.c_str(), false));
 }
 
-TileBank::TileBank(lua_State* L) : TileBank(Core::String(luaL_checkstring(L, 1))) {}
+TileBank::TileBank(lua_State* L) : TileBank(LuaMethodArgs::Text(L, 1)) {}
 
 void TileBank::SetAnimationValue(const TileBankEntry& tile, const std::vector<TileBankEntry>& frames,
                                  const std::vector<float>& delays) {
@@ -99,7 +100,7 @@ void TileBank::SetAnimationValue(const TileBankEntry& tile, const std::vector<Ti
 
 int SpriteAnimation::SetName(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    name_ = luaL_checkstring(L, 1);
+    name_ = LuaMethodArgs::Text(L, 1);
     if (animation_) animation_->SetName(name_);
     return 0;
 }
@@ -128,14 +129,14 @@ int SpriteAnimation::GetFramesCount(lua_State* L) {
 // A frame outside the list has no delay: 0.
 int SpriteAnimation::GetFrameDelay(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    const std::int32_t frame = ToInt32(luaL_checknumber(L, 1));
+    const std::int32_t frame = ToInt32(LuaMethodArgs::Number64(L, 1));
     lua_pushnumber(L, animation_ ? animation_->GetFrame(frame).delay : 0.0f);
     return 1;
 }
 
 int SpriteAnimation::SetLoopStartingFrame(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    loopStart_ = ToInt32(luaL_checknumber(L, 1));
+    loopStart_ = ToInt32(LuaMethodArgs::Number64(L, 1));
     if (animation_) animation_->SetLoopStartingFrame(loopStart_);
     return 0;
 }
@@ -148,7 +149,7 @@ int SpriteAnimation::GetLoopStartingFrame(lua_State* L) {
 
 int SpriteAnimation::SetLoopEndingFrame(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    loopEnd_ = ToInt32(luaL_checknumber(L, 1));
+    loopEnd_ = ToInt32(LuaMethodArgs::Number64(L, 1));
     if (animation_) animation_->SetLoopEndingFrame(loopEnd_);
     return 0;
 }
@@ -165,7 +166,7 @@ int TileBank::SetAnimation(lua_State* L) {
     if (count < 4) return 0;
     const TileBankEntry* tile = LuaBinding<TileBankEntry>::To(L, 1);
     if (!tile) return 0;
-    const std::int32_t n = ToInt32(luaL_checknumber(L, 2));
+    const std::int32_t n = ToInt32(LuaMethodArgs::Number64(L, 2));
     if (n < 0 || n > count) return 0;
     std::vector<TileBankEntry> frames;
     std::vector<float> delays;
@@ -174,7 +175,7 @@ int TileBank::SetAnimation(lua_State* L) {
         if (!frame) return 0;
         frames.push_back(*frame);
     }
-    for (int i = 0; i < n; ++i) delays.push_back(static_cast<float>(luaL_checknumber(L, 3 + n + i)));
+    for (int i = 0; i < n; ++i) delays.push_back(static_cast<float>(LuaMethodArgs::Number64(L, 3 + n + i)));
     SetAnimationValue(*tile, frames, delays);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
 
 namespace Tavrin {
@@ -103,22 +104,16 @@ int TavGroup::LuaGetOwner(lua_State* L) { return PushPlayerOrNil(L, owner_.Get()
 
 int TavGroup::LuaQueryPlayer(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) return PushPlayerOrNil(L, FindPlayerById(CheckScriptInt32(L, 1)));
-    size_t length = 0;
-    const char* name = lua_tolstring(L, 1, &length);
-    return PushPlayerOrNil(L, name ? FindPlayerByName(Core::String(name, length)) : nullptr);
+    const LuaMethodArgs::NumberOrName wanted = LuaMethodArgs::NumberOrNameArg(L, 1);
+    if (wanted.isNumber) return PushPlayerOrNil(L, FindPlayerById(ScriptNumberToInt32(wanted.number)));
+    return PushPlayerOrNil(L, FindPlayerByName(wanted.name));
 }
 
 int TavGroup::LuaRemovePlayer(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    bool removed = false;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
-        removed = RemovePlayerById(CheckScriptInt32(L, 1));
-    } else {
-        size_t length = 0;
-        const char* name = lua_tolstring(L, 1, &length);
-        removed = name && RemovePlayerByName(Core::String(name, length));
-    }
+    const LuaMethodArgs::NumberOrName wanted = LuaMethodArgs::NumberOrNameArg(L, 1);
+    const bool removed = wanted.isNumber ? RemovePlayerById(ScriptNumberToInt32(wanted.number))
+                                         : RemovePlayerByName(wanted.name);
     lua_pushboolean(L, removed);
     return 1;
 }

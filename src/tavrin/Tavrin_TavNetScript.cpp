@@ -77,16 +77,14 @@ int TavNet::LuaSendDataMessageToPlayer(lua_State*) { return 0; }
 int TavNet::LuaQueryPlayer(lua_State* L) {
     if (!Has(L, 1)) return 0;
     if (IsNumberArgument(L, 1)) return PushPlayer(L, FindPlayer(ScriptNumberToInt32(lua_tonumber(L, 1))));
-    if (lua_type(L, 1) != LUA_TSTRING) return PushPlayer(L, nullptr);
-    return PushPlayer(L, FindPlayerByName(Text(L, 1)));
+    return PushPlayer(L, FindPlayerByName(NumberOrNameArg(L, 1).name));
 }
 
 int TavNet::LuaQueryGroup(lua_State* L) {
     if (!Has(L, 1)) return 0;
     TavPlayer* player = lua_type(L, 2) == LUA_TUSERDATA ? LuaBinding<TavPlayer>::To(L, 2) : nullptr;
     if (IsNumberArgument(L, 1)) return PushGroup(L, FindGroup(ScriptNumberToInt32(lua_tonumber(L, 1)), player));
-    if (lua_type(L, 1) != LUA_TSTRING) return PushGroup(L, nullptr);
-    return PushGroup(L, FindGroupByName(Text(L, 1), player));
+    return PushGroup(L, FindGroupByName(NumberOrNameArg(L, 1).name, player));
 }
 
 int TavNet::LuaGetSessionPlayers(lua_State* L) {

@@ -8,6 +8,7 @@
 #include "engine/Engine_BitmapFont.h"
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptClone.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -29,8 +30,8 @@ Text::Text(const Core::String& text, const Core::String& fontName) { Initialize(
 
 Text::Text(lua_State* L) : GameObject(L) {
     if (lua_gettop(L) < 2) return;
-    const Core::String text(luaL_checkstring(L, 1));
-    Initialize(text, ScriptFontName(Core::String(luaL_checkstring(L, 2))));
+    const Core::String text(LuaMethodArgs::Text(L, 1));
+    Initialize(text, ScriptFontName(LuaMethodArgs::Text(L, 2)));
 }
 
 Text::Text(const Text& other) : GameObject(other) {
@@ -144,7 +145,7 @@ namespace Tavrin {
 
 int Text::SetText(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetTextValue(Core::String(luaL_checkstring(L, 1)));
+    SetTextValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 

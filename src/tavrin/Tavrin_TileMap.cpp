@@ -20,6 +20,7 @@
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
 #include "tavrin/Tavrin_ScriptClone.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -180,12 +181,12 @@ bool ParseTileMapText(const char* text, std::size_t size, TileMapText& out) {
 TileMap::TileMap(lua_State* L) : GameObject(L) {
     const int count = lua_gettop(L);
     if (count != 3 && count != 4) return;
-    const std::int32_t columns = LuaNumberToInt(luaL_checknumber(L, 1));
-    const std::int32_t rows = LuaNumberToInt(luaL_checknumber(L, 2));
+    const std::int32_t columns = LuaNumberToInt(LuaMethodArgs::Number64(L, 1));
+    const std::int32_t rows = LuaNumberToInt(LuaMethodArgs::Number64(L, 2));
     // The bank is held while the constructor runs.
     Core::RefPtr<TileBank> bank(LuaBinding<TileBank>::To(L, 3));
     if (!bank) return;
-    Initialize(columns, rows, bank.Get(), count == 4 ? Core::String(luaL_checkstring(L, 4)) : Core::String());
+    Initialize(columns, rows, bank.Get(), count == 4 ? LuaMethodArgs::Text(L, 4) : Core::String());
 }
 
 TileMap::TileMap(const TileMap& other) : GameObject(other) {

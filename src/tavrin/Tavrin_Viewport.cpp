@@ -12,6 +12,7 @@
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Level.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
 
@@ -40,7 +41,7 @@ std::string BackgroundPath(const Core::String& level, const Core::String& file) 
     return joined.empty() ? joined : Core::ResolvePath(joined);
 }
 
-std::int32_t IntegerArg(lua_State* L, int index) { return LuaNumberToInt(luaL_checknumber(L, index)); }
+std::int32_t IntegerArg(lua_State* L, int index) { return LuaNumberToInt(LuaMethodArgs::Number64(L, index)); }
 
 }  // namespace
 
@@ -232,7 +233,7 @@ int Viewport::GetCamera(lua_State* L) {
 }
 
 int Viewport::SetName(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetNameValue(Core::String(luaL_checkstring(L, 1)));
+    if (lua_gettop(L) >= 1) SetNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
@@ -242,7 +243,7 @@ int Viewport::GetName(lua_State* L) {
 }
 
 int Viewport::SetBackground(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetBackgroundValue(Core::String(luaL_checkstring(L, 1)));
+    if (lua_gettop(L) >= 1) SetBackgroundValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "collision/Collision_ScriptBindings.h"
+#include "gui/Gui_ComboBox.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Viewport.h"
 
@@ -175,5 +176,161 @@ TEST_P(CallEveryMethod, RaisesOrReturnsAndTheGameRunsOn) {
 
 INSTANTIATE_TEST_SUITE_P(EngineClasses, CallEveryMethod, ::testing::ValuesIn(kClassNames),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+
+// Every method whose first argument is a number or a name (an index, a name, a value to set): a
+// table, a flag or nil in its place is the argument error in the calling script, never ignored.
+// (The game's own methods, GoToLevel among them, use the same reader; scripts reach them only
+// through the concrete game's class, which this engine-only fixture does not have.)
+const char* const kNumberOrNameMethods[] = {
+    "Level.SetName", "Level.SetScript", "Level.GetLayer", "Level.GetViewport", "Level.GetGameObjectsByName",
+    "Level.ObjectFunction",
+    "Layer.SetName", "Layer.SetZOrder", "Layer.SetScale", "Layer.SetRotation", "Layer.AddNetworkGameObject",
+    "Layer.ReadInformation_StaticCollision",
+    "GameObject.ObjectFunction", "GameObject.SetScript", "GameObject.GetMount", "GameObject.SetName",
+    "Sprite.GetCollidedSprite", "Sprite.IsCollidedWithSprite", "Sprite.GetCollidedSpriteData",
+    "Sprite.SetAngularVelocity", "Sprite.SetSpeed", "Sprite.SetCurrentFrameIndex",
+    "Sprite.SetCurrentAnimationIndex", "Sprite.SetCurrentAnimationName", "Sprite.SetCollisionActorIndex",
+    "SpriteAnimation.SetName",
+    "ParticleSystem.SetSrcBlendFactor", "ParticleSystem.SetDstBlendFactor", "ParticleSystem.SetParticleDirection",
+    "Sound.SetVolume", "Sound.SetPitch", "Sound.SetIntensity",
+    "JukeBox.PlayMusic", "JukeBox.SetCurrentPlaylist", "JukeBox.SetMusicVolume", "JukeBox.SetFadeTime",
+    "Camera.SetFOV", "Text.SetText",
+    "Viewport.SetWidth", "Viewport.SetHeight", "Viewport.SetPositionX", "Viewport.SetPositionY",
+    "Viewport.SetName", "Viewport.SetBackground",
+    "TavGroup.QueryPlayer", "TavGroup.RemovePlayer",
+    "Control.SetPositionX", "Control.SetPositionY", "Control.SetWidth", "Control.SetHeight", "Control.SetSkin",
+    "Control.SetText", "Control.SetFont", "Control.SetOpacity", "Control.SetName", "Control.SetTabIndex",
+    "Control.GetControl",
+    "HUD.GetForm",
+    "ListItem.SetName", "ListBox.GetItem", "ComboBox.GetItem", "ComboBox.SetText",
+    "ScrollBar.SetMinimum", "ScrollBar.SetMaximum", "ScrollBar.SetValue", "ScrollBar.SetSmallChange",
+    "ScrollBar.SetLargeChange", "ProgressBar.SetValue",
+};
+
+class StrictArguments : public CallEveryMethod {};
+
+TEST_P(StrictArguments, ATableAFlagOrNilIsTheArgumentError) {
+    const std::string row = GetParam();
+    const std::string name = row.substr(0, row.find('.'));
+    const std::string method = row.substr(row.find('.') + 1);
+    lua_getglobal(L, name.c_str());
+    const bool built = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!built) GTEST_SKIP() << name << " is not built on this branch";
+    EXPECT_EQ(LuaTest::RunLua(L, "Made = {} Accepted = CallWithWrongSelector('" + name + "', '" + method + "')"), "");
+    lua_getglobal(L, "Accepted");
+    const char* accepted = lua_tostring(L, -1);
+    EXPECT_STREQ(accepted ? accepted : "(no result)", "") << row << " took these in place of a number or a name";
+    lua_pop(L, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineClasses, StrictArguments, ::testing::ValuesIn(kNumberOrNameMethods),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
+
+
+// User data and list-item data take any script-visible object, inside the running game.
+class UserData : public CallEveryMethod {};
+
+TEST_F(UserData, AControlOrAListItemHoldsAnyScriptVisibleObject) {
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        local at, size = CreatePoint(), { Width = 40, Height = 20 }
+        local sprite = Make.Sprite() sprite:SetName('a sprite')
+        local control = Control(at, size) control:SetName('a control')
+        layer:SetName('a layer')
+        local level = Level() level:SetName('a level')
+        local holder = Control(at, size)
+        for _, object in ipairs({ sprite, control, layer, level }) do
+            holder:SetUserData(object)
+            assert(holder:GetUserData():GetName() == object:GetName(), object:GetName())
+            assert(getmetatable(holder:GetUserData()) == getmetatable(object), object:GetName())
+        end
+        holder:SetUserData(nil)
+        assert(select('#', holder:GetUserData()) == 0)
+
+        local item = ListItem('item', sprite)
+        assert(item:GetData():GetName() == 'a sprite')
+        item:SetData(level)
+        assert(item:GetData():GetName() == 'a level')
+        item:SetData(layer)
+        assert(item:GetData():GetName() == 'a layer')
+        item:SetData(nil)
+        assert(item:GetData() == nil)
+        local list = ListBox(at, size)
+        list:AddItem(ListItem('tagged', control))
+        assert(list:GetSelectedData():GetName() == 'a control')
+
+        -- Not an object: the argument error in this script.
+        for _, wrong in ipairs({ 'text', 5, {}, true }) do
+            local ok, message = pcall(function() holder:SetUserData(wrong) end)
+            assert(not ok and message:find("bad argument #1 to 'SetUserData' (object expected", 1, true), message)
+            ok, message = pcall(function() item:SetData(wrong) end)
+            assert(not ok and message:find("bad argument #1 to 'SetData' (object expected", 1, true), message)
+        end
+        layer:SetName('')
+    )"),
+              "");
+}
+
+// A game object that its layer destroys reads back as nothing, never as freed memory (run under
+// AddressSanitizer); a counted object stays alive while it is attached.
+TEST_F(UserData, AnObjectDestroyedBehindUserDataReadsBackAsNothing) {
+    ASSERT_EQ(LuaTest::RunLua(L, R"(
+        local at, size = CreatePoint(), { Width = 40, Height = 20 }
+        Holder = Control(at, size)
+        Item = ListItem('item')
+        local sprite = Make.Sprite()
+        Holder:SetUserData(sprite)
+        Item:SetData(sprite)
+        sprite:Destroy()
+        local attached = Control(at, size) attached:SetName('kept')
+        Kept = ListItem('kept', attached)
+    )"),
+              "");
+    // The layer lets the sprite go at its next update; the collection drops every script value.
+    runner_->RunFrames(2);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        collectgarbage()
+        assert(select('#', Holder:GetUserData()) == 0)
+        assert(Item:GetData() == nil)
+        assert(Kept:GetData():GetName() == 'kept')
+        Holder, Item, Kept = nil, nil, nil
+    )"),
+              "");
+}
+
+// The combo box is the user data of its list and its button, which hold it weakly: the box goes
+// when its last holder lets go, and its parts then name nothing.
+TEST_F(UserData, AComboBoxsPartsNameTheirBoxWithoutKeepingItAlive) {
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        local box = ComboBox(CreatePoint(), { Width = 40, Height = 20 })
+        box:SetName('box')
+        local named = 0
+        for i = 0, box:GetControlsCount() - 1 do
+            local data = box:GetControl(i):GetUserData()
+            if data ~= nil then
+                assert(data:GetName() == 'box')
+                named = named + 1
+            end
+        end
+        assert(named == 2, named .. ' parts name the box')
+    )"),
+              "");
+    Core::RefPtr<GUI::ComboBox> box(TAV_NEW GUI::ComboBox());
+    ASSERT_TRUE(box->GetList() && box->GetButton());
+    EXPECT_EQ(box->GetList()->GetUserData(), box.Get());
+    EXPECT_EQ(box->GetButton()->GetUserData(), box.Get());
+    EXPECT_EQ(box->GetRefCount(), 1);   // no part counts it
+    const Core::RefPtr<GUI::ListBox> list(box->GetList());
+    const Core::RefPtr<GUI::Control> button(box->GetButton());
+    box.Release();
+    EXPECT_EQ(list->GetUserData(), nullptr);
+    EXPECT_EQ(button->GetUserData(), nullptr);
+}
 
 }  // namespace

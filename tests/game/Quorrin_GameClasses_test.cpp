@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -142,6 +143,59 @@ TEST_F(GameClasses, EveryClassIsCreatedByItsExactNameAndAnswersIt) {
     // The game adds its 124 names to the engine's; the full engine registers 63 besides "Object".
     RecordProperty("registry_size", static_cast<int>(size));
     RecordProperty("engine_names", static_cast<int>(size - Quorrin::kGameClassCount));
+}
+
+// The engine's names as its classes register them, namespace-qualified; the math shapes are not
+// among them.
+const char* const kEngineClassNames[] = {
+    "Engine::Group",           "Engine::Node",           "Engine::Sprite",
+    "Engine::SpriteAnimation", "Engine::Text",           "Engine::TileBank",
+    "Engine::TransformationGroup",
+    "GUI::Button",             "GUI::Caret",             "GUI::CheckBox",
+    "GUI::ComboBox",           "GUI::Control",           "GUI::Cursor",
+    "GUI::CursorManager",      "GUI::Form",              "GUI::GroupBox",
+    "GUI::GuiImage",           "GUI::Label",             "GUI::ListBox",
+    "GUI::ListItem",           "GUI::PictureBox",        "GUI::ProgressBar",
+    "GUI::RadioButton",        "GUI::ScrollBar",         "GUI::TextBox",
+    "GUI::TextEdit",
+    "Physics2D::ConstantForce", "Physics2D::Contact",    "Physics2D::DragForce",
+    "Physics2D::GravityForce", "Physics2D::JointAngularMotor", "Physics2D::JointFixed",
+    "Physics2D::JointHinge",   "Physics2D::JointNail",   "Physics2D::JointSlider",
+    "Physics2D::JointSpring",  "Physics2D::ODESolverEuler", "Physics2D::ODESolverHeun",
+    "Physics2D::ODESolverRungeKuttaN4", "Physics2D::PhysicsEngine", "Physics2D::RigidBody",
+    "Tavrin::Camera",          "Tavrin::Circle",         "Tavrin::CircleEmitter",
+    "Tavrin::DiskEmitter",     "Tavrin::FilledRectangleEmitter", "Tavrin::GameObject",
+    "Tavrin::JukeBox",         "Tavrin::Layer",          "Tavrin::Level",
+    "Tavrin::Line",            "Tavrin::LineEmitter",    "Tavrin::ParticleEmitter",
+    "Tavrin::ParticleSystem",  "Tavrin::ParticleSystemBase", "Tavrin::Playlist",
+    "Tavrin::PointEmitter",    "Tavrin::RectangleEmitter", "Tavrin::Sound",
+    "Tavrin::Sprite",          "Tavrin::Text",           "Tavrin::TileMap",
+    "Tavrin::Viewport",
+};
+
+// Before main the registry holds the game's 124 names, the engine's 63 and "Object", and nothing
+// else: every one of the 188 is found, so the size leaves room for no other.
+TEST(ClassRegistry, HoldsTheGamesNamesTheEnginesAndObjectAfterStartUp) {
+    Core::ClassRegistry& registry = Core::ClassRegistry::Get();
+    EXPECT_EQ(std::size(kEngineClassNames), 63u);
+    std::set<std::string> names;
+    for (const char* name : kEngineClassNames) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(registry.Find(name), nullptr);
+        Core::RefPtr<Core::Object> object(Core::CreateObjectByName(name));
+        ASSERT_TRUE(object);
+        EXPECT_STREQ(object->GetClassName(), name);
+        names.insert(name);
+    }
+    for (const char* name : Quorrin::kGameClassNames) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(registry.Find(name), nullptr);
+        names.insert(name);
+    }
+    EXPECT_NE(registry.Find("Object"), nullptr);
+    names.insert("Object");
+    EXPECT_EQ(names.size(), 188u);
+    EXPECT_EQ(registry.Size(), 188u);
 }
 
 TEST_F(GameClasses, LevelClassAndLevel_ClassAreTwoClassesOfDifferentKinds) {

@@ -79,12 +79,14 @@ TEST_F(GuiScriptClasses, ScriptsBuildAndQueryATreeThroughTheControlAndHudTables)
 
 TEST_F(GuiScriptClasses, ObjectArgumentsMustBeControls) {
     ASSERT_EQ(LuaTest::RunLua(L, "Form = Control(CreatePoint(), { Width = 10, Height = 10 }) HUD.Get():AddForm(Form)"), "");
-    for (const char* call : {"Form:AddControl(5)", "Form:AddControl(NRectangle())", "HUD.Get():AddForm({})",
-                             "Form:SetUserData('text')"}) {
+    for (const char* call : {"Form:AddControl(5)", "Form:AddControl(NRectangle())", "HUD.Get():AddForm({})"}) {
         SCOPED_TRACE(call);
         const std::string error = LuaTest::RunLua(L, call);
         EXPECT_NE(error.find("Control expected"), std::string::npos) << error;
     }
+    // User data is any object, but an object: a text is refused.
+    const std::string error = LuaTest::RunLua(L, "Form:SetUserData('text')");
+    EXPECT_NE(error.find("bad argument #1 to 'SetUserData' (object expected, got string)"), std::string::npos) << error;
     EXPECT_EQ(hud_->GetForms().size(), 1u);
     EXPECT_EQ(hud_->GetForms()[0]->GetControlsCount(), 0);
 }

@@ -13,6 +13,7 @@
 #include "math/Math_Vector3.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_PhysicsEngine.h"
+#include "tavrin/Tavrin_TavPlayer.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -23,6 +24,39 @@ Math::Vector2D NodePlace(const GameObject& object, const Math::Vector2D& local) 
     Math::Vector3 out;
     Math::TransformVector3(out, object.GetSceneNode()->GetTransform(), Math::Vector3(local.x, local.y, 0.0f));
     return Math::Vector2D(out.x, out.y);
+}
+
+// A derived object makes its manager through the base and counts the calls; the base answers
+// whether this game serves a network game.
+class ObjectWithComponents : public GameObject {
+public:
+    bool CreateComponentManager() override {
+        ++made;
+        return GameObject::CreateComponentManager();
+    }
+    int made = 0;
+};
+
+TEST_F(GameObjects, ADerivedObjectMakesACountedComponentManagerThatAnotherReplaces) {
+    Core::RefPtr<ObjectWithComponents> object(TAV_NEW ObjectWithComponents());
+    EXPECT_EQ(object->GetComponentManager(), nullptr);
+    GameObject& base = *object;
+    EXPECT_FALSE(base.CreateComponentManager());   // no network game: not the server
+    EXPECT_EQ(object->made, 1);
+    Core::RefPtr<TavComponentManager> first(object->GetComponentManager());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetCount(), 0u);
+    EXPECT_EQ(first->GetRefCount(), 2);   // the object's and this test's
+    EXPECT_FALSE(base.CreateComponentManager());
+    ASSERT_NE(object->GetComponentManager(), nullptr);
+    EXPECT_NE(object->GetComponentManager(), first.Get());
+    EXPECT_EQ(first->GetRefCount(), 1);   // the object let the old one go
+    // A clone starts without one.
+    Core::RefPtr<Core::Object> clone(object->GameObject::Clone());
+    EXPECT_EQ(static_cast<GameObject*>(clone.Get())->GetComponentManager(), nullptr);
+    Core::RefPtr<TavComponentManager> second(object->GetComponentManager());
+    object.Release();
+    EXPECT_EQ(second->GetRefCount(), 1);   // the object's reference went with it
 }
 
 TEST_F(GameObjects, ALifeTimeEndsTheObjectOnceItsAgeExceedsIt) {

@@ -285,6 +285,43 @@ TEST_F(HostTable, TheLayersScriptAddsACloneOfATemplateOnlyOnTheHostOfAGame) {
     lua_setglobal(L, "clone");
 }
 
+TEST_F(HostTable, TheLayersScriptAddsANetworkedObjectForTheOwnerItNames) {
+    lua_State* L = GetMainLuaState();
+    ASSERT_NE(L, nullptr);
+    RegisterFrameworkScriptClasses(L);
+    LuaBinding<TavPlayer>::Register(L);
+    LuaBinding<Layer>::Push(L, layer_.Get());
+    lua_setglobal(L, "layer");
+    StartHost();
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client");
+    ASSERT_GT(id, 0);
+    LuaBinding<TavPlayer>::Push(L, net_->FindPlayer(id));
+    lua_setglobal(L, "clientPlayer");
+    Core::RefPtr<GameObject> owned(TAV_NEW GameObject()), local(TAV_NEW GameObject()), stranger(TAV_NEW GameObject());
+    LuaBinding<GameObject>::Push(L, owned.Get());
+    lua_setglobal(L, "owned");
+    LuaBinding<GameObject>::Push(L, local.Get());
+    lua_setglobal(L, "local_");
+    LuaBinding<GameObject>::Push(L, stranger.Get());
+    lua_setglobal(L, "stranger");
+    // A third argument that is no player leaves the object to the local player.
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        layer:AddGameObject(owned, true, clientPlayer)
+        layer:AddGameObject(local_, true)
+        layer:AddGameObject(stranger, true, layer)
+    )"),
+              "");
+    ASSERT_TRUE(owned->GetNetworkIdentity() && local->GetNetworkIdentity() && stranger->GetNetworkIdentity());
+    EXPECT_EQ(owned->GetNetworkIdentity()->GetOwnerId(), id);
+    EXPECT_EQ(local->GetNetworkIdentity()->GetOwnerId(), net_->GetLocalPlayerValue()->GetIdValue());
+    EXPECT_EQ(stranger->GetNetworkIdentity()->GetOwnerId(), net_->GetLocalPlayerValue()->GetIdValue());
+    for (const char* name : {"clientPlayer", "owned", "local_", "stranger"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+}
+
 TEST_F(HostTable, AClientRemovesOnlyTheObjectsItOwns) {
     StartHost();
     RawPeer client;

@@ -90,3 +90,25 @@ function CallEveryMethod(name)
         end
     end
 end
+
+-- Calls one method whose first argument is a number or a name with a table, a flag and nil in its
+-- place (and 1 after it): each must raise the argument error for argument 1 in the calling script. Returns the
+-- values the method accepted, as text, or an empty text.
+function CallWithWrongSelector(name, method)
+    local object = Fresh(name)
+    assert(object ~= nil, "no object of " .. name)
+    assert(type(object[method]) == "function", name .. " has no method " .. method)
+    -- Called with the colon, as scripts call methods, so that the argument counts from 1; a valid
+    -- second argument serves the methods that need two before they do anything.
+    local f = assert(loadstring("local object, v = ... return object:" .. method .. "(v, 1)"))
+    local accepted = {}
+    for _, v in ipairs({ {}, true, false, "nil" }) do
+        if v == "nil" then v = nil end
+        local ok, message = pcall(f, object, v)
+        if ok or not tostring(message):find("bad argument #1", 1, true) then
+            accepted[#accepted + 1] = type(v) .. (ok and "" or (": " .. tostring(message)))
+        end
+    end
+    if Between then Between() end
+    return table.concat(accepted, ", ")
+end
