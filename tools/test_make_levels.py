@@ -101,6 +101,14 @@ class Checks(unittest.TestCase):
         door = script[script.index('o:SetName("door")'):]
         self.assertIn("o:SetLoop(false)", door[:door.index("AddGameObject")])
 
+    def test_a_loaded_level_is_not_built_again(self):
+        # A saved game's level runs Constructor again over the layers it loaded: the script must
+        # build nothing before it has looked.
+        level = parse(HEAD + "camera camera0 Camera5Class 0,0\n")
+        script = make_levels.lua_script(level, MANIFEST)
+        body = script[script.index("function Constructor()"):].split("\n")
+        self.assertEqual(body[1].strip(), "if self:GetLayersCount() > 0 then return end")
+
     def test_the_shipped_descriptions_hold_every_required_name(self):
         manifest = make_levels.read_manifest()
         for name in sorted(os.listdir(make_levels.SOURCES)):

@@ -101,7 +101,11 @@ end
 
 local layers = {}
 
+-- A level read back from a saved game runs Constructor again over what it loaded: it already holds
+-- its layers with everything in them, and the game its collision actors, so only a fresh level
+-- is built.
 function Constructor()
+    if self:GetLayersCount() > 0 then return end
 
     if Random then Random.SetSeed(5) end
     self:SetName("Level2")

@@ -19,6 +19,19 @@ bool File::WriteU32(std::uint32_t value) {
     return Write(bytes, sizeof bytes);
 }
 
+namespace {
+
+void ToLittleEndian(std::uint32_t value, std::uint8_t bytes[4]) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+bool File::RewriteU32(std::uint64_t, std::uint32_t) {
+    SetFailed();
+    return false;
+}
+
 bool File::WriteF32(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -312,6 +325,29 @@ std::uint64_t DiskFile::Remaining() const {
     return size_ - position_;
 }
 
+std::uint64_t DiskFile::WritePosition() const {
+    if (!stream_ || mode_ != kWrite) return 0;
+    const long at = std::ftell(stream_);
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+bool DiskFile::RewriteU32(std::uint64_t position, std::uint32_t value) {
+    if (!stream_ || mode_ != kWrite || Fail() || position + 4 > WritePosition()) {
+        SetFailed();
+        return false;
+    }
+    std::uint8_t bytes[4];
+    ToLittleEndian(value, bytes);
+    const bool rewritten = std::fseek(stream_, static_cast<long>(position), SEEK_SET) == 0 &&
+                           std::fwrite(bytes, 1, sizeof bytes, stream_) == sizeof bytes;
+    // Later writes go on at the end.
+    if (std::fseek(stream_, 0, SEEK_END) != 0 || !rewritten) {
+        SetFailed();
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // MemoryFile
 
@@ -330,6 +366,15 @@ bool MemoryFile::Write(const void* data, std::size_t count) {
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     buffer_.insert(buffer_.end(), bytes, bytes + count);
+    return true;
+}
+
+bool MemoryFile::RewriteU32(std::uint64_t position, std::uint32_t value) {
+    if (position > buffer_.size() || buffer_.size() - position < 4) {
+        SetFailed();
+        return false;
+    }
+    ToLittleEndian(value, buffer_.data() + position);
     return true;
 }
 

@@ -46,6 +46,12 @@ public:
     // How many bytes a read could still deliver at most; bounds lengths before allocating.
     virtual std::uint64_t Remaining() const = 0;
 
+    // Where the next write lands, and a 32-bit value written again over four bytes already
+    // written there: for a record that leads with the length of what follows it. A file that
+    // cannot go back answers 0 and fails the rewrite.
+    virtual std::uint64_t WritePosition() const { return 0; }
+    virtual bool RewriteU32(std::uint64_t position, std::uint32_t value);
+
     bool Fail() const { return failed_; }
     void SetFailed() { failed_ = true; }
 
@@ -114,6 +120,8 @@ public:
     bool Write(const void* data, std::size_t count) override;
     bool Read(void* data, std::size_t count) override;
     std::uint64_t Remaining() const override;
+    std::uint64_t WritePosition() const override;
+    bool RewriteU32(std::uint64_t position, std::uint32_t value) override;
 
     bool IsOpen() const { return stream_ != nullptr; }
     // Flushes what was written; false when any write or the flush failed.
@@ -134,6 +142,8 @@ public:
     bool Write(const void* data, std::size_t count) override;   // appends; the read position stays
     bool Read(void* data, std::size_t count) override;          // bounds-checked
     std::uint64_t Remaining() const override { return buffer_.size() - position_; }
+    std::uint64_t WritePosition() const override { return buffer_.size(); }
+    bool RewriteU32(std::uint64_t position, std::uint32_t value) override;
 
     std::size_t GetSize() const { return buffer_.size(); }
     const std::uint8_t* GetData() const { return buffer_.data(); }

@@ -37,8 +37,23 @@ bool MyLevelFactory::Reload() {
     if (!script) return false;
     scripts_.push_back(script);
     script_ = script;
+    ReleaseReplacedScripts();
     const std::string path = std::string(PAL::GetExecutableDirectory()) + path_.c_str();
     return script_->Run(path.c_str()) == 0;
+}
+
+// A replaced script goes as soon as none of the factory's calls is running in it; otherwise every
+// level switch would keep one more script (and all it holds) until the game ends.
+void MyLevelFactory::ReleaseReplacedScripts() {
+    if (callsRunning_ != 0) return;
+    for (auto it = scripts_.begin(); it != scripts_.end();) {
+        if (*it == script_) {
+            ++it;
+            continue;
+        }
+        DestroyScript(*it);
+        it = scripts_.erase(it);
+    }
 }
 
 lua_State* MyLevelFactory::Thread() const {
@@ -60,7 +75,10 @@ bool MyLevelFactory::Call(const char* name, int arguments, int results) {
         return false;
     }
     lua_insert(L, base + 1);
-    if (lua_pcall(L, arguments, results, 0) != 0) {
+    ++callsRunning_;
+    const int status = lua_pcall(L, arguments, results, 0);
+    --callsRunning_;
+    if (status != 0) {
         ReportFailure(name, lua_tostring(L, -1));
         lua_settop(L, base);
         return false;
@@ -139,7 +157,10 @@ void MyLevelFactory::Reset() {
         lua_pop(L, 1);
         return;
     }
-    if (lua_pcall(L, 0, 0, 0) != 0) {
+    ++callsRunning_;
+    const int status = lua_pcall(L, 0, 0, 0);
+    --callsRunning_;
+    if (status != 0) {
         ReportFailure("Reset", lua_tostring(L, -1));
         lua_pop(L, 1);
     }

@@ -5,8 +5,9 @@
 //
 // Whatever the script answers is checked: an error, a missing function or an answer of the wrong
 // type is a failure (no levels, no level, an unknown name), never a level the script did not
-// make. Every level switch runs the file afresh in a new script; the factory keeps the scripts it
-// made and destroys them with itself, after the script host has closed them.
+// make. Every level switch runs the file afresh in a new script; the script it replaces is
+// destroyed once none of the factory's calls runs in it (a call that makes a level may lead to a
+// reset while it runs), and the last one with the factory.
 #include <cstdint>
 #include <vector>
 
@@ -56,10 +57,12 @@ private:
     // failure.
     bool Call(const char* name, int arguments, int results = 1);
     lua_State* Thread() const;
+    void ReleaseReplacedScripts();
 
     Core::String path_;
     LuaScript* script_ = nullptr;          // the one answering; one of scripts_
-    std::vector<LuaScript*> scripts_;      // owned, see the header note
+    std::vector<LuaScript*> scripts_;      // owned: the one answering and those replaced while a call ran
+    int callsRunning_ = 0;
 };
 
 }  // namespace Quorrin

@@ -53,7 +53,7 @@ void Cursor::Draw(const Math::Vector2D& mouse, float) {
 void Cursor::Save(Core::File& file) {
     file.WriteF32(hotSpot_.x);
     file.WriteF32(hotSpot_.y);
-    Core::WriteString(file, path_);
+    Core::WriteString(file, ToSavedResourcePath(path_));
 }
 
 void Cursor::Load(Core::File& file) {
@@ -63,6 +63,7 @@ void Cursor::Load(Core::File& file) {
     Core::String path;
     Core::ReadString(file, path);
     if (file.Fail()) return;
+    path = FromSavedResourcePath(path);
     if (!path.empty() && !IsResourcePathIn(path, GetCursorsPath())) {
         file.SetFailed();
         return;

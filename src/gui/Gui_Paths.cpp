@@ -79,6 +79,34 @@ bool IsResourcePathIn(const Core::String& path, const Core::String& folder) {
     return Core::IsContainedName(path.ToStd().substr(folder.size() + 1));
 }
 
+Core::String ToSavedResourcePath(const Core::String& path) {
+    const Core::String folder = InResources("");
+    if (path.size() <= folder.size() + 1) return path;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const bool same = IsSeparator(folder[i]) ? IsSeparator(path[i]) : path[i] == folder[i];
+        if (!same) return path;
+    }
+    if (!IsSeparator(path[folder.size()])) return path;
+    return Core::String(path.ToStd().substr(folder.size() + 1));
+}
+
+Core::String FromSavedResourcePath(const Core::String& saved) {
+    const std::string text = saved.ToStd();
+    if (text.empty()) return saved;
+    const bool absolute = IsSeparator(text[0]) || (text.size() > 1 && text[1] == ':');
+    if (!absolute) return InResources("") + "\\" + saved;
+    // The last part named Resources, between separators, marks where the other install's content began.
+    const std::string marker = kResources;
+    for (std::size_t at = text.size(); at-- > 0;) {
+        if (!IsSeparator(text[at]) || at < marker.size() + 1) continue;
+        const std::size_t start = at - marker.size();
+        if (text.compare(start, marker.size(), marker) == 0 && IsSeparator(text[start - 1])) {
+            return InResources("") + "\\" + Core::String(text.substr(at + 1));
+        }
+    }
+    return saved;
+}
+
 bool IsPlainName(const Core::String& name) {
     if (!Core::IsContainedName(name.ToStd())) return false;
     for (char c : name)

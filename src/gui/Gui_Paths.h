@@ -31,6 +31,16 @@ Core::String GetCursorPathFromName(const Core::String& name);
 // name (no "..", no empty or absolute parts). Either separator counts.
 bool IsResourcePathIn(const Core::String& path, const Core::String& folder);
 
+// Content paths as saved files hold them: a path inside this game's Resources folder is written as
+// the part after "Resources" and a separator, so a save still names its content once the game's
+// folder is moved or copied; any other path is written unchanged.
+Core::String ToSavedResourcePath(const Core::String& path);
+// The path a saved one names in this game: a relative one continues this game's Resources folder;
+// an absolute one (an older save) that runs through a folder named "Resources" (its last one) is
+// mapped onto this game's Resources folder by the part after it; any other is answered unchanged,
+// for IsResourcePathIn to refuse.
+Core::String FromSavedResourcePath(const Core::String& saved);
+
 // True for a bare file or folder name: contained and free of separators.
 bool IsPlainName(const Core::String& name);
 

@@ -227,6 +227,8 @@ void Game::SwitchLevel() {
 }
 
 void Game::ClearForLoad() {
+    if (clearedForLoad_) return;
+    clearedForLoad_ = true;
     TearDownLevel();
     if (factory_) factory_->Reset();
     GameObject::SetObjectIdCounter(0);

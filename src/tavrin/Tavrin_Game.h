@@ -96,8 +96,12 @@ public:
     void LoadState(Core::File& file);
     // Whether the record would load whole: it is read into fresh objects that are thrown away,
     // and nothing of the running game changes. A game that must prepare itself for a load (a
-    // fresh script state) asks this first.
+    // fresh script state) asks this first. The check runs no script code: the objects it reads
+    // run their scripts ("Constructor", "Load") only when the record is read for real.
     bool CheckSavedGame(Core::File& file);
+    // True while a saved game is being checked: loaded levels, objects and emitters then leave
+    // their scripts alone and pass over the records only their scripts can read.
+    static bool IsCheckingSavedGame();
 
     // Network hooks (Tavrin_GameNetwork.cpp): what the network layer reports, one hook per event.
     virtual bool OnJoinRequest(TavPlayer* /*player*/) { return true; }
@@ -341,6 +345,10 @@ private:
     std::size_t playbackIndex_ = 0;
     LoadResult lastLoadResult_ = kLoadNone;
     bool stateRead_ = false;   // whether the last LoadState read its record whole
+    bool checkingSavedGame_ = false;
+    // Set by the teardown before a load until the load has read (or failed): a derived game's Load
+    // that tears down again for itself then finds nothing left, and the factory resets once.
+    bool clearedForLoad_ = false;
     GUI::HUD* hud_ = nullptr;   // owned; see the HUD seam
     std::optional<double> frameDurationOverride_;
     std::vector<TavBroadcast> onlineSessions_;

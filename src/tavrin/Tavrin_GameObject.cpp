@@ -19,6 +19,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_ScriptBlock.h"
 #include "tavrin/Tavrin_TavPlayer.h"
 
 namespace Tavrin {
@@ -630,32 +631,36 @@ void GameObject::Save(Core::File& file) {
     SaveScriptBlock(file);
 }
 
-// The script's own block is present only when the script could write it. A presence byte and the
-// managed-object count go first, so a reader whose script cannot run knows what the stream holds.
+// The script's own block is present only when the script could write it; its head tells a reader
+// whose script cannot run (or that runs none) what the stream holds.
 void GameObject::SaveScriptBlock(Core::File& file) {
     const bool present = scriptEnabled_ && scriptLoaded_ && ScriptCanRun();
-    file.WriteU8(present ? 1 : 0);
+    ScriptBlockWriter block(file, present, static_cast<std::int32_t>(managed_.size()));
     if (!present) return;
-    file.WriteI32(static_cast<std::int32_t>(managed_.size()));
     for (const ManagedObject& entry : managed_) {
         if (entry.object) entry.object->Save(file);
     }
+    block.EndRecords();
     CallScript("Save");
 }
 
 void GameObject::LoadScriptBlock(Core::File& file) {
-    std::uint8_t present = 0;
-    if (!file.ReadU8(present) || !present) return;
-    std::int32_t count = 0;
-    if (!file.ReadI32(count)) return;
+    ScriptBlockReader block;
+    if (!block.ReadHead(file) || !block.IsPresent()) return;
+    if (Game::IsCheckingSavedGame()) {
+        block.SkipRecords(file);
+        return;
+    }
     // The block can only be read by the script that wrote it, with the same managed objects.
-    if (!ScriptCanRun() || count != static_cast<std::int32_t>(managed_.size())) {
+    if (!ScriptCanRun() || block.GetCount() != static_cast<std::int32_t>(managed_.size())) {
         file.SetFailed();
         return;
     }
+    block.BeginRecords(file);
     for (const ManagedObject& entry : managed_) {
         if (entry.object) entry.object->Load(file);
     }
+    if (!block.EndRecords(file)) return;
     CallScript("Load");
 }
 
@@ -742,7 +747,8 @@ void GameObject::Load(Core::File& file) {
     chunkSource_ = nullptr;
     node_->SetVisible(visible, true);
     UpdateTransform();
-    if (scriptEnabled_ && !scriptName_.empty() && scriptLoaded_) LoadScript(false);
+    // A saved game's check runs no script code; the real read runs the script here.
+    if (scriptEnabled_ && !scriptName_.empty() && scriptLoaded_ && !Game::IsCheckingSavedGame()) LoadScript(false);
     LoadScriptBlock(file);
 }
 

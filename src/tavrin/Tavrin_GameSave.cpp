@@ -178,10 +178,7 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
     // The whole file, parsed and type-checked into fresh objects, before anything is torn down.
     {
         Core::MemoryFile check(bytes.data(), bytes.size());
-        SavedGameRead read;
-        const bool whole = ReadSavedGame(check, read);
-        UndoSavedGameRead(read);
-        if (!whole) {
+        if (!CheckSavedGame(check)) {
             std::fprintf(stderr, "The saved game %s is damaged or of another kind; the level goes on.\n", path.c_str());
             return kLoadRefused;
         }
@@ -190,8 +187,10 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
     // The real read goes through the game's Load, which a derived game overrides to rebuild its
     // own script state before the framework's record is read.
     ClearForLoad();
+    stateRead_ = false;
     Core::MemoryFile file(bytes.data(), bytes.size());
     Load(file);
+    clearedForLoad_ = false;
     if (stateRead_) {
         frameStartMs_ = Core::GetTimeMs();
         return kLoadDone;
@@ -205,10 +204,18 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
 }
 
 bool Game::CheckSavedGame(Core::File& file) {
+    const bool outer = checkingSavedGame_;
+    checkingSavedGame_ = true;
     SavedGameRead read;
     const bool whole = ReadSavedGame(file, read);
     UndoSavedGameRead(read);
+    checkingSavedGame_ = outer;
     return whole;
+}
+
+bool Game::IsCheckingSavedGame() {
+    const Game* game = GetInstance();
+    return game && game->checkingSavedGame_;
 }
 
 // All or nothing: on failure everything read is thrown away and the game keeps what it had.
@@ -217,6 +224,7 @@ void Game::LoadState(Core::File& file) {
     stateRead_ = ReadSavedGame(file, read);
     if (stateRead_) CommitSavedGameRead(read);
     else UndoSavedGameRead(read);
+    clearedForLoad_ = false;
 }
 
 bool Game::ReadSavedGame(Core::File& file, SavedGameRead& read) {

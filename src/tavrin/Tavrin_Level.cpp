@@ -13,6 +13,8 @@
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_JukeBox.h"
+#include "tavrin/Tavrin_ScriptBlock.h"
+#include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_Viewport.h"
 
 namespace Tavrin {
@@ -279,39 +281,63 @@ void Level::Save(Core::File& file) {
     file.WriteBool(cleared_);
     file.WriteBool(clearBackBuffer_);
     Core::WriteString(file, scriptName_);
+    SaveCollisionReferences(file);
     SaveScriptBlock(file);
 }
 
-// The script's own block is present only when the script could write it; a presence byte and the
-// managed-object count go first, so a reader whose script cannot run knows what the stream holds.
+void Level::SaveCollisionReferences(Core::File& file) const {
+    std::vector<GameObject*> objects;
+    GetAllObjectsValue(objects);
+    for (GameObject* object : objects) {
+        if (const Sprite* sprite = dynamic_cast<const Sprite*>(object)) sprite->SaveCollisionReferences(file);
+    }
+}
+
+bool Level::LoadCollisionReferences(Core::File& file) {
+    std::vector<GameObject*> objects;
+    GetAllObjectsValue(objects);
+    for (GameObject* object : objects) {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (sprite && !sprite->LoadCollisionReferences(file, this)) return false;
+    }
+    return true;
+}
+
+// The script's own block is present only when the script could write it; its head tells a reader
+// whose script cannot run (or that runs none) what the stream holds.
 void Level::SaveScriptBlock(Core::File& file) {
     const bool present = ScriptCanRun();
-    file.WriteU8(present ? 1 : 0);
+    ScriptBlockWriter block(file, present, static_cast<std::int32_t>(managed_.size()));
     if (!present) return;
-    file.WriteI32(static_cast<std::int32_t>(managed_.size()));
     for (const ManagedObject& entry : managed_) entry.object->Save(file);
+    block.EndRecords();
     CallScript("Save");
 }
 
 void Level::LoadScriptBlock(Core::File& file) {
-    std::uint8_t present = 0;
-    if (!file.ReadU8(present) || !present) return;
-    std::int32_t count = 0;
-    if (!file.ReadI32(count)) return;
+    ScriptBlockReader block;
+    if (!block.ReadHead(file) || !block.IsPresent()) return;
+    if (Game::IsCheckingSavedGame()) {
+        block.SkipRecords(file);
+        return;
+    }
     // Only the script that wrote the block, with the same managed objects, can read it.
-    if (!ScriptCanRun() || count != static_cast<std::int32_t>(managed_.size())) {
+    if (!ScriptCanRun() || block.GetCount() != static_cast<std::int32_t>(managed_.size())) {
         file.SetFailed();
         return;
     }
+    block.BeginRecords(file);
     for (const ManagedObject& entry : managed_) {
         entry.object->Load(file);
         if (file.Fail()) return;
     }
+    if (!block.EndRecords(file)) return;
     CallScript("Load");
 }
 
 // Reads into temporaries and takes them only when the whole record read; then the script runs
-// again ("self", "Constructor") and reads its own block.
+// again ("self", "Constructor") and reads its own block, unless the read is a saved game's check,
+// which runs no script code.
 void Level::Load(Core::File& file) {
     std::int32_t count = 0;
     if (!ReadCount(file, count)) return;
@@ -354,7 +380,8 @@ void Level::Load(Core::File& file) {
     static_cast<void>(cleared);
     clearBackBuffer_ = clearBackBuffer;
     scriptName_ = scriptName;
-    if (!scriptName_.empty()) RunScriptValue();
+    if (!LoadCollisionReferences(file)) return;
+    if (!scriptName_.empty() && !Game::IsCheckingSavedGame()) RunScriptValue();
     LoadScriptBlock(file);
 }
 

@@ -142,6 +142,9 @@ private:
     void UpdateListener();
     // False when the function raised an error (then reported); true when it ran or is absent.
     bool CallScript(const char* name, int argumentCount = 0);
+    // Every sprite's contacts, by the object ids of the objects they touch (layers in order).
+    void SaveCollisionReferences(Core::File& file) const;
+    bool LoadCollisionReferences(Core::File& file);
     void SaveScriptBlock(Core::File& file);
     void LoadScriptBlock(Core::File& file);
     void ClearLayersAndScript();

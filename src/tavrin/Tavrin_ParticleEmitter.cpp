@@ -1,4 +1,5 @@
 #include "tavrin/Tavrin_ParticleEmitter.h"
+#include "tavrin/Tavrin_ScriptBlock.h"
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
 #include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_ObjectFunction.h"
 
 namespace Tavrin {
@@ -179,12 +181,12 @@ void ParticleEmitter::Save(Core::File& file) {
     file.WriteU8(cloneScriptPending_);
     file.WriteU8(scriptLoaded_);
     const bool present = scriptEnabled_ && scriptLoaded_ && ScriptCanRun();
-    file.WriteU8(present ? 1 : 0);
+    ScriptBlockWriter block(file, present, static_cast<std::int32_t>(managed_.size()));
     if (present) {
-        file.WriteI32(static_cast<std::int32_t>(managed_.size()));
         for (const ManagedObject& entry : managed_) {
             if (entry.object) entry.object->Save(file);
         }
+        block.EndRecords();
         CallScript("Save");
     }
     SaveShape(file);
@@ -192,7 +194,7 @@ void ParticleEmitter::Save(Core::File& file) {
 }
 
 void ParticleEmitter::Load(Core::File& file) {
-    std::uint8_t enabled = 0, clonePending = 0, loaded = 0, present = 0;
+    std::uint8_t enabled = 0, clonePending = 0, loaded = 0;
     Core::String name;
     file.ReadU8(enabled);
     Core::ReadString(file, name);
@@ -204,20 +206,24 @@ void ParticleEmitter::Load(Core::File& file) {
     scriptLoaded_ = loaded;
     // A saved game naming a script that is not there loads without it (and then cannot read the
     // script's block), rather than ending the program as a missing script run by a script does.
-    if (scriptEnabled_ && !scriptName_.empty() && scriptLoaded_) RunScript(true);
-    if (!file.ReadU8(present)) return;
-    if (present) {
-        std::int32_t count = 0;
-        if (!file.ReadI32(count)) return;
+    // A saved game's check runs no script code and passes over what only the script can read.
+    const bool checking = Game::IsCheckingSavedGame();
+    if (scriptEnabled_ && !scriptName_.empty() && scriptLoaded_ && !checking) RunScript(true);
+    ScriptBlockReader block;
+    if (!block.ReadHead(file)) return;
+    if (block.IsPresent() && checking) {
+        if (!block.SkipRecords(file)) return;
+    } else if (block.IsPresent()) {
         // The block can only be read by the script that wrote it, with the same managed objects.
-        if (!ScriptCanRun() || count != static_cast<std::int32_t>(managed_.size())) {
+        if (!ScriptCanRun() || block.GetCount() != static_cast<std::int32_t>(managed_.size())) {
             file.SetFailed();
             return;
         }
+        block.BeginRecords(file);
         for (const ManagedObject& entry : managed_) {
             if (entry.object) entry.object->Load(file);
         }
-        if (file.Fail()) return;
+        if (!block.EndRecords(file)) return;
         CallScript("Load");
     }
     LoadShape(file);

@@ -274,7 +274,10 @@ void Sprite::SetVisibleBoundingRectangleValue(bool visible) {
 
 Sprite* Sprite::FindSpriteById(std::int32_t objectId) {
     Game* game = Game::GetInstance();
-    Level* level = game ? game->GetCurrentLevelValue() : nullptr;
+    return FindSpriteById(objectId, game ? game->GetCurrentLevelValue() : nullptr);
+}
+
+Sprite* Sprite::FindSpriteById(std::int32_t objectId, const Level* level) {
     if (!level) return nullptr;
     std::vector<GameObject*> objects;
     for (std::uint32_t index = 0; index < level->GetLayerCount(); ++index) {
@@ -291,6 +294,67 @@ Sprite* Sprite::FindSpriteById(std::int32_t objectId) {
 }
 
 // --- saved games ---
+
+namespace {
+
+Collision2D::CollisionResults* ResultsOf(const GameObject& object) {
+    Game* game = Game::GetInstance();
+    Collision2D::CollisionEngine* engine = game ? game->GetCollisionEngineValue() : nullptr;
+    if (!engine || object.GetCollisionIdValue() == 0) return nullptr;
+    return engine->GetDynamicObjectResults(object.GetCollisionIdValue());
+}
+
+std::int32_t OwnerIdOf(Collision2D::CollisionObjectId id) {
+    Game* game = Game::GetInstance();
+    Collision2D::CollisionEngine* engine = game ? game->GetCollisionEngineValue() : nullptr;
+    const Collision2D::MainCollisionObject* other = engine ? engine->GetObjectById(id) : nullptr;
+    const auto* owner = other ? static_cast<const GameObject*>(other->GetOwner()) : nullptr;
+    return owner ? owner->GetObjectIdValue() : -1;
+}
+
+// The committed records of a list, never more than it holds.
+template <class Record>
+std::size_t Committed(const std::vector<Record>& list, std::int32_t count) {
+    return count <= 0 ? 0 : std::min(list.size(), static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+void Sprite::SaveCollisionReferences(Core::File& file) const {
+    const Collision2D::CollisionResults* results = ResultsOf(*this);
+    if (!results) return;
+    for (std::size_t i = 0; i < Committed(results->brectResults, results->currentBRECTNumber); ++i) {
+        file.WriteI32(OwnerIdOf(results->brectResults[i].id));
+    }
+    for (std::size_t i = 0; i < Committed(results->dgeoResults, results->currentDGEONumber); ++i) {
+        file.WriteI32(OwnerIdOf(results->dgeoResults[i].id));
+    }
+}
+
+bool Sprite::LoadCollisionReferences(Core::File& file, const Level* level) {
+    Collision2D::CollisionResults* results = ResultsOf(*this);
+    if (!results) return !file.Fail();
+    for (std::size_t i = 0; i < Committed(results->brectResults, results->currentBRECTNumber); ++i) {
+        std::int32_t id = 0;
+        if (!file.ReadI32(id)) return false;
+        results->brectResults[i].owner = static_cast<GameObject*>(FindSpriteById(id, level));
+    }
+    std::vector<GameObject*> layerObjects;
+    if (Layer* layer = GetLayerValue()) layer->GetObjectsValue(layerObjects);
+    for (std::size_t i = 0; i < Committed(results->dgeoResults, results->currentDGEONumber); ++i) {
+        std::int32_t id = 0;
+        if (!file.ReadI32(id)) return false;
+        Sprite* other = nullptr;
+        for (GameObject* object : layerObjects) {
+            if (object->GetObjectIdValue() == id) {
+                other = dynamic_cast<Sprite*>(object);
+                break;
+            }
+        }
+        results->dgeoResults[i].owner = static_cast<GameObject*>(other);
+    }
+    return true;
+}
 
 void Sprite::Save(Core::File& file) {
     GameObject::Save(file);

@@ -21,6 +21,8 @@
 
 namespace Tavrin {
 
+class Level;
+
 class Viewport;
 
 class Sprite : public GameObject {
@@ -95,8 +97,19 @@ public:
     // Algorithm of the display: nothing while the actor index is -1.
     void UpdateCollisionDataShapes();
 
-    // The first Sprite with that object id in the current level's layers, in layer order.
+    // The first Sprite with that object id in the current level's layers, in layer order (or in
+    // `level`'s, for a level being read that is not current yet).
     static Sprite* FindSpriteById(std::int32_t objectId);
+    static Sprite* FindSpriteById(std::int32_t objectId, const Level* level);
+
+    // The level record's block of this sprite's contacts: for each sprite contact of its current
+    // collision results, bounding-rectangle contacts first, then geometry contacts, the object id
+    // of the game object owning the other collision object (-1 when there is none); no counts.
+    // Loading takes the counts from the results read with the saved game and gives each contact
+    // its object again: by rectangle the sprite with that id in `level`, by geometry the sprite
+    // with that id in this sprite's own layer (else none). False when the file fails.
+    void SaveCollisionReferences(Core::File& file) const;
+    bool LoadCollisionReferences(Core::File& file, const Level* level);
 
     // Script methods of the "Sprite" table (its own; the game-object methods come first in the
     // table). Indices are 0-based; counts and indices are pushed unsigned.

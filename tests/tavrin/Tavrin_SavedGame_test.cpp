@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
+#include "collision/Collision_Engine.h"
+#include "collision/Collision_Results.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_PhysicsEngine.h"
 
@@ -159,6 +162,76 @@ TEST_F(SavedGames, DamagedFilesAndBadNamesAreRefused) {
         EXPECT_FALSE(GetGame().RequestLoad(name)) << name;
     }
     EXPECT_EQ(GetGame().GetPendingAction(), Game::kNoAction);
+}
+
+// The level record ends with every sprite's contacts, each as the object id of the object it
+// touches (sprites in layer order, each layer in id order; bounding-rectangle contacts before
+// geometry ones; no counts), then the script's block; a load gives each contact its object back.
+TEST_F(SavedGames, TheLevelRecordNamesEachSpritesContactsByObjectId) {
+    Sprite* lone = AddSprite(0, "lone", Math::Vector2D(-400.0f, 300.0f), false);
+    Sprite* a = AddSprite(1, "a", Math::Vector2D(0.0f, 0.0f), false);
+    Sprite* b = AddSprite(1, "b", Math::Vector2D(10.0f, 0.0f), false);
+    runner_->RunFrames(2);
+    // The contacts are the test's: a and b touch by rectangle and by geometry, "lone" nothing.
+    Collision2D::CollisionEngine* engine = GetGame().GetCollisionEngineValue();
+    for (const auto& [self, other] : {std::pair{a, b}, std::pair{b, a}, std::pair{lone, lone}}) {
+        Collision2D::CollisionResults* results = engine->GetDynamicObjectResults(self->GetCollisionIdValue());
+        ASSERT_NE(results, nullptr);
+        results->Reset();
+        if (self == other) continue;
+        ASSERT_GT(results->BufferBRECT(), 0);
+        ASSERT_GT(results->BufferDGEO(), 0);
+        results->brectResults[0].id = other->GetCollisionIdValue();
+        results->NextBoundingRectangleResult();
+        results->dgeoResults[0].id = other->GetCollisionIdValue();
+        results->NextGeometryResult();
+    }
+    const std::int32_t idA = a->GetObjectIdValue(), idB = b->GetObjectIdValue();
+    ASSERT_LT(idA, idB);
+
+    const std::vector<std::uint8_t> bytes = SaveBytes("contacts");
+    const std::string script = "Level_Saves.lua";
+    const auto at = std::search(bytes.begin(), bytes.end(), script.begin(), script.end());
+    ASSERT_NE(at, bytes.end());
+    Core::MemoryFile tail(&*(at + static_cast<std::ptrdiff_t>(script.size())),
+                          static_cast<std::size_t>(bytes.end() - at) - script.size());
+    // "lone" touches nothing; a names b twice, b names a twice.
+    for (const std::int32_t expected : {idB, idB, idA, idA}) {
+        std::int32_t id = -2;
+        ASSERT_TRUE(tail.ReadI32(id));
+        EXPECT_EQ(id, expected);
+    }
+    // The script's block: present (the level script runs), no managed objects.
+    std::uint8_t present = 0;
+    std::int32_t managed = -1;
+    ASSERT_TRUE(tail.ReadU8(present) && tail.ReadI32(managed));
+    EXPECT_EQ(present, 1);
+    EXPECT_EQ(managed, 0);
+
+    ASSERT_TRUE(GetGame().RequestLoad("contacts"));
+    runner_->RunFrame();
+    ASSERT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+    GameObject* loadedA = Find("a");
+    GameObject* loadedB = Find("b");
+    ASSERT_NE(loadedA, nullptr);
+    ASSERT_NE(loadedB, nullptr);
+    // Read straight after the load frame's own collision pass would renew them: the load frame
+    // ran that pass already, so the records are checked through a second load without a frame.
+    Core::MemoryFile again(bytes.data(), bytes.size());
+    GetGame().Load(again);
+    loadedA = Find("a");
+    loadedB = Find("b");
+    ASSERT_NE(loadedA, nullptr);
+    ASSERT_NE(loadedB, nullptr);
+    for (const auto& [self, other] : {std::pair{loadedA, loadedB}, std::pair{loadedB, loadedA}}) {
+        const Collision2D::CollisionResults* results =
+            GetGame().GetCollisionEngineValue()->GetDynamicObjectResults(self->GetCollisionIdValue());
+        ASSERT_NE(results, nullptr);
+        ASSERT_EQ(results->currentBRECTNumber, 1);
+        ASSERT_EQ(results->currentDGEONumber, 1);
+        EXPECT_EQ(results->brectResults[0].owner, other) << self->GetNameValue().c_str();
+        EXPECT_EQ(results->dgeoResults[0].owner, other) << self->GetNameValue().c_str();
+    }
 }
 
 TEST_F(SavedGames, TheSavesFolderIsMadeWhenMissing) {

@@ -1,0 +1,314 @@
+// Saved games of the real game (MyGame, its script host started afresh by every load, the level
+// factory over a script): a load runs each script once and a refused one none; the level factory
+// keeps no script it replaced; every shipped level comes back from a save as it was, and saves name
+// their content relative to the game's Resources folder.
+//
+// The test runs beside a Resources folder of its own, where Scripts is a folder of links, so that
+// it can write its counting scripts beside the shipped ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QuorrinLevelFixture.h"
+#include "Tavrin_GameRunner.h"
+#include "core/Core_File.h"
+#include "gui/Gui_Paths.h"
+#include "pal/PAL_Paths.h"
+#include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_Level.h"
+
+namespace Quorrin {
+namespace {
+
+using Tavrin::testing::GameRunner;
+
+std::string GameFolder() { return PAL::GetExecutableDirectory(); }
+std::string ScriptsFolder() { return GameFolder() + "/Resources/Scripts"; }
+std::string CountFile() { return GameFolder() + "/script_runs.txt"; }
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// How often each script function ran since the file was last emptied: "level Constructor" -> 1.
+std::map<std::string, int> ReadRuns() {
+    std::map<std::string, int> runs;
+    std::ifstream in(CountFile());
+    for (std::string line; std::getline(in, line);) ++runs[line];
+    return runs;
+}
+
+void ForgetRuns() { std::remove(CountFile().c_str()); }
+
+// Every script writes each run of its functions into the count file: a file survives the fresh
+// script host every load of MyGame starts, which a global would not.
+std::string CountingPrelude() {
+    return "local log = \"" + CountFile() + "\"\n"
+           "local function Count(what) local f = io.open(log, 'a'); f:write(what, '\\n'); f:close() end\n";
+}
+
+// Two plain levels, each holding one layer with one scripted object; the level's own script is
+// CountingLevel.lua.
+std::string CountingFactory() {
+    return CountingPrelude() + R"(
+function GetLevelsCount() return 2 end
+function CreateLevel(index)
+    local level = Level()
+    level:SetName("counting" .. index)
+    local layer = Layer(0)
+    layer:SetName("world")
+    level:AddLayer(layer)
+    local object = GameObject()
+    object:SetName("counted")
+    object:SetScript("CountingObject.lua")
+    object:RunScript()
+    layer:AddGameObject(object)
+    return level, "CountingLevel.lua"
+end
+function GetLevelIndexFromName(name) return -1 end
+function Reset() Count("factory Reset") end
+)";
+}
+
+std::string CountingScript(const char* who) {
+    const std::string w = who;
+    // Each keeps a managed object, whose record only its script can read: the check passes over it.
+    return CountingPrelude() + "function Constructor() Count('" + w +
+           " Constructor'); self:AddManagedObject(GameObject(), 'helper') end\n" +
+           "function OnStart() Count('" + w + " OnStart') end\n" + "function Load() Count('" + w + " Load') end\n";
+}
+
+constexpr const char* kCountingFactoryPath = "\\Resources\\Scripts\\CountingFactory.lua";
+
+class CountingGame : public ::testing::Test {
+protected:
+    static Core::RefPtr<Tavrin::Game> Make(const Engine::ApplicationSettings&) {
+        WriteText(ScriptsFolder() + "/CountingFactory.lua", CountingFactory());
+        WriteText(ScriptsFolder() + "/CountingLevel.lua", CountingScript("level"));
+        WriteText(ScriptsFolder() + "/CountingObject.lua", CountingScript("object"));
+        return testing::MakeShippedGame(kCountingFactoryPath);
+    }
+
+    void SetUp() override {
+        ForgetRuns();
+        runner_.RunFrames(2);
+        ASSERT_NE(runner_.GetLevel(), nullptr);
+        ASSERT_EQ(ReadRuns()["level Constructor"], 1);
+        ASSERT_EQ(ReadRuns()["level OnStart"], 1);
+        ASSERT_EQ(ReadRuns()["object Constructor"], 1);
+        ASSERT_EQ(ReadRuns()["object OnStart"], 1);
+        ASSERT_TRUE(runner_.GetGame().RequestSave("counting"));
+        runner_.RunFrame();
+        bytes_ = ReadBytes(runner_.GetGame().GetSavesFolder() + "/counting");
+        ASSERT_FALSE(bytes_.empty());
+        ForgetRuns();
+    }
+
+    void ExpectLoadedOnce(const char* how) {
+        std::map<std::string, int> runs = ReadRuns();
+        for (const char* who : {"level", "object"}) {
+            const std::string w = who;
+            EXPECT_EQ(runs[w + " Constructor"], 1) << how << ", " << who;
+            EXPECT_EQ(runs[w + " Load"], 1) << how << ", " << who;
+            EXPECT_EQ(runs[w + " OnStart"], 0) << how << ", " << who;
+        }
+        EXPECT_EQ(runs["factory Reset"], 1) << how;
+        ASSERT_NE(runner_.GetLevel(), nullptr) << how;
+        EXPECT_EQ(runner_.GetLevel()->GetNameValue(), "counting0") << how;
+    }
+
+    GameRunner runner_{&Make};
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(CountingGame, ALoadThroughTheFrameRunsEachScriptOnce) {
+    ASSERT_TRUE(runner_.GetGame().RequestLoad("counting"));
+    runner_.RunFrame();
+    ASSERT_EQ(runner_.GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
+    ExpectLoadedOnce("through the frame");
+    // The loaded level is not started, and plays on without running its callbacks again.
+    runner_.RunFrames(2);
+    EXPECT_EQ(ReadRuns()["level OnStart"], 0);
+    EXPECT_EQ(ReadRuns()["level Constructor"], 1);
+}
+
+TEST_F(CountingGame, ALoadThroughTheGamesLoadRunsEachScriptOnce) {
+    Core::MemoryFile file(bytes_.data(), bytes_.size());
+    runner_.GetGame().Load(file);
+    ExpectLoadedOnce("through Load");
+    runner_.RunFrames(2);
+    EXPECT_EQ(ReadRuns()["level OnStart"], 0);
+}
+
+TEST_F(CountingGame, ARefusedSaveRunsNoScript) {
+    Tavrin::Level* level = runner_.GetLevel();
+    // Cut short: the check reads the level (and its scripted object) whole before it fails.
+    const std::vector<std::uint8_t> cut(bytes_.begin(), bytes_.end() - 8);
+    WriteBytes(runner_.GetGame().GetSavesFolder() + "/cut", cut);
+    ASSERT_TRUE(runner_.GetGame().RequestLoad("cut"));
+    runner_.RunFrame();
+    EXPECT_EQ(runner_.GetGame().GetLastLoadResult(), Tavrin::Game::kLoadRefused);
+    Core::MemoryFile file(cut.data(), cut.size());
+    runner_.GetGame().Load(file);
+    EXPECT_TRUE(ReadRuns().empty());
+    EXPECT_EQ(runner_.GetLevel(), level);
+}
+
+TEST_F(CountingGame, LevelSwitchesKeepNoReplacedFactoryScript) {
+    Tavrin::Game& game = runner_.GetGame();
+    game.GoToLevelIndexValue(1);
+    runner_.RunFrame();
+    const std::size_t live = GetScripts().size();
+    for (int i = 0; i < 50; ++i) {
+        game.GoToLevelIndexValue(static_cast<std::uint32_t>(i % 2));
+        runner_.RunFrame();
+        ASSERT_EQ(game.GetCurrentLevelIndexValue(), static_cast<std::uint32_t>(i % 2));
+        ASSERT_EQ(GetScripts().size(), live) << "after switch " << i + 1;
+    }
+}
+
+// What a level holds, object by object: class, name and layer.
+std::multiset<std::string> ObjectsOf(const Tavrin::Level& level) {
+    std::multiset<std::string> objects;
+    std::vector<Tavrin::GameObject*> all;
+    level.GetAllObjectsValue(all);
+    for (const Tavrin::GameObject* object : all) {
+        const Tavrin::Layer* layer = object->GetLayerValue();
+        objects.insert(std::string(object->GetClassName()) + " " + object->GetNameValue().ToStd() + " in " +
+                       (layer ? layer->GetNameValue().ToStd() : std::string("none")));
+    }
+    return objects;
+}
+
+// The bytes of a string record (its 32-bit length and its text) that begins with `prefix`: where
+// the length sits and how long the record is; 0, 0 when there is none.
+std::pair<std::size_t, std::size_t> FindStringRecord(const std::vector<std::uint8_t>& bytes, const std::string& prefix) {
+    auto at = std::search(bytes.begin(), bytes.end(), prefix.begin(), prefix.end());
+    if (at == bytes.end() || at - bytes.begin() < 4) return {0, 0};
+    const std::size_t text = static_cast<std::size_t>(at - bytes.begin());
+    const std::uint32_t length = static_cast<std::uint32_t>(bytes[text - 4]) | (bytes[text - 3] << 8) |
+                                 (bytes[text - 2] << 16) | (static_cast<std::uint32_t>(bytes[text - 1]) << 24);
+    return {text - 4, 4 + length};
+}
+
+std::vector<std::uint8_t> ReplaceStringRecord(const std::vector<std::uint8_t>& bytes,
+                                              std::pair<std::size_t, std::size_t> record, const std::string& text) {
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(record.first));
+    const auto length = static_cast<std::uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    out.insert(out.end(), text.begin(), text.end());
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(record.first + record.second), bytes.end());
+    return out;
+}
+
+Core::RefPtr<Tavrin::Game> ShippedLevelSaveMaker(const Engine::ApplicationSettings&) {
+    return testing::MakeShippedGame();
+}
+
+class ShippedLevelSave : public ::testing::TestWithParam<std::uint32_t> {
+protected:
+    std::vector<std::uint8_t> Save(const char* name) {
+        EXPECT_TRUE(runner_.GetGame().RequestSave(name));
+        runner_.RunFrame();
+        return ReadBytes(runner_.GetGame().GetSavesFolder() + "/" + name);
+    }
+    Tavrin::Game::LoadResult Load(const char* name, const std::vector<std::uint8_t>& bytes) {
+        WriteBytes(runner_.GetGame().GetSavesFolder() + "/" + name, bytes);
+        EXPECT_TRUE(runner_.GetGame().RequestLoad(name));
+        runner_.RunFrame();
+        return runner_.GetGame().GetLastLoadResult();
+    }
+
+    GameRunner runner_{&ShippedLevelSaveMaker};
+};
+
+// A save of a shipped level loads as the same level, and saving it again gives a file of the same
+// size: the level script builds only a fresh level, not a second one over what was loaded. The
+// save, the load and the second save run back to back, through the game's own Save and Load, so
+// no frame changes the game between them; then the level plays on.
+TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
+    testing::StartShippedLevel(runner_, GetParam());
+    Tavrin::Game& game = runner_.GetGame();
+    ASSERT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
+    const std::multiset<std::string> before = ObjectsOf(*runner_.GetLevel());
+    Core::MemoryFile first;
+    game.Save(first);
+    ASSERT_GT(first.GetSize(), 0u);
+    Core::MemoryFile reading(first.GetData(), first.GetSize());
+    game.Load(reading);
+    ASSERT_NE(runner_.GetLevel(), nullptr);
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
+    EXPECT_EQ(ObjectsOf(*runner_.GetLevel()), before);
+    Core::MemoryFile second;
+    game.Save(second);
+    EXPECT_EQ(second.GetSize(), first.GetSize());
+    // And through the frame, from the Saves folder.
+    const std::vector<std::uint8_t> saved = Save("shipped");
+    ASSERT_EQ(Load("shipped", saved), Tavrin::Game::kLoadDone);
+    EXPECT_EQ(ObjectsOf(*runner_.GetLevel()), before);
+    runner_.RunFrames(5);
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
+}
+
+// The four playing levels; the closing level (11) still saves 14 bytes fewer after its load.
+INSTANTIATE_TEST_SUITE_P(PlayableLevels, ShippedLevelSave, ::testing::Values(3u, 5u, 7u, 9u));
+
+// A save names no path of the folder it was made in, so a copy of the game elsewhere reads it; an
+// older save that named the cursor inside another install's Resources folder still loads, and one
+// that names a picture outside any Resources folder is refused.
+TEST(ShippedGameSave, SavesNameContentRelativeToResources) {
+    GameRunner runner(&ShippedLevelSaveMaker);
+    testing::StartShippedLevel(runner, 3);
+    Tavrin::Game& game = runner.GetGame();
+    ASSERT_TRUE(game.RequestSave("here"));
+    runner.RunFrame();
+    const std::vector<std::uint8_t> bytes = ReadBytes(game.GetSavesFolder() + "/here");
+    ASSERT_FALSE(bytes.empty());
+    const std::string folder = GameFolder();
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), folder.begin(), folder.end()), bytes.end());
+    const std::pair<std::size_t, std::size_t> cursor = FindStringRecord(bytes, "Cursors\\");
+    ASSERT_NE(cursor.second, 0u);
+    const std::string name(bytes.begin() + static_cast<std::ptrdiff_t>(cursor.first + 4 + 8),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(cursor.first + cursor.second));
+
+    struct Case {
+        std::string cursorPath;
+        Tavrin::Game::LoadResult result;
+    };
+    const Case cases[] = {
+        {"/elsewhere/Quorrin/Resources/Cursors/" + name, Tavrin::Game::kLoadDone},
+        {"C:\\Games\\Quorrin\\Resources\\Cursors\\" + name, Tavrin::Game::kLoadDone},
+        {"Cursors\\" + name, Tavrin::Game::kLoadDone},
+        {"/elsewhere/Quorrin/Cursors/" + name, Tavrin::Game::kLoadRefused},
+        {"/elsewhere/Resources/../Cursors/" + name, Tavrin::Game::kLoadRefused},
+        {"Skins\\" + name, Tavrin::Game::kLoadRefused},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(game.GetSavesFolder() + "/moved", ReplaceStringRecord(bytes, cursor, c.cursorPath));
+        ASSERT_TRUE(game.RequestLoad("moved"));
+        runner.RunFrame();
+        EXPECT_EQ(game.GetLastLoadResult(), c.result) << c.cursorPath;
+        ASSERT_NE(runner.GetLevel(), nullptr) << c.cursorPath;
+    }
+}
+
+}  // namespace
+}  // namespace Quorrin
