@@ -36,10 +36,12 @@ The description format, one statement per line, '#' to the end of a line is a co
         ROW...                                  first, one character per 32 x 32 cell (see TILES);
     end                                         X,Y is the lower-left corner of the bottom-left cell
     obj NAME CLASS X,Y anims=A,B,...|@SET [layer=L] [shape=SHAPE] [z=G] [body=MASS]
-        [hud] [hidden] [opacity=O] [flip] [once] [refuse=G,G] [gravity=G] [scale=S]
+        [hud] [hidden] [opacity=O] [flip] [once] [refuse=G,G] [gravity=G] [scale=S] [thick=T]
                                                 a sprite of a game class (or "Sprite"); SHAPE is one
                                                 of SHAPES or box:W:H:IDS with IDS the user ids of its
-                                                bottom, right, top and left sides (e.g. 1:3:1:3)
+                                                bottom, right, top and left sides (e.g. 1:3:1:3);
+                                                T its collision thickness: how far below a floor's
+                                                face it may start a frame and still meet that floor
     text NAME CLASS X,Y "TEXT" [layer=L] [font=F] [hud]
 
 Every dynamic object may collide with the groups 0 to 20 at first; the game's classes switch
@@ -424,6 +426,7 @@ def parse(path, manifest):
                 "refuse": [int(g) for g in opts.get("refuse", "").split(",") if g],
                 "scale": float(opts["scale"]) if "scale" in opts else None,
                 "gravity": float(opts["gravity"]) if "gravity" in opts else None,
+                "thick": float(opts["thick"]) if "thick" in opts else None,
                 "where": where})
         elif kind == "text":
             name, cls, at, text = rest[0], rest[1], point(rest[2], where), rest[3]
@@ -576,13 +579,14 @@ def res_path(*parts):
     return "Resources\\" + "\\".join(parts)
 
 
-def lua_shape(shape):
+def lua_shape(shape, thick=None):
     s = SHAPES[shape] if shape in SHAPES else parse_box(shape)
     segs = ", ".join("{%s, %s, %s, %s, %d}" % (fmt(a), fmt(b), fmt(c), fmt(d), u) for a, b, c, d, u in s["segments"])
     hots = ", ".join("{%s, %s}" % (fmt(x), fmt(y)) for x, y in s["hotspots"])
     rect = ", ".join(fmt(v) for v in s["rect"])
-    return "{segments = {%s}, hotspots = {%s}, rect = {%s}, geometry = %s}" % (
-        segs, hots, rect, "false" if s.get("brect") else "true")
+    thickness = "" if thick is None else ", thickness = %s" % fmt(thick)
+    return "{segments = {%s}, hotspots = {%s}, rect = {%s}, geometry = %s%s}" % (
+        segs, hots, rect, "false" if s.get("brect") else "true", thickness)
 
 
 LUA_HEAD = r'''-- %(name)s, made by tools/make_levels.py from tools/levels/%(source)s: edit the description and
@@ -654,6 +658,7 @@ local function Collide(object, layer, key, frameCounts, shape, group, refused, i
     for g = %(group_first)d, %(group_last)d do dynamic:SetCanCollid(g, true) end
     for _, g in ipairs(refused) do dynamic:SetCanCollid(g, false) end
     if idle then dynamic:SetUpdateOnIdle(true) end
+    if shape.thickness then dynamic:SetCollisionThickness(shape.thickness) end
     object:AddCollision(dynamic, layer:GetCollisionId())
     if index >= 0 then object:SetCollisionActorIndex(index) end
 end
@@ -777,7 +782,7 @@ def lua_script(level, manifest):
                 counts = ", ".join(str(manifest[a]["frames"]) for a in obj["anims"]) or "1"
                 refused = ", ".join(str(g) for g in obj["refuse"])
                 key = "%s/%s" % (obj["shape"], counts.replace(" ", ""))
-                w('    Collide(o, %s, %s, {%s}, %s, %d, {%s}%s)' % (layer, lua_string(key), counts, lua_shape(obj["shape"]),
+                w('    Collide(o, %s, %s, {%s}, %s, %d, {%s}%s)' % (layer, lua_string(key), counts, lua_shape(obj["shape"], obj["thick"]),
                                                                      obj["z"], refused, ", true" if obj["hud"] else ""))
             if obj["body"] is not None:
                 w('    o:AddPhysicalProperties(MassProperties(%s, 0, P(0, 0)), 0)' % fmt(obj["body"]))

@@ -109,6 +109,17 @@ class Checks(unittest.TestCase):
         body = script[script.index("function Constructor()"):].split("\n")
         self.assertEqual(body[1].strip(), "if self:GetLayersCount() > 0 then return end")
 
+    def test_a_thickness_reaches_only_the_object_that_names_it(self):
+        level = parse(HEAD + "obj player Player5Class 0,0 anims=man1_stand shape=man thick=8\n"
+                      "obj door DoorClass 0,0 anims=door_closed,door_opening shape=door\n"
+                      "camera camera0 Camera5Class 0,0\n")
+        script = make_levels.lua_script(level, MANIFEST)
+        player = script[script.index('o:SetName("player")'):]
+        door = script[script.index('o:SetName("door")'):]
+        self.assertIn("thickness = 8}", player[:player.index("AddGameObject")])
+        self.assertNotIn("thickness", door[:door.index("AddGameObject")])
+        self.assertIn("if shape.thickness then dynamic:SetCollisionThickness(shape.thickness) end", script)
+
     def test_the_shipped_descriptions_hold_every_required_name(self):
         manifest = make_levels.read_manifest()
         for name in sorted(os.listdir(make_levels.SOURCES)):

@@ -67,6 +67,7 @@ local function Collide(object, layer, key, frameCounts, shape, group, refused, i
     for g = 0, 20 do dynamic:SetCanCollid(g, true) end
     for _, g in ipairs(refused) do dynamic:SetCanCollid(g, false) end
     if idle then dynamic:SetUpdateOnIdle(true) end
+    if shape.thickness then dynamic:SetCollisionThickness(shape.thickness) end
     object:AddCollision(dynamic, layer:GetCollisionId())
     if index >= 0 then object:SetCollisionActorIndex(index) end
 end
@@ -324,7 +325,7 @@ function Constructor()
     o = PlayerClass(A("man1_stand", 4, 0.35), A("man1_walk", 8, 0.09), A("man2_stand", 4, 0.35), A("man2_walk", 8, 0.09), A("man1_ladder_rest", 2, 0.6), A("man2_ladder_rest", 2, 0.6), A("man1_ladder_climb", 6, 0.11), A("man2_ladder_climb", 6, 0.11), A("man2_jump", 4, 0.1), A("man1_jump", 4, 0.1), A("man2_vine_climb", 6, 0.12), A("man1_push", 8, 0.13), A("man2_vine_hold", 4, 0.3), A("man2_push", 8, 0.13))
     o:SetName("player")
     o:SetPosition(P(-581, -332))
-    Collide(o, layers[1], "man/4,8,4,8,2,2,6,6,4,4,6,8,4,8", {4, 8, 4, 8, 2, 2, 6, 6, 4, 4, 6, 8, 4, 8}, {segments = {{20, -61, -20, -61, 2}, {20, 49, 20, -61, 2}, {-20, 49, 20, 49, 2}, {-20, -61, -20, 49, 2}}, hotspots = {{0, -59}}, rect = {49, -20, 20, -61}, geometry = true}, 0, {7, 8})
+    Collide(o, layers[1], "man/4,8,4,8,2,2,6,6,4,4,6,8,4,8", {4, 8, 4, 8, 2, 2, 6, 6, 4, 4, 6, 8, 4, 8}, {segments = {{20, -61, -20, -61, 2}, {20, 49, 20, -61, 2}, {-20, 49, 20, 49, 2}, {-20, -61, -20, 49, 2}}, hotspots = {{0, -59}}, rect = {49, -20, 20, -61}, geometry = true, thickness = 8}, 0, {7, 8})
     o:AddPhysicalProperties(MassProperties(1, 0, P(0, 0)), 0)
     layers[1]:AddGameObject(o)
     o = hitClass(A("man1_stand", 4, 0.35))

@@ -67,6 +67,7 @@ local function Collide(object, layer, key, frameCounts, shape, group, refused, i
     for g = 0, 20 do dynamic:SetCanCollid(g, true) end
     for _, g in ipairs(refused) do dynamic:SetCanCollid(g, false) end
     if idle then dynamic:SetUpdateOnIdle(true) end
+    if shape.thickness then dynamic:SetCollisionThickness(shape.thickness) end
     object:AddCollision(dynamic, layer:GetCollisionId())
     if index >= 0 then object:SetCollisionActorIndex(index) end
 end

@@ -127,5 +127,39 @@ TEST_F(Level1Blocking, TheManPushesTheShelfBoulderAndDoesNotPassThroughIt) {
     EXPECT_NEAR(boulder->GetPositionValue().y, -261.0f, 2.0f);
 }
 
+// From the start the man walks into the low block at 150 (40 high) and keeps pressing into it,
+// then lets go: he stands on the floor at -400, at its height, and a jump over the block lands him
+// on a floor again (the block's top at -360, or the floor beyond it), not in the ground.
+TEST_F(Level1Blocking, TheManWhoWalkedIntoTheLowBlockStandsOnTheFloorWhenHeLetsGo) {
+    constexpr float kBlockX = 150.0f;
+    constexpr float kFloorY = -400.0f;
+    constexpr float kBlockTopY = -360.0f;
+    const auto feet = [&] { return player_->GetPositionValue().y - kManCentreAboveFeet; };
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    for (int frame = 0; frame < 220; ++frame) {
+        runner_.RunFrame();
+        ASSERT_LE(player_->GetPositionValue().x + kManHalfWidth, kBlockX + kSlack) << "frame " << frame;
+        ASSERT_GT(feet(), kFloorY - kSlack) << "frame " << frame;
+    }
+    EXPECT_NEAR(player_->GetPositionValue().x + kManHalfWidth, kBlockX, kSlack);
+    keys_.SetEngineKeyDown(kKeyRight, false);
+    for (int frame = 0; frame < 60; ++frame) {
+        runner_.RunFrame();
+        ASSERT_GT(feet(), kFloorY - kSlack) << "frame " << frame;
+    }
+    EXPECT_NEAR(feet(), kFloorY, 0.1f);
+
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    keys_.SetEngineKeyDown(kKeySpace, true);
+    runner_.RunFrames(3);
+    keys_.SetEngineKeyDown(kKeySpace, false);
+    runner_.RunFrames(20);
+    keys_.SetEngineKeyDown(kKeyRight, false);
+    runner_.RunFrames(60);
+    EXPECT_GT(player_->GetPositionValue().x - kManHalfWidth, kBlockX - kSlack);
+    const float standing = feet();
+    EXPECT_TRUE(std::fabs(standing - kBlockTopY) < 0.5f || std::fabs(standing - kFloorY) < 0.5f) << standing;
+}
+
 }  // namespace
 }  // namespace Quorrin

@@ -35,11 +35,12 @@ struct ActorDeleter {
     void operator()(CollisionActor* actor) const { DeleteCollisionActor(actor); }
 };
 
-// A 20 x 20 box outlined by four segments whose normals face outwards.
-std::unique_ptr<CollisionActor, ActorDeleter> BoxActor() {
+// A box (20 x 20 unless told) outlined by four segments whose normals face outwards.
+std::unique_ptr<CollisionActor, ActorDeleter> BoxActor(float halfWidth = kHalf, float halfHeight = kHalf) {
     auto* frame = new CollisionFrame;
-    frame->SetBoundingRectangleValue(TavRect(kHalf, -kHalf, kHalf, -kHalf), false);
-    const Vector2D corners[4] = {{kHalf, -kHalf}, {-kHalf, -kHalf}, {-kHalf, kHalf}, {kHalf, kHalf}};
+    frame->SetBoundingRectangleValue(TavRect(halfHeight, -halfWidth, halfWidth, -halfHeight), false);
+    const Vector2D corners[4] = {
+        {halfWidth, -halfHeight}, {-halfWidth, -halfHeight}, {-halfWidth, halfHeight}, {halfWidth, halfHeight}};
     for (int i = 0; i < 4; ++i) frame->AddLineSegment(corners[i], corners[(i + 1) % 4], i + 1, false);
     auto* animation = new CollisionAnimation;
     animation->AddFrame(frame);
@@ -179,4 +180,83 @@ TEST_F(CollisionIntegration, BoxFallsOntoAStaticSegmentAndRestsWithinTheCollisio
     ASSERT_GE(restingSince, 0) << "the box never came to rest";
     EXPECT_LE(restingSince - firstTouch, kRestWithin);
     EXPECT_NEAR(engine.GetRigidBodies()[box.body - 1]->GetPositionRef().x, start.x, 1.0f);   // it did not slide away
+}
+
+TEST_F(CollisionIntegration, AWalkerPushingIntoTheSideOfAStepStandsOnTheFloorOnceHeLetsGo) {
+    // A man-sized box (40 x 110, no rotation) walks along a floor into the side of a low step that
+    // rises from the floor's end, keeps pushing, then lets go. While he pushes, the side pushes him
+    // back by a whole frame's walk and, through that contact's friction, keeps the floor from
+    // lifting him by his frame of gravity: his feet go a hair below the floor's face. With a
+    // collision thickness the floor still meets feet that start a frame below its face, so he
+    // never drops through it, and once he lets go it puts him back at its height. (Without one,
+    // the floor never meets him again and he falls until his head catches on the step's top.)
+    constexpr float kHalfWidth = 20.0f, kHalfHeight = 55.0f;
+    constexpr float kThicknessOfAWalker = 8.0f;
+    constexpr float kStepX = 300.0f;
+    constexpr float kWalk = 7500.0f;     // units per second squared: 2 to 3 units a frame into the side
+    constexpr float kWeight = 60.0f;     // the light gravity of a walker on the ground
+    constexpr float kStand = kFloorY + kHalfHeight;
+    constexpr int kLetGo = 200;
+    const auto actor = BoxActor(kHalfWidth, kHalfHeight);
+    CollisionLayer layer;
+    // Floor, the step's side (facing the walker) stopping 3 short of its top, and the step's top.
+    const Math::LineSegment2D shapes[3] = {
+        {Vector2D(0, kFloorY), Vector2D(kStepX, kFloorY)},
+        {Vector2D(kStepX, kFloorY), Vector2D(kStepX, kFloorY + 37)},
+        {Vector2D(kStepX, kFloorY + 40), Vector2D(kStepX + 250, kFloorY + 40)},
+    };
+    for (const Math::LineSegment2D& shape : shapes) {
+        auto* segment = new StaticCollisionLineSegment;
+        segment->SetLineSegmentValue(shape);
+        layer.AddObject(segment, {});
+    }
+
+    Physics2D::PhysicsEngine engine;
+    engine.SetContactListUpdate(&BuildContacts);
+    const Vector2D start(kStepX - 60.0f, kStand);
+    GameObject man;
+    man.engine = &engine;
+    man.object = new DynamicObject;
+    ASSERT_TRUE(man.object->InitCollisionActor(actor.get(), 0, 0));
+    man.object->SetCollisionTypeValue(kGeometryCollision);
+    man.object->SetCollisionThicknessValue(kThicknessOfAWalker);
+    for (int z = 0; z < 256; ++z) man.object->SetCanCollideFlag(static_cast<std::uint8_t>(z), 1);
+    man.object->SetOldPositionValue(start);
+    ASSERT_NE(layer.AddObject(man.object, start), 0u);
+    Core::RefPtr<Physics2D::RigidBody> body(
+        TAV_NEW Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 0.0f, Vector2D()), Physics2D::kIntegratorEuler,
+                                     &GameObject::BodyMoved, &GameObject::BodyCorrected, &man));
+    body->SetPositionValue(start);
+    man.body = engine.AddRigidBodyValue(body);
+    ASSERT_NE(man.body, 0u);
+    const auto pull = [&](Vector2D direction, float magnitude) {
+        std::uint32_t index = 0;
+        engine.AddRigidBodyForceValue(
+            man.body, Core::RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(direction, magnitude)), index);
+    };
+    pull(Vector2D(0, -1), kWeight);
+    pull(Vector2D(1, 0), kWalk);
+
+    bool touchedTheStep = false;
+    for (int frame = 0; frame < kLetGo + 100; ++frame) {
+        if (frame == kLetGo) {
+            engine.RemoveAllRigidBodyForcesValue(man.body);
+            pull(Vector2D(0, -1), kWeight);
+        }
+        engine.Advance(kFrame);
+        const Physics2D::RigidBody& b = *engine.GetRigidBodies()[man.body - 1];
+        man.object->SetPositionValue(b.GetPositionRef());
+        man.object->SetOrientationValue(b.GetOrientationDegrees());
+        layer.Update(kFrame);
+        engine.ResolveContacts(kFrame);
+
+        const Vector2D at = engine.GetRigidBodies()[man.body - 1]->GetPositionRef();
+        touchedTheStep = touchedTheStep || at.x + kHalfWidth > kStepX - 0.5f;
+        // Never into the step's side; never below the floor by as much as his thickness, and a
+        // few frames after letting go at the floor's height again.
+        ASSERT_LE(at.x + kHalfWidth, kStepX + 0.01f) << "frame " << frame;
+        ASSERT_GT(at.y, kStand - kThicknessOfAWalker) << "frame " << frame;
+        if (frame >= kLetGo + 10) ASSERT_NEAR(at.y, kStand, 0.01f) << "frame " << frame;
+    }
+    EXPECT_TRUE(touchedTheStep);
 }

@@ -156,7 +156,7 @@ for m in ([[SetName SetClearBackBuffer SetClearColor SetScale AddLayer SetCollis
   AddViewport SetHUDObject SetLoop SetFlipHorizontal SetOpacity SetVisible AddCollision
   AddPhysicalProperties AddForce AddCollisionData SetBoundingRectangle AddCollisionFrame
   AddCollisionAnimation SetCollisionType SetZCollision SetCanCollid GetCollisionId
-  ReadInformation SetCollisionActorIndex SetUpdateOnIdle]]):gmatch("%S+") do methods[m] = true end
+  ReadInformation SetCollisionActorIndex SetUpdateOnIdle SetCollisionThickness]]):gmatch("%S+") do methods[m] = true end
 
 Placed = {}       -- every object added to a layer, in order
 Layers = {}
