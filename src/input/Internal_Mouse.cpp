@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pal/PAL_PressLatch.h"
 #include "pal/PAL_Window.h"
 
 namespace Input {
@@ -31,10 +32,13 @@ public:
     std::uint32_t GetButtons() override {
         const Uint32 state =
             SDL_GetMouseFocus() ? SDL_GetMouseState(nullptr, nullptr) : SDL_GetGlobalMouseState(nullptr, nullptr);
+        // A button pressed since the last read counts as down now, even when it is up again: a
+        // touchpad tap that began and ended between two frames is a click of the frame after it.
+        const std::uint32_t latched = PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse);
         std::uint32_t buttons = 0;
-        if (state & SDL_BUTTON_LMASK) buttons |= 1u << kMouseLeft;
-        if (state & SDL_BUTTON_MMASK) buttons |= 1u << kMouseMiddle;
-        if (state & SDL_BUTTON_RMASK) buttons |= 1u << kMouseRight;
+        if ((state & SDL_BUTTON_LMASK) || (latched & 1u)) buttons |= 1u << kMouseLeft;
+        if ((state & SDL_BUTTON_MMASK) || (latched & 2u)) buttons |= 1u << kMouseMiddle;
+        if ((state & SDL_BUTTON_RMASK) || (latched & 4u)) buttons |= 1u << kMouseRight;
         return buttons;
     }
     void SetCursorPosition(std::int32_t x, std::int32_t y) override { SDL_WarpMouseGlobal(x, y); }

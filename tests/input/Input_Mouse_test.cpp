@@ -7,9 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <SDL.h>
+
 #include "input/Internal_Mouse.h"
+#include "pal/PAL_PressLatch.h"
 #include "pal/PAL_Window.h"
 
 namespace {
@@ -418,6 +422,59 @@ TEST(MouseMaking, LiveMouseIsProcessWideUntilItGoes) {
         EXPECT_STREQ(live->GetClassName(), "MouseImp");
     }
     EXPECT_EQ(Input::GetMouse(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A press and its release both queued between two frames: the pump latches the press, so the
+// frame after it sees the button down (a click), and the frame after that sees it up.
+void PushButton(Uint32 type, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(MouseTest, APressAndReleaseBetweenTwoFramesIsAClickOfTheNextFrame) {
+    const Core::RefPtr<MouseImp> live(TAV_NEW MouseImp(MouseImp::kLive));
+    MouseImp& system = *live;
+    system.SetWindow(window_);
+    PAL::PumpMessages();
+    Settle(system);
+    for (const auto& [sdlButton, button] : {std::pair<Uint8, int>{SDL_BUTTON_LEFT, Input::kMouseLeft},
+                                           {SDL_BUTTON_RIGHT, Input::kMouseRight}}) {
+        SCOPED_TRACE(button);
+        PushButton(SDL_MOUSEBUTTONDOWN, sdlButton);
+        PushButton(SDL_MOUSEBUTTONUP, sdlButton);
+        ASSERT_TRUE(PAL::PumpMessages());
+        system.Update();
+        EXPECT_TRUE(system.IsTriggered(button)) << Show(system.GetRecord(button));
+        EXPECT_TRUE(system.IsPressed(button));
+        PAL::PumpMessages();
+        system.Update();
+        EXPECT_FALSE(system.IsPressed(button));
+        EXPECT_TRUE(system.IsUp(button));
+        // Taken once: a third frame holds no click.
+        system.Update();
+        EXPECT_FALSE(system.IsTriggered(button));
+    }
+}
+
+// The keyboard's reading of the buttons has its own latch: the mouse taking the press first
+// does not hide it from the keyboard.
+TEST(PressLatch, KeyboardAndMouseEachTakeTheirOwnLatchOfAButtonPress) {
+    PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard);
+    PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse);
+    PAL::LatchButtonPress(0);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse), 1u);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse), 0u);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard), 1u);
+    PAL::LatchButtonPress(5);    // not a button
+    PAL::LatchButtonPress(-1);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard), 0u);
 }
 
 }  // namespace
