@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_PauseClass.h"
+#include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
 #include "game/Quorrin_TransitionClass.h"
 #include "input/Input_Keyboard.h"
@@ -286,6 +288,122 @@ TEST_F(Screens, ThePauseMenuOpensOnEscapeAndARestartRequestEndsWithIt) {
                              "back", "confirmation", "yes", "no", "isfull", "ismute"}) {
         EXPECT_FALSE(Shown(name)) << name;
     }
+}
+
+// Where every object of the level's world stands: all layers but the pause menu's.
+struct WorldObject {
+    std::int32_t id;
+    std::string name;
+    Math::Vector2D position;
+    float age;
+    bool operator==(const WorldObject& other) const {
+        return id == other.id && name == other.name && position.x == other.position.x &&
+               position.y == other.position.y && age == other.age;
+    }
+};
+
+std::vector<WorldObject> WorldObjects(const Tavrin::Level& level, const Tavrin::Layer* menuLayer) {
+    std::vector<WorldObject> world;
+    for (std::uint32_t i = 0; i < level.GetLayerCount(); ++i) {
+        const Tavrin::Layer* layer = level.GetLayerValue(i);
+        if (!layer || layer == menuLayer) continue;
+        std::vector<Tavrin::GameObject*> objects;
+        layer->GetObjectsValue(objects);
+        for (const Tavrin::GameObject* object : objects) {
+            world.push_back({object->GetObjectIdValue(), object->GetNameValue().c_str(), object->GetPositionValue(),
+                             object->GetAgeValue()});
+        }
+    }
+    return world;
+}
+
+void PrintTo(const WorldObject& object, std::ostream* out) {
+    *out << object.name << "#" << object.id << " at (" << object.position.x << ", " << object.position.y << ") age "
+         << object.age;
+}
+
+// With the pause menu open, nothing of the world moves, ages, leaves or comes for two seconds,
+// whatever keys are held, while the menu itself answers the cursor; resumed, the world goes on.
+TEST_F(Screens, WhileThePauseMenuIsOpenTheWorldHoldsStill) {
+    OpenMenu();
+    ClickAt(-430, 110);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    // Into the level, so that the player, the shooters and their arrows are under way.
+    std::vector<Tavrin::ReplayFrame> walk;
+    for (int i = 0; i < 3 * kFramesPerSecond; ++i) walk.push_back(runner_->InputFrame({Input::kKeyRight}, {}, mouse_.x, mouse_.y));
+    runner_->PlayInput(std::move(walk));
+    runner_->RunFrames(3 * kFramesPerSecond);
+    PauseClass* menu = Find<PauseClass>("menu");
+    ASSERT_NE(menu, nullptr);
+    const Tavrin::Layer* menuLayer = menu->GetLayerValue();
+    const Tavrin::Level& level = *Game().GetCurrentLevelValue();
+
+    Press(Input::kKeyEscape);
+    ASSERT_TRUE(Game().paused);
+    const std::vector<WorldObject> before = WorldObjects(level, menuLayer);
+    ASSERT_GT(before.size(), 20u);
+    std::vector<Tavrin::ReplayFrame> held;
+    for (int i = 0; i < 120; ++i) {
+        held.push_back(runner_->InputFrame(i % 2 ? std::vector<int>{Input::kKeyRight, Input::kKeySpace}
+                                                 : std::vector<int>{kKeyC, kKeyR},
+                                           {}, mouse_.x, mouse_.y));
+    }
+    runner_->PlayInput(std::move(held));
+    runner_->RunFrames(120);
+    ASSERT_TRUE(Game().paused);
+    EXPECT_EQ(WorldObjects(level, menuLayer), before);
+
+    // The menu runs meanwhile: the cursor highlights, the tutorial panel opens and closes.
+    MoveTo(-280, 100);
+    EXPECT_EQ(Frame("resume"), 1);
+    ClickAt(-280, -20);
+    EXPECT_TRUE(menu->tutorialOpen);
+    ClickAt(280, -140);
+    EXPECT_FALSE(menu->tutorialOpen);
+    EXPECT_EQ(WorldObjects(level, menuLayer), before);
+
+    ClickAt(-280, 100);
+    EXPECT_FALSE(Game().paused);
+    const Tavrin::GameObject* player = Find<Tavrin::GameObject>("player");
+    ASSERT_NE(player, nullptr);
+    const float x = player->GetPositionValue().x;
+    std::vector<Tavrin::ReplayFrame> on;
+    for (int i = 0; i < 30; ++i) on.push_back(runner_->InputFrame({Input::kKeyLeft}, {}, mouse_.x, mouse_.y));
+    runner_->PlayInput(std::move(on));
+    runner_->RunFrames(30);
+    EXPECT_LT(player->GetPositionValue().x, x - 10.0f);
+}
+
+// Escape pauses nothing outside a playing level: the logo skipped with it, the menu and the
+// loading screen leave the first level running; and a pause ends with its level.
+TEST_F(Screens, EscapePausesOnlyAPlayingLevelAndNoPauseOutlivesItsLevel) {
+    runner_->RunFrames(30);
+    Press(Input::kKeyEscape);
+    runner_->RunFrame();
+    ASSERT_EQ(LevelIndex(), 1u);
+    EXPECT_FALSE(Game().paused);
+    Step(130);
+    Press(Input::kKeyEscape);
+    EXPECT_FALSE(Game().paused);
+    ClickAt(-430, 110);
+    Step();
+    ASSERT_EQ(LevelIndex(), 2u);
+    Press(Input::kKeyEscape);
+    EXPECT_FALSE(Game().paused);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    EXPECT_FALSE(Game().paused);
+    EXPECT_FALSE(Game().IsWorldPausedValue());
+    EXPECT_FALSE(Shown("resume"));
+
+    Press(Input::kKeyEscape);
+    ASSERT_TRUE(Game().paused);
+    Game().GoToNextLevelValue();
+    Step();
+    ASSERT_EQ(LevelIndex(), 4u);
+    EXPECT_FALSE(Game().paused);
+    EXPECT_FALSE(Game().IsWorldPausedValue());
 }
 
 TEST_F(Screens, TheRestartRequestDoesNotOutliveItsLevel) {
