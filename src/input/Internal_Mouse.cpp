@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "math/Math_PictureFit.h"
 #include "pal/PAL_PressLatch.h"
 #include "pal/PAL_Window.h"
 
@@ -158,9 +159,20 @@ bool MouseImp::GetClientArea(std::int32_t& x, std::int32_t& y, std::int32_t& wid
     return width > 0 && height > 0;
 }
 
+void MouseImp::SetPictureSize(std::int32_t width, std::int32_t height) {
+    pictureWidth_ = std::max(width, 0);
+    pictureHeight_ = std::max(height, 0);
+}
+
 void MouseImp::SetPosition(std::int32_t x, std::int32_t y) {
     std::int32_t left = 0, top = 0, width = 0, height = 0;
     if (!GetClientArea(left, top, width, height)) return;
+    if (pictureWidth_ > 0 && pictureHeight_ > 0) {
+        int windowX = x, windowY = y;
+        Math::PictureFit::Of(width, height, pictureWidth_, pictureHeight_).PictureToWindow(x, y, windowX, windowY);
+        x = windowX;
+        y = windowY;
+    }
     cursorX_ = left + x;
     cursorY_ = top + (height - y - 1);
     GetStateSource().SetCursorPosition(cursorX_, cursorY_);
@@ -180,6 +192,12 @@ void MouseImp::GetClientPosition(std::int32_t& x, std::int32_t& y) const {
     const std::int64_t clientY = static_cast<std::int64_t>(cursorY_) - top;
     x = static_cast<std::int32_t>(std::clamp<std::int64_t>(clientX, 0, width - 1));
     y = static_cast<std::int32_t>(std::clamp<std::int64_t>((height - 1) - clientY, 0, height - 1));
+    if (pictureWidth_ > 0 && pictureHeight_ > 0) {
+        int pictureX = x, pictureY = y;
+        Math::PictureFit::Of(width, height, pictureWidth_, pictureHeight_).WindowToPicture(x, y, pictureX, pictureY);
+        x = pictureX;
+        y = pictureY;
+    }
 }
 
 Math::Vector2D MouseImp::GetPositionVector() const {

@@ -20,6 +20,7 @@
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_PauseClass.h"
+#include "math/Math_PictureFit.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
 #include "game/Quorrin_TransitionClass.h"
@@ -70,8 +71,8 @@ protected:
         Tavrin::Sprite* sprite = Find(name);
         return sprite ? sprite->GetCurrentFrameIndexValue() : -1;
     }
-    // Full screen on a display of another size moves and resizes the client area; the view
-    // keeps its size.
+    // Full screen fills the display, which has another size than the 1280 x 768 view: the
+    // picture is scaled to fit with bars, and the mouse reads the picture's pixels.
     Pixel AtInView(float x, float y) {
         Tavrin::Level* level = Game().GetCurrentLevelValue();
         Tavrin::Viewport* viewport = level ? level->GetViewportValue(0) : nullptr;
@@ -79,8 +80,10 @@ protected:
         const int viewHeight = viewport ? viewport->GetHeightValue() : kHeight;
         int left = 0, top = 0, width = 0, height = 0;
         Game().GetWindow().GetClientArea(left, top, width, height);
-        const int clientX = static_cast<int>(x) + viewWidth / 2;
-        const int clientY = static_cast<int>(y) + viewHeight / 2;
+        const int pictureX = static_cast<int>(x) + viewWidth / 2;
+        const int pictureY = static_cast<int>(y) + viewHeight / 2;
+        int clientX = pictureX, clientY = pictureY;
+        Math::PictureFit::Of(width, height, kWidth, kHeight).PictureToWindow(pictureX, pictureY, clientX, clientY);
         return {left + clientX, top + (height - 1 - clientY)};
     }
     // Frames with the mouse held where the test put it (played back, so that it never falls
@@ -229,13 +232,17 @@ TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
         SCOPED_TRACE("full screen");
         expectDisplay(true);
     }
-    // The offscreen driver's one display mode is 1024 x 768, and the cursor stands at the mouse's
-    // client position less half the 1280-wide view, so it cannot go right of x = 383 now: the mark
-    // is moved within its reach for the way back.
-    Tavrin::Sprite* mark = Find("isfull");
-    ASSERT_NE(mark, nullptr);
-    mark->SetPositionXYValue(300.0f, 60.0f);
-    ClickAt(300, 60);
+    // The offscreen driver's one display mode is 1024 x 768: the window covers it, and the
+    // picture, scaled by 0.8 with bars above and below, still answers the mouse where it is drawn.
+    Game().GetWindow().GetClientArea(left, top, width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    MoveTo(420, 60);
+    const Tavrin::GameObject* cursor = Find<Tavrin::GameObject>("cursor");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_NEAR(cursor->GetPositionValue().x, 420.0f, 2.0f);
+    EXPECT_NEAR(cursor->GetPositionValue().y, 60.0f, 2.0f);
+    ClickAt(420, 60);
     {
         SCOPED_TRACE("a window again");
         expectDisplay(false);
@@ -246,6 +253,48 @@ TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
     // The mute mark was left alone by both clicks.
     EXPECT_FALSE(Game().muted);
     EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
+}
+
+// The pause menu's options work as the main menu's: the full-screen and the sound toggles stay
+// on the panel whatever their state, show it, and switch the display and the volume.
+TEST_F(Screens, ThePauseMenusOptionsSwitchTheDisplayAndTheSound) {
+    OpenMenu();
+    ClickAt(-430, 110);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    Press(Input::kKeyEscape);
+    ASSERT_TRUE(Game().paused);
+    ClickAt(-280, -80);   // "option"
+    Step();
+    EXPECT_TRUE(Shown("option_menu"));
+    const auto state = [&](const char* name) {
+        Tavrin::Sprite* toggle = Find(name);
+        return toggle && toggle->GetVisibleValue() ? toggle->GetCurrentAnimationIndexValue() : -1;
+    };
+    EXPECT_EQ(state("isfull"), 0);   // shown, "Full screen: Off" (the test's window)
+    EXPECT_EQ(state("ismute"), 0);   // shown, "Mute: Off"
+    runner_->Screenshot("pause_options");
+
+    ClickAt(280, -30);
+    EXPECT_TRUE(Game().muted);
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "0");
+    Step();
+    EXPECT_EQ(state("ismute"), 1);
+    ClickAt(280, -30);
+    EXPECT_FALSE(Game().muted);
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
+    Step();
+    EXPECT_EQ(state("ismute"), 0);
+
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "to full screen" : "back to a window");
+        ClickAt(280, 40);
+        EXPECT_EQ(Game().IsFullScreen(), full);
+        EXPECT_EQ(Game().fullScreen, full);
+        Step();
+        EXPECT_EQ(state("isfull"), full ? 1 : 0) << "the toggle stays after the click";
+    }
+    EXPECT_TRUE(Game().paused);
 }
 
 // A chapter's pause menu: the level at index 3 is reached from the menu's "start" and the

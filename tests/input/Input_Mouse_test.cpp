@@ -478,3 +478,48 @@ TEST(PressLatch, KeyboardAndMouseEachTakeTheirOwnLatchOfAButtonPress) {
 }
 
 }  // namespace
+
+namespace {
+
+// Full screen on displays larger and smaller than the 1280 x 768 picture, which is scaled to fit
+// with bars: the mouse reads the picture's pixels (from the bottom-left), so a click lands on what
+// is drawn under the pointer; a window of the picture's size reads one to one.
+TEST_F(MouseTest, InFullScreenTheCursorReadsThePicturesPixels) {
+    struct Case {
+        const char* name;
+        int width, height;       // the client area: the whole display
+        int screenX, screenY;    // the pointer, from the top-left
+        int x, y;                // expected, in the picture
+    };
+    // 1920 x 1080: scale 1.40625, bars of 60 left and right; (960, 539) from the top is (960,
+    // 540) from the bottom: the picture's centre. 1024 x 768: scale 0.8, bars of 77 above and
+    // below; (1023, 0) from the top lies on the top bar: the picture's top-right pixel.
+    const Case cases[] = {
+        {"larger", 1920, 1080, 960, 539, 640, 384},
+        {"larger, left bar", 1920, 1080, 0, 1079, 0, 0},
+        {"smaller", 1024, 768, 512, 383, 640, 384},
+        {"smaller, top bar", 1024, 768, 1023, 0, 1279, 767},
+        {"its own size", 1280, 768, 100, 667, 100, 100},
+    };
+    Input::ScriptedMouseStateSource source;
+    const Core::RefPtr<MouseImp> mouse(TAV_NEW MouseImp(MouseImp::kLive, &source));
+    mouse->SetWindow(window_);
+    mouse->SetPictureSize(1280, 768);
+    Settle(*mouse);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.SetClientArea(0, 0, c.width, c.height);
+        source.SetCursor(c.screenX, c.screenY);
+        mouse->Update();
+        EXPECT_EQ(mouse->GetX(), c.x);
+        EXPECT_EQ(mouse->GetY(), c.y);
+    }
+    // Set in the picture's pixels too: the pointer goes where that pixel is drawn.
+    source.SetClientArea(0, 0, 1920, 1080);
+    mouse->SetPosition(640, 384);
+    mouse->Update();
+    EXPECT_EQ(mouse->GetX(), 640);
+    EXPECT_EQ(mouse->GetY(), 384);
+}
+
+}  // namespace
