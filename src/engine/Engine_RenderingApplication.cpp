@@ -57,6 +57,7 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
 
     mouse_ = Input::CreateMouse();
     mouse_->SetWindow(&window_);
+    mouse_->SetPictureSize(settings.width, settings.height);
     keyboard_ = Input::CreateKeyboard();
 
     Renderer::DisplaySettings display = DisplayFor(settings);

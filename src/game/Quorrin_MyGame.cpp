@@ -8,6 +8,9 @@
 #include "core/Core_File.h"
 #include "game/Quorrin_ContactRules.h"
 #include "game/Quorrin_MyLevelFactory.h"
+#include "game/Quorrin_PauseClass.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_Layer.h"
 #include "game/Quorrin_Scripting.h"
 
 #include <vector>
@@ -24,6 +27,8 @@ constexpr const char* kTitle = "Quorrin";
 constexpr const char* kAccentedTitle = "Quorr\xc3\xadn";
 constexpr const char* kIconPath = "\\Resources\\GameIcon\\GameIcon.ico";
 constexpr double kFrameRate = 60.0;
+// Frames down to 15 a second keep the world's pace; slower ones slow it rather than pile up steps.
+constexpr int kMaxStepsPerFrame = 4;
 constexpr float kPhysicsScale = 15.0f;
 constexpr std::int32_t kPhysicsAccuracy = 150;
 
@@ -34,6 +39,9 @@ MyGame::MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::
     : Tavrin::Game(factory, settings, startIndex) {
     SetTargetFrameRate(kFrameRate);
     SetFrameRateLock(true);
+    // The game's objects move by fixed amounts per update: the world runs in steps of a sixtieth
+    // of a second whatever the frame rate, so a slow machine plays the same game.
+    SetFixedStepValue(1.0 / kFrameRate, kMaxStepsPerFrame);
     SetMasterVolumeValue(1.0f);
     if (Physics2D::PhysicsEngine* physics = GetPhysicsEngineValue()) {
         physics->SetScaleValue(kPhysicsScale);
@@ -62,14 +70,28 @@ void MyGame::RunFrameBody(float dt) {
 void MyGame::OnPreUpdate(float /*dt*/) {
     if (switchInThisFrame_) {
         restartFromCheckpoint = false;
+        paused = false;
         switchInThisFrame_ = false;
     }
     if (!titleAccented_) {
         SetTitleValue(kAccentedTitle);
         titleAccented_ = true;
     }
-    const Core::RefPtr<Input::KeyboardImp> keyboard = GetKeyboard();
-    if (keyboard && keyboard->IsTriggered(Input::kKeyEscape)) paused = !paused;
+    UpdatePause();
+}
+
+// Escape pauses only a level with a pause menu: on the logo, the menus and the quote screens
+// (where it also skips the logo) it leaves nothing paused behind, and a level switch ends a pause.
+// While paused, the menu's layer runs on and everything else in the level holds still.
+void MyGame::UpdatePause() {
+    PauseClass* menu = Tavrin::FindObject<PauseClass>("menu");
+    Tavrin::Layer* menuLayer = menu ? menu->GetLayerValue() : nullptr;
+    if (menuLayer) {
+        const Core::RefPtr<Input::KeyboardImp> keyboard = GetKeyboard();
+        if (keyboard && keyboard->IsTriggered(Input::kKeyEscape)) paused = !paused;
+        menuLayer->SetRunsWhilePausedValue(true);
+    }
+    SetWorldPausedValue(paused && menuLayer);
 }
 
 bool MyGame::FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) {

@@ -27,7 +27,9 @@ public:
 
     // The first level's start: the four flags begin; the full-screen flag tells the display as it is.
     void OnLevelStart() override;
-    // Every frame: the window title, and Escape toggles the pause.
+    // Every frame: the window title, and Escape toggles the pause in a level with a pause menu
+    // (a PauseClass named "menu"); elsewhere, and after a level switch, nothing is paused. While
+    // paused, only the menu's layer runs (Tavrin::Game::SetWorldPausedValue).
     void OnPreUpdate(float dt) override;
     // The contact rules of the current level (see Quorrin_ContactRules.h).
     bool FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) override;
@@ -58,6 +60,8 @@ protected:
     void RunFrameBody(float dt) override;
 
 private:
+    void UpdatePause();
+
     // A restart request belongs to the level it was made in; a switch in this frame drops it.
     bool switchInThisFrame_ = false;
     bool reportStartup_ = false;

@@ -1,6 +1,7 @@
 #include "game/Quorrin_PauseClass.h"
 
 #include "game/Quorrin_MethodTables.h"
+#include "engine/Engine_Sprite.h"
 #include "game/Quorrin_CursorClass.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "game/Quorrin_MyGame.h"
@@ -29,6 +30,20 @@ struct PauseParts {
     Tavrin::Sprite* yes = Tavrin::FindObject<Tavrin::Sprite>("yes");
     Tavrin::Sprite* no = Tavrin::FindObject<Tavrin::Sprite>("no");
 };
+
+// A toggle with an "off" and an "on" animation (0 and 1, each a plain and a highlighted frame)
+// stays shown and shows its state; one with a single look is a mark shown only while on.
+void ShowToggle(Tavrin::Sprite* toggle, bool on) {
+    if (!toggle) return;
+    const Core::RefPtr<Engine::Sprite>& node = toggle->GetAnimationNode();
+    if (!node || node->GetAnimationCount() < 2) {
+        SetShown(toggle, on);
+        return;
+    }
+    SetShown(toggle, true);
+    toggle->SetCurrentAnimationIndexValue(on ? 1 : 0, false);
+    SetHighlight(toggle, IsHovered(toggle));
+}
 
 }  // namespace
 
@@ -73,21 +88,22 @@ void PauseClass::Update(float /*dt*/) {
 
     SetShown(parts.tutorialPanel, tutorialOpen);
 
-    // The options panel; its two indicators show the game's flags and keep their frame.
+    // The options panel, as the main menu's: the full-screen and sound toggles stay on the panel
+    // whatever their state, show it, and switch the display and the volume on a click.
     if (optionsOpen && paused) {
         SetShown(parts.option, false);
         SetShown(parts.optionPanel, true);
-        SetShown(parts.isFull, game->fullScreen);
-        SetShown(parts.isMute, game->muted);
+        ShowToggle(parts.isFull, game->fullScreen);
+        ShowToggle(parts.isMute, game->muted);
         if (IsHovered(parts.isFull) && IsLeftClicked()) {
             game->ToggleFullScreen();
             game->fullScreen = !game->fullScreen;
-            SetShown(parts.isFull, game->fullScreen);
+            ShowToggle(parts.isFull, game->fullScreen);
         }
         if (IsHovered(parts.isMute) && IsLeftClicked()) {
             game->muted = !game->muted;
             game->SetMasterVolumeValue(game->muted ? 0.0f : 1.0f);
-            SetShown(parts.isMute, game->muted);
+            ShowToggle(parts.isMute, game->muted);
         }
     } else {
         for (Tavrin::Sprite* part : {parts.optionPanel, parts.isFull, parts.isMute}) SetShown(part, false);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "pal/PAL_PressLatch.h"
+
 #include <algorithm>
 #include <array>
 
@@ -84,22 +86,31 @@ public:
     void ReadKeyStates(std::uint8_t states[kVirtualKeyCount]) override {
         static const std::array<std::uint8_t, SDL_NUM_SCANCODES> kMap = BuildScancodeMap();
         std::fill(states, states + kVirtualKeyCount, std::uint8_t{0});
+        // A key pressed since the last read counts as down now, even when it is up again: a
+        // tap that began and ended between two frames is seen by the frame after it.
+        bool latched[PAL::kLatchedScancodes];
+        PAL::TakeLatchedKeyPresses(latched);
         int count = 0;
         const Uint8* keys = SDL_GetKeyboardState(&count);
         count = std::min(count, static_cast<int>(SDL_NUM_SCANCODES));
-        for (int scancode = 0; keys && scancode < count; ++scancode)
-            if (keys[scancode] && kMap[static_cast<std::size_t>(scancode)] != 0)
+        const auto isDown = [&](int scancode) {
+            return (keys && scancode < count && keys[scancode]) || (scancode < PAL::kLatchedScancodes && latched[scancode]);
+        };
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+            if (isDown(scancode) && kMap[static_cast<std::size_t>(scancode)] != 0)
                 states[kMap[static_cast<std::size_t>(scancode)]] = kDownBit;
         const bool numLock = IsNumLockOn();
         for (const KeypadKey& key : kKeypadKeys)
-            if (keys && key.scancode < count && keys[key.scancode])
-                states[numLock ? key.withNumLock : key.withoutNumLock] = kDownBit;
+            if (isDown(key.scancode)) states[numLock ? key.withNumLock : key.withoutNumLock] = kDownBit;
         // The generic shift, control and alt keys are down when either side is.
         states[0x10] = states[0xA0] | states[0xA1];
         states[0x11] = states[0xA2] | states[0xA3];
         states[0x12] = states[0xA4] | states[0xA5];
 
-        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        const std::uint32_t latchedButtons = PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard);
+        for (int button = 0; button < 5; ++button)
+            if (latchedButtons & (1u << button)) buttons |= SDL_BUTTON(button + 1);
         if (buttons & SDL_BUTTON_LMASK) states[0x01] = kDownBit;
         if (buttons & SDL_BUTTON_RMASK) states[0x02] = kDownBit;
         if (buttons & SDL_BUTTON_MMASK) states[0x04] = kDownBit;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "math/Math_PictureFit.h"
+#include "pal/PAL_PressLatch.h"
 #include "pal/PAL_Window.h"
 
 namespace Input {
@@ -31,10 +33,13 @@ public:
     std::uint32_t GetButtons() override {
         const Uint32 state =
             SDL_GetMouseFocus() ? SDL_GetMouseState(nullptr, nullptr) : SDL_GetGlobalMouseState(nullptr, nullptr);
+        // A button pressed since the last read counts as down now, even when it is up again: a
+        // touchpad tap that began and ended between two frames is a click of the frame after it.
+        const std::uint32_t latched = PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse);
         std::uint32_t buttons = 0;
-        if (state & SDL_BUTTON_LMASK) buttons |= 1u << kMouseLeft;
-        if (state & SDL_BUTTON_MMASK) buttons |= 1u << kMouseMiddle;
-        if (state & SDL_BUTTON_RMASK) buttons |= 1u << kMouseRight;
+        if ((state & SDL_BUTTON_LMASK) || (latched & 1u)) buttons |= 1u << kMouseLeft;
+        if ((state & SDL_BUTTON_MMASK) || (latched & 2u)) buttons |= 1u << kMouseMiddle;
+        if ((state & SDL_BUTTON_RMASK) || (latched & 4u)) buttons |= 1u << kMouseRight;
         return buttons;
     }
     void SetCursorPosition(std::int32_t x, std::int32_t y) override { SDL_WarpMouseGlobal(x, y); }
@@ -154,9 +159,20 @@ bool MouseImp::GetClientArea(std::int32_t& x, std::int32_t& y, std::int32_t& wid
     return width > 0 && height > 0;
 }
 
+void MouseImp::SetPictureSize(std::int32_t width, std::int32_t height) {
+    pictureWidth_ = std::max(width, 0);
+    pictureHeight_ = std::max(height, 0);
+}
+
 void MouseImp::SetPosition(std::int32_t x, std::int32_t y) {
     std::int32_t left = 0, top = 0, width = 0, height = 0;
     if (!GetClientArea(left, top, width, height)) return;
+    if (pictureWidth_ > 0 && pictureHeight_ > 0) {
+        int windowX = x, windowY = y;
+        Math::PictureFit::Of(width, height, pictureWidth_, pictureHeight_).PictureToWindow(x, y, windowX, windowY);
+        x = windowX;
+        y = windowY;
+    }
     cursorX_ = left + x;
     cursorY_ = top + (height - y - 1);
     GetStateSource().SetCursorPosition(cursorX_, cursorY_);
@@ -176,6 +192,12 @@ void MouseImp::GetClientPosition(std::int32_t& x, std::int32_t& y) const {
     const std::int64_t clientY = static_cast<std::int64_t>(cursorY_) - top;
     x = static_cast<std::int32_t>(std::clamp<std::int64_t>(clientX, 0, width - 1));
     y = static_cast<std::int32_t>(std::clamp<std::int64_t>((height - 1) - clientY, 0, height - 1));
+    if (pictureWidth_ > 0 && pictureHeight_ > 0) {
+        int pictureX = x, pictureY = y;
+        Math::PictureFit::Of(width, height, pictureWidth_, pictureHeight_).WindowToPicture(x, y, pictureX, pictureY);
+        x = pictureX;
+        y = pictureY;
+    }
 }
 
 Math::Vector2D MouseImp::GetPositionVector() const {

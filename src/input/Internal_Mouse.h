@@ -87,11 +87,17 @@ public:
     // The per-frame poll; nothing in playback mode.
     void Update() override;
 
+    // The size of the picture the window shows (0 x 0: none). When the client area has another
+    // size (full screen on a display larger or smaller than the picture, which is scaled to fit
+    // with bars), positions are read and set in the picture's pixels.
+    void SetPictureSize(std::int32_t width, std::int32_t height);
+
     // Moves the cursor to client point (x, y), y counted from the bottom; nothing without a window.
     void SetPosition(std::int32_t x, std::int32_t y);
     Math::Vector2D GetPositionVector() const;
     // Playback: the snapshot's position. Live: (0, 0) without a window, else the cursor in client
-    // coordinates from the bottom-left corner, clamped to the client area.
+    // coordinates from the bottom-left corner, clamped to the client area, then mapped into the
+    // picture when one of another size is set.
     void GetClientPosition(std::int32_t& x, std::int32_t& y) const;
     std::int32_t GetX() const;
     std::int32_t GetY() const;
@@ -151,6 +157,8 @@ private:
     std::vector<std::uint8_t> changeButtons_;
     std::vector<KeyRecord> changeRecords_;
     MouseStateSource* source_ = nullptr;
+    std::int32_t pictureWidth_ = 0;
+    std::int32_t pictureHeight_ = 0;
 };
 
 // Makes a live mouse and makes it the process-wide live mouse.

@@ -1,4 +1,8 @@
 #include "pal/PAL_Window.h"
+#include "pal/PAL_PressLatch.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <SDL.h>
 
@@ -246,11 +250,52 @@ void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
 // One pump of the window system, then the queue is taken event by event until it is empty, so
 // that an event posted while dispatching (a close request's quit) is seen in the same call.
 // SDL_PollEvent would stop at the end of what was queued when it started.
+namespace {
+
+struct PressLatch {
+    bool keys[kLatchedScancodes] = {};
+    std::uint32_t buttons[2] = {};
+};
+
+PressLatch& Latch() {
+    static PressLatch latch;
+    return latch;
+}
+
+// SDL numbers the buttons from 1: left, middle, right, then the extra buttons.
+constexpr int kLatchedButtons = 5;
+
+}  // namespace
+
+void LatchKeyPress(int scancode) {
+    if (scancode >= 0 && scancode < kLatchedScancodes) Latch().keys[scancode] = true;
+}
+
+void LatchButtonPress(int button) {
+    if (button < 0 || button >= kLatchedButtons) return;
+    for (std::uint32_t& buttons : Latch().buttons) buttons |= 1u << button;
+}
+
+void TakeLatchedKeyPresses(bool pressed[kLatchedScancodes]) {
+    PressLatch& latch = Latch();
+    std::copy(std::begin(latch.keys), std::end(latch.keys), pressed);
+    std::fill(std::begin(latch.keys), std::end(latch.keys), false);
+}
+
+std::uint32_t TakeLatchedButtonPresses(PressReader reader) {
+    std::uint32_t& latched = Latch().buttons[reader == PressReader::kMouse ? 1 : 0];
+    const std::uint32_t buttons = latched;
+    latched = 0;
+    return buttons;
+}
+
 bool PumpMessages() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_QUIT) return false;
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) LatchKeyPress(event.key.keysym.scancode);
+        if (event.type == SDL_MOUSEBUTTONDOWN) LatchButtonPress(static_cast<int>(event.button.button) - 1);
         if (event.type != SDL_WINDOWEVENT) continue;
         if (Window* window = Window::FromWindowId(event.window.windowID))
             window->HandleWindowEvent(event.window.event, event.window.data1, event.window.data2);

@@ -198,13 +198,11 @@ bool Adapter::TestDisplayMode() const {
 void Adapter::SetFullScreen(bool fullScreen, PAL::Window* window) {
     if (fullScreen) {
         if (inFullScreen_ || !window || !window->GetHandle() || !TestDisplayMode()) return;
-        const DisplayMode nearest = displayModes_.FindNearestMode(requestedMode_);
-        SDL_DisplayMode wanted{0, nearest.width, nearest.height, nearest.refreshRate, nullptr};
-        SDL_DisplayMode closest;
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return;
+        // The display keeps its own mode and the window covers it whole: a mode of the picture's
+        // size is rarely offered, and a nearest one of another size would leave the picture in a
+        // corner. The renderer scales the picture to fit (OGLRenderer's picture fit).
         SDL_Window* handle = window->GetHandle();
-        if (SDL_SetWindowDisplayMode(handle, &closest) != 0) return;
-        if (SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN) != 0) return;
+        if (SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
         inFullScreen_ = true;
         fullScreenWindowId_ = SDL_GetWindowID(handle);
         return;

@@ -1,6 +1,8 @@
 // The OpenGL renderer: how each interface call reaches OpenGL.
 #include "renderer/Internal_OGLRenderer.h"
 
+#include "math/Math_PictureFit.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
@@ -537,11 +539,43 @@ void OGLRenderer::SetAlphaBlendingState(const AlphaBlendingState& state) {
     glBlendFunc(BlendFactorOf(state.sourceFactor), BlendFactorOf(state.destinationFactor));
 }
 
+// Outside full screen the window is the picture's own size. In full screen the window fills the
+// display, and the picture is scaled to fit it, centred, with bars where the shapes differ: every
+// viewport and scissor box the engine gives in the picture's pixels goes through this fit.
+namespace {
+
+Math::PictureFit GetPictureFit(const DisplaySettings& display) {
+    const int width = display.width;
+    const int height = display.height;
+    PAL::Window* window = display.window;
+    if (!display.fullScreen || !window || !window->GetHandle()) return Math::PictureFit::Of(width, height, width, height);
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window->GetHandle(), &drawableWidth, &drawableHeight);
+    return Math::PictureFit::Of(drawableWidth, drawableHeight, width, height);
+}
+
+// The bars around a fitted picture are black: the whole back buffer is cleared before a frame
+// draws into the picture's place.
+void ClearBars(OGLRenderer& renderer) {
+    if (GetPictureFit(renderer.GetDisplaySettings()).IsIdentity()) return;
+    ScissorState scissor;
+    renderer.GetScissorState(scissor);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.SetScissorState(scissor);
+}
+
+}  // namespace
+
 void OGLRenderer::SetScissorState(const ScissorState& state) {
     scissor_ = state;
     SetCapability(GL_SCISSOR_TEST, state.enabled);
-    glScissor(state.x, state.y, state.width, state.height);
+    int x = state.x, y = state.y, width = state.width, height = state.height;
+    GetPictureFit(displaySettings_).PictureRectToWindow(x, y, width, height);
+    glScissor(x, y, width, height);
 }
+
 
 void OGLRenderer::SetColorMaskState(const ColorMaskState& state) {
     colorMask_ = state;
@@ -838,11 +872,15 @@ bool OGLRenderer::Unproject(Math::Vector3& out, const Math::Vector3& window) {
 
 void OGLRenderer::SetViewport(const Viewport& viewport) {
     viewport_ = viewport;
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    int x = viewport.x, y = viewport.y, width = viewport.width, height = viewport.height;
+    GetPictureFit(displaySettings_).PictureRectToWindow(x, y, width, height);
+    glViewport(x, y, width, height);
     glDepthRange(viewport.nearDepth, viewport.farDepth);
 }
 
 Viewport OGLRenderer::GetViewport() {
+    // In the picture's pixels, as it was set, when the window shows the picture scaled.
+    if (!GetPictureFit(displaySettings_).IsIdentity()) return viewport_;
     GLint rectangle[4] = {0, 0, 0, 0};
     GLfloat depthRange[2] = {0.0f, 1.0f};
     glGetIntegerv(GL_VIEWPORT, rectangle);
@@ -915,6 +953,7 @@ void OGLRenderer::SwapBuffers() {
     ExecuteRasterCommands();
     PAL::Window* window = displaySettings_.window;
     if (window && window->GetHandle()) SDL_GL_SwapWindow(window->GetHandle());
+    ClearBars(*this);
 }
 
 void OGLRenderer::ExecuteRasterCommands() {
@@ -1012,6 +1051,7 @@ void OGLRenderer::ToggleFullScreen() {
         window->SetVisible(true);
         window->SetTopMost(true);
         displaySettings_.fullScreen = true;
+        ClearBars(*this);
     } else {
         glFinish();
         adapter_->SetFullScreen(false);
@@ -1022,6 +1062,9 @@ void OGLRenderer::ToggleFullScreen() {
         window->SetTopMost(false);
         displaySettings_.fullScreen = false;
     }
+    // The engine's viewport and scissor box, in the picture's pixels, go to the new window.
+    SetViewport(viewport_);
+    SetScissorState(scissor_);
     SetVSync();
 }
 

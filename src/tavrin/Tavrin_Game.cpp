@@ -34,6 +34,8 @@ Engine::ApplicationSettings ScriptGameSettings() {
 }
 
 constexpr float kMaxMasterVolume = 10.0f;
+// How far short of a fixed step a frame may measure and still run it, as a share of the step.
+constexpr double kStepTolerance = 0.1;
 
 }  // namespace
 
@@ -92,10 +94,51 @@ bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& fr
 void Game::UpdateFrame() {
     if (!level_) CreateFirstLevel();
     const float dt = static_cast<float>(lastFrameDurationMs_ / 1000.0);
-    if (dt != 0.0f && level_) RunFrameBody(dt);
+    if (dt != 0.0f && level_) RunFrame(dt);
     const double now = Core::GetTimeMs();
     lastFrameDurationMs_ = frameDurationOverride_ ? *frameDurationOverride_ : now - frameStartMs_;
     frameStartMs_ = now;
+}
+
+bool Game::SetFixedStepValue(double seconds, int maxStepsPerFrame) {
+    if (!(seconds >= 0.0) || !std::isfinite(seconds) || maxStepsPerFrame < 1) return false;
+    fixedStep_ = seconds;
+    maxStepsPerFrame_ = maxStepsPerFrame;
+    stepTime_ = 0.0;
+    return true;
+}
+
+void Game::RunFrame(float dt) {
+    if (fixedStep_ <= 0.0) {
+        drawingStep_ = true;
+        RunFrameBody(dt);
+        return;
+    }
+    // A frame a little short of a step still runs one (the clock's jitter at the step's own rate
+    // must not skip a step and double the next); the shortfall is owed by the frames after it.
+    const double tolerance = fixedStep_ * kStepTolerance;
+    stepTime_ += dt;
+    int steps = 0;
+    while (steps < maxStepsPerFrame_ && stepTime_ >= fixedStep_ - tolerance) {
+        stepTime_ -= fixedStep_;
+        ++steps;
+    }
+    // A stall beyond the bound is dropped: the world goes on from where it was, slower for that
+    // frame, instead of every later frame trying to catch up.
+    if (stepTime_ >= fixedStep_) stepTime_ = 0.0;
+    if (steps == 0) {
+        drawingStep_ = true;
+        DrawFrame(0.0f);
+        return;
+    }
+    const float step = static_cast<float>(fixedStep_);
+    stepsCut_ = false;
+    for (int i = 0; i < steps && level_ && !stepsCut_; ++i) {
+        drawingStep_ = i + 1 == steps;
+        RunFrameBody(step);
+    }
+    if (stepsCut_) stepTime_ = 0.0;
+    drawingStep_ = true;
 }
 
 // A factory that cannot make the level leaves the game without one: the "Script Error" box is
@@ -120,12 +163,19 @@ bool Game::MakeLevel(std::uint32_t index) {
 
 void Game::RunFrameBody(float dt) {
     // Pending actions (replays, saved games), then the level switch, before input.
+    const std::uint64_t levelsBefore = levelsEntered_;
     WritePendingReplay();
     ReadPendingReplay();
     ProcessSaveLoad();
     pendingAction_ = kNoAction;
     SwitchLevel();
     if (!level_) return;
+    // A new level (a switch or a load) starts the clock again: the frame's steps end with this
+    // one, which draws, as the time they stood for went before the new level.
+    if (levelsEntered_ != levelsBefore) {
+        drawingStep_ = true;
+        stepsCut_ = true;
+    }
 
     if (!playing_ && GetMouse()) GetMouse()->Update();
     if (GetKeyboard()) GetKeyboard()->Update();
@@ -134,6 +184,27 @@ void Game::RunFrameBody(float dt) {
     RecordReplayFrame(dt);
 
     OnPreUpdate(dt);
+    if (worldPaused_) UpdatePausedWorld(dt);
+    else UpdateWorld(dt);
+
+    network_->ResetRemoteKeyboards();
+    network_->Update(dt);
+    RefreshOnlineSessions();
+
+    DrawFrame(dt);
+}
+
+// Every step moves the scene on; only the last of a frame's steps draws.
+void Game::DrawFrame(float dt) {
+    level_->UpdateTransforms();
+    sceneGraph_->Update(dt);
+    if (!drawingStep_) return;
+    if (level_->GetClearBackBuffer()) sceneGraph_->ClearScreen(level_->GetClearColor());
+    level_->RenderViewports();
+    DrawHUD();
+}
+
+void Game::UpdateWorld(float dt) {
     level_->UpdateLayers(dt);
     level_->PostUpdateLayers(dt);
     level_->PrePhysicsUpdateLayers(dt);
@@ -141,16 +212,11 @@ void Game::RunFrameBody(float dt) {
     collision_->Update(dt);
     OnPostCollision(dt);
     physics_->ResolveContacts(dt);
+}
 
-    network_->ResetRemoteKeyboards();
-    network_->Update(dt);
-    RefreshOnlineSessions();
-
-    level_->UpdateTransforms();
-    sceneGraph_->Update(dt);
-    if (level_->GetClearBackBuffer()) sceneGraph_->ClearScreen(level_->GetClearColor());
-    level_->RenderViewports();
-    DrawHUD();
+void Game::UpdatePausedWorld(float dt) {
+    level_->UpdatePausedLayers(dt);
+    level_->UpdatePausedCollision(dt);
 }
 
 // --- level requests and switching ---
@@ -224,11 +290,13 @@ void Game::SwitchLevel() {
     }
     textures.clear();
     frameStartMs_ = Core::GetTimeMs();
+    ++levelsEntered_;
 }
 
 void Game::ClearForLoad() {
     if (clearedForLoad_) return;
     clearedForLoad_ = true;
+    ++levelsEntered_;
     TearDownLevel();
     if (factory_) factory_->Reset();
     GameObject::SetObjectIdCounter(0);

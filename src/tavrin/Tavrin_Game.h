@@ -5,7 +5,11 @@
 //
 // Time: dt is the previous frame's measured duration in seconds, the time between the ends of two
 // UpdateFrame calls (the application's frame-rate wait included). The first frame only creates the
-// level; a frame whose duration is exactly 0 ms runs nothing. There is no fixed step and no clamp.
+// level; a frame whose duration is exactly 0 ms runs nothing. By default each frame runs its body
+// once with that dt, unclamped. A game that sets a fixed step (SetFixedStepValue) runs its body in
+// steps of exactly that length instead: as many as the measured time holds (the rest carried to
+// the next frame), at most a bound per frame so that a stall is dropped rather than made up, and
+// the picture drawn once, by the last; a frame shorter than a step only draws.
 //
 // Construction order: application base (window, mouse, keyboard, renderer), HUD, the instance
 // pointer, the factory reference, the clock, the scene graph, the start index, collision,
@@ -216,6 +220,20 @@ public:
     void StartPlaybackValue(std::vector<ReplayFrame> frames);
     bool IsPlaying() const { return playing_; }
 
+    // The fixed step of the frame body in seconds (0: none, one body per frame with its measured
+    // dt) and the most steps one frame runs. Refused (false, nothing changed) for a step that is
+    // negative or not finite, or a bound below 1.
+    bool SetFixedStepValue(double seconds, int maxStepsPerFrame);
+    double GetFixedStepValue() const { return fixedStep_; }
+
+    // While the world is paused, a frame reads input and runs the HUD, the game's pre-update, the
+    // layers that run while paused (Layer::SetRunsWhilePausedValue: a pause menu) with their
+    // collision passes, the listener, the jukebox, the network and the drawing; the level's own
+    // update, every other layer (objects, ages, collision, animations) and the physics wait.
+    // A derived game sets it, at the latest from its pre-update, for the frame that follows.
+    void SetWorldPausedValue(bool paused) { worldPaused_ = paused; }
+    bool IsWorldPausedValue() const { return worldPaused_; }
+
     // While set, every frame measures this duration (ms) instead of reading the clock: a runner
     // that needs exact frame times drives the real frame, dt rules included, through it.
     void SetFrameDurationOverride(std::optional<double> milliseconds) { frameDurationOverride_ = milliseconds; }
@@ -273,8 +291,11 @@ public:
     int LuaAddManagedObject(lua_State* L);
 
 protected:
-    // The frame body with dt; the frame calls it for every frame that measured more than 0 ms.
+    // The frame body with dt; the frame calls it for every frame that measured more than 0 ms,
+    // once with the frame's dt or, with a fixed step, once per step.
     virtual void RunFrameBody(float dt);
+    // Whether the body running now draws the picture: the last step of its frame.
+    bool IsDrawingStep() const { return drawingStep_; }
     // The teardown before a saved game is read (the switch's steps without a new level): a game
     // that reads a saved game itself (LoadState) runs it first.
     void ClearForLoad();
@@ -283,6 +304,13 @@ private:
     struct SavedGameRead;
 
     void CreateFirstLevel();
+    // The frame's bodies: one with dt, or the fixed steps dt holds.
+    void RunFrame(float dt);
+    // Steps 20 to 24: transforms, the scene graph, and the picture when this step draws.
+    void DrawFrame(float dt);
+    // Frame steps 11 to 17: the world's update, or what runs of it while the world is paused.
+    void UpdateWorld(float dt);
+    void UpdatePausedWorld(float dt);
     // A level from the factory made current; false (after the "Script Error" box and the quit
     // request) when the factory answers null.
     bool MakeLevel(std::uint32_t index);
@@ -351,6 +379,13 @@ private:
     bool clearedForLoad_ = false;
     GUI::HUD* hud_ = nullptr;   // owned; see the HUD seam
     std::optional<double> frameDurationOverride_;
+    bool worldPaused_ = false;
+    double fixedStep_ = 0.0;
+    int maxStepsPerFrame_ = 1;
+    double stepTime_ = 0.0;   // measured time not yet run as steps (negative: run ahead)
+    bool drawingStep_ = true;
+    bool stepsCut_ = false;
+    std::uint64_t levelsEntered_ = 0;   // level switches and loads so far
     std::vector<TavBroadcast> onlineSessions_;
 };
 

@@ -258,6 +258,12 @@ void Layer::UpdateObjects(float dt) {
     }
 }
 
+void Layer::UpdateCollisionPass(float dt) {
+    if (!hasCollisionLayer_) return;
+    Collision2D::CollisionEngine* collision = Collision();
+    if (Collision2D::CollisionLayer* layer = collision ? collision->GetLayer(CollisionEngineLayer()) : nullptr) layer->Update(dt);
+}
+
 void Layer::EndObjects() {
     std::vector<Core::RefPtr<GameObject>> objects;
     for (const auto& entry : objects_) objects.push_back(entry.second);

@@ -117,6 +117,14 @@ public:
     std::uint8_t GetCollisionIdValue() const { return collisionId_; }
     const Core::RefPtr<Engine::TransformationGroup>& GetSceneNode() const { return node_; }
 
+    // Whether the layer goes on while the game's world is paused (a pause menu's layer): the
+    // others neither update their objects, nor age them, nor have a collision pass. Not saved:
+    // the game sets it as it pauses.
+    void SetRunsWhilePausedValue(bool runs) { runsWhilePaused_ = runs; }
+    bool GetRunsWhilePausedValue() const { return runsWhilePaused_; }
+    // This layer's own pass of the collision engine, as the engine's update runs it for all.
+    void UpdateCollisionPass(float dt);
+
     // --- script methods (the "Layer" class table) ---
     int LuaSetName(lua_State* L);
     int LuaGetName(lua_State* L);
@@ -169,6 +177,7 @@ private:
     std::uint8_t collisionId_ = 0;
     bool hasCollisionLayer_ = false;
     bool inLevel_ = false;
+    bool runsWhilePaused_ = false;
     std::vector<Core::RefPtr<Line>> lineObjects_;
     std::vector<Core::RefPtr<Circle>> circleObjects_;
     std::vector<Core::RefPtr<GameObject>> partitionObjects_;

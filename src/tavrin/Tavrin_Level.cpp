@@ -134,6 +134,26 @@ void Level::RenderViewports() {
     }
 }
 
+void Level::UpdatePausedLayers(float dt) {
+    const std::vector<Core::RefPtr<Layer>> layers = layers_;
+    for (const Core::RefPtr<Layer>& layer : layers) {
+        if (layer->GetRunsWhilePausedValue()) layer->UpdateObjects(dt);
+    }
+    UpdateListener();
+    if (jukebox_) jukebox_->Update(dt);
+    for (const Core::RefPtr<Layer>& layer : layers) {
+        if (!layer->GetRunsWhilePausedValue()) continue;
+        layer->PostUpdateObjects(dt);
+        layer->PrePhysicsUpdateObjects(dt);
+    }
+}
+
+void Level::UpdatePausedCollision(float dt) {
+    for (const Core::RefPtr<Layer>& layer : layers_) {
+        if (layer->GetRunsWhilePausedValue()) layer->UpdateCollisionPass(dt);
+    }
+}
+
 void Level::PostUpdateLayers(float dt) {
     for (const Core::RefPtr<Layer>& layer : layers_) layer->PostUpdateObjects(dt);
 }

@@ -65,6 +65,11 @@ public:
     void UpdateLayers(float dt);
     void PostUpdateLayers(float dt);
     void PrePhysicsUpdateLayers(float dt);
+    // The same steps while the game's world is paused: only the layers that run while paused
+    // (Layer::SetRunsWhilePausedValue) update and have their collision pass; the level's own
+    // update waits; the listener and the jukebox go on.
+    void UpdatePausedLayers(float dt);
+    void UpdatePausedCollision(float dt);
     void UpdateTransforms();
     // OnEnd of every object of every layer.
     void EndLayers();

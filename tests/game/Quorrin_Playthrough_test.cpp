@@ -10,6 +10,7 @@
 // ends the recording on the credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -111,7 +112,10 @@ private:
 //   where                  prints the player's place (for writing scripts)
 class Player {
 public:
-    Player(GameRunner& runner, LevelTrail& trail) : runner_(runner), trail_(trail) {
+    // `stepsPerFrame`: the scripts count sixtieths of a second; a runner at 30 or 20 frames a
+    // second runs each count in a half or a third as many frames (rounded up).
+    Player(GameRunner& runner, LevelTrail& trail, int stepsPerFrame = 1)
+        : runner_(runner), trail_(trail), stepsPerFrame_(stepsPerFrame) {
         Tavrin::Game& game = runner_.GetGame();
         game.GetKeyboard()->SetStateSource(&keys_);
         int left = 0, top = 0, width = 0, height = 0;
@@ -126,8 +130,9 @@ public:
         game.GetMouse()->SetStateSource(nullptr);
     }
 
-    // False, with the line, on a line it cannot follow.
-    bool PlayStage(const std::string& stage, std::string& failure) {
+    // False, with the line, on a line it cannot follow. With `lastLine`, the script stops after
+    // the first line that begins with it.
+    bool PlayStage(const std::string& stage, std::string& failure, const std::string& lastLine = "") {
         std::ifstream in(PlaythroughFolder() + "/" + stage + ".inputs");
         if (!in) {
             failure = "no script for " + stage;
@@ -146,8 +151,15 @@ public:
                 failure = stage + ".inputs:" + std::to_string(number) + ": " + line;
                 return false;
             }
+            if (!lastLine.empty() && line.compare(0, lastLine.size(), lastLine) == 0) return true;
         }
-        return true;
+        return lastLine.empty();
+    }
+
+    // One line of a script, given as its verb and the rest.
+    bool Step(const std::string& verb, const std::string& rest) {
+        std::istringstream words(rest);
+        return PlayLine(verb, words);
     }
 
 private:
@@ -284,16 +296,39 @@ private:
     void Frames(int count, const std::vector<int>& keys) {
         for (const auto& [name, key] : KeyNames()) keys_.SetEngineKeyDown(key, false);
         for (int key : keys) keys_.SetEngineKeyDown(key, true);
-        for (int i = 0; i < count; ++i) {
+        const int frames = (count + stepsPerFrame_ - 1) / stepsPerFrame_;
+        for (int i = 0; i < frames; ++i) {
             runner_.RunFrame();
             trail_.Note(Level(), runner_.GetFramesRun());
+            WatchForDeath();
         }
     }
+
+    // A player put back at a checkpoint jumps left by far more than a step can take it.
+    void WatchForDeath() {
+        const Tavrin::GameObject* player = Tavrin::FindObject<Tavrin::GameObject>("player");
+        const std::uint32_t level = Level();
+        if (player && level == lastLevel_ && player->GetPositionValue().x < lastX_ - kRespawnJump) {
+            deaths_.push_back(std::to_string(level) + "@" + std::to_string(static_cast<int>(lastX_)));
+        }
+        lastLevel_ = level;
+        lastX_ = player ? player->GetPositionValue().x : 0.0f;
+    }
+
+public:
+    const std::vector<std::string>& Deaths() const { return deaths_; }
+
+private:
+    static constexpr float kRespawnJump = 60.0f;
 
     GameRunner& runner_;
     LevelTrail& trail_;
     Input::ScriptedKeyStateSource keys_;
     Input::ScriptedMouseStateSource mouse_;
+    const int stepsPerFrame_;
+    std::uint32_t lastLevel_ = ~0u;
+    float lastX_ = 0.0f;
+    std::vector<std::string> deaths_;
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
@@ -353,6 +388,83 @@ TEST(Playthrough, PlayOneStage) {
     while (std::getline(stages, stage, ',')) {
         std::string failure;
         ASSERT_TRUE(player.PlayStage(stage, failure)) << failure;
+    }
+}
+
+// The first level from its start in a game whose frames take `stepsPerFrame` sixtieths of a second.
+std::unique_ptr<GameRunner> FirstLevelAt(int stepsPerFrame) {
+    auto runner = std::make_unique<GameRunner>(MakeGame, stepsPerFrame * 1000.0 / 60.0);
+    runner->RunFrames(2);
+    runner->GetGame().GoToLevelIndexValue(3);
+    runner->RunFrames(1);
+    return runner;
+}
+
+// The world runs in sixtieths of a second whatever the frame rate: the same jump, held for the
+// same time, rises as high at 20 and 30 frames a second as at 60, and passes through the same
+// places at the moments all three rates draw.
+TEST(Playthrough, AJumpIsTheSameAtTwentyThirtyAndSixtyFramesASecond) {
+    struct Run {
+        float rise = 0.0f;
+        std::vector<Math::Vector2D> every20th;   // the player at each tenth of a second
+    };
+    std::map<int, Run> runs;
+    for (const int stepsPerFrame : {1, 2, 3}) {
+        SCOPED_TRACE(60 / stepsPerFrame);
+        const std::unique_ptr<GameRunner> runner = FirstLevelAt(stepsPerFrame);
+        ASSERT_EQ(runner->GetGame().GetCurrentLevelIndexValue(), 3u);
+        LevelTrail trail;
+        Player player(*runner, trail, stepsPerFrame);
+        const Tavrin::GameObject* man = Tavrin::FindObject<Tavrin::GameObject>("player");
+        ASSERT_NE(man, nullptr);
+        Run& run = runs[stepsPerFrame];
+        int steps = 0;
+        // `count` sixtieths of a second with SPACE held or not, one frame at a time.
+        const auto play = [&](bool space, int count) {
+            for (int done = 0; done < count; done += stepsPerFrame) {
+                ASSERT_TRUE(player.Step(space ? "hold" : "wait", std::to_string(stepsPerFrame) + (space ? " SPACE" : "")));
+                steps += stepsPerFrame;
+                run.rise = std::max(run.rise, man->GetPositionValue().y);
+                if (steps % 6 == 0) run.every20th.push_back(man->GetPositionValue());
+            }
+        };
+        play(false, 60);
+        const float ground = man->GetPositionValue().y;
+        run.rise = ground;
+        run.every20th.clear();
+        play(true, 6);
+        play(false, 90);
+        run.rise -= ground;
+        EXPECT_GT(run.rise, 60.0f);
+        EXPECT_TRUE(player.Deaths().empty());
+    }
+    EXPECT_NEAR(runs[2].rise, runs[1].rise, 1.0f);
+    EXPECT_NEAR(runs[3].rise, runs[1].rise, 1.0f);
+    EXPECT_EQ(runs[2].every20th.size(), runs[1].every20th.size());
+    EXPECT_EQ(runs[3].every20th.size(), runs[1].every20th.size());
+    for (std::size_t i = 0; i < runs[1].every20th.size() && i < runs[2].every20th.size() && i < runs[3].every20th.size(); ++i) {
+        EXPECT_NEAR(runs[2].every20th[i].y, runs[1].every20th[i].y, 1e-3f) << i;
+        EXPECT_NEAR(runs[3].every20th[i].y, runs[1].every20th[i].y, 1e-3f) << i;
+    }
+}
+
+// The first level's script played at 30 frames a second, as far as the hidden bridge:
+// the second man crosses it without dying, as at 60 (where it once killed him every time at 30).
+// The rest of the script is timed to the frame against arrows and falling rocks at 60 frames a
+// second, which a script counted in frames meets only roughly at a slower rate.
+TEST(Playthrough, TheSecondManCrossesTheHiddenBridgeAliveAtThirtyFramesASecond) {
+    for (const int stepsPerFrame : {2}) {
+        SCOPED_TRACE(60 / stepsPerFrame);
+        const std::unique_ptr<GameRunner> runner = FirstLevelAt(stepsPerFrame);
+        LevelTrail trail;
+        Player player(*runner, trail, stepsPerFrame);
+        std::string failure;
+        ASSERT_TRUE(player.PlayStage("level1", failure, "right-to 2832")) << failure;
+        EXPECT_TRUE(player.Deaths().empty()) << player.Deaths().front();
+        const Tavrin::GameObject* man = Tavrin::FindObject<Tavrin::GameObject>("player");
+        ASSERT_NE(man, nullptr);
+        EXPECT_GE(man->GetPositionValue().x, 2832.0f);
+        EXPECT_EQ(runner->GetGame().GetCurrentLevelIndexValue(), 3u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 #include <string>
 
@@ -19,6 +20,8 @@
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_PauseClass.h"
+#include "math/Math_PictureFit.h"
+#include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
 #include "game/Quorrin_TransitionClass.h"
 #include "input/Input_Keyboard.h"
@@ -68,8 +71,8 @@ protected:
         Tavrin::Sprite* sprite = Find(name);
         return sprite ? sprite->GetCurrentFrameIndexValue() : -1;
     }
-    // Full screen on a display of another size moves and resizes the client area; the view
-    // keeps its size.
+    // Full screen fills the display, which has another size than the 1280 x 768 view: the
+    // picture is scaled to fit with bars, and the mouse reads the picture's pixels.
     Pixel AtInView(float x, float y) {
         Tavrin::Level* level = Game().GetCurrentLevelValue();
         Tavrin::Viewport* viewport = level ? level->GetViewportValue(0) : nullptr;
@@ -77,8 +80,10 @@ protected:
         const int viewHeight = viewport ? viewport->GetHeightValue() : kHeight;
         int left = 0, top = 0, width = 0, height = 0;
         Game().GetWindow().GetClientArea(left, top, width, height);
-        const int clientX = static_cast<int>(x) + viewWidth / 2;
-        const int clientY = static_cast<int>(y) + viewHeight / 2;
+        const int pictureX = static_cast<int>(x) + viewWidth / 2;
+        const int pictureY = static_cast<int>(y) + viewHeight / 2;
+        int clientX = pictureX, clientY = pictureY;
+        Math::PictureFit::Of(width, height, kWidth, kHeight).PictureToWindow(pictureX, pictureY, clientX, clientY);
         return {left + clientX, top + (height - 1 - clientY)};
     }
     // Frames with the mouse held where the test put it (played back, so that it never falls
@@ -227,13 +232,17 @@ TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
         SCOPED_TRACE("full screen");
         expectDisplay(true);
     }
-    // The offscreen driver's one display mode is 1024 x 768, and the cursor stands at the mouse's
-    // client position less half the 1280-wide view, so it cannot go right of x = 383 now: the mark
-    // is moved within its reach for the way back.
-    Tavrin::Sprite* mark = Find("isfull");
-    ASSERT_NE(mark, nullptr);
-    mark->SetPositionXYValue(300.0f, 60.0f);
-    ClickAt(300, 60);
+    // The offscreen driver's one display mode is 1024 x 768: the window covers it, and the
+    // picture, scaled by 0.8 with bars above and below, still answers the mouse where it is drawn.
+    Game().GetWindow().GetClientArea(left, top, width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    MoveTo(420, 60);
+    const Tavrin::GameObject* cursor = Find<Tavrin::GameObject>("cursor");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_NEAR(cursor->GetPositionValue().x, 420.0f, 2.0f);
+    EXPECT_NEAR(cursor->GetPositionValue().y, 60.0f, 2.0f);
+    ClickAt(420, 60);
     {
         SCOPED_TRACE("a window again");
         expectDisplay(false);
@@ -244,6 +253,48 @@ TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
     // The mute mark was left alone by both clicks.
     EXPECT_FALSE(Game().muted);
     EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
+}
+
+// The pause menu's options work as the main menu's: the full-screen and the sound toggles stay
+// on the panel whatever their state, show it, and switch the display and the volume.
+TEST_F(Screens, ThePauseMenusOptionsSwitchTheDisplayAndTheSound) {
+    OpenMenu();
+    ClickAt(-430, 110);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    Press(Input::kKeyEscape);
+    ASSERT_TRUE(Game().paused);
+    ClickAt(-280, -80);   // "option"
+    Step();
+    EXPECT_TRUE(Shown("option_menu"));
+    const auto state = [&](const char* name) {
+        Tavrin::Sprite* toggle = Find(name);
+        return toggle && toggle->GetVisibleValue() ? toggle->GetCurrentAnimationIndexValue() : -1;
+    };
+    EXPECT_EQ(state("isfull"), 0);   // shown, "Full screen: Off" (the test's window)
+    EXPECT_EQ(state("ismute"), 0);   // shown, "Mute: Off"
+    runner_->Screenshot("pause_options");
+
+    ClickAt(280, -30);
+    EXPECT_TRUE(Game().muted);
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "0");
+    Step();
+    EXPECT_EQ(state("ismute"), 1);
+    ClickAt(280, -30);
+    EXPECT_FALSE(Game().muted);
+    EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
+    Step();
+    EXPECT_EQ(state("ismute"), 0);
+
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "to full screen" : "back to a window");
+        ClickAt(280, 40);
+        EXPECT_EQ(Game().IsFullScreen(), full);
+        EXPECT_EQ(Game().fullScreen, full);
+        Step();
+        EXPECT_EQ(state("isfull"), full ? 1 : 0) << "the toggle stays after the click";
+    }
+    EXPECT_TRUE(Game().paused);
 }
 
 // A chapter's pause menu: the level at index 3 is reached from the menu's "start" and the
@@ -286,6 +337,122 @@ TEST_F(Screens, ThePauseMenuOpensOnEscapeAndARestartRequestEndsWithIt) {
                              "back", "confirmation", "yes", "no", "isfull", "ismute"}) {
         EXPECT_FALSE(Shown(name)) << name;
     }
+}
+
+// Where every object of the level's world stands: all layers but the pause menu's.
+struct WorldObject {
+    std::int32_t id;
+    std::string name;
+    Math::Vector2D position;
+    float age;
+    bool operator==(const WorldObject& other) const {
+        return id == other.id && name == other.name && position.x == other.position.x &&
+               position.y == other.position.y && age == other.age;
+    }
+};
+
+std::vector<WorldObject> WorldObjects(const Tavrin::Level& level, const Tavrin::Layer* menuLayer) {
+    std::vector<WorldObject> world;
+    for (std::uint32_t i = 0; i < level.GetLayerCount(); ++i) {
+        const Tavrin::Layer* layer = level.GetLayerValue(i);
+        if (!layer || layer == menuLayer) continue;
+        std::vector<Tavrin::GameObject*> objects;
+        layer->GetObjectsValue(objects);
+        for (const Tavrin::GameObject* object : objects) {
+            world.push_back({object->GetObjectIdValue(), object->GetNameValue().c_str(), object->GetPositionValue(),
+                             object->GetAgeValue()});
+        }
+    }
+    return world;
+}
+
+void PrintTo(const WorldObject& object, std::ostream* out) {
+    *out << object.name << "#" << object.id << " at (" << object.position.x << ", " << object.position.y << ") age "
+         << object.age;
+}
+
+// With the pause menu open, nothing of the world moves, ages, leaves or comes for two seconds,
+// whatever keys are held, while the menu itself answers the cursor; resumed, the world goes on.
+TEST_F(Screens, WhileThePauseMenuIsOpenTheWorldHoldsStill) {
+    OpenMenu();
+    ClickAt(-430, 110);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    // Into the level, so that the player, the shooters and their arrows are under way.
+    std::vector<Tavrin::ReplayFrame> walk;
+    for (int i = 0; i < 3 * kFramesPerSecond; ++i) walk.push_back(runner_->InputFrame({Input::kKeyRight}, {}, mouse_.x, mouse_.y));
+    runner_->PlayInput(std::move(walk));
+    runner_->RunFrames(3 * kFramesPerSecond);
+    PauseClass* menu = Find<PauseClass>("menu");
+    ASSERT_NE(menu, nullptr);
+    const Tavrin::Layer* menuLayer = menu->GetLayerValue();
+    const Tavrin::Level& level = *Game().GetCurrentLevelValue();
+
+    Press(Input::kKeyEscape);
+    ASSERT_TRUE(Game().paused);
+    const std::vector<WorldObject> before = WorldObjects(level, menuLayer);
+    ASSERT_GT(before.size(), 20u);
+    std::vector<Tavrin::ReplayFrame> held;
+    for (int i = 0; i < 120; ++i) {
+        held.push_back(runner_->InputFrame(i % 2 ? std::vector<int>{Input::kKeyRight, Input::kKeySpace}
+                                                 : std::vector<int>{kKeyC, kKeyR},
+                                           {}, mouse_.x, mouse_.y));
+    }
+    runner_->PlayInput(std::move(held));
+    runner_->RunFrames(120);
+    ASSERT_TRUE(Game().paused);
+    EXPECT_EQ(WorldObjects(level, menuLayer), before);
+
+    // The menu runs meanwhile: the cursor highlights, the tutorial panel opens and closes.
+    MoveTo(-280, 100);
+    EXPECT_EQ(Frame("resume"), 1);
+    ClickAt(-280, -20);
+    EXPECT_TRUE(menu->tutorialOpen);
+    ClickAt(280, -140);
+    EXPECT_FALSE(menu->tutorialOpen);
+    EXPECT_EQ(WorldObjects(level, menuLayer), before);
+
+    ClickAt(-280, 100);
+    EXPECT_FALSE(Game().paused);
+    const Tavrin::GameObject* player = Find<Tavrin::GameObject>("player");
+    ASSERT_NE(player, nullptr);
+    const float x = player->GetPositionValue().x;
+    std::vector<Tavrin::ReplayFrame> on;
+    for (int i = 0; i < 30; ++i) on.push_back(runner_->InputFrame({Input::kKeyLeft}, {}, mouse_.x, mouse_.y));
+    runner_->PlayInput(std::move(on));
+    runner_->RunFrames(30);
+    EXPECT_LT(player->GetPositionValue().x, x - 10.0f);
+}
+
+// Escape pauses nothing outside a playing level: the logo skipped with it, the menu and the
+// loading screen leave the first level running; and a pause ends with its level.
+TEST_F(Screens, EscapePausesOnlyAPlayingLevelAndNoPauseOutlivesItsLevel) {
+    runner_->RunFrames(30);
+    Press(Input::kKeyEscape);
+    runner_->RunFrame();
+    ASSERT_EQ(LevelIndex(), 1u);
+    EXPECT_FALSE(Game().paused);
+    Step(130);
+    Press(Input::kKeyEscape);
+    EXPECT_FALSE(Game().paused);
+    ClickAt(-430, 110);
+    Step();
+    ASSERT_EQ(LevelIndex(), 2u);
+    Press(Input::kKeyEscape);
+    EXPECT_FALSE(Game().paused);
+    Step(2 * kFramesPerSecond);
+    ASSERT_EQ(LevelIndex(), 3u);
+    EXPECT_FALSE(Game().paused);
+    EXPECT_FALSE(Game().IsWorldPausedValue());
+    EXPECT_FALSE(Shown("resume"));
+
+    Press(Input::kKeyEscape);
+    ASSERT_TRUE(Game().paused);
+    Game().GoToNextLevelValue();
+    Step();
+    ASSERT_EQ(LevelIndex(), 4u);
+    EXPECT_FALSE(Game().paused);
+    EXPECT_FALSE(Game().IsWorldPausedValue());
 }
 
 TEST_F(Screens, TheRestartRequestDoesNotOutliveItsLevel) {

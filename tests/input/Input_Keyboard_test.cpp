@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "input/Internal_Keyboard.h"
+#include "pal/PAL_PressLatch.h"
+#include "pal/PAL_Window.h"
 
 namespace {
 
@@ -540,6 +544,48 @@ TEST(KeyboardMaking, LiveKeyboardIsProcessWideUntilItGoes) {
         EXPECT_EQ(live->GetStopKey(), Input::kKeySpace);
     }
     EXPECT_EQ(Input::GetKeyboard(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A tap whose press and release were both queued between two frames: the pump latches the press,
+// so the frame after it sees the key down and triggered, the next one sees it released.
+TEST(KeyboardLatch, ATapBetweenTwoFramesIsSeenByTheNextFrame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        const Core::RefPtr<KeyboardImp> keyboard(TAV_NEW KeyboardImp(KeyboardImp::kLive));
+        PAL::PumpMessages();
+        keyboard->Update();
+        ASSERT_FALSE(keyboard->IsSettling());
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = SDL_SCANCODE_C;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        // A held key's repeats are not new presses.
+        SDL_Event repeat{};
+        repeat.type = SDL_KEYDOWN;
+        repeat.key.repeat = 1;
+        repeat.key.keysym.scancode = SDL_SCANCODE_A;
+        ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+        ASSERT_TRUE(PAL::PumpMessages());
+        keyboard->Update();
+        EXPECT_TRUE(keyboard->IsPressed(kC)) << Show(keyboard->GetRecord(kVirtualC));
+        EXPECT_TRUE(keyboard->IsTriggered(kC));
+        EXPECT_FALSE(keyboard->IsPressed(kA));
+        PAL::PumpMessages();
+        keyboard->Update();
+        EXPECT_FALSE(keyboard->IsPressed(kC));
+        EXPECT_TRUE(keyboard->IsUp(kC));
+        keyboard->Update();
+        EXPECT_FALSE(keyboard->IsTriggered(kC));
+        EXPECT_FALSE(keyboard->IsPressed(kC));
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

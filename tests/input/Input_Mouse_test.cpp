@@ -7,9 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <SDL.h>
+
 #include "input/Internal_Mouse.h"
+#include "pal/PAL_PressLatch.h"
 #include "pal/PAL_Window.h"
 
 namespace {
@@ -418,6 +422,104 @@ TEST(MouseMaking, LiveMouseIsProcessWideUntilItGoes) {
         EXPECT_STREQ(live->GetClassName(), "MouseImp");
     }
     EXPECT_EQ(Input::GetMouse(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A press and its release both queued between two frames: the pump latches the press, so the
+// frame after it sees the button down (a click), and the frame after that sees it up.
+void PushButton(Uint32 type, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(MouseTest, APressAndReleaseBetweenTwoFramesIsAClickOfTheNextFrame) {
+    const Core::RefPtr<MouseImp> live(TAV_NEW MouseImp(MouseImp::kLive));
+    MouseImp& system = *live;
+    system.SetWindow(window_);
+    PAL::PumpMessages();
+    Settle(system);
+    for (const auto& [sdlButton, button] : {std::pair<Uint8, int>{SDL_BUTTON_LEFT, Input::kMouseLeft},
+                                           {SDL_BUTTON_RIGHT, Input::kMouseRight}}) {
+        SCOPED_TRACE(button);
+        PushButton(SDL_MOUSEBUTTONDOWN, sdlButton);
+        PushButton(SDL_MOUSEBUTTONUP, sdlButton);
+        ASSERT_TRUE(PAL::PumpMessages());
+        system.Update();
+        EXPECT_TRUE(system.IsTriggered(button)) << Show(system.GetRecord(button));
+        EXPECT_TRUE(system.IsPressed(button));
+        PAL::PumpMessages();
+        system.Update();
+        EXPECT_FALSE(system.IsPressed(button));
+        EXPECT_TRUE(system.IsUp(button));
+        // Taken once: a third frame holds no click.
+        system.Update();
+        EXPECT_FALSE(system.IsTriggered(button));
+    }
+}
+
+// The keyboard's reading of the buttons has its own latch: the mouse taking the press first
+// does not hide it from the keyboard.
+TEST(PressLatch, KeyboardAndMouseEachTakeTheirOwnLatchOfAButtonPress) {
+    PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard);
+    PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse);
+    PAL::LatchButtonPress(0);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse), 1u);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kMouse), 0u);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard), 1u);
+    PAL::LatchButtonPress(5);    // not a button
+    PAL::LatchButtonPress(-1);
+    EXPECT_EQ(PAL::TakeLatchedButtonPresses(PAL::PressReader::kKeyboard), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Full screen on displays larger and smaller than the 1280 x 768 picture, which is scaled to fit
+// with bars: the mouse reads the picture's pixels (from the bottom-left), so a click lands on what
+// is drawn under the pointer; a window of the picture's size reads one to one.
+TEST_F(MouseTest, InFullScreenTheCursorReadsThePicturesPixels) {
+    struct Case {
+        const char* name;
+        int width, height;       // the client area: the whole display
+        int screenX, screenY;    // the pointer, from the top-left
+        int x, y;                // expected, in the picture
+    };
+    // 1920 x 1080: scale 1.40625, bars of 60 left and right; (960, 539) from the top is (960,
+    // 540) from the bottom: the picture's centre. 1024 x 768: scale 0.8, bars of 77 above and
+    // below; (1023, 0) from the top lies on the top bar: the picture's top-right pixel.
+    const Case cases[] = {
+        {"larger", 1920, 1080, 960, 539, 640, 384},
+        {"larger, left bar", 1920, 1080, 0, 1079, 0, 0},
+        {"smaller", 1024, 768, 512, 383, 640, 384},
+        {"smaller, top bar", 1024, 768, 1023, 0, 1279, 767},
+        {"its own size", 1280, 768, 100, 667, 100, 100},
+    };
+    Input::ScriptedMouseStateSource source;
+    const Core::RefPtr<MouseImp> mouse(TAV_NEW MouseImp(MouseImp::kLive, &source));
+    mouse->SetWindow(window_);
+    mouse->SetPictureSize(1280, 768);
+    Settle(*mouse);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.SetClientArea(0, 0, c.width, c.height);
+        source.SetCursor(c.screenX, c.screenY);
+        mouse->Update();
+        EXPECT_EQ(mouse->GetX(), c.x);
+        EXPECT_EQ(mouse->GetY(), c.y);
+    }
+    // Set in the picture's pixels too: the pointer goes where that pixel is drawn.
+    source.SetClientArea(0, 0, 1920, 1080);
+    mouse->SetPosition(640, 384);
+    mouse->Update();
+    EXPECT_EQ(mouse->GetX(), 640);
+    EXPECT_EQ(mouse->GetY(), 384);
 }
 
 }  // namespace
