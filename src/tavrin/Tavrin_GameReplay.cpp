@@ -9,6 +9,7 @@
 // stopped is not written.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Core_Path.h"
 #include "input/Internal_Keyboard.h"
@@ -169,10 +170,10 @@ void Game::EndReplayRecording() {
 // A recording stopped before any frame was recorded writes an empty replay.
 void Game::WritePendingReplay() {
     if (pendingAction_ != kWriteReplay) return;
-    Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kWrite);
-    if (!file.IsOpen()) return;
-    WriteReplayFrames(file, replayFrames_, replayFrames_.empty() ? 0 : replayFrames_.size() - 1);
-    file.Close();
+    // Like a save, the previous replay of the name stays whole until the new one is.
+    Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kReplace);
+    if (file.IsOpen()) WriteReplayFrames(file, replayFrames_, replayFrames_.empty() ? 0 : replayFrames_.size() - 1);
+    if (!file.Close()) std::fprintf(stderr, "Writing the replay %s failed; the previous one is kept.\n", replayPath_.c_str());
 }
 
 // --- playback ---
@@ -258,6 +259,7 @@ std::vector<std::string> Game::ListSaves() const {
     PAL::ListDirectory(folder, names);
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
+        if (Core::DiskFile::IsPartialWriteName(name)) continue;   // a save being written, or one cut short
         if (!PAL::IsDirectory(path) && !PAL::IsSystemFile(path)) files.push_back(name);
     }
     return files;

@@ -319,6 +319,31 @@ TEST_F(Replays, PlaybackOfADamagedReplayDoesNotStart) {
     }
 }
 
+// A replay whose write fails half-way leaves the replay of that name whole, and nothing else.
+TEST_F(Replays, AReplayWriteCutShortKeepsThePreviousReplayWhole) {
+    Record("Run", 30);
+    const std::vector<std::uint8_t> previous = ReadSave("Run_replayData");
+    ASSERT_GT(previous.size(), 29u * 14u);
+    const std::vector<std::string> names = FolderNames(saves_);
+    GetGame().BeginReplayRecording("Run");
+    for (int i = 0; i < 60; ++i) {
+        keys_.Set(Input::kKeyRight, i % 2 == 0);
+        runner_->RunFrame();
+    }
+    keys_.Set(Input::kKeyRight, false);
+    GetGame().EndReplayRecording();
+    {
+        FileSizeLimit limit(previous.size() / 2);
+        runner_->RunFrame();
+    }
+    EXPECT_EQ(ReadSave("Run_replayData"), previous);
+    EXPECT_EQ(FolderNames(saves_), names);
+    std::vector<ReplayFrame> frames;
+    Core::MemoryFile file(previous.data(), previous.size());
+    EXPECT_TRUE(ReadReplayFrames(file, frames));
+    EXPECT_EQ(frames.size(), 29u);
+}
+
 // A level with a pushed sprite that runs into a heavy one: recorded, then played back twice.
 TEST_F(Replays, PlaybackEndsOnTheRecordedPosesBitForBit) {
     AddSprite(1, "mover", Math::Vector2D(-100.0f, 0.0f), true);
