@@ -8,7 +8,7 @@
 //   TAVRIN_SEED_DIR=fuzz/corpus/tavrin_saved_game build/asan/tests/tavrin/tavrin_saved_game_test
 //       --gtest_also_run_disabled_tests --gtest_filter='*WriteTheFuzzSeed*'
 // (one command, with the test environment of tests/tavrin/CMakeLists.txt). The damaged seeds
-// (its object its own child, a cycle of three, 600 nested children) are made from it by
+// (its object its own child, a cycle of three) are made from it by
 // python3 fuzz/make_saved_game_seeds.py.
 #include <cstdint>
 #include <cstdlib>

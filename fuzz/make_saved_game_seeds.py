@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the damaged seeds of the tavrin_saved_game harness from its whole seed, saved_game (the
 saved-game test writes that one, see fuzz/Tavrin_SavedGame_fuzz.cpp): its game object "thing" given
-itself as its child (own_child), a cycle of three (cycle_of_three) and a chain of 600 children,
-each nested in the record of the one before (nested_600_deep, deeper than the object stream reads).
+itself as its child (own_child) and a cycle of three (cycle_of_three); chain(600, b"") would make
+records nested deeper than the object stream reads (too large a seed: the tests cover it).
 A record is the marker 1, the class name (u32 length, bytes), the int32 id and the state; new
 objects take the ids in order, so objects put in shift the ids of every object read after them.
 Run: python3 fuzz/make_saved_game_seeds.py"""
@@ -68,7 +68,6 @@ def main():
     seeds = {
         "own_child": with_root_child(header(root_id), 0),
         "cycle_of_three": with_root_child(chain(2, header(root_id)), 2),
-        "nested_600_deep": with_root_child(chain(600, b""), 600),
     }
     for name, data in seeds.items():
         with open(os.path.join(FOLDER, name), "wb") as f:

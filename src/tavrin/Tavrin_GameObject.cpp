@@ -766,7 +766,12 @@ void GameObject::Load(Core::File& file) {
     Core::ReadString(file, scriptName);
     file.ReadU8(clonePending);
     if (!file.ReadU8(scriptLoaded) || file.Fail()) return;
-    if (!AcceptLoadedMounts(children, parent)) {
+    // A detached object is out of every mount (Detach leaves none), and its end undoes none: one
+    // that carried or was carried would leave the others naming it once it is gone.
+    const bool carriesDetached =
+        std::any_of(children.begin(), children.end(), [](const GameObject* child) { return child->detached_ != 0; });
+    const bool mountedDetached = detached && (!children.empty() || parent || !listedBy_.empty());
+    if (carriesDetached || mountedDetached || !AcceptLoadedMounts(children, parent)) {
         file.SetFailed();
         return;
     }
