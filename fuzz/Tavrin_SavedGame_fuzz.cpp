@@ -7,6 +7,8 @@
 // has a body, and a collision asset; it is made by make_saved_game_seed.cpp beside this file:
 //   build/asan/fuzz/make_saved_game_seed fuzz/corpus/tavrin_saved_game
 // (with the test environment of tests/tavrin/CMakeLists.txt).
+// The damaged seeds (its object its own child, a cycle of three) are made from it by
+// python3 fuzz/make_saved_game_seeds.py.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -20,11 +20,21 @@ def ref(ident):
 
 
 cycle = node(1, 7, "root", node(2, 8, "child", ref(1), node(3, 9, "")), ref(3))
+
+
+def nested(depth):
+    """`depth` nodes, each the left child of the one before: deeper than the stream reads."""
+    data = b"\0"
+    for ident in range(depth, 0, -1):
+        data = b"\1" + name("FuzzNode") + struct.pack("<iI", ident, ident) + name("") + data + b"\0"
+    return data
+
 seeds = {
     "null_memory": b"\0\0",
     "object_memory": b"\0" + b"\1" + name("Object") + struct.pack("<i", 1),
     "cycle_memory": b"\0" + cycle,
     "cycle_disk": b"\1" + cycle,
+    "nested_600_deep_memory": b"\0" + nested(600),
     "two_roots_memory": b"\0" + node(1, 1, "a") + ref(1) + node(2, 2, "b"),
 }
 for file_name, data in seeds.items():

@@ -1,7 +1,9 @@
 #include "Core_File.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Core_Object.h"
 #include "Core_Path.h"
@@ -177,13 +179,23 @@ void File::WriteObject(Object* object) {
     object->Save(*this);
 }
 
+namespace {
+
+// Each record read inside another's Load costs the reader a few stack frames: a forged stream of
+// records nested tens of thousands deep would overflow the stack. Far deeper than anything the
+// engine writes (its object trees are a handful of levels, a mounted or scene tree at most 64).
+constexpr int kMaxObjectNesting = 512;
+
+}  // namespace
+
 Object* File::ReadObject() { return ReadObjectChecked(nullptr); }
 
 Object* File::ReadObjectChecked(AcceptObject accept) {
     if (failed_) return nullptr;
     const std::size_t firstNew = table_.size();
     ++readDepth_;
-    Object* object = ReadObjectRecord();
+    if (readDepth_ > kMaxObjectNesting) SetFailed();
+    Object* object = failed_ ? nullptr : ReadObjectRecord();
     if (object && accept && !accept(object)) SetFailed();
     --readDepth_;
     if (readDepth_ == 0) {
@@ -259,12 +271,49 @@ void File::DiscardObjectsFrom(std::size_t first) {
 // ---------------------------------------------------------------------------------------------
 // DiskFile
 
+namespace {
+
+const char kPartialPrefix[] = ".";
+const char kPartialSuffix[] = ".partial";
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Puts a rename on the disk as well as the file's bytes; best effort, the bytes are already there.
+void SyncFolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash + 1);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+}  // namespace
+
+std::string DiskFile::PartialWritePath(const std::string& nativePath) {
+    const std::size_t slash = nativePath.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return nativePath.substr(0, nameStart) + kPartialPrefix + nativePath.substr(nameStart) + kPartialSuffix;
+}
+
+bool DiskFile::IsPartialWriteName(const std::string& fileName) {
+    return fileName.size() > sizeof kPartialPrefix - 1 + sizeof kPartialSuffix - 1 &&
+           fileName.compare(0, sizeof kPartialPrefix - 1, kPartialPrefix) == 0 && EndsWith(fileName, kPartialSuffix);
+}
+
 DiskFile::DiskFile(const char* path, int mode) : mode_(mode) {
-    if (!path || (mode != kRead && mode != kWrite)) {
+    if (!path || (mode != kRead && mode != kWrite && mode != kReplace)) {
         SetFailed();
         return;
     }
-    const std::string native = ResolvePath(path);
+    std::string native = ResolvePath(path);
+    if (mode == kReplace) {
+        target_ = native;
+        partial_ = PartialWritePath(native);
+        native = partial_;
+    }
     stream_ = std::fopen(native.c_str(), mode == kRead ? "rb" : "wb");
     if (!stream_) {
         SetFailed();
@@ -285,6 +334,7 @@ DiskFile::DiskFile(const char* path, int mode) : mode_(mode) {
 DiskFile::~DiskFile() { Close(); }
 
 bool DiskFile::Close() {
+    if (mode_ == kReplace) return CloseReplacing();
     if (!stream_) return !Fail();
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
@@ -292,8 +342,25 @@ bool DiskFile::Close() {
     return closed && !Fail();
 }
 
+bool DiskFile::CloseReplacing() {
+    if (!stream_) return !Fail();
+    // The bytes must be on the disk before the name points at them: a rename that lands first
+    // would, after a crash, leave the name on an empty or cut file.
+    bool whole = !Fail() && std::fflush(stream_) == 0 && fsync(fileno(stream_)) == 0;
+    whole = std::fclose(stream_) == 0 && whole;
+    stream_ = nullptr;
+    whole = whole && std::rename(partial_.c_str(), target_.c_str()) == 0;
+    if (!whole) {
+        std::remove(partial_.c_str());
+        SetFailed();
+        return false;
+    }
+    SyncFolderOf(target_);
+    return true;
+}
+
 bool DiskFile::Write(const void* data, std::size_t count) {
-    if (!stream_ || mode_ != kWrite || Fail()) {
+    if (!stream_ || (mode_ != kWrite && mode_ != kReplace) || Fail()) {
         SetFailed();
         return false;
     }

@@ -110,7 +110,11 @@ File& ReadString(File& file, std::string& text);
 
 class DiskFile : public File {
 public:
-    enum Mode { kRead = 0, kWrite = 1 };
+    // kReplace writes like kWrite, but into a temporary file beside `path` (PartialWritePath);
+    // Close puts it on the disk (fsync) and renames it over `path` only when every write
+    // succeeded. Otherwise the temporary goes and whatever `path` held stays as it was, so a
+    // write cut short (a full disk, an error, the program killed) never leaves a file half new.
+    enum Mode { kRead = 0, kWrite = 1, kReplace = 2 };
 
     // `path` may use backslashes; a missing file is matched case-insensitively inside its folder.
     // Failing to open leaves the file failed.
@@ -124,12 +128,24 @@ public:
     bool RewriteU32(std::uint64_t position, std::uint32_t value) override;
 
     bool IsOpen() const { return stream_ != nullptr; }
-    // Flushes what was written; false when any write or the flush failed.
+    // Flushes what was written (kReplace: and renames it into place); false when any write, the
+    // flush or the rename failed.
     bool Close();
 
+    // The temporary a kReplace write of `nativePath` goes through: a hidden name in the same
+    // folder (a rename never crosses file systems), the same for every write of that file, so a
+    // write killed half-way leaves at most one, which the next write of the file takes over.
+    static std::string PartialWritePath(const std::string& nativePath);
+    // Whether a file name (no folder) is such a temporary; listings of saved files skip them.
+    static bool IsPartialWriteName(const std::string& fileName);
+
 private:
+    bool CloseReplacing();
+
     std::FILE* stream_ = nullptr;
     int mode_;
+    std::string target_;    // kReplace: the native path the temporary replaces
+    std::string partial_;   // kReplace: the temporary
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "gui/Gui_Control.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include <lua.hpp>
 
@@ -610,6 +612,58 @@ void WriteList(Core::File& file, const Control::ChildList& list) {
     for (const Core::RefPtr<Control>& entry : list) file.WriteObject(entry.Get());
 }
 
+// A control tree is drawn, registered and walked by recursion, a control listed by two parents
+// once for each: a saved tree that loops back on the control being read, is deeper than
+// kMaxLoadedTreeDepth or whose walk passes more than kMaxLoadedTreeVisits controls would overflow
+// the stack or stall the game, and is damaged. Far beyond any HUD a game builds.
+constexpr int kMaxLoadedTreeDepth = 64;
+constexpr std::uint64_t kMaxLoadedTreeVisits = 4096;
+
+struct TreeWalk {
+    struct Seen {
+        std::uint64_t visits;   // 0 while the control is being walked
+        int height;
+    };
+    const Control* top;
+    std::unordered_map<const Control*, Seen> seen;
+};
+
+// The controls one walk from `control` at `depth` passes, itself counted; 0 when the tree is damaged.
+std::uint64_t WalkVisits(const Control& control, int depth, TreeWalk& walk, int& height) {
+    if (&control == walk.top || depth > kMaxLoadedTreeDepth) return 0;
+    const auto known = walk.seen.find(&control);
+    if (known != walk.seen.end()) {
+        height = known->second.height;
+        return depth + height - 1 > kMaxLoadedTreeDepth ? 0 : known->second.visits;
+    }
+    walk.seen[&control] = {0, 0};
+    std::uint64_t visits = 1;
+    height = 1;
+    for (const Core::RefPtr<Control>& child : control.GetChildren()) {
+        int below = 0;
+        const std::uint64_t counted = WalkVisits(*child, depth + 1, walk, below);
+        if (counted == 0) return 0;
+        visits += counted;
+        height = std::max(height, below + 1);
+        if (visits > kMaxLoadedTreeVisits) return 0;
+    }
+    walk.seen[&control] = {visits, height};
+    return visits;
+}
+
+bool IsSoundLoadedTree(const Control& top, const Control::ChildList& children) {
+    TreeWalk walk{&top, {}};
+    std::uint64_t visits = 1;
+    for (const Core::RefPtr<Control>& child : children) {
+        int height = 0;
+        const std::uint64_t counted = WalkVisits(*child, 2, walk, height);
+        if (counted == 0) return false;
+        visits += counted;
+        if (visits > kMaxLoadedTreeVisits) return false;
+    }
+    return true;
+}
+
 // Controls only, none null; each reference takes at least one byte, which bounds the count.
 bool ReadList(Core::File& file, Control::ChildList& list) {
     std::int32_t count = -1;
@@ -740,6 +794,7 @@ void Control::Load(Core::File& file) {
     for (const Core::RefPtr<Control>& stop : tabList) sound = sound && Holds(children, stop.Get());
     for (const Control* child : {lastAdded, active, pendingFront.Get()}) sound = sound && (!child || Holds(children, child));
     sound = sound && (fontName.empty() || IsPlainName(fontName)) && (skinName.empty() || IsPlainName(skinName));
+    sound = sound && IsSoundLoadedTree(*this, children) && IsSoundLoadedTree(*this, childrenToRemove);
     if (!sound) {
         file.SetFailed();
         return;

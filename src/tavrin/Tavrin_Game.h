@@ -65,7 +65,8 @@ struct ReplayFrame {
 // cursor's int32 x and y and the float dt. Little-endian, no header.
 void WriteReplayFrames(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count);
 // All or nothing: false, with `frames` untouched, for a short file, a count the file cannot hold,
-// unequal n and m, or a changed byte other than 0 and 1.
+// unequal n and m, a changed byte other than 0 and 1, or a dt that is not a step the frame can
+// measure (not finite, not above 0, or beyond ten seconds).
 bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames);
 
 class Game : public Engine::RenderingApplication, public Core::WeakTarget {

@@ -664,7 +664,72 @@ void GameObject::LoadScriptBlock(Core::File& file) {
     CallScript("Load");
 }
 
+// This object's carriers read so far, each before every object that carries it: this object
+// first. The mounts read so far are acyclic and at most kMaxLoadedMountDepth deep, which bounds
+// the recursion.
+void GameObject::CollectLoadedCarriers(std::vector<GameObject*>& order, std::vector<const GameObject*>& seen) {
+    seen.push_back(this);
+    for (GameObject* carrier : listedBy_) {
+        if (std::find(seen.begin(), seen.end(), carrier) == seen.end()) carrier->CollectLoadedCarriers(order, seen);
+    }
+    order.push_back(this);   // after all its carriers: the reverse is the order wanted
+}
+
+// Height and visits from the children's; false beyond the bounds.
+bool GameObject::RecountLoadedMounts(const std::vector<GameObject*>& children) {
+    int height = 1;
+    std::uint64_t visits = 1;
+    for (const GameObject* child : children) {
+        height = std::max(height, child->loadedMounts_.height + 1);
+        visits += child->loadedMounts_.visits;
+        if (visits > kMaxLoadedMountVisits) return false;
+    }
+    loadedMounts_.height = height;
+    loadedMounts_.visits = static_cast<std::uint32_t>(visits);
+    return height <= kMaxLoadedMountDepth;
+}
+
+bool GameObject::AcceptLoadedMounts(const std::vector<GameObject*>& children, GameObject* parent) {
+    // A child that is this object or carries it already closes a cycle. Every cycle is caught so:
+    // of the objects on it, the one whose record ends last sees the others' mounts in place.
+    std::vector<GameObject*> carriers;
+    std::vector<const GameObject*> seen;
+    CollectLoadedCarriers(carriers, seen);
+    for (const GameObject* child : children) {
+        if (std::find(seen.begin(), seen.end(), child) != seen.end()) return false;
+    }
+    // Only this object and what carries it change height and visits; each is counted again from
+    // its children, below first.
+    if (!RecountLoadedMounts(children)) return false;
+    for (auto carrier = carriers.rbegin() + 1; carrier != carriers.rend(); ++carrier) {
+        if (!(*carrier)->RecountLoadedMounts((*carrier)->children_)) return false;
+    }
+
+    // Every object read while this one was read that named it as parent must be among its children.
+    std::vector<const GameObject*> claimants;
+    for (const GameObject* child : children) {
+        if (child->parent_ == this && std::find(claimants.begin(), claimants.end(), child) == claimants.end()) {
+            claimants.push_back(child);
+        }
+    }
+    if (static_cast<int>(claimants.size()) != loadedMounts_.parentClaims) return false;
+    // A saved parent lists this object: one whose record is still being read says so when it ends.
+    if (!parent) return true;
+    if (parent == this) return false;
+    if (parent->loadedMounts_.reading) {
+        ++parent->loadedMounts_.parentClaims;
+        return true;
+    }
+    return std::find(parent->children_.begin(), parent->children_.end(), this) != parent->children_.end();
+}
+
 void GameObject::Load(Core::File& file) {
+    // Marks the record as being read for the length of this call.
+    struct Reading {
+        explicit Reading(LoadedMounts& mounts) : mounts_(mounts) { mounts_.reading = true; }
+        ~Reading() { mounts_.reading = false; }
+        LoadedMounts& mounts_;
+    } reading(loadedMounts_);
     Math::Vector2D position, center;
     float rotation = 0.0f;
     std::int32_t childCount = 0;
@@ -713,6 +778,15 @@ void GameObject::Load(Core::File& file) {
     Core::ReadString(file, scriptName);
     file.ReadU8(clonePending);
     if (!file.ReadU8(scriptLoaded) || file.Fail()) return;
+    // A detached object is out of every mount (Detach leaves none), and its end undoes none: one
+    // that carried or was carried would leave the others naming it once it is gone.
+    const bool carriesDetached =
+        std::any_of(children.begin(), children.end(), [](const GameObject* child) { return child->detached_ != 0; });
+    const bool mountedDetached = detached && (!children.empty() || parent || !listedBy_.empty());
+    if (carriesDetached || mountedDetached || !AcceptLoadedMounts(children, parent)) {
+        file.SetFailed();
+        return;
+    }
 
     position_ = position;
     center_ = center;

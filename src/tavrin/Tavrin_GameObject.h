@@ -142,6 +142,10 @@ public:
     // Refused (false) for null, this object, or an object that carries this one (directly or
     // further down its mounted tree): a cycle would make every pose change recurse without end.
     bool MountValue(GameObject* child);
+    // What a saved game's mounts may reach (far beyond what a game builds): deeper, wider or
+    // cyclic mounts make the file damaged.
+    static constexpr int kMaxLoadedMountDepth = 64;
+    static constexpr std::uint32_t kMaxLoadedMountVisits = 65536;
     bool UnMountValue(GameObject* child);
     int GetChildrenCount() const { return static_cast<int>(children_.size()); }
     GameObject* GetChild(int index) const;
@@ -347,6 +351,13 @@ private:
     void DetachBody();
     // Moves and turns a mounted child with its parent about `pivot`.
     bool Carries(const GameObject* object) const;
+    // A saved game's mounts are checked as each object's record is read, before the object takes
+    // them: none may make a cycle, a tree deeper than kMaxLoadedMountDepth or one whose move
+    // passes through more than kMaxLoadedMountVisits objects (a child shared by two parents is
+    // moved by both, so sharing multiplies), and a saved parent must list the object as a child.
+    bool AcceptLoadedMounts(const std::vector<GameObject*>& children, GameObject* parent);
+    void CollectLoadedCarriers(std::vector<GameObject*>& order, std::vector<const GameObject*>& seen);
+    bool RecountLoadedMounts(const std::vector<GameObject*>& children);
     void MoveWithParent(const Math::Vector2D& pivot, const Math::Vector2D& delta, float angleDelta);
     void PushPoseToEngines(bool old);
     std::uint32_t BodyIndex() const { return static_cast<std::uint32_t>(physicsId_); }
@@ -388,6 +399,14 @@ private:
     // listed by its first parent), so that none keeps a stale entry when this one goes.
     std::vector<GameObject*> listedBy_;
     GameObject* parent_ = nullptr;
+    // Kept only while a saved game is read, for AcceptLoadedMounts.
+    struct LoadedMounts {
+        int height = 1;              // the longest chain carried from this object down, itself counted
+        std::uint32_t visits = 1;    // the objects one move of this object passes through
+        bool reading = false;        // its own record is being read
+        int parentClaims = 0;        // objects read meanwhile that name this one as their parent
+    };
+    LoadedMounts loadedMounts_;
     Layer* layer_ = nullptr;
     Core::String name_;
     float scaleX_ = 1.0f;

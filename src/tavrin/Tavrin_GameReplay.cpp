@@ -9,6 +9,7 @@
 // stopped is not written.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Core_Path.h"
 #include "input/Internal_Keyboard.h"
@@ -26,6 +27,14 @@ const char kReplayDataSuffix[] = "_replayData";
 
 // An entry with no changes: two changed bytes, the cursor and dt.
 constexpr std::uint64_t kMinEntryBytes = 1 + 1 + 4 + 4 + 4;
+
+// The frame measures dt and never clamps it, so no step of a running game is zero, negative or
+// not a number; and none comes near this bound, which lies far beyond any frame a player sits
+// through (a level switch included) yet keeps everything that works in proportion to dt (timers,
+// emitters, the solver's iterations) finite.
+constexpr float kMaxReplayStepSeconds = 10.0f;
+
+bool IsRecordableStep(float dt) { return std::isfinite(dt) && dt > 0.0f && dt <= kMaxReplayStepSeconds; }
 
 void WriteChangeSet(Core::File& file, const std::vector<std::uint8_t>& indices,
                     const std::vector<Input::KeyRecord>& records) {
@@ -97,8 +106,11 @@ bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames) {
     if (!file.ReadI32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.Remaining() / kMinEntryBytes) {
         return false;
     }
-    std::vector<ReplayFrame> read(static_cast<std::size_t>(count));
-    for (ReplayFrame& frame : read) {
+    // Entries are read one by one: what is held grows with what the file really holds, never
+    // with the count it claims.
+    std::vector<ReplayFrame> read;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ReplayFrame frame;
         if (!ReadChangedByte(file, frame.keyboardChanged)) return false;
         if (frame.keyboardChanged && !ReadChangeSet(file, frame.keys, frame.keyRecords)) return false;
         if (!ReadChangedByte(file, frame.mouseChanged)) return false;
@@ -107,8 +119,10 @@ bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames) {
         if (!file.ReadI32(frame.mouse.cursorX) || !file.ReadI32(frame.mouse.cursorY) || !file.ReadF32(frame.dt)) {
             return false;
         }
-        // A time step that is not a number would stop every body and timer for good.
-        if (!std::isfinite(frame.dt)) return false;
+        // A step the game cannot measure would stop every body and timer for good (not a number)
+        // or stall the frame (a huge one): the replay is damaged.
+        if (!IsRecordableStep(frame.dt)) return false;
+        read.push_back(std::move(frame));
     }
     frames.insert(frames.end(), read.begin(), read.end());
     return true;
@@ -156,10 +170,10 @@ void Game::EndReplayRecording() {
 // A recording stopped before any frame was recorded writes an empty replay.
 void Game::WritePendingReplay() {
     if (pendingAction_ != kWriteReplay) return;
-    Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kWrite);
-    if (!file.IsOpen()) return;
-    WriteReplayFrames(file, replayFrames_, replayFrames_.empty() ? 0 : replayFrames_.size() - 1);
-    file.Close();
+    // Like a save, the previous replay of the name stays whole until the new one is.
+    Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kReplace);
+    if (file.IsOpen()) WriteReplayFrames(file, replayFrames_, replayFrames_.empty() ? 0 : replayFrames_.size() - 1);
+    if (!file.Close()) std::fprintf(stderr, "Writing the replay %s failed; the previous one is kept.\n", replayPath_.c_str());
 }
 
 // --- playback ---
@@ -245,6 +259,7 @@ std::vector<std::string> Game::ListSaves() const {
     PAL::ListDirectory(folder, names);
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
+        if (Core::DiskFile::IsPartialWriteName(name)) continue;   // a save being written, or one cut short
         if (!PAL::IsDirectory(path) && !PAL::IsSystemFile(path)) files.push_back(name);
     }
     return files;

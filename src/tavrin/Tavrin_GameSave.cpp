@@ -134,11 +134,15 @@ void Game::ProcessSaveLoad() {
 
 bool Game::SaveGameTo(const std::string& path) {
     if (path.empty()) return false;
-    Core::DiskFile file(path.c_str(), Core::DiskFile::kWrite);
-    if (!file.IsOpen()) return false;
+    // The old save stays whole until the new one is: a save cut short takes nothing away.
+    Core::DiskFile file(path.c_str(), Core::DiskFile::kReplace);
+    if (!file.IsOpen()) {
+        std::fprintf(stderr, "Saving the game to %s failed: the file could not be made.\n", path.c_str());
+        return false;
+    }
     SaveState(file);
     const bool written = file.Close();
-    if (!written) std::fprintf(stderr, "Saving the game to %s failed.\n", path.c_str());
+    if (!written) std::fprintf(stderr, "Saving the game to %s failed; the previous save is kept.\n", path.c_str());
     return written;
 }
 

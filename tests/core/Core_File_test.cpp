@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -381,6 +384,121 @@ TEST_F(FileTest, MissingDiskFileFailsAndBadModesOpenNothing) {
     Core::DiskFile odd(path_.c_str(), 7);
     EXPECT_TRUE(odd.Fail());
     EXPECT_FALSE(odd.IsOpen());
+}
+
+// While it lives, the process may write no file beyond `bytes` bytes: the system refuses the rest
+// (EFBIG, as a full disk refuses it with ENOSPC), a real write error half-way through a file.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int);
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::string text;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, got);
+        std::fclose(in);
+    }
+    return text;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+TEST_F(FileTest, AReplacingWriteTakesThePlaceOfTheFileOnlyWhenWhole) {
+    const std::string partial = Core::DiskFile::PartialWritePath(path_);
+    EXPECT_EQ(partial, "." + path_ + ".partial");
+    EXPECT_EQ(Core::DiskFile::PartialWritePath("Saves/slot"), "Saves/.slot.partial");
+    EXPECT_TRUE(Core::DiskFile::IsPartialWriteName(".slot.partial"));
+    for (const char* name : {"slot", "slot.partial", ".slot", ".partial", "..partial"}) {
+        EXPECT_FALSE(Core::DiskFile::IsPartialWriteName(name)) << name;
+    }
+    {
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kWrite);
+        out.Write("old", 3);
+    }
+    {
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
+        ASSERT_TRUE(out.IsOpen());
+        EXPECT_TRUE(out.Write("new!", 4));
+        // Until it closes, the file holds what it held and the bytes wait beside it.
+        EXPECT_EQ(ReadWhole(path_), "old");
+        EXPECT_TRUE(Exists(partial));
+        EXPECT_TRUE(out.Close());
+    }
+    EXPECT_EQ(ReadWhole(path_), "new!");
+    EXPECT_FALSE(Exists(partial));
+    // A missing file is made; the destructor closes as Close does.
+    std::remove(path_.c_str());
+    { Core::DiskFile(path_.c_str(), Core::DiskFile::kReplace).Write("made", 4); }
+    EXPECT_EQ(ReadWhole(path_), "made");
+    EXPECT_FALSE(Exists(partial));
+}
+
+TEST_F(FileTest, AReplacingWriteThatFailsHalfWayKeepsThePreviousFile) {
+    const std::string previous(1000, 'a');
+    {
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kWrite);
+        out.Write(previous.data(), previous.size());
+    }
+    const std::string partial = Core::DiskFile::PartialWritePath(path_);
+    const std::string longer(100000, 'b');
+    // The system refuses the bytes beyond 500: whether a write or the final flush sees it first,
+    // the file stays as it was.
+    {
+        FileSizeLimit limit(500);
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
+        ASSERT_TRUE(out.IsOpen());
+        out.Write(longer.data(), longer.size());
+        EXPECT_FALSE(out.Close());
+        EXPECT_TRUE(out.Fail());
+    }
+    EXPECT_EQ(ReadWhole(path_), previous);
+    EXPECT_FALSE(Exists(partial));
+    {
+        FileSizeLimit limit(500);
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
+        out.Write(longer.data(), 400);   // buffered: only the flush at the close meets the limit
+        out.Write(longer.data(), 400);
+        EXPECT_FALSE(out.Close());
+    }
+    EXPECT_EQ(ReadWhole(path_), previous);
+    EXPECT_FALSE(Exists(partial));
+    // A writer that gives up half-way (the sticky failure) keeps it too, closed or destroyed.
+    {
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
+        out.Write("half", 4);
+        out.SetFailed();
+    }
+    EXPECT_EQ(ReadWhole(path_), previous);
+    EXPECT_FALSE(Exists(partial));
+    // A temporary left by a write that was killed is taken over by the next one.
+    {
+        std::FILE* stray = std::fopen(partial.c_str(), "wb");
+        ASSERT_NE(stray, nullptr);
+        std::fputs("stray bytes of a killed write", stray);
+        std::fclose(stray);
+    }
+    {
+        Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
+        out.Write("next", 4);
+        EXPECT_TRUE(out.Close());
+    }
+    EXPECT_EQ(ReadWhole(path_), "next");
+    EXPECT_FALSE(Exists(partial));
 }
 
 TEST_F(FileTest, ShortDiskReadFailsAndKeepsTheRest) {

@@ -272,6 +272,10 @@ public:
     }
     void SetRawFontName(const char* name) { fontName_ = Core::String(name); }
     void SetActive(Control* child) { activeChild_ = child; }
+    // A child listed without AddChildControl, which refuses the control itself (and a loop
+    // would recurse in its layout).
+    void AddRawChild(Control* child) { children_.push_back(Core::RefPtr<Control>(child)); }
+    void ForgetChildren() { children_.clear(); }
 };
 
 std::vector<std::uint8_t> SavedTree(Control* root) {
@@ -372,6 +376,51 @@ TEST_F(GuiTest, ALoadRefusesTabEntriesAndPointersThatAreNotChildrenAndForeignFon
         EXPECT_TRUE(file.Fail());
         EXPECT_FALSE(loaded);
     }
+}
+
+// A tree is drawn and walked by recursion, a child listed twice once for each listing: a saved
+// tree that loops, is deeper than 64 or whose walk passes more than 4096 controls is damaged.
+TEST_F(GuiTest, ALoadRefusesTreesThatLoopRunTooDeepOrMultiplyTheirWalk) {
+    const auto makeControl = [] { return Core::RefPtr<Control>(TAV_NEW Control(Math::Vector2D(), Math::Vector2D(5, 5))); };
+    // A chain of `length` controls, each the child of the one before (`times` times over).
+    const auto chain = [&](int length, int times) {
+        Core::RefPtr<Control> top = makeControl(), last = top;
+        for (int k = 1; k < length; ++k) {
+            Core::RefPtr<Control> next = makeControl();
+            for (int t = 0; t < times; ++t) last->AddChildControl(next);
+            last = next;
+        }
+        return top;
+    };
+    const auto load = [](Control* root) {
+        const std::vector<std::uint8_t> bytes = SavedTree(root);
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        Core::RefPtr<Control> loaded(Core::ReadObjectAs<Control>(file));
+        EXPECT_EQ(file.Fail(), !loaded);
+        return loaded;
+    };
+    // As deep as a tree may go, and a walk of 2^12 - 1 = 4095 controls: both load.
+    Core::RefPtr<Control> loaded = load(chain(64, 1).Get());
+    ASSERT_TRUE(loaded);
+    int depth = 1;
+    for (const Control* c = loaded.Get(); c->GetControlsCount() > 0; c = c->GetControl(0)) ++depth;
+    EXPECT_EQ(depth, 64);
+    EXPECT_TRUE(load(chain(12, 2).Get()));
+    // One deeper, and a walk of 2^13 - 1 = 8191 controls over only 13 of them: refused.
+    EXPECT_FALSE(load(chain(65, 1).Get()));
+    EXPECT_FALSE(load(chain(13, 2).Get()));
+
+    // A control that is its own child, and two that are each other's.
+    Core::RefPtr<Tampered> self(TAV_NEW Tampered());
+    self->AddRawChild(self.Get());
+    EXPECT_FALSE(load(self.Get()));
+    self->ForgetChildren();
+    Core::RefPtr<Tampered> a(TAV_NEW Tampered());
+    Core::RefPtr<Tampered> b(TAV_NEW Tampered());
+    a->AddChildControl(b);
+    b->AddRawChild(a.Get());
+    EXPECT_FALSE(load(a.Get()));
+    b->ForgetChildren();
 }
 
 }  // namespace

@@ -91,9 +91,12 @@ TEST(ReplayData, DamagedFilesReadNothing) {
         bytes[at] = value;
         return bytes;
     };
-    std::vector<std::uint8_t> nan = golden;
-    const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    std::memcpy(&nan[nan.size() - 4], &notANumber, 4);
+    // The last frame's dt is the file's last four bytes.
+    const auto withLastDt = [&](float dt) {
+        std::vector<std::uint8_t> bytes = golden;
+        std::memcpy(&bytes[bytes.size() - 4], &dt, 4);
+        return bytes;
+    };
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -104,7 +107,15 @@ TEST(ReplayData, DamagedFilesReadNothing) {
         {"changed byte 2", with(4, 2)},
         {"n beyond the file", with(5, 0x7F)},
         {"m unlike n", with(10, 2)},
-        {"dt not a number", nan},
+        {"dt not a number", withLastDt(std::numeric_limits<float>::quiet_NaN())},
+        {"dt infinite", withLastDt(std::numeric_limits<float>::infinity())},
+        {"dt zero", withLastDt(0.0f)},
+        {"dt negative zero", withLastDt(-0.0f)},
+        {"dt negative", withLastDt(-1.0f / 60.0f)},
+        {"dt smallest negative", withLastDt(-std::numeric_limits<float>::denorm_min())},
+        {"dt just beyond ten seconds", withLastDt(std::nextafter(10.0f, 11.0f))},
+        {"dt an hour", withLastDt(3600.0f)},
+        {"dt the largest float", withLastDt(std::numeric_limits<float>::max())},
     };
     for (const Case& c : cases) {
         Core::MemoryFile file(c.bytes.data(), c.bytes.size());
@@ -118,6 +129,56 @@ TEST(ReplayData, DamagedFilesReadNothing) {
         EXPECT_FALSE(ReadReplayFrames(file, frames)) << length;
         EXPECT_TRUE(frames.empty());
     }
+}
+
+TEST(ReplayData, EveryStepTheFrameCanMeasureReads) {
+    const std::vector<std::uint8_t> golden = Golden();
+    ASSERT_GE(golden.size(), 40u);
+    for (const float dt : {std::numeric_limits<float>::denorm_min(), 1.0f / 60.0f, 2.5f, 10.0f}) {
+        std::vector<std::uint8_t> bytes = golden;
+        std::memcpy(&bytes[bytes.size() - 4], &dt, 4);
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        std::vector<ReplayFrame> frames;
+        ASSERT_TRUE(ReadReplayFrames(file, frames)) << dt;
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[2].dt, dt);
+    }
+}
+
+// A file that claims far more than it holds: the frames it does hold are read one by one, so the
+// read fails at the first missing entry having taken memory only for those.
+class ClaimingFile : public Core::MemoryFile {
+public:
+    ClaimingFile(const void* data, std::size_t count, std::uint64_t claimed) : MemoryFile(data, count), claimed_(claimed) {}
+    std::uint64_t Remaining() const override { return claimed_; }
+
+private:
+    std::uint64_t claimed_;
+};
+
+TEST(ReplayData, ACountBeyondTheBytesIsRefusedWithoutTakingMemoryForIt) {
+    const std::vector<std::uint8_t> golden = Golden();
+    ASSERT_GE(golden.size(), 40u);
+    // Counts of 2^31 - 1 and of one more entry than the bytes could hold at 14 bytes the entry
+    // (the smallest: two changed bytes, the cursor and dt): both refused by the count check.
+    const std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    const auto holdable = static_cast<std::int32_t>((golden.size() - 4) / 14);
+    for (const std::int32_t count : {largest, holdable + 1}) {
+        std::vector<std::uint8_t> bytes = golden;
+        std::memcpy(bytes.data(), &count, 4);
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        std::vector<ReplayFrame> frames;
+        EXPECT_FALSE(ReadReplayFrames(file, frames)) << count;
+        EXPECT_TRUE(frames.empty());
+    }
+    // A stream that claims 2^31 entries' worth of bytes passes the count check; a reader that
+    // took memory for the count first would ask for hundreds of gigabytes here and abort.
+    std::vector<std::uint8_t> bytes = golden;
+    std::memcpy(bytes.data(), &largest, 4);
+    ClaimingFile file(bytes.data(), bytes.size(), std::uint64_t{1} << 40);
+    std::vector<ReplayFrame> frames;
+    EXPECT_FALSE(ReadReplayFrames(file, frames));
+    EXPECT_TRUE(frames.empty());
 }
 
 class Replays : public SavedGameFixture {
@@ -233,6 +294,54 @@ TEST_F(Replays, PlaybackWithNothingToPlayDoesNotStart) {
     // Neither does a stop or a second start do anything while nothing plays.
     GetGame().EndReplayPlayback();
     EXPECT_EQ(GetGame().GetPendingAction(), Game::kNoAction);
+}
+
+// A replay with a step the frame cannot measure, or with more frames than its bytes hold, never
+// starts: the running level goes on and nothing is loaded.
+TEST_F(Replays, PlaybackOfADamagedReplayDoesNotStart) {
+    Record("Good", 4);
+    const std::vector<std::uint8_t> good = ReadSave("Good_replayData");
+    ASSERT_GE(good.size(), 4u + 3u * 14u);
+    std::vector<std::uint8_t> hugeStep = good;
+    const float largest = std::numeric_limits<float>::max();
+    std::memcpy(&hugeStep[hugeStep.size() - 4], &largest, 4);
+    std::vector<std::uint8_t> hugeCount = good;
+    const std::int32_t count = std::numeric_limits<std::int32_t>::max();
+    std::memcpy(hugeCount.data(), &count, 4);
+    for (const auto& bytes : {hugeStep, hugeCount}) {
+        WriteSave("Good_replayData", bytes);
+        Level* level = runner_->GetLevel();
+        GetGame().BeginReplayPlayback("Good");
+        runner_->RunFrame();
+        EXPECT_FALSE(GetGame().IsPlaying());
+        EXPECT_EQ(runner_->GetLevel(), level);
+        EXPECT_EQ(GetGame().GetPendingAction(), Game::kNoAction);
+    }
+}
+
+// A replay whose write fails half-way leaves the replay of that name whole, and nothing else.
+TEST_F(Replays, AReplayWriteCutShortKeepsThePreviousReplayWhole) {
+    Record("Run", 30);
+    const std::vector<std::uint8_t> previous = ReadSave("Run_replayData");
+    ASSERT_GT(previous.size(), 29u * 14u);
+    const std::vector<std::string> names = FolderNames(saves_);
+    GetGame().BeginReplayRecording("Run");
+    for (int i = 0; i < 60; ++i) {
+        keys_.Set(Input::kKeyRight, i % 2 == 0);
+        runner_->RunFrame();
+    }
+    keys_.Set(Input::kKeyRight, false);
+    GetGame().EndReplayRecording();
+    {
+        FileSizeLimit limit(previous.size() / 2);
+        runner_->RunFrame();
+    }
+    EXPECT_EQ(ReadSave("Run_replayData"), previous);
+    EXPECT_EQ(FolderNames(saves_), names);
+    std::vector<ReplayFrame> frames;
+    Core::MemoryFile file(previous.data(), previous.size());
+    EXPECT_TRUE(ReadReplayFrames(file, frames));
+    EXPECT_EQ(frames.size(), 29u);
 }
 
 // A level with a pushed sprite that runs into a heavy one: recorded, then played back twice.

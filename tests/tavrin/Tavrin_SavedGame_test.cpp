@@ -8,8 +8,11 @@
 
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
+#include "core/Core_File.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_PhysicsEngine.h"
+#include "script/Lua_ScriptEngine.h"
+#include "script/Lua_TestSupport.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -239,6 +242,291 @@ TEST_F(SavedGames, TheSavesFolderIsMadeWhenMissing) {
     ASSERT_TRUE(GetGame().RequestSave("fresh"));
     runner_->RunFrame();
     EXPECT_TRUE(std::filesystem::exists(saves_ + "/fresh"));
+}
+
+// Saved games whose mounts are forged: a plain game object "root" alone in the back layer is
+// saved, and its record is given children, cycles or a parent it never had. A record is the
+// marker 1, the class name, the id and the state; new objects take the ids in order, so objects
+// put in shift the ids of every object read after them.
+class ForgedMounts : public SavedGameFixture {
+protected:
+    static constexpr char kClass[] = "Tavrin::GameObject";
+    // Root's record ends with its name ("root": 8 bytes), scale x and y and opacity (12), colour
+    // (16), visible (1), life time, age and z order (12), object, collision and physics ids (12),
+    // five flags (5), the empty script name (4), clone pending and script loaded (2) and the
+    // absent script block (1): 73 bytes after its layer reference.
+    static constexpr std::size_t kTail = 73;
+    // The layer reference: 1, the 13 bytes of "Tavrin::Layer" with their length, the id.
+    static constexpr std::size_t kLayerReference = 1 + 4 + 13 + 4;
+
+    void SetUp() override {
+        SavedGameFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Core::RefPtr<GameObject> root(TAV_NEW GameObject());
+        root->SetNameValue("root");
+        runner_->GetLevel()->GetLayerValue(0)->AddGameObjectValue(root.Get());
+        runner_->RunFrame();
+        bytes_ = SaveBytes("plain");
+        const std::vector<std::uint8_t> header = Header(0);
+        const auto at = std::search(bytes_.begin(), bytes_.end(), header.begin(), header.end() - 4);
+        ASSERT_NE(at, bytes_.end());
+        start_ = static_cast<std::size_t>(at - bytes_.begin());
+        std::memcpy(&rootId_, &bytes_[start_ + header.size() - 4], 4);
+        // Position, centre and rotation, then the child count (0) and the null parent.
+        childCountAt_ = start_ + header.size() + 20;
+        ASSERT_EQ(bytes_[childCountAt_ + 4], 0);
+        tail_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(childCountAt_ + 5 + kLayerReference),
+                     bytes_.begin() + static_cast<std::ptrdiff_t>(childCountAt_ + 5 + kLayerReference + kTail));
+        ASSERT_EQ(std::vector<std::uint8_t>(tail_.begin(), tail_.begin() + 8),
+                  (std::vector<std::uint8_t>{4, 0, 0, 0, 'r', 'o', 'o', 't'}));
+        level_ = runner_->GetLevel();
+    }
+
+    static void Append(std::vector<std::uint8_t>& out, std::int32_t value) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+        out.insert(out.end(), p, p + 4);
+    }
+    // A reference to the game object of `id`: its record's head when new, all of it when not.
+    static std::vector<std::uint8_t> Header(std::int32_t id) {
+        std::vector<std::uint8_t> out{1};
+        Append(out, static_cast<std::int32_t>(sizeof kClass - 1));
+        out.insert(out.end(), kClass, kClass + sizeof kClass - 1);
+        Append(out, id);
+        return out;
+    }
+    // The root's position, centre and rotation.
+    std::vector<std::uint8_t> Pose() const {
+        return std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(childCountAt_ - 20),
+                                         bytes_.begin() + static_cast<std::ptrdiff_t>(childCountAt_));
+    }
+    // Each new object after the root of `chain` nested as the child of the one before, the last
+    // with `innermost` (a reference, or nothing for no child); each names the one before as its
+    // parent and is in no layer. Answers what goes after root's child count.
+    std::vector<std::uint8_t> Chain(int count, const std::vector<std::uint8_t>& innermost) const {
+        std::vector<std::uint8_t> out;
+        const std::vector<std::uint8_t> pose = Pose();
+        for (int k = 1; k <= count; ++k) {
+            const std::vector<std::uint8_t> head = Header(rootId_ + k);
+            out.insert(out.end(), head.begin(), head.end());
+            out.insert(out.end(), pose.begin(), pose.end());
+            Append(out, k < count || !innermost.empty() ? 1 : 0);
+        }
+        out.insert(out.end(), innermost.begin(), innermost.end());
+        for (int k = count; k >= 1; --k) {
+            const std::vector<std::uint8_t> parent = Header(rootId_ + k - 1);
+            out.insert(out.end(), parent.begin(), parent.end());
+            out.push_back(0);   // no layer
+            out.insert(out.end(), tail_.begin(), tail_.end());
+        }
+        return out;
+    }
+    // The save with `children` put in as root's one child, and `added` new objects before the
+    // ones read after root renumbered.
+    std::vector<std::uint8_t> WithRootChild(const std::vector<std::uint8_t>& children, int added) const {
+        std::vector<std::uint8_t> out(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(childCountAt_));
+        Append(out, 1);
+        out.insert(out.end(), children.begin(), children.end());
+        const std::size_t rest = out.size();
+        out.insert(out.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(childCountAt_ + 4), bytes_.end());
+        Renumber(out, rest, added);
+        return out;
+    }
+    // Every reference from `from` on to an object read after root takes an id `added` higher.
+    void Renumber(std::vector<std::uint8_t>& out, std::size_t from, int added) const {
+        for (std::size_t i = from; i + 9 < out.size(); ++i) {
+            if (out[i] != 1) continue;
+            std::uint32_t length = 0;
+            std::memcpy(&length, &out[i + 1], 4);
+            if (length < 4 || length > 64 || i + 5 + length + 4 > out.size()) continue;
+            const std::string name(out.begin() + static_cast<std::ptrdiff_t>(i + 5),
+                                   out.begin() + static_cast<std::ptrdiff_t>(i + 5 + length));
+            if (name.find("::") == std::string::npos ||
+                name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_:") != std::string::npos) {
+                continue;
+            }
+            std::int32_t id = 0;
+            std::memcpy(&id, &out[i + 5 + length], 4);
+            if (id > rootId_) id += added;
+            std::memcpy(&out[i + 5 + length], &id, 4);
+            i += 5 + length + 3;
+        }
+    }
+    Game::LoadResult Load(const std::vector<std::uint8_t>& bytes) {
+        WriteSave("forged", bytes);
+        EXPECT_TRUE(GetGame().RequestLoad("forged"));
+        runner_->RunFrame();
+        return GetGame().GetLastLoadResult();
+    }
+    // The level that ran before goes on, its root unmoved.
+    void ExpectTheLevelGoesOn(const char* what) {
+        EXPECT_EQ(runner_->GetLevel(), level_) << what;
+        runner_->RunFrames(2);
+        EXPECT_EQ(runner_->GetLevel(), level_) << what;
+        GameObject* root = Find("root");
+        ASSERT_NE(root, nullptr) << what;
+        EXPECT_EQ(root->GetChildrenCount(), 0) << what;
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> tail_;
+    std::size_t start_ = 0, childCountAt_ = 0;
+    std::int32_t rootId_ = 0;
+    Level* level_ = nullptr;
+};
+
+// Mount trees the game builds: as deep as a loaded mount may go (the root and 63 below it, each
+// in the layer) saves and loads whole, and moving the root moves the deepest; one deeper saves
+// but is refused, and the level goes on.
+TEST_F(ForgedMounts, MountTreesUpToTheBoundLoad) {
+    Layer* layer = runner_->GetLevel()->GetLayerValue(0);
+    GameObject* deepest = Find("root");
+    for (int k = 1; k < GameObject::kMaxLoadedMountDepth; ++k) {
+        Core::RefPtr<GameObject> link(TAV_NEW GameObject());
+        link->SetNameValue("link");
+        layer->AddGameObjectValue(link.Get());
+        ASSERT_TRUE(deepest->MountValue(link.Get()));
+        deepest = link.Get();
+    }
+    runner_->RunFrame();
+    SaveBytes("deepest");
+    Core::RefPtr<GameObject> extra(TAV_NEW GameObject());
+    layer->AddGameObjectValue(extra.Get());
+    ASSERT_TRUE(deepest->MountValue(extra.Get()));
+    runner_->RunFrame();
+    SaveBytes("too_deep");
+
+    ASSERT_TRUE(GetGame().RequestLoad("too_deep"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused);
+    EXPECT_EQ(runner_->GetLevel(), level_);
+
+    ASSERT_TRUE(GetGame().RequestLoad("deepest"));
+    runner_->RunFrame();
+    ASSERT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+    GameObject* root = Find("root");
+    ASSERT_NE(root, nullptr);
+    deepest = root;
+    for (int k = 1; k < GameObject::kMaxLoadedMountDepth; ++k) {
+        ASSERT_EQ(deepest->GetChildrenCount(), 1) << k;
+        EXPECT_EQ(deepest->GetChild(0)->GetParentValue(), deepest) << k;
+        deepest = deepest->GetChild(0);
+    }
+    EXPECT_EQ(deepest->GetChildrenCount(), 0);
+    const float x = deepest->GetPositionValue().x;
+    root->SetPositionXValue(root->GetPositionValue().x + 5.0f);
+    EXPECT_EQ(deepest->GetPositionValue().x, x + 5.0f);
+    runner_->RunFrames(2);
+}
+
+TEST_F(ForgedMounts, NestedOrCyclicMountsAreRefusedAndTheLevelGoesOn) {
+    const int deep = 100000;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        // Records nested 100,000 deep, each the child of the one around it.
+        {"nested 100,000 deep", WithRootChild(Chain(deep, {}), deep)},
+        // A mount tree one deeper than the bound: 64 objects below the root.
+        {"one level too deep", WithRootChild(Chain(GameObject::kMaxLoadedMountDepth, {}), GameObject::kMaxLoadedMountDepth)},
+        // The root lists itself as its child.
+        {"own child", WithRootChild(Header(rootId_), 0)},
+        // root carries a, a carries b, b carries root.
+        {"cycle of three", WithRootChild(Chain(2, Header(rootId_)), 2)},
+        // The root's child names itself as its parent.
+        {"own parent", [&] {
+             std::vector<std::uint8_t> chain = Chain(1, {});
+             const std::vector<std::uint8_t> self = Header(rootId_ + 1);
+             const std::vector<std::uint8_t> root = Header(rootId_);
+             const auto at = std::search(chain.begin() + 1, chain.end(), root.begin(), root.end());
+             std::copy(self.begin(), self.end(), at);
+             return WithRootChild(chain, 1);
+         }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(c.bytes), Game::kLoadRefused) << c.name;
+        ExpectTheLevelGoesOn(c.name);
+    }
+}
+
+// A saved parent must list the object: a second plain object that names the root as its parent,
+// which the root never carried, would keep a pointer the root's end does not clear.
+TEST_F(ForgedMounts, AParentThatDoesNotCarryTheObjectIsRefused) {
+    // The root names itself as its parent.
+    std::vector<std::uint8_t> bytes = bytes_;
+    const std::vector<std::uint8_t> self = Header(rootId_);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(childCountAt_ + 4));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(childCountAt_ + 4), self.begin(), self.end());
+    EXPECT_EQ(Load(bytes), Game::kLoadRefused);
+    ExpectTheLevelGoesOn("own parent");
+    // A child whose saved parent is the root's child, not the root that lists it.
+    std::vector<std::uint8_t> chain = Chain(2, {});
+    const std::vector<std::uint8_t> parentOfSecond = Header(rootId_ + 1);
+    const std::vector<std::uint8_t> parentOfFirst = Header(rootId_);
+    // Both children name the root: the second is not listed by it.
+    const auto at = std::search(chain.begin() + 1, chain.end(), parentOfSecond.begin(), parentOfSecond.end());
+    ASSERT_NE(at, chain.end());
+    std::copy(parentOfFirst.begin(), parentOfFirst.end(), at);
+    EXPECT_EQ(Load(WithRootChild(chain, 2)), Game::kLoadRefused);
+    ExpectTheLevelGoesOn("parent that does not list it");
+}
+
+// A save that fails half-way (the system refuses its bytes beyond half the file) leaves the save
+// it was to replace whole, and no temporary that a listing or a later load could take for a save.
+TEST_F(SavedGames, ASaveCutShortKeepsThePreviousSaveWhole) {
+    AddSprite(1, "a", Math::Vector2D(10.0f, 20.0f), true);
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> previous = SaveBytes("slot");
+    ASSERT_GT(previous.size(), 1000u);
+    const std::vector<std::string> names = FolderNames(saves_);
+    for (int i = 0; i < 5; ++i) AddSprite(0, "later", Math::Vector2D(), false);
+    Find("a")->SetPositionXYValue(-40.0f, 7.0f);
+    runner_->RunFrame();
+    {
+        FileSizeLimit limit(previous.size() / 2);
+        ASSERT_TRUE(GetGame().RequestSave("slot"));
+        runner_->RunFrame();
+    }
+    EXPECT_EQ(ReadSave("slot"), previous);
+    EXPECT_EQ(FolderNames(saves_), names);
+    lua_State* L = GetMainLuaState();
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        local saved = game:GetSavedGames()
+        assert(#saved == 1 and saved[1] == "slot", "saves: " .. table.concat(saved, ", "))
+    )"),
+              "");
+    // The slot loads as it was saved, and the game that failed to save plays on meanwhile.
+    ASSERT_TRUE(GetGame().RequestLoad("slot"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+    EXPECT_EQ(Find("later"), nullptr);
+    ASSERT_NE(Find("a"), nullptr);
+    EXPECT_EQ(Find("a")->GetPositionValue().x, 10.0f);
+    // With room again the next save replaces the slot, and leaves nothing else behind.
+    for (int i = 0; i < 5; ++i) AddSprite(0, "later", Math::Vector2D(), false);
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> replaced = SaveBytes("slot");
+    EXPECT_GT(replaced.size(), previous.size());
+    EXPECT_EQ(FolderNames(saves_), names);
+}
+
+// A temporary left by a save that was killed half-way is neither listed nor in the way of the
+// next save of the slot.
+TEST_F(SavedGames, ATemporaryLeftByAKilledSaveIsNotASave) {
+    ASSERT_FALSE(SaveBytes("slot").empty());
+    const std::string partial = Core::DiskFile::PartialWritePath(saves_ + "/slot");
+    WriteSave(std::filesystem::path(partial).filename().string(), {1, 2, 3});
+    lua_State* L = GetMainLuaState();
+    EXPECT_EQ(LuaTest::RunLua(L, R"(
+        local saved = game:GetSavedGames()
+        assert(#saved == 1 and saved[1] == "slot", "saves: " .. table.concat(saved, ", "))
+    )"),
+              "");
+    ASSERT_GT(SaveBytes("slot").size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(partial));
+    ASSERT_TRUE(GetGame().RequestLoad("slot"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
 }
 
 }  // namespace
