@@ -10,6 +10,11 @@
 
 namespace Core {
 
+namespace {
+// A replacing write is a write: only where the bytes end up differs.
+bool IsWriting(int mode) { return mode == DiskFile::kWrite || mode == DiskFile::kReplace; }
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Fixed-width values
 
@@ -360,7 +365,7 @@ bool DiskFile::CloseReplacing() {
 }
 
 bool DiskFile::Write(const void* data, std::size_t count) {
-    if (!stream_ || (mode_ != kWrite && mode_ != kReplace) || Fail()) {
+    if (!stream_ || !IsWriting(mode_) || Fail()) {
         SetFailed();
         return false;
     }
@@ -393,13 +398,13 @@ std::uint64_t DiskFile::Remaining() const {
 }
 
 std::uint64_t DiskFile::WritePosition() const {
-    if (!stream_ || mode_ != kWrite) return 0;
+    if (!stream_ || !IsWriting(mode_)) return 0;
     const long at = std::ftell(stream_);
     return at < 0 ? 0 : static_cast<std::uint64_t>(at);
 }
 
 bool DiskFile::RewriteU32(std::uint64_t position, std::uint32_t value) {
-    if (!stream_ || mode_ != kWrite || Fail() || position + 4 > WritePosition()) {
+    if (!stream_ || !IsWriting(mode_) || Fail() || position + 4 > WritePosition()) {
         SetFailed();
         return false;
     }

@@ -124,7 +124,12 @@ Core::RefPtr<Tavrin::Level> MyLevelFactory::CreateLevel(std::uint32_t index) {
     }
     if (!script.empty()) {
         level->SetScriptNameValue(Core::String(script.c_str()));
-        level->RunScriptValue();
+        // A level whose script cannot be read, or whose constructor fails (its ground missing,
+        // say), would be played broken: it is no level, and the game says so and ends.
+        if (!level->RunScriptValue()) {
+            ReportFailure("CreateLevel", ("the level of script " + script + " could not be built").c_str());
+            return Core::RefPtr<Tavrin::Level>();
+        }
     }
     return level;
 }

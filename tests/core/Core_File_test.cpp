@@ -516,38 +516,42 @@ TEST_F(FileTest, ShortDiskReadFailsAndKeepsTheRest) {
 }
 
 // A length written ahead of what it measures: the four bytes are written again in place, later
-// writes go on at the end, and a place that was never written fails the file.
+// writes go on at the end, and a place that was never written fails the file. A saved game is
+// written replacing the old one, so both ways of writing a disk file rewrite.
 TEST_F(FileTest, RewrittenValuesLandInPlaceOnDiskAndInMemory) {
-    const std::vector<std::uint8_t> expected = {0x01, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB};
-    Core::MemoryFile memory;
-    {
-        Core::DiskFile disk(path_.c_str(), Core::DiskFile::kWrite);
-        for (Core::File* file : {static_cast<Core::File*>(&memory), static_cast<Core::File*>(&disk)}) {
-            file->WriteU8(0x01);
-            const std::uint64_t at = file->WritePosition();
-            EXPECT_EQ(at, 1u);
-            file->WriteU32(0);
-            file->WriteU8(0xAA);
-            EXPECT_TRUE(file->RewriteU32(at, 0x12345678));
-            file->WriteU8(0xBB);
-            EXPECT_EQ(file->WritePosition(), expected.size());
-            EXPECT_FALSE(file->Fail());
+    for (const Core::DiskFile::Mode mode : {Core::DiskFile::kWrite, Core::DiskFile::kReplace}) {
+        SCOPED_TRACE(mode == Core::DiskFile::kWrite ? "write" : "replace");
+        const std::vector<std::uint8_t> expected = {0x01, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB};
+        Core::MemoryFile memory;
+        {
+            Core::DiskFile disk(path_.c_str(), mode);
+            for (Core::File* file : {static_cast<Core::File*>(&memory), static_cast<Core::File*>(&disk)}) {
+                file->WriteU8(0x01);
+                const std::uint64_t at = file->WritePosition();
+                EXPECT_EQ(at, 1u);
+                file->WriteU32(0);
+                file->WriteU8(0xAA);
+                EXPECT_TRUE(file->RewriteU32(at, 0x12345678));
+                file->WriteU8(0xBB);
+                EXPECT_EQ(file->WritePosition(), expected.size());
+                EXPECT_FALSE(file->Fail());
+            }
+            EXPECT_TRUE(disk.Close());
         }
-        EXPECT_TRUE(disk.Close());
-    }
-    EXPECT_EQ(std::vector<std::uint8_t>(memory.GetData(), memory.GetData() + memory.GetSize()), expected);
-    Core::DiskFile in(path_.c_str(), Core::DiskFile::kRead);
-    std::vector<std::uint8_t> read(expected.size());
-    ASSERT_TRUE(in.Read(read.data(), read.size()));
-    EXPECT_EQ(read, expected);
+        EXPECT_EQ(std::vector<std::uint8_t>(memory.GetData(), memory.GetData() + memory.GetSize()), expected);
+        Core::DiskFile in(path_.c_str(), Core::DiskFile::kRead);
+        std::vector<std::uint8_t> read(expected.size());
+        ASSERT_TRUE(in.Read(read.data(), read.size()));
+        EXPECT_EQ(read, expected);
 
-    Core::MemoryFile beyond;
-    beyond.WriteU8(1);
-    EXPECT_FALSE(beyond.RewriteU32(0, 7));
-    EXPECT_TRUE(beyond.Fail());
-    Core::DiskFile reading(path_.c_str(), Core::DiskFile::kRead);
-    EXPECT_FALSE(reading.RewriteU32(0, 7));
-    EXPECT_TRUE(reading.Fail());
+        Core::MemoryFile beyond;
+        beyond.WriteU8(1);
+        EXPECT_FALSE(beyond.RewriteU32(0, 7));
+        EXPECT_TRUE(beyond.Fail());
+        Core::DiskFile reading(path_.c_str(), Core::DiskFile::kRead);
+        EXPECT_FALSE(reading.RewriteU32(0, 7));
+        EXPECT_TRUE(reading.Fail());
+    }
 }
 
 }  // namespace

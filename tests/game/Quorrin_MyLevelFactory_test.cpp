@@ -140,6 +140,19 @@ TEST_F(LevelFactoryScripts, ASecondAnswerOtherThanAScriptNameIsNoLevel) {
     EXPECT_EQ(lua_gettop(factory->GetScript()->GetThread()), 0);
 }
 
+// A level whose own script cannot be read would be played empty: the factory answers no level,
+// and the script error is shown.
+TEST_F(LevelFactoryScripts, ALevelWhoseScriptCannotBeReadIsNoLevel) {
+    LuaBinding<Tavrin::Level>::Register(GetMainLuaState());
+    Core::RefPtr<MyLevelFactory> factory = Factory(R"(
+        function CreateLevel(index) return Level(), "NoSuchLevelScript.lua" end)");
+    boxes_.clear();
+    EXPECT_FALSE(factory->CreateLevel(0));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "Script Error");
+    EXPECT_EQ(lua_gettop(factory->GetScript()->GetThread()), 0);
+}
+
 TEST_F(LevelFactoryScripts, ResetRunsTheFileAfreshThenItsReset) {
     Core::RefPtr<MyLevelFactory> factory = Factory(R"(
         calls = 0

@@ -501,7 +501,9 @@ TEST_F(Player3Level, StartsWithItsOwnGroupsAndNoHudCursor) {
     EXPECT_FALSE(GUI::HUD::GetInstance()->IsCursorVisible());
 }
 
-TEST_F(Player3Level, WhilePausedItStillWalksSwapsAndRespawnsInEveryUpdateWhileRIsHeld) {
+// With the pause menu open the world holds still: the player's keys are read and it faces where
+// it is told, but no step of physics moves it; the swap and a held R still act.
+TEST_F(Player3Level, WhilePausedItHoldsStillButSwapsAndRespawnsInEveryUpdateWhileRIsHeld) {
     level.Touch(*player).staticSegments = {0};
     level.Step();
     level.Game().paused = true;
@@ -509,7 +511,7 @@ TEST_F(Player3Level, WhilePausedItStillWalksSwapsAndRespawnsInEveryUpdateWhileRI
     level.Step(3);
     EXPECT_TRUE(player->moving);
     EXPECT_TRUE(player->facingLeft);
-    EXPECT_LT(player->GetPositionValue().x, 100.0f);
+    EXPECT_EQ(player->GetPositionValue().x, 100.0f);
     level.Release();
     level.Press({kKeyC});
     EXPECT_FALSE(player->firstActive);

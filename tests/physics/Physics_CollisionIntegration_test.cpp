@@ -256,7 +256,9 @@ TEST_F(CollisionIntegration, AWalkerPushingIntoTheSideOfAStepStandsOnTheFloorOnc
         // few frames after letting go at the floor's height again.
         ASSERT_LE(at.x + kHalfWidth, kStepX + 0.01f) << "frame " << frame;
         ASSERT_GT(at.y, kStand - kThicknessOfAWalker) << "frame " << frame;
-        if (frame >= kLetGo + 10) ASSERT_NEAR(at.y, kStand, 0.01f) << "frame " << frame;
+        if (frame >= kLetGo + 10) {
+            ASSERT_NEAR(at.y, kStand, 0.01f) << "frame " << frame;
+        }
     }
     EXPECT_TRUE(touchedTheStep);
 }

@@ -156,7 +156,7 @@ for m in ([[SetName SetClearBackBuffer SetClearColor SetScale AddLayer SetCollis
   AddViewport SetHUDObject SetLoop SetFlipHorizontal SetOpacity SetVisible AddCollision
   AddPhysicalProperties AddForce AddCollisionData SetBoundingRectangle AddCollisionFrame
   AddCollisionAnimation SetCollisionType SetZCollision SetCanCollid GetCollisionId
-  ReadInformation SetCollisionActorIndex SetUpdateOnIdle SetCollisionThickness]]):gmatch("%S+") do methods[m] = true end
+  ReadInformation SetCollisionActorIndex SetUpdateOnIdle SetCollisionThickness GetLayersCount]]):gmatch("%S+") do methods[m] = true end
 
 Placed = {}       -- every object added to a layer, in order
 Layers = {}
@@ -178,6 +178,7 @@ function handlers.AddCollision(t, c) t.collision = c end
 function handlers.AddPhysicalProperties(t, m) t.body = m end
 function handlers.AddLayer(level, layer) layer.index = #Layers; Layers[#Layers + 1] = layer end
 function handlers.AddViewport(level, v) Viewports[#Viewports + 1] = v end
+function handlers.GetLayersCount(level) return #Layers end
 function handlers.SetCamera(v, c) v.camera = c end
 function handlers.GetCollisionId(layer) return layer.index end
 function handlers.ReadInformation_StaticCollision(layer, path) Files[#Files + 1] = path end

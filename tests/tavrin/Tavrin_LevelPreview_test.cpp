@@ -100,6 +100,11 @@ int LevelSetName(lua_State* L) {
     return 0;
 }
 
+int LevelGetLayersCount(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(g_building->GetLayersCountValue()));
+    return 1;
+}
+
 int Ignore(lua_State*) { return 0; }
 
 template <class T>
@@ -129,6 +134,8 @@ std::string BuildLevel(Level& level, const std::string& script, std::vector<Coll
     lua_setfield(L, -2, "AddViewport");
     lua_pushcfunction(L, &LevelSetName);
     lua_setfield(L, -2, "SetName");
+    lua_pushcfunction(L, &LevelGetLayersCount);
+    lua_setfield(L, -2, "GetLayersCount");
     lua_pushcfunction(L, &Ignore);
     lua_setfield(L, -2, "SetClearBackBuffer");
     lua_pushcfunction(L, &Ignore);
