@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -181,6 +182,33 @@ inline void RunWithWatchdog(const char* what, int seconds, const std::function<v
     }
     lock.unlock();
     worker.join();
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Sends every byte on a connected socket of the test's own.
+inline void WriteAll(int handle, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = send(handle, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        ASSERT_GT(sent, 0);
+        done += static_cast<std::size_t>(sent);
+    }
+}
+
+// Reads exactly `count` bytes, waiting at most about `seconds` for each read.
+inline bool ReadExactly(int handle, std::size_t count, Bytes& out, int seconds = 10) {
+    timeval timeout{};
+    timeout.tv_sec = seconds;
+    setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    out.assign(count, 0);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = recv(handle, out.data() + done, count - done, 0);
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 }  // namespace NetTest

@@ -25,7 +25,9 @@ using Network::SocketAddress;
 using Network::Tav_Network_Manager;
 using Network::Tav_Session;
 using NetTest::EventLog;
-using Bytes = std::vector<std::uint8_t>;
+using NetTest::Bytes;
+using NetTest::ReadExactly;
+using NetTest::WriteAll;
 
 const SocketAddress kLoopbackAnyPort("127.0.0.1", 0);
 
@@ -92,29 +94,6 @@ Bytes Frame(std::int32_t type, std::size_t payloadSize) {
     Bytes bytes(frame, frame + payloadSize + 8);
     delete[] frame;
     return bytes;
-}
-
-void WriteAll(int handle, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t sent = send(handle, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        ASSERT_GT(sent, 0);
-        done += static_cast<std::size_t>(sent);
-    }
-}
-
-bool ReadExactly(int handle, std::size_t count, Bytes& out, int seconds = 20) {
-    timeval timeout{};
-    timeout.tv_sec = seconds;
-    setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    out.assign(count, 0);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = recv(handle, out.data() + done, count - done, 0);
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 int LocalPort(int handle) {
@@ -193,7 +172,7 @@ protected:
             return -1;
         }
         Bytes answer;
-        if (!ReadExactly(client, 8, answer) || Network::ReadFrameType(answer.data()) != kJoinAnswer) {
+        if (!ReadExactly(client, 8, answer, 20) || Network::ReadFrameType(answer.data()) != kJoinAnswer) {
             close(client);
             return -1;
         }

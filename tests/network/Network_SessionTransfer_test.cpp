@@ -21,7 +21,9 @@ using Network::Tav_Network_Manager;
 using Network::Tav_Session;
 using NetTest::Event;
 using NetTest::EventLog;
-using Bytes = std::vector<std::uint8_t>;
+using NetTest::Bytes;
+using NetTest::ReadExactly;
+using NetTest::WriteAll;
 
 const SocketAddress kLoopbackAnyPort("127.0.0.1", 0);
 
@@ -87,30 +89,6 @@ void SendRawDatagram(int handle, int port, const Bytes& bytes) {
     ASSERT_EQ(sendto(handle, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address),
                      sizeof(address)),
               static_cast<ssize_t>(bytes.size()));
-}
-
-void WriteAll(int handle, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t sent = send(handle, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        ASSERT_GT(sent, 0);
-        done += static_cast<std::size_t>(sent);
-    }
-}
-
-// Reads exactly `count` bytes, waiting at most about `seconds` for each read.
-bool ReadExactly(int handle, std::size_t count, Bytes& out, int seconds = 10) {
-    timeval timeout{};
-    timeout.tv_sec = seconds;
-    setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    out.assign(count, 0);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = recv(handle, out.data() + done, count - done, 0);
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 class TransferTest : public ::testing::Test {
