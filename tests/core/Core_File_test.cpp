@@ -13,6 +13,7 @@
 
 #include "core/Core_File.h"
 #include "core/Core_Object.h"
+#include "core/FileSizeLimit.h"
 
 namespace {
 
@@ -386,25 +387,7 @@ TEST_F(FileTest, MissingDiskFileFailsAndBadModesOpenNothing) {
     EXPECT_FALSE(odd.IsOpen());
 }
 
-// While it lives, the process may write no file beyond `bytes` bytes: the system refuses the rest
-// (EFBIG, as a full disk refuses it with ENOSPC), a real write error half-way through a file.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
+using CoreTest::FileSizeLimit;
 
 std::string ReadWhole(const std::string& path) {
     std::string text;

@@ -17,6 +17,7 @@
 #include "Tavrin_LevelTestSupport.h"
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_DynamicObject.h"
+#include "core/FileSizeLimit.h"
 #include "input/Input_Keyboard.h"
 #include "input/Internal_Keyboard.h"
 #include "physics/Physics_MassProperties.h"
@@ -26,28 +27,7 @@
 
 namespace Tavrin::testing {
 
-// A real write error half-way through a write: while it lives, the process may write no file
-// beyond `bytes` bytes (the system refuses the rest with EFBIG, as a full disk refuses it with
-// ENOSPC). The signal that would end the process instead is ignored meanwhile.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
+using CoreTest::FileSizeLimit;
 
 // The names in a folder, sorted.
 inline std::vector<std::string> FolderNames(const std::string& folder) {
