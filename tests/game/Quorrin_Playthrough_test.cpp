@@ -113,7 +113,7 @@ private:
 class Player {
 public:
     // `stepsPerFrame`: the scripts count sixtieths of a second; a runner at 30 or 20 frames a
-    // second runs each count in a half or a third as many frames (rounded up).
+    // second runs each count in a half or a third as many frames, kept in step with the game's time.
     Player(GameRunner& runner, LevelTrail& trail, int stepsPerFrame = 1)
         : runner_(runner), trail_(trail), stepsPerFrame_(stepsPerFrame) {
         Tavrin::Game& game = runner_.GetGame();
@@ -218,6 +218,7 @@ private:
             int most = 0;
             if (!(words >> level >> most)) return false;
             for (int i = 0; i < most && Level() != level; ++i) Frames(1, {});
+            asked_ = ran_;
             return Level() == level;
         } else if (verb == "below") {
             std::string name;
@@ -282,6 +283,7 @@ private:
     bool FramesUntil(int most, const std::vector<int>& keys, Condition there) {
         const std::uint32_t level = Level();
         for (int i = 0; i < most && !there() && Level() == level; ++i) Frames(1, keys);
+        asked_ = ran_;   // a line that waits for a place ends where it ends
         return there() && Level() == level;
     }
 
@@ -296,7 +298,14 @@ private:
     void Frames(int count, const std::vector<int>& keys) {
         for (const auto& [name, key] : KeyNames()) keys_.SetEngineKeyDown(key, false);
         for (int key : keys) keys_.SetEngineKeyDown(key, true);
-        const int frames = (count + stepsPerFrame_ - 1) / stepsPerFrame_;
+        // A script counts sixtieths of a second. At a slower rate the lines keep their place in
+        // the game's time: each runs the frames that bring the total nearest to what the lines so
+        // far asked for, so rounding does not pile up over a stage. A line that asks for
+        // anything runs at least one frame.
+        asked_ += count;
+        int frames = static_cast<int>((asked_ - ran_ + stepsPerFrame_ / 2) / stepsPerFrame_);
+        if (count > 0 && frames < 1) frames = 1;
+        ran_ += static_cast<long long>(frames) * stepsPerFrame_;
         for (int i = 0; i < frames; ++i) {
             runner_.RunFrame();
             trail_.Note(Level(), runner_.GetFramesRun());
@@ -326,6 +335,8 @@ private:
     Input::ScriptedKeyStateSource keys_;
     Input::ScriptedMouseStateSource mouse_;
     const int stepsPerFrame_;
+    long long asked_ = 0;   // sixtieths of a second the lines so far asked for
+    long long ran_ = 0;     // and those run
     std::uint32_t lastLevel_ = ~0u;
     float lastX_ = 0.0f;
     std::vector<std::string> deaths_;
@@ -365,14 +376,17 @@ TEST(Playthrough, Record) {
 
 // For writing a stage's script: QUORRIN_PLAY_STAGE=<stage>[,<stage>...]:<level index> plays those
 // scripts in turn from the start of that level, without recording; index 0 plays them from the
-// game's start as the recording does (e.g. menu,level1:0).
+// game's start as the recording does (e.g. menu,level1:0). QUORRIN_PLAY_FPS=20 or 30 plays them
+// at that frame rate (60 when not set).
 TEST(Playthrough, PlayOneStage) {
     const char* asked = std::getenv("QUORRIN_PLAY_STAGE");
     if (!asked) GTEST_SKIP() << "set QUORRIN_PLAY_STAGE=<stage>[,<stage>...]:<level index> to play stages";
     const std::string text = asked;
     const std::string::size_type colon = text.find(':');
     ASSERT_NE(colon, std::string::npos);
-    GameRunner runner(MakeGame);
+    const char* fps = std::getenv("QUORRIN_PLAY_FPS");
+    const int stepsPerFrame = fps ? 60 / std::max(1, std::min(60, std::atoi(fps))) : 1;
+    GameRunner runner(MakeGame, stepsPerFrame * 1000.0 / 60.0);
     const auto index = static_cast<std::uint32_t>(std::stoul(text.substr(colon + 1)));
     if (index != 0) {
         runner.RunFrames(2);
@@ -382,7 +396,7 @@ TEST(Playthrough, PlayOneStage) {
         runner.RunFrames(1);
     }
     LevelTrail trail;
-    Player player(runner, trail);
+    Player player(runner, trail, stepsPerFrame);
     std::istringstream stages(text.substr(0, colon));
     std::string stage;
     while (std::getline(stages, stage, ',')) {
@@ -448,12 +462,12 @@ TEST(Playthrough, AJumpIsTheSameAtTwentyThirtyAndSixtyFramesASecond) {
     }
 }
 
-// The first level's script played at 30 frames a second, as far as the hidden bridge:
+// The first level's script played at 30 and 20 frames a second, as far as the hidden bridge:
 // the second man crosses it without dying, as at 60 (where it once killed him every time at 30).
-// The rest of the script is timed to the frame against arrows and falling rocks at 60 frames a
-// second, which a script counted in frames meets only roughly at a slower rate.
-TEST(Playthrough, TheSecondManCrossesTheHiddenBridgeAliveAtThirtyFramesASecond) {
-    for (const int stepsPerFrame : {2}) {
+// The rest of the script is timed to the sixtieth against arrows and falling rocks, which a
+// slower rate, reading the keys only every second or third sixtieth, meets only roughly.
+TEST(Playthrough, TheSecondManCrossesTheHiddenBridgeAliveAtThirtyAndTwentyFramesASecond) {
+    for (const int stepsPerFrame : {2, 3}) {
         SCOPED_TRACE(60 / stepsPerFrame);
         const std::unique_ptr<GameRunner> runner = FirstLevelAt(stepsPerFrame);
         LevelTrail trail;
