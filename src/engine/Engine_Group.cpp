@@ -39,6 +39,13 @@ inline __attribute__((always_inline)) void PrefetchSpan(const void* first, const
     PrefetchLines(first, static_cast<std::size_t>(static_cast<const char*>(end) - static_cast<const char*>(first)));
 }
 
+// The children that let go of `owner` all leave its back-links in one pass: a search and erase per
+// child made tearing down a large group quadratic.
+void DropLinksOfChildrenLetGo(std::vector<Node*>& links, const Node* owner) {
+    links.erase(std::remove_if(links.begin(), links.end(), [owner](const Node* child) { return child->GetParent() != owner; }),
+                links.end());
+}
+
 }  // namespace
 
 Group::Group(const Group& other) : Node(other) {
@@ -58,8 +65,9 @@ Group::Group(const Group& other) : Node(other) {
 Group::~Group() {
     for (const Core::RefPtr<Node>& child : children_) {
         --child->groupListings_;
-        if (child->parent_ == this) child->SetParent(nullptr);
+        if (child->parent_ == this) child->parent_ = nullptr;
     }
+    DropLinksOfChildrenLetGo(linkedChildren_, this);
 }
 
 bool Group::Reaches(const Node* from, const Node* target) {
@@ -112,7 +120,11 @@ void Group::RemoveAllChildren() {
     for (const Core::RefPtr<Node>& child : children) child->OnDetach();
     std::vector<Core::RefPtr<Node>> removed;
     removed.swap(children_);
-    for (const Core::RefPtr<Node>& child : removed) Unlist(*child);
+    for (const Core::RefPtr<Node>& child : removed) {
+        --child->groupListings_;
+        if (child->parent_ == this) child->parent_ = nullptr;
+    }
+    DropLinksOfChildrenLetGo(linkedChildren_, this);
 }
 
 // Only the lines the pass reads: every line fetched for nothing takes memory time from the ones

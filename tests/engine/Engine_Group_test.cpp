@@ -89,6 +89,49 @@ TEST_F(GroupTest, RemoveAllChildrenDetachesEachInOrder) {
     EXPECT_EQ(b->GetParent(), nullptr);
 }
 
+// A node that counts its ends, so a test sees every child of a torn-down group go.
+class CountedNode : public Node {
+public:
+    explicit CountedNode(int& ends) : ends_(ends) {}
+    ~CountedNode() override { ++ends_; }
+
+private:
+    int& ends_;
+};
+
+// 50,000 children, as a level's layer may hold: the group goes (or lets them all go at once), each
+// child held elsewhere is left without a parent, a child listed twice is let go of both listings,
+// and every other child ends with it.
+TEST_F(GroupTest, TearingDownFiftyThousandChildrenLeavesNoLinkAndEndsEveryChild) {
+    constexpr int kChildren = 50000;
+    for (const bool removeAll : {false, true}) {
+        SCOPED_TRACE(removeAll ? "RemoveAllChildren" : "the group's end");
+        int ends = 0;
+        Core::RefPtr<Group> group(TAV_NEW Group());
+        std::vector<Core::RefPtr<Node>> held;
+        for (int i = 0; i < kChildren; ++i) {
+            Core::RefPtr<Node> child(TAV_NEW CountedNode(ends));
+            group->AddChild(child);
+            if (i == 0 || i == kChildren / 2 || i == kChildren - 1) held.push_back(child);
+        }
+        group->AddChild(held[1]);   // listed twice
+        // A copy of a child links back to the same parent without being listed by it.
+        Core::RefPtr<Node> copy(dynamic_cast<Node*>(held[2]->Clone()));
+        ASSERT_EQ(copy->GetParent(), group.Get());
+        if (removeAll) {
+            group->RemoveAllChildren();
+            EXPECT_EQ(group->GetChildCount(), 0);
+            EXPECT_EQ(copy->GetParent(), group.Get());
+        }
+        group.Release();
+        EXPECT_EQ(ends, kChildren - 3);
+        for (const Core::RefPtr<Node>& child : held) EXPECT_EQ(child->GetParent(), nullptr);
+        EXPECT_EQ(copy->GetParent(), nullptr);
+        // The survivors go on as roots.
+        for (const Core::RefPtr<Node>& child : held) child->Update(0.0f);
+    }
+}
+
 TEST_F(GroupTest, AddingAGroupToItsOwnSubtreeIsRefused) {
     Core::RefPtr<Group> outer(TAV_NEW Group());
     Core::RefPtr<Group> inner(TAV_NEW Group());
