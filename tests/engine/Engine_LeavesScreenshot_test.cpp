@@ -69,11 +69,6 @@ std::string WriteSpark(const std::string& path) {
     return Renderer::testing::WritePng(path, spark);
 }
 
-std::string ScreenshotPath(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR");
-    return std::string(folder && *folder ? folder : ".") + "/" + name + ".png";
-}
-
 class LeavesScreenshot : public Renderer::testing::RendererTest {
 protected:
     void SetUp() override {
@@ -110,14 +105,8 @@ protected:
         scene_->SetViewportCount(1);
         scene_->SetViewportIndex(0);
         scene_->RenderViewport(camera_, viewport);
-        std::vector<std::uint8_t> pixels;
-        renderer_->ReadPixels(pixels);
-        const std::size_t row = (static_cast<std::size_t>(kWidth) * 3 + 3) / 4 * 4;
-        std::vector<std::uint8_t> topFirst(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&pixels[row * static_cast<std::size_t>(kHeight - 1 - y)], kWidth * 3,
-                        &topFirst[static_cast<std::size_t>(y) * kWidth * 3]);
-        EXPECT_NE(stbi_write_png(ScreenshotPath(name).c_str(), kWidth, kHeight, 3, topFirst.data(), kWidth * 3), 0);
+        const std::vector<std::uint8_t> pixels =
+            Renderer::testing::ReadAndWriteScreenshot(*renderer_, kWidth, kHeight, name);
         return pixels;
     }
 

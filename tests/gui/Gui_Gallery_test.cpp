@@ -35,11 +35,6 @@ namespace {
 
 using Renderer::testing::Rgba;
 
-std::string ScreenshotPath(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR");
-    return std::string(folder && *folder ? folder : ".") + "/" + name + ".png";
-}
-
 template <class T>
 Core::RefPtr<T> Make(Control& parent, float x, float y, float w, float h) {
     Core::RefPtr<T> control(TAV_NEW T());
@@ -127,14 +122,8 @@ protected:
     std::vector<std::uint8_t> Render(const std::string& name) {
         renderer_->Clear(Math::Color(0.09f, 0.10f, 0.13f, 1.0f), 1.0f, 0);
         hud_->Draw();
-        std::vector<std::uint8_t> pixels;
-        renderer_->ReadPixels(pixels);
-        const std::size_t row = (static_cast<std::size_t>(kWidth) * 3 + 3) / 4 * 4;
-        std::vector<std::uint8_t> topFirst(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&pixels[row * static_cast<std::size_t>(kHeight - 1 - y)], kWidth * 3,
-                        &topFirst[static_cast<std::size_t>(y) * kWidth * 3]);
-        EXPECT_NE(stbi_write_png(ScreenshotPath(name).c_str(), kWidth, kHeight, 3, topFirst.data(), kWidth * 3), 0);
+        const std::vector<std::uint8_t> pixels =
+            Renderer::testing::ReadAndWriteScreenshot(*renderer_, kWidth, kHeight, name);
         return pixels;
     }
 

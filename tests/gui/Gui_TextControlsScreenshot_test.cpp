@@ -21,11 +21,6 @@
 namespace GUI {
 namespace {
 
-std::string ScreenshotPath(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR");
-    return std::string(folder && *folder ? folder : ".") + "/" + name + ".png";
-}
-
 class TextControlsScreenshot : public Renderer::testing::RendererTest {
 protected:
     void SetUp() override {
@@ -119,13 +114,8 @@ TEST_F(TextControlsScreenshot, AnEditorAListAndAnOpenComboBoxOnAPanel) {
 
     renderer_->Clear(Math::Color(0.09f, 0.10f, 0.13f, 1.0f), 1.0f, 0);
     hud_->Draw();
-    std::vector<std::uint8_t> pixels;
-    renderer_->ReadPixels(pixels);
-    const std::size_t row = (static_cast<std::size_t>(kWidth) * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> topFirst(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
-        std::copy_n(&pixels[row * static_cast<std::size_t>(kHeight - 1 - y)], kWidth * 3, &topFirst[static_cast<std::size_t>(y) * kWidth * 3]);
-    ASSERT_NE(stbi_write_png(ScreenshotPath("gui_text_controls").c_str(), kWidth, kHeight, 3, topFirst.data(), kWidth * 3), 0);
+    const std::vector<std::uint8_t> pixels =
+        Renderer::testing::ReadAndWriteScreenshot(*renderer_, kWidth, kHeight, "gui_text_controls");
 
     // Dark glyph pixels on the editor's light field, near its first line.
     int dark = 0;

@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,33 @@ inline GLfloat GetFloat(GLenum name) {
     GLfloat value = -12345.0f;
     glGetFloatv(name, &value);
     return value;
+}
+
+// Where a screenshot named `name` goes: <name>.png in $TAVRIN_SCREENSHOT_DIR, or in the working
+// folder when it is not set.
+inline std::string ScreenshotPath(const std::string& name) {
+    const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR");
+    return std::string(folder && *folder ? folder : ".") + "/" + name + ".png";
+}
+
+// Reads the `width` x `height` picture the renderer has drawn, writes it as a screenshot named
+// `name` for a person to look at, and gives back the pixels as read (RGB, bottom row first, rows
+// padded to four bytes) for the test to check.
+inline std::vector<std::uint8_t> ReadAndWriteScreenshot(IRenderer& renderer, int width, int height,
+                                                        const std::string& name) {
+    std::vector<std::uint8_t> pixels;
+    renderer.ReadPixels(pixels);
+    const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    if (pixels.size() < row * static_cast<std::size_t>(height)) {
+        ADD_FAILURE() << "the renderer gave " << pixels.size() << " bytes for a " << width << " x " << height << " picture";
+        return pixels;
+    }
+    std::vector<std::uint8_t> topFirst(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&pixels[row * static_cast<std::size_t>(height - 1 - y)], width * 3,
+                    &topFirst[static_cast<std::size_t>(y) * width * 3]);
+    EXPECT_NE(stbi_write_png(ScreenshotPath(name).c_str(), width, height, 3, topFirst.data(), width * 3), 0) << name;
+    return pixels;
 }
 
 }  // namespace testing
