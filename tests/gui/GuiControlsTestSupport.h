@@ -17,18 +17,9 @@
 namespace GUI {
 namespace testing {
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public HudInputTest {
 protected:
-    void SetUp() override {
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        queue_->SetRenderer(renderer_.Get());
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8, true)));
-        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
-    }
-    void TearDown() override {
-        hud_.reset();
-        queue_.reset();
-    }
+    ControlsTest() { drawsToRenderer_ = true; }
 
     void Step(float x, float y, bool left, float dt = 0.016f) {
         feed_.Frame(x, y, left);
@@ -47,10 +38,6 @@ protected:
         Step(x, y, false);
     }
 
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    InputFeed feed_;
-    std::unique_ptr<HUD> hud_;
 };
 
 inline std::vector<std::uint8_t> SavedObject(Core::Object* root) {

@@ -93,6 +93,31 @@ private:
     float lastX_ = 0.0f, lastY_ = 0.0f;
 };
 
+// A HUD on the recording fake renderer, its input fed frame by frame through `feed_`: what the
+// control tests stand on. A fixture that adds its own pieces calls this SetUp first and this
+// TearDown last.
+class HudInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        queue_ = std::make_unique<Engine::RenderQueue>();
+        if (drawsToRenderer_) queue_->SetRenderer(renderer_.Get());
+        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8, drawsToRenderer_)));
+        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+    }
+    void TearDown() override {
+        hud_.reset();
+        queue_.reset();
+    }
+
+    // Set before SetUp: the queue draws to the fake renderer, and the GUI's white texture has
+    // mipmaps as a loaded one would.
+    bool drawsToRenderer_ = false;
+    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
+    std::unique_ptr<Engine::RenderQueue> queue_;
+    InputFeed feed_;
+    std::unique_ptr<HUD> hud_;
+};
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -15,12 +15,10 @@ using testing::FakeTexture;
 
 constexpr int kSomeKey = 40;  // any engine key from 6 upwards
 
-class CaretTest : public ::testing::Test {
+class CaretTest : public testing::HudInputTest {
 protected:
     void SetUp() override {
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+        HudInputTest::SetUp();
         caret_ = Core::RefPtr<Caret>(TAV_NEW Caret(FakeTexture("Caret.png", 32, 32, true)));
         caret_->SetPosition(Math::Vector2D(100, 100));
         caret_->SetWidth(2);
@@ -28,8 +26,7 @@ protected:
     }
     void TearDown() override {
         caret_ = Core::RefPtr<Caret>();
-        hud_.reset();
-        queue_.reset();
+        HudInputTest::TearDown();
     }
 
     // One frame: input, then the caret's update; whether it queued its quad.
@@ -40,10 +37,6 @@ protected:
         return queue_->GetScreenObjectCount() == 1;
     }
 
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    testing::InputFeed feed_;
-    std::unique_ptr<HUD> hud_;
     Core::RefPtr<Caret> caret_;
 };
 

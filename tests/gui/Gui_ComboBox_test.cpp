@@ -22,12 +22,10 @@ constexpr float kFrame = 1.0f / 64.0f;
 // A combo box at (100, 400), 200 wide, with ten items, on a form covering the screen. With the
 // default font's line height of 15 the box is 15 high, the button sits at (283, 402) with size
 // 16 x 11, and the open list is 8 x 15 = 120 high with its top at y 402.
-class ComboBoxTest : public ::testing::Test {
+class ComboBoxTest : public testing::HudInputTest {
 protected:
     void SetUp() override {
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+        HudInputTest::SetUp();
         form_ = Core::RefPtr<Control>(TAV_NEW Control(Math::Vector2D(0, 0), Math::Vector2D(1280, 768)));
         hud_->AddForm(form_);
         combo_ = Core::RefPtr<ComboBox>(TAV_NEW ComboBox());
@@ -42,8 +40,7 @@ protected:
     void TearDown() override {
         combo_ = Core::RefPtr<ComboBox>();
         form_ = Core::RefPtr<Control>();
-        hud_.reset();
-        queue_.reset();
+        HudInputTest::TearDown();
     }
     void Selected(Control* sender, unsigned int index) { events_.emplace_back(sender, index); }
 
@@ -67,10 +64,6 @@ protected:
         ASSERT_FALSE(combo_->IsSliding());
     }
 
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    testing::InputFeed feed_;
-    std::unique_ptr<HUD> hud_;
     Core::RefPtr<Control> form_;
     Core::RefPtr<ComboBox> combo_;
     std::vector<std::pair<Control*, unsigned int>> events_;

@@ -19,16 +19,13 @@ using testing::FakeTexture;
 constexpr float kFrame = 1.0f / 64.0f;
 constexpr int kUp = 33, kDown = 35;
 
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public testing::HudInputTest {
 protected:
     void SetUp() override {
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+        HudInputTest::SetUp();
     }
     void TearDown() override {
-        hud_.reset();
-        queue_.reset();
+        HudInputTest::TearDown();
     }
 
     // A list of `count` items named "item 0" ... at (100, 100), 200 x 100, on the HUD.
@@ -53,10 +50,6 @@ protected:
         Step(0, 0, false);
     }
 
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    testing::InputFeed feed_;
-    std::unique_ptr<HUD> hud_;
     std::vector<unsigned int> events_;
 };
 

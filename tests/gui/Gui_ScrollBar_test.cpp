@@ -21,16 +21,13 @@ using testing::FakeTexture;
 
 constexpr float kFrame = 1.0f / 64.0f;  // an exact binary step, so that the repeat sums have no rounding
 
-class ScrollBarTest : public ::testing::Test {
+class ScrollBarTest : public testing::HudInputTest {
 protected:
     void SetUp() override {
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+        HudInputTest::SetUp();
     }
     void TearDown() override {
-        hud_.reset();
-        queue_.reset();
+        HudInputTest::TearDown();
     }
 
     // A bar on the HUD, its value changes counted.
@@ -49,10 +46,6 @@ protected:
         hud_->Update(dt);
     }
 
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    testing::InputFeed feed_;
-    std::unique_ptr<HUD> hud_;
     int changes_ = 0;
 };
 

@@ -21,19 +21,16 @@ constexpr float kFrame = 1.0f / 64.0f;
 constexpr int kBackspace = 6, kTab = 7, kEnter = 9;
 constexpr int Letter(char c) { return 53 + (c - 'a'); }
 
-class TextEntryTest : public ::testing::Test {
+class TextEntryTest : public testing::HudInputTest {
 protected:
     void SetUp() override {
-        queue_ = std::make_unique<Engine::RenderQueue>();
-        hud_ = std::make_unique<HUD>(std::make_unique<Graphics>(FakeTexture("White.png", 8, 8)));
-        hud_->SetInput(feed_.mouse.Get(), feed_.keyboard.Get());
+        HudInputTest::SetUp();
         form_ = Core::RefPtr<Control>(TAV_NEW Control(Math::Vector2D(0, 0), Math::Vector2D(800, 600)));
         hud_->AddForm(form_);
     }
     void TearDown() override {
         form_ = Core::RefPtr<Control>();
-        hud_.reset();
-        queue_.reset();
+        HudInputTest::TearDown();
     }
 
     template <class T>
@@ -59,10 +56,6 @@ protected:
         }
     }
 
-    Core::RefPtr<Renderer::FakeRenderer> renderer_{TAV_NEW Renderer::FakeRenderer(1280, 768)};
-    std::unique_ptr<Engine::RenderQueue> queue_;
-    testing::InputFeed feed_;
-    std::unique_ptr<HUD> hud_;
     Core::RefPtr<Control> form_;
 };
 
