@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -14,6 +15,7 @@
 #include "pal/PAL_Paths.h"
 #include "pal/PAL_Window.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_ScriptCalls.h"
 
 namespace {
 
@@ -160,8 +162,43 @@ const luaL_Reg kScriptLibrary[] = {
 
 }  // namespace
 
+namespace {
+
+ScriptErrorListener& ErrorListener() {
+    static ScriptErrorListener listener;
+    return listener;
+}
+
+}  // namespace
+
 void ReportScriptError(const char* where, const char* text) {
     std::fprintf(stderr, "%s: %s\n", where ? where : "script", text ? text : "(no message)");
+    if (const ScriptErrorListener& listener = ErrorListener())
+        listener(where ? where : "script", text ? text : "(no message)");
+}
+
+ScriptErrorListener SetScriptErrorListener(ScriptErrorListener listener) {
+    ScriptErrorListener previous = std::move(ErrorListener());
+    ErrorListener() = std::move(listener);
+    return previous;
+}
+
+bool CallScriptFunction(lua_State* thread, const char* function, int argumentCount, const std::string& where) {
+    if (!thread || !function) return true;
+    const int base = lua_gettop(thread) - argumentCount;
+    lua_getfield(thread, LUA_GLOBALSINDEX, function);
+    if (!lua_isfunction(thread, -1)) {
+        lua_settop(thread, base);
+        return true;
+    }
+    lua_insert(thread, base + 1);
+    const bool ran = lua_pcall(thread, argumentCount, 0, 0) == 0;
+    if (!ran) {
+        const std::string place = where.empty() ? std::string(function) : where + ": " + function;
+        ReportScriptError(place.c_str(), lua_tostring(thread, -1));
+    }
+    lua_settop(thread, base);
+    return ran;
 }
 
 LuaScript::LuaScript(lua_State* main) {

@@ -16,6 +16,7 @@
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
@@ -151,17 +152,7 @@ bool GameObject::ScriptCanRun() const { return script_ && script_->GetThread() &
 lua_State* GameObject::GetScriptThread() const { return script_ ? script_->GetThread() : nullptr; }
 
 void GameObject::CallScript(const char* name, int argumentCount) {
-    lua_State* thread = GetScriptThread();
-    if (!thread) return;
-    const int base = lua_gettop(thread) - argumentCount;
-    lua_getfield(thread, LUA_GLOBALSINDEX, name);
-    if (!lua_isfunction(thread, -1)) {
-        lua_settop(thread, base);
-        return;
-    }
-    lua_insert(thread, base + 1);
-    lua_pcall(thread, argumentCount, 0, 0);
-    lua_settop(thread, base);
+    CallScriptFunction(GetScriptThread(), name, argumentCount, scriptName_.ToStd());
 }
 
 void GameObject::OnStart() {

@@ -9,6 +9,7 @@
 #include "core/Core_Path.h"
 #include "engine/Engine_SceneGraph.h"
 #include "math/Math_Vector3.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
@@ -51,22 +52,7 @@ Level::~Level() {
 bool Level::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
 
 bool Level::CallScript(const char* name, int argumentCount) {
-    lua_State* thread = script_ ? script_->GetThread() : nullptr;
-    if (!thread) return true;
-    const int base = lua_gettop(thread) - argumentCount;
-    lua_getfield(thread, LUA_GLOBALSINDEX, name);
-    if (!lua_isfunction(thread, -1)) {
-        lua_settop(thread, base);
-        return true;
-    }
-    lua_insert(thread, base + 1);
-    const bool ran = lua_pcall(thread, argumentCount, 0, 0) == 0;
-    if (!ran) {
-        const std::string where = scriptName_.ToStd() + ": " + name;
-        ReportScriptError(where.c_str(), lua_tostring(thread, -1));
-    }
-    lua_settop(thread, base);
-    return ran;
+    return CallScriptFunction(script_ ? script_->GetThread() : nullptr, name, argumentCount, scriptName_.ToStd());
 }
 
 void Level::OnStart() {

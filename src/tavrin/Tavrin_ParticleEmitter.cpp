@@ -9,6 +9,7 @@
 #include "core/Core_Path.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_ObjectFunction.h"
@@ -71,17 +72,7 @@ bool ParticleEmitter::AddManagedObjectValue(Core::Object* object, const Core::St
 bool ParticleEmitter::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
 
 void ParticleEmitter::CallScript(const char* name, int argumentCount) {
-    lua_State* thread = script_ ? script_->GetThread() : nullptr;
-    if (!thread) return;
-    const int base = lua_gettop(thread) - argumentCount;
-    lua_getfield(thread, LUA_GLOBALSINDEX, name);
-    if (!lua_isfunction(thread, -1)) {
-        lua_settop(thread, base);
-        return;
-    }
-    lua_insert(thread, base + 1);
-    if (lua_pcall(thread, argumentCount, 0, 0) != 0) ReportScriptError(name, lua_tostring(thread, -1));
-    lua_settop(thread, base);
+    CallScriptFunction(script_ ? script_->GetThread() : nullptr, name, argumentCount, scriptName_.ToStd());
 }
 
 // The emitter remembers that its script ran (script loaded), so that a saved game brings the

@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include "ScriptErrorCapture.h"
 #include "TavrinTestSupport.h"
 #include "core/Core_File.h"
 #include "pal/PAL_Paths.h"
@@ -68,6 +69,24 @@ TEST_F(ObjectScripts, TheLayerDrivesTheCallbacksOfTheObjectsScript) {
     EXPECT_EQ(Global(*object, "destroyed"), 1.0);
     layer_->UpdateObjects(0.25f);
     EXPECT_EQ(object->GetScriptEngine(), nullptr);   // Detach destroyed the script
+}
+
+// An error in an object's Update is reported each time it is raised, naming the script and the
+// call, and the object goes on being updated.
+TEST_F(ObjectScripts, AnErrorInTheObjectsUpdateIsReportedOncePerCall) {
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/Raises.lua")
+        << "function Update(dt) updated = (updated or 0) + 1; error('the object cannot go on') end\n";
+    Core::RefPtr<GameObject> object = Scripted("Raises.lua");
+    ASSERT_TRUE(object->LoadScript(false));
+    layer_->AddGameObjectValue(object.Get());
+    ScriptErrorCapture errors;
+    layer_->UpdateObjects(0.25f);
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_EQ(errors.reports[0].where, "Raises.lua: Update");
+    EXPECT_NE(errors.reports[0].text.find("the object cannot go on"), std::string::npos) << errors.reports[0].text;
+    layer_->UpdateObjects(0.25f);
+    EXPECT_EQ(errors.reports.size(), 2u);
+    EXPECT_EQ(Global(*object, "updated"), 2.0);
 }
 
 TEST_F(ObjectScripts, ASecondObjectReusesTheCompiledChunkWithItsOwnGlobals) {

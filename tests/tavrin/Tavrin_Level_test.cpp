@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "ScriptErrorCapture.h"
 #include "Tavrin_LevelTestSupport.h"
 #include "collision/Collision_Engine.h"
 #include "physics/Physics_PhysicsEngine.h"
@@ -106,6 +107,21 @@ TEST_F(Levels, TheScriptsUpdateFirstRunsInTheSecondFrame) {
     EXPECT_FLOAT_EQ(static_cast<float>(LevelNumber("lastDt")), 1.0f / 60.0f);
     runner_->RunFrame();
     EXPECT_EQ(LevelNumber("updates"), 2.0);
+}
+
+TEST_F(Levels, AnErrorInTheLevelsUpdateIsReportedOncePerFrame) {
+    runner_->RunFrame();
+    Level* level = runner_->GetLevel();
+    ASSERT_NE(level, nullptr);
+    lua_State* thread = level->GetScriptEngine()->GetThread();
+    ASSERT_EQ(luaL_dostring(thread, "function Update(dt) error('the level cannot go on') end"), 0);
+    ScriptErrorCapture errors;
+    runner_->RunFrame();
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_EQ(errors.reports[0].where, "Level_Levels.lua: Update");
+    EXPECT_NE(errors.reports[0].text.find("the level cannot go on"), std::string::npos) << errors.reports[0].text;
+    runner_->RunFrame();
+    EXPECT_EQ(errors.reports.size(), 2u);
 }
 
 TEST_F(Levels, RequestsFollowTheUnsignedIndexRules) {

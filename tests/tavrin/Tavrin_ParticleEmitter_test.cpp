@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include "ScriptErrorCapture.h"
 #include "TavrinTestSupport.h"
 #include "bindings/Bindings_EngineClasses.h"
 #include "core/Core_File.h"
@@ -208,6 +209,19 @@ TEST_F(Emitters, AScriptedBaseEmitterPlacesParticlesAndUpdatesEveryTick) {
     const Draw d = DrawFrom(*emitter);
     EXPECT_EQ(d.origin, Math::Vector2D(2.0f, 7.0f));
     EXPECT_EQ(d.direction, Math::Vector2D(0.0f, -1.0f));
+}
+
+TEST_F(Emitters, AnErrorInTheEmittersUpdateIsReportedOncePerCall) {
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/EmitterRaises.lua")
+        << "function Update(dt) error('the emitter cannot go on') end\n";
+    Core::RefPtr<ParticleEmitter> emitter(TAV_NEW ParticleEmitter());
+    emitter->SetScriptNameValue("EmitterRaises.lua");
+    ASSERT_TRUE(emitter->RunScriptValue());
+    ScriptErrorCapture errors;
+    emitter->Update(0.25f);
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_EQ(errors.reports[0].where, "EmitterRaises.lua: Update");
+    EXPECT_NE(errors.reports[0].text.find("the emitter cannot go on"), std::string::npos) << errors.reports[0].text;
 }
 
 TEST_F(Emitters, AScriptAnsweringBadTablesLeavesTheParticleAlone) {

@@ -1,0 +1,18 @@
+#pragma once
+// Calling a script's named function where no script can catch what it raises (an object's,
+// a level's or an emitter's hooks), and hearing what such calls report.
+#include <functional>
+#include <string>
+
+struct lua_State;
+
+// Calls the global function `function` of `thread` with the `argumentCount` values on top of its
+// stack (no results; the stack ends where it began without them). A missing function is not an
+// error. An error the function raises is reported once through ReportScriptError as
+// "<where>: <function>: <text>" (`where` empty: "<function>: <text>"). False only for that error.
+bool CallScriptFunction(lua_State* thread, const char* function, int argumentCount, const std::string& where);
+
+using ScriptErrorListener = std::function<void(const std::string& where, const std::string& text)>;
+// Replaces the listener that hears every ReportScriptError (an empty one removes it) and returns
+// the one it replaced; the report still goes to the standard error stream. Tests use it.
+ScriptErrorListener SetScriptErrorListener(ScriptErrorListener listener);
