@@ -41,13 +41,6 @@ bool IsKeyPressed(int key) {
     return keyboard && keyboard->IsPressed(key);
 }
 
-bool IsKeyTriggered(int key) {
-    Tavrin::Game* game = Tavrin::Game::GetInstance();
-    if (!game) return false;
-    const Core::RefPtr<Input::KeyboardImp> keyboard = game->GetKeyboard();
-    return keyboard && keyboard->IsTriggered(key);
-}
-
 void SetHighlight(Tavrin::Sprite* sprite, bool highlighted) {
     if (sprite) sprite->SetCurrentFrameIndexValue(highlighted ? 1 : 0, false);
 }

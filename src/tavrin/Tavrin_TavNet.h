@@ -230,7 +230,6 @@ private:
     bool Emit(NetMessage* message);
     void EndGameAsClient();
     void EndGameAsHost();
-    void CloseSessionState();
 
     // Host side (Tavrin_TavNetHost.cpp).
     void OnHostFrame(const Network::NetMessage& message);
