@@ -268,8 +268,8 @@ TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
     EXPECT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
 }
 
-// The four playing levels; the closing level (11) still saves 14 bytes fewer after its load.
-INSTANTIATE_TEST_SUITE_P(PlayableLevels, ShippedLevelSave, ::testing::Values(3u, 5u, 7u, 9u));
+// The four playing levels and the closing level.
+INSTANTIATE_TEST_SUITE_P(PlayableLevels, ShippedLevelSave, ::testing::Values(3u, 5u, 7u, 9u, 11u));
 
 // A save names no path of the folder it was made in, so a copy of the game elsewhere reads it; an
 // older save that named the cursor inside another install's Resources folder still loads, and one
