@@ -240,8 +240,8 @@ protected:
     GameRunner runner_{&ShippedLevelSaveMaker};
 };
 
-// A save of a shipped level loads as the same level, and saving it again gives a file of the same
-// size: the level script builds only a fresh level, not a second one over what was loaded. The
+// A save of a shipped level or screen loads as the same level, and saving it again gives a file of
+// the same size: the level script builds only a fresh level, not a second one over what was loaded. The
 // save, the load and the second save run back to back, through the game's own Save and Load, so
 // no frame changes the game between them; then the level plays on.
 TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
@@ -270,6 +270,9 @@ TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
 
 // The four playing levels and the closing level.
 INSTANTIATE_TEST_SUITE_P(PlayableLevels, ShippedLevelSave, ::testing::Values(3u, 5u, 7u, 9u, 11u));
+// Every other level the factory makes: the logo, the menu, the loading screen, the four quote
+// screens, the credits, the tutorial and the options.
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedLevelSave, ::testing::Values(0u, 1u, 2u, 4u, 6u, 8u, 10u, 12u, 13u, 14u));
 
 // A save names no path of the folder it was made in, so a copy of the game elsewhere reads it; an
 // older save that named the cursor inside another install's Resources folder still loads, and one
