@@ -4,12 +4,14 @@
 
 #include "tavrin/Tavrin_ScriptClasses.h"
 
+#include <algorithm>
 #include <string>
 
 #include <lua.hpp>
 
 #include "core/Core_File.h"
 #include "core/Core_Path.h"
+#include "gui/Gui_Paths.h"
 #include "math/Math_Vector3.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_ScriptEngine.h"
@@ -17,6 +19,7 @@
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_ResourcePath.h"
 #include "script/Lua_MethodArgs.h"
 
 namespace Tavrin {
@@ -41,6 +44,30 @@ std::string SoundsPath(const Core::String& name) {
         Core::ToNativePath(std::string(game ? game->GetDirectoryValue().c_str() : "") + "\\Resources\\Sounds");
     const std::string joined = Core::JoinContained(folder, std::string(name.c_str()));
     return joined.empty() ? joined : Core::ResolvePath(joined);
+}
+
+// The name a save keeps for a sound file: its file name when the file lies directly in
+// Resources/Sounds (or outside Resources), read back from Resources/Sounds; a file elsewhere inside
+// Resources (the game's music lies in MyJukeBoxes) keeps its path below Resources, written with
+// backslashes, for a load could not find it by its file name and would bring the level back silent.
+Core::String SavedSoundName(const Core::String& path) {
+    const Core::String below = GUI::ToSavedResourcePath(path);
+    if (below == path) return FileNameOf(path);
+    std::string relative = below.ToStd();
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    const std::size_t cut = relative.rfind('\\');
+    if (cut == std::string::npos || relative.compare(0, cut, "Sounds") == 0 || !Core::IsContainedName(relative)) {
+        return FileNameOf(path);
+    }
+    return Core::String(relative.c_str());
+}
+
+// Where a saved sound name points: a plain name in Resources/Sounds, a contained path below
+// Resources; empty for anything else, which then stays silent.
+std::string SavedSoundPath(const Core::String& name) {
+    if (IsPlainResourceName(name)) return SoundsPath(name);
+    if (!Core::IsContainedName(name.ToStd())) return std::string();
+    return ContainedResourceFile(ResourceFolder() + "\\" + name);
 }
 
 }  // namespace
@@ -196,7 +223,7 @@ Core::Object* Sound::Clone() const {
 
 void Sound::Save(Core::File& file) {
     GameObject::Save(file);
-    Core::WriteString(file, FileNameOf(path_));
+    Core::WriteString(file, SavedSoundName(path_));
     file.WriteI32(mode_);
     file.WriteF32(introFraction_);
     file.WriteU8(preload_);
@@ -220,8 +247,9 @@ void Sound::Load(Core::File& file) {
         !file.ReadU8(playing)) {
         return;
     }
-    // Only a plain name directly inside Resources/Sounds loads; anything else stays silent.
-    const std::string path = SoundsPath(name);
+    // Only a plain name directly inside Resources/Sounds, or a contained path below Resources,
+    // loads; anything else stays silent.
+    const std::string path = SavedSoundPath(name);
     LoadFile(Core::String(path.c_str()), mode, intensity, looping != 0, introFraction, preload != 0);
     SetVolumeValue(volume);
     SetPitchValue(pitch);

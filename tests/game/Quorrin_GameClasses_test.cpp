@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -499,5 +501,75 @@ TEST(MyGameScripts, TheRunningGameIsAMyGameValueWithTheGamesMethods) {
     lua_setglobal(L, "again");
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
+
+// The game's own methods that take a number or a name, on the running MyGame: a table, a flag or
+// nil in that place is the argument error in the calling script, as for the engine's methods (the
+// same rows machinery, tests/bindings/scripts/CallEveryMethod.lua), and no level switch, save,
+// load or replay is asked for.
+const char* const kGameNumberOrNameMethods[] = {
+    "GoToLevel", "Save", "Load", "SetTitle", "SetIcon", "SetMasterVolume", "SetDesiredFrameRate",
+    "ReplayRecordingStart", "ReplayStart", "GetOnlineSession",
+};
+
+class MyGameStrictArguments : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() {
+        using Tavrin::testing::FunctionLevelFactory;
+        using Tavrin::testing::RunnerLevel;
+        runner_ = std::make_unique<Tavrin::testing::GameRunner>([](const Engine::ApplicationSettings& settings) {
+            Core::RefPtr<Tavrin::LevelFactory> factory(TAV_NEW FunctionLevelFactory(
+                2, [](std::uint32_t) { return Core::RefPtr<Tavrin::Level>(TAV_NEW RunnerLevel()); }));
+            return Core::RefPtr<Tavrin::Game>(TAV_NEW Quorrin::MyGame(factory, settings, 0));
+        });
+        runner_->RunFrame();
+        L = GetMainLuaState();
+        Bindings::RegisterEngineScriptClasses(L);
+        Quorrin::RegisterGameScriptClasses(L);
+        runner_->GetGame().PushToLua(L);
+        lua_setglobal(L, "game");
+        ready_ = LuaTest::RunLua(L, "Make = { MyGame = function() return game end } Unheld = {} NotMethods = {}").empty() &&
+                 LuaTest::RunFileInMain(LuaTest::SourceDir() + "/tests/bindings/scripts/CallEveryMethod.lua").empty();
+    }
+    static void TearDownTestSuite() {
+        if (L) {
+            LuaTest::RunLua(L, "game, Make = nil, nil");
+            lua_settop(L, 0);
+            lua_gc(L, LUA_GCCOLLECT, 0);
+        }
+        L = nullptr;
+        runner_.reset();
+    }
+
+    static std::unique_ptr<Tavrin::testing::GameRunner> runner_;
+    static lua_State* L;
+    static bool ready_;
+};
+
+std::unique_ptr<Tavrin::testing::GameRunner> MyGameStrictArguments::runner_;
+lua_State* MyGameStrictArguments::L = nullptr;
+bool MyGameStrictArguments::ready_ = false;
+
+TEST_P(MyGameStrictArguments, ATableAFlagOrNilIsTheArgumentError) {
+    ASSERT_TRUE(ready_) << "the game, its class and the calling script";
+    Tavrin::Game& game = runner_->GetGame();
+    const std::uint32_t level = game.GetCurrentLevelIndexValue();
+    const std::vector<std::string> saves = game.GetSavedGamesValue();
+    const std::string title = game.GetTitleValue().ToStd();
+    ASSERT_EQ(LuaTest::RunLua(L, std::string("Accepted = CallWithWrongSelector('MyGame', '") + GetParam() + "')"), "");
+    lua_getglobal(L, "Accepted");
+    const char* accepted = lua_tostring(L, -1);
+    EXPECT_STREQ(accepted ? accepted : "(no result)", "") << GetParam() << " took these in place of a number or a name";
+    lua_pop(L, 1);
+    // The title is set at once (the game itself changes it in its frames); a switch, a save, a load
+    // or a replay would be carried out by the next frame.
+    EXPECT_EQ(game.GetTitleValue().ToStd(), title);
+    runner_->RunFrames(2);
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), level);
+    EXPECT_EQ(game.GetSavedGamesValue(), saves);
+    EXPECT_FALSE(game.IsRecording());
+}
+
+INSTANTIATE_TEST_SUITE_P(GameMethods, MyGameStrictArguments, ::testing::ValuesIn(kGameNumberOrNameMethods),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -240,8 +242,8 @@ protected:
     GameRunner runner_{&ShippedLevelSaveMaker};
 };
 
-// A save of a shipped level loads as the same level, and saving it again gives a file of the same
-// size: the level script builds only a fresh level, not a second one over what was loaded. The
+// A save of a shipped level or screen loads as the same level, and saving it again gives a file of
+// the same size: the level script builds only a fresh level, not a second one over what was loaded. The
 // save, the load and the second save run back to back, through the game's own Save and Load, so
 // no frame changes the game between them; then the level plays on.
 TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
@@ -268,8 +270,11 @@ TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
     EXPECT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
 }
 
-// The four playing levels; the closing level (11) still saves 14 bytes fewer after its load.
-INSTANTIATE_TEST_SUITE_P(PlayableLevels, ShippedLevelSave, ::testing::Values(3u, 5u, 7u, 9u));
+// The four playing levels and the closing level.
+INSTANTIATE_TEST_SUITE_P(PlayableLevels, ShippedLevelSave, ::testing::Values(3u, 5u, 7u, 9u, 11u));
+// Every other level the factory makes: the logo, the menu, the loading screen, the four quote
+// screens, the credits, the tutorial and the options.
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedLevelSave, ::testing::Values(0u, 1u, 2u, 4u, 6u, 8u, 10u, 12u, 13u, 14u));
 
 // A save names no path of the folder it was made in, so a copy of the game elsewhere reads it; an
 // older save that named the cursor inside another install's Resources folder still loads, and one
@@ -308,6 +313,114 @@ TEST(ShippedGameSave, SavesNameContentRelativeToResources) {
         EXPECT_EQ(game.GetLastLoadResult(), c.result) << c.cursorPath;
         ASSERT_NE(runner.GetLevel(), nullptr) << c.cursorPath;
     }
+}
+
+// A real second copy of the game: the program (this test), its Resources and nothing else, copied
+// into two folders beside each other. The copy in the first folder saves a level, the save is put
+// into the second copy's Saves folder, and the copy there loads it through the game's own load and
+// finds the level as saved. Each copy runs as its own process, because a game knows its folder
+// from where its program lies.
+constexpr const char* kCopyStepVariable = "QUORRIN_COPIED_GAME_STEP";
+constexpr std::uint32_t kCopiedLevel = 3;
+
+std::string CopiesFolder() { return GameFolder() + "/copies"; }
+std::string CopyObjectsFile(const std::string& folder) { return folder + "/objects.txt"; }
+
+// Hard links where the file system allows them, plain copies elsewhere; links inside the game's
+// folder (this test's Resources holds some) are followed, so each copy stands on its own.
+bool CopyGameInto(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return false;
+    const std::string program = GameFolder() + "/" + PAL::GetExecutableName();
+    for (const fs::copy_options how : {fs::copy_options::create_hard_links, fs::copy_options::none}) {
+        error.clear();
+        fs::remove(folder + "/" + PAL::GetExecutableName(), error);
+        fs::remove_all(folder + "/Resources", error);
+        error.clear();
+        fs::copy(program, folder + "/" + PAL::GetExecutableName(), how, error);
+        if (error) continue;
+        fs::copy(GameFolder() + "/Resources", folder + "/Resources", how | fs::copy_options::recursive, error);
+        if (!error) return true;
+    }
+    return false;
+}
+
+// Runs one step of this test's program in the copy in `folder`; its output goes to step.log there.
+int RunCopyStep(const std::string& folder, const char* step) {
+    const std::string command = "cd '" + folder + "' && " + kCopyStepVariable + "=" + step + " './" +
+                                PAL::GetExecutableName() +
+                                "' --gtest_also_run_disabled_tests --gtest_filter=CopiedGame.DISABLED_Step > '" +
+                                folder + "/" + step + ".log' 2>&1";
+    return std::system(command.c_str());
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What the copy's level holds, one object a line, after its index.
+void WriteLevelObjects(GameRunner& runner, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "level " << runner.GetGame().GetCurrentLevelIndexValue() << "\n";
+    for (const std::string& object : ObjectsOf(*runner.GetLevel())) out << object << "\n";
+}
+
+// One step inside a copy, run only by RunCopyStep: "save" saves level 3 as "copied"; "load" loads
+// "copied" from the start of the game. Each writes what the level then holds.
+TEST(CopiedGame, DISABLED_Step) {
+    const char* step = std::getenv(kCopyStepVariable);
+    ASSERT_NE(step, nullptr) << "run by ShippedGameSave.ASaveMadeInOneCopyLoadsInAnother";
+    GameRunner runner(&ShippedLevelSaveMaker);
+    Tavrin::Game& game = runner.GetGame();
+    if (std::string(step) == "save") {
+        testing::StartShippedLevel(runner, kCopiedLevel);
+        ASSERT_EQ(game.GetCurrentLevelIndexValue(), kCopiedLevel);
+        ASSERT_TRUE(game.RequestSave("copied"));
+        runner.RunFrame();
+    } else {
+        runner.RunFrames(2);
+        ASSERT_NE(game.GetCurrentLevelIndexValue(), kCopiedLevel);
+        ASSERT_TRUE(game.RequestLoad("copied"));
+        runner.RunFrame();
+        ASSERT_EQ(game.GetLastLoadResult(), Tavrin::Game::kLoadDone);
+    }
+    ASSERT_NE(runner.GetLevel(), nullptr);
+    WriteLevelObjects(runner, CopyObjectsFile(GameFolder()));
+    if (std::string(step) == "load") {
+        runner.RunFrames(5);
+        EXPECT_EQ(game.GetCurrentLevelIndexValue(), kCopiedLevel);
+    }
+}
+
+TEST(ShippedGameSave, ASaveMadeInOneCopyLoadsInAnother) {
+    std::error_code error;
+    std::filesystem::remove_all(CopiesFolder(), error);
+    const std::string first = CopiesFolder() + "/first";
+    const std::string second = CopiesFolder() + "/second";
+    ASSERT_TRUE(CopyGameInto(first));
+    ASSERT_TRUE(CopyGameInto(second));
+
+    ASSERT_EQ(RunCopyStep(first, "save"), 0) << ReadText(first + "/save.log");
+    const std::vector<std::uint8_t> saved = ReadBytes(first + "/Saves/copied");
+    ASSERT_FALSE(saved.empty()) << ReadText(first + "/save.log");
+    const std::string savedObjects = ReadText(CopyObjectsFile(first));
+    ASSERT_NE(savedObjects.find("level 3\n"), std::string::npos) << savedObjects;
+    // No path of the folder the save was made in, in any spelling the engine builds paths with.
+    std::string windowsFirst = first;
+    std::replace(windowsFirst.begin(), windowsFirst.end(), '/', '\\');
+    for (const std::string& path : {first, windowsFirst, std::string("copies/first"), std::string("copies\\first")})
+        EXPECT_EQ(std::search(saved.begin(), saved.end(), path.begin(), path.end()), saved.end()) << path;
+
+    // The first copy is gone before the second reads the save: nothing can be found through it.
+    std::filesystem::create_directories(second + "/Saves", error);
+    WriteBytes(second + "/Saves/copied", saved);
+    std::filesystem::remove_all(first, error);
+    ASSERT_EQ(RunCopyStep(second, "load"), 0) << ReadText(second + "/load.log");
+    EXPECT_EQ(ReadText(CopyObjectsFile(second)), savedObjects);
+    std::filesystem::remove_all(CopiesFolder(), error);
 }
 
 }  // namespace

@@ -171,8 +171,56 @@ TEST_F(Sounds, ASoundThatWasPlayingStartsAgainWhenItsSaveLoadsFromTheSoundsFolde
     }
 }
 
+// A sound that lies elsewhere in Resources (the game's music lies in MyJukeBoxes) keeps its path
+// below Resources in a save, so that a load finds it again and a second save is the first; one in
+// Resources/Sounds keeps its file name alone.
+TEST_F(Sounds, ASoundElsewhereInResourcesSavesItsPathBelowResources) {
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + "/Resources";
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/Sounds").c_str(), 0755);
+    mkdir((folder + "/MyJukeBoxes").c_str(), 0755);
+    mkdir((folder + "/MyJukeBoxes/JukeBox9").c_str(), 0755);
+    for (const std::string& to : {folder + "/MyJukeBoxes/JukeBox9/tune.ogg", folder + "/Sounds/button.ogg"}) {
+        std::ifstream from(kButton.c_str(), std::ios::binary);
+        std::ofstream(to, std::ios::binary) << from.rdbuf();
+    }
+    struct Case {
+        std::string path;   // as the game's classes name it
+        std::string saved;   // the name the record holds
+        std::string loaded;   // where the load finds it
+    };
+    const std::string executable = PAL::GetExecutableDirectory();
+    const Case cases[] = {
+        {executable + "\\Resources\\MyJukeBoxes\\JukeBox9\\tune.ogg", "MyJukeBoxes\\JukeBox9\\tune.ogg",
+         folder + "/MyJukeBoxes/JukeBox9/tune.ogg"},
+        {executable + "\\Resources\\Sounds\\button.ogg", "button.ogg", folder + "/Sounds/button.ogg"},
+    };
+    for (const Case& c : cases) {
+        Core::RefPtr<Sound> sound(TAV_NEW Sound(Core::String(c.path.c_str()), 0, 10.0f, true, 0.0f, false));
+        ASSERT_NE(sound->GetSoundData(), nullptr) << c.path;
+        Core::MemoryFile file;
+        sound->Save(file);
+        const std::string bytes(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+        std::string record(4, '\0');
+        for (int i = 0; i < 4; ++i) record[static_cast<std::size_t>(i)] = static_cast<char>(c.saved.size() >> (8 * i));
+        EXPECT_NE(bytes.find(record + c.saved), std::string::npos) << c.saved;
+        EXPECT_EQ(bytes.find(executable), std::string::npos) << c.path;
+
+        Core::MemoryFile in(file.GetData(), file.GetSize());
+        Sound back;
+        back.Load(in);
+        ASSERT_FALSE(in.Fail());
+        ASSERT_NE(back.GetSoundData(), nullptr) << c.saved;
+        EXPECT_EQ(back.GetFileNameValue(), Core::String(c.loaded.c_str()));
+        Core::MemoryFile again;
+        back.Save(again);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.GetData()), again.GetSize()), bytes) << c.saved;
+    }
+}
+
 TEST_F(Sounds, ASavedNameThatLeavesTheSoundsFolderLoadsNothing) {
-    for (const char* name : {"../secret.ogg", "a/b.ogg", ""}) {
+    for (const char* name : {"../secret.ogg", "a/b.ogg", "", "Sounds/../../secret.ogg", "/etc/secret.ogg",
+                             "\\etc\\secret.ogg", "MyJukeBoxes\\..\\..\\secret.ogg"}) {
         Core::MemoryFile file;
         Sound().GameObject::Save(file);
         Core::WriteString(file, Core::String(name));

@@ -9,7 +9,10 @@ local Chapters = {
     level5 = { background = "bg_level5_first", words = "The last chapter: the way home." },
 }
 
+-- A screen read back from a saved game runs Constructor again over what it loaded: only a fresh
+-- screen is built.
 function Constructor()
+    if self:GetLayersCount() > 0 then return end
     local entry = Chapters[self:GetName()] or Chapters.level1
     local layers = BuildScreen(self, 5)
     local picture = SpriteAnimation(AnimationPath(string.match(entry.background, "^(bg_level%d)") .. ".png"), 1, 2, 1)

@@ -11,7 +11,10 @@ local Quotes = {
 
 local leaving = 0
 
+-- A screen read back from a saved game runs Constructor again over what it loaded: only a fresh
+-- screen is built.
 function Constructor()
+    if self:GetLayersCount() > 0 then return end
     local entry = Quotes[self:GetName()] or Quotes.quote1
     self:SetClearBackBuffer(true)
     self:SetClearColor(CreateColor255(10, 10, 18))
