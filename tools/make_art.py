@@ -1434,16 +1434,19 @@ def open_sky(variant, seed):
     """Sky alone in the colour of a background's top row, so that it continues that background
     upward and stacks on itself without a seam; the night's stars are strewn over all of it."""
     mood = MOODS[variant]
-    img = Image.new("RGBA", (BG_W, BG_H), mood["sky_top"] + (255,))
-    if variant == 1:
-        rng = random.Random(seed)
-        layer = Image.new("RGBA", (BG_W, BG_H), (0, 0, 0, 0))
-        stars = ImageDraw.Draw(layer)
-        for _ in range(120):
-            x, y = rng.uniform(2, BG_W - 2), rng.uniform(2, BG_H - 2)
-            r = rng.choice((0.6, 0.8, 1.2))
-            stars.ellipse((x - r, y - r, x + r, y + r), fill=(226, 232, 246, int(rng.uniform(40, 140))))
-        img.alpha_composite(layer)
+    # A faint glow in the middle of each picture, back to the top row's colour at both ends.
+    sky = Image.new("RGB", (1, BG_H))
+    for y in range(BG_H):
+        sky.putpixel((0, y), mix(mood["sky_top"], mood["sky_low"], 0.12 * math.sin(math.pi * y / BG_H) ** 2)[:3])
+    img = sky.resize((BG_W, BG_H)).convert("RGBA")
+    rng = random.Random(seed)
+    layer = Image.new("RGBA", (BG_W, BG_H), (0, 0, 0, 0))
+    stars = ImageDraw.Draw(layer)
+    for _ in range(120 if variant == 1 else 40):
+        x, y = rng.uniform(2, BG_W - 2), rng.uniform(2, BG_H - 2)
+        r = rng.choice((0.6, 0.8, 1.2))
+        stars.ellipse((x - r, y - r, x + r, y + r), fill=(226, 232, 246, int(rng.uniform(40, 140) * (1 if variant else 0.5))))
+    img.alpha_composite(layer)
     return img
 
 
