@@ -355,8 +355,9 @@ def draw_scarf_side(pen, spec, j, t, flow):
             pen.capsule(a, b, 3.6 - end * 0.6, shade(col, 0.92 - end * 0.15))
 
 
-def draw_side(spec, pose, t=0.0, swing=0.0, flow=0.3):
-    """One side-view frame as a finished cell image."""
+def draw_side(spec, pose, t=0.0, swing=0.0, flow=0.3, scale=1):
+    """One side-view frame as a finished cell image (`scale` times the cell's size, from the same
+    supersampled drawing)."""
     j = side_joints(spec, pose)
     # Feet on the ground line: the hip rises and falls with the lower foot.
     lowest = max(max(p[1] for p in leg[1:]) for leg in j["legs"])
@@ -404,10 +405,10 @@ def draw_side(spec, pose, t=0.0, swing=0.0, flow=0.3):
     pen.circle(j["shoulder"], spec["arm_w"] * 0.75, body)
     draw_head_side(pen, spec, j, swing, t)
     draw_arm(pen, spec, j["arms"][0], shade(spec["dress"] or body, 1.12), skin, outline=shade(body, 0.55))
-    return finish(rim_light(top_light(img)), CELL_W, CELL_H)
+    return finish(rim_light(top_light(img)), CELL_W * scale, CELL_H * scale)
 
 
-def draw_back(spec, pose, t=0.0):
+def draw_back(spec, pose, t=0.0, scale=1):
     """One frame seen from behind (ladders and vines). Hands and feet are given; limbs reach them."""
     img = canvas(CELL_W, CELL_H)
     cx = CELL_W / 2
@@ -466,7 +467,7 @@ def draw_back(spec, pose, t=0.0):
         pen.ellipse((head[0], head[1] - r * 0.4), r * 1.05, r * 0.8, spec["accent"])
     if spec.get("satchel"):
         pen.rect((hip[0] - hw - 4, hip_y - 10, hip[0] - hw + 4, hip_y - 1), spec["accent"], 2)
-    return finish(rim_light(top_light(img)), CELL_W, CELL_H)
+    return finish(rim_light(top_light(img)), CELL_W * scale, CELL_H * scale)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -618,7 +619,7 @@ def stone_blob(pen, cx, cy, rx, ry, rng, color, bumps=11, rough=0.12):
     return pts
 
 
-def boulder_frame(angle):
+def boulder_frame(angle, size=96):
     w = h = 96
     img = canvas(w, h)
     pen = Pen(img)
@@ -641,7 +642,7 @@ def boulder_frame(angle):
     shadow = canvas(w, h)
     Pen(shadow).circle((36, 62), 44, (20, 16, 24, 120))
     img = Image.composite(Image.alpha_composite(img, shadow), img, img.getchannel("A"))
-    return finish(rim_light(img, width=3.0), w, h)
+    return finish(rim_light(img, width=3.0), size, size)
 
 
 @register("boulder")
@@ -932,6 +933,40 @@ def sheet_platform():
     return sheet
 
 
+@register("lookout")
+def sheet_lookout():
+    """The closing level's lookout, where its last ladder leads: a wooden deck on two posts that
+    stand on the top floor, with a hatch over the ladder and a rail. Drawn only; the deck's top is
+    LOOKOUT_DECK below the picture's top, the posts' feet at its bottom."""
+    w, h = LOOKOUT_W, LOOKOUT_H
+    img = canvas(w, h)
+    pen = Pen(img)
+    dark, light = shade(WOOD, 0.7), shade(WOOD, 1.15)
+    deck = LOOKOUT_DECK
+    for x in (10, w - 20):
+        pen.rect((x, deck, x + 10, h), WOOD)
+        pen.rect((x + 7, deck, x + 10, h), dark)
+    # Braces from each post's foot up to the deck's outer end, away from the ladder.
+    pen.line([(15, h - 40), (2, deck + 12)], 4, dark)
+    pen.line([(w - 15, h - 40), (w - 2, deck + 12)], 4, dark)
+    hatch = (w / 2 - LOOKOUT_HATCH / 2, w / 2 + LOOKOUT_HATCH / 2)
+    for x0, x1 in ((0, hatch[0]), (hatch[1], w)):
+        pen.rect((x0, deck, x1, deck + 12), WOOD, 2)
+        pen.rect((x0 + 1, deck, x1 - 1, deck + 3), light, 1)
+        for x in (x0 + 4, x1 - 8):
+            pen.rect((x, 0, x + 4, deck), dark)
+    pen.rect((0, 0, hatch[0], 5), WOOD, 2)
+    pen.rect((hatch[1], 0, w, 5), WOOD, 2)
+    sheet = Sheet("lookout.png", w, h)
+    sheet.add("lookout", [finish(rim_light(img, width=1.2), w, h)], 1.0, True)
+    return sheet
+
+
+LOOKOUT_W, LOOKOUT_H = 208, 184   # the closing level places it on the top floor (-90), its deck at 70
+LOOKOUT_DECK = 24
+LOOKOUT_HATCH = 72
+
+
 @register("wall")
 def sheet_wall():
     sheet = Sheet("wall.png", 32, 128)
@@ -1089,7 +1124,7 @@ def sheet_panels():
     sheet.add("tutorialscreen", [panel(512, 384, "How to play", [
         "Arrow keys: walk, climb ladders and vines", "Space: jump", "C: change who you are",
         "The first man can push boulders;", "the second climbs vines.",
-        "Lanterns keep your place.", "Escape: pause"])], 1.0, True)
+        "Lanterns keep your place; R: back to the last one.", "Escape: pause"])], 1.0, True)
     sheet.add("creditscreen", [panel(512, 384, "Credits", ["Quorrin", "", "Pictures drawn by tools/make_art.py",
                                                            "Music and sounds by tools/make_sounds.py",
                                                            "", "Thank you for playing."])], 1.0, True)
@@ -1395,6 +1430,35 @@ for _level in ("level1", "level2", "level3", "level4", "level5"):
     SHEETS["bg_" + _level] = (lambda n: (lambda: make_background(n)))(_level)
 
 
+def open_sky(variant, seed):
+    """Sky alone in the colour of a background's top row, so that it continues that background
+    upward and stacks on itself without a seam; the night's stars are strewn over all of it."""
+    mood = MOODS[variant]
+    # A faint glow in the middle of each picture, back to the top row's colour at both ends.
+    sky = Image.new("RGB", (1, BG_H))
+    for y in range(BG_H):
+        sky.putpixel((0, y), mix(mood["sky_top"], mood["sky_low"], 0.12 * math.sin(math.pi * y / BG_H) ** 2)[:3])
+    img = sky.resize((BG_W, BG_H)).convert("RGBA")
+    rng = random.Random(seed)
+    layer = Image.new("RGBA", (BG_W, BG_H), (0, 0, 0, 0))
+    stars = ImageDraw.Draw(layer)
+    for _ in range(120 if variant == 1 else 40):
+        x, y = rng.uniform(2, BG_W - 2), rng.uniform(2, BG_H - 2)
+        r = rng.choice((0.6, 0.8, 1.2))
+        stars.ellipse((x - r, y - r, x + r, y + r), fill=(226, 232, 246, int(rng.uniform(40, 140) * (1 if variant else 0.5))))
+    img.alpha_composite(layer)
+    return img
+
+
+@register("bg_level4_shaft")
+def sheet_level4_shaft():
+    """The fourth level's shaft: the pictures stacked over its background while the camera climbs."""
+    sheet = Sheet("bg_level4_shaft.png", BG_W, BG_H)
+    sheet.add("bg_level4_shaft_first", [open_sky(0, 41)], 1.0, True)
+    sheet.add("bg_level4_shaft_second", [open_sky(1, 42)], 1.0, True)
+    return sheet
+
+
 @register("bg_menu")
 def sheet_menu_background():
     img = background("menu", 0)
@@ -1457,50 +1521,56 @@ def sheet_controls():
     return sheet
 
 
-def story_picture(level, variant, figures, props=()):
+def story_picture(level, variant, figures, props=(), k=1):
     """A framed little scene: a piece of a level's background with the people drawn at twice size.
-    `figures` holds (character, pose, x, mirrored)."""
-    w, h = 512, 288
-    bg = background(level, variant).resize((BG_W // 2, BG_H // 2), Image.LANCZOS)
-    scene = bg.crop((60, 384 - h - 20, 60 + w, 384 - 20))
+    `figures` holds (character, pose, x, mirrored). `k` draws the same scene k times as large from
+    the drawings themselves, for a screen that shows it that large (never scaled up: it blurs)."""
+    w, h = 512 * k, 288 * k
+    bg = background(level, variant).resize((BG_W * k // 2, BG_H * k // 2), Image.LANCZOS)
+    scene = bg.crop((60 * k, (384 - 288 - 20) * k, 60 * k + w, (384 - 20) * k))
     for prop, x, y in props:
         if prop == "vine":
             vine = canvas(w, h)
-            Pen(vine).line([(x + math.sin(yy / 14.0) * 3, yy) for yy in range(-4, h + 8, 8)], 5, (52, 78, 46))
-            for yy in range(6, h, 22):
-                Pen(vine).ellipse((x + (8 if yy % 44 else -8), yy), 7, 3.5, (78, 110, 62))
+            Pen(vine).line([(x * k + math.sin(yy / (14.0 * k)) * 3 * k, yy) for yy in range(-4 * k, h + 8 * k, 8 * k)],
+                           5 * k, (52, 78, 46))
+            for yy in range(6 * k, h, 22 * k):
+                Pen(vine).ellipse((x * k + (8 * k if (yy // k) % 44 else -8 * k), yy), 7 * k, 3.5 * k, (78, 110, 62))
             scene.alpha_composite(finish(rim_light(vine), w, h))
     for name, pose, x, mirrored in figures:
         spec = CHARACTERS[name]
-        fig = draw_side(spec, pose) if "hip_y" not in pose else draw_back(spec, pose)
-        fig = fig.resize((fig.width * 2, fig.height * 2), Image.LANCZOS)
+        if k == 1:
+            fig = draw_side(spec, pose) if "hip_y" not in pose else draw_back(spec, pose)
+            fig = fig.resize((fig.width * 2, fig.height * 2), Image.LANCZOS)
+        else:
+            fig = draw_side(spec, pose, scale=2 * k) if "hip_y" not in pose else draw_back(spec, pose, scale=2 * k)
         if mirrored:
             fig = fig.transpose(Image.FLIP_LEFT_RIGHT)
-        scene.alpha_composite(fig, (int(x - fig.width / 2), h - fig.height - 8))
+        scene.alpha_composite(fig, (int(x * k - fig.width / 2), h - fig.height - 8 * k))
     for prop, x, y in props:
         if prop == "boulder":
-            rock = boulder_frame(0.0).resize((150, 150), Image.LANCZOS)
-            scene.alpha_composite(rock, (int(x), int(y)))
+            rock = boulder_frame(0.0).resize((150, 150), Image.LANCZOS) if k == 1 else boulder_frame(0.0, 150 * k)
+            scene.alpha_composite(rock, (int(x * k), int(y * k)))
     # A soft dark vignette and a thin frame, as if a page of an old book.
     vignette = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(vignette).rounded_rectangle((30, 24, w - 30, h - 24), radius=40, fill=255)
-    vignette = vignette.filter(ImageFilter.GaussianBlur(28))
+    ImageDraw.Draw(vignette).rounded_rectangle((30 * k, 24 * k, w - 30 * k, h - 24 * k), radius=40 * k, fill=255)
+    vignette = vignette.filter(ImageFilter.GaussianBlur(28 * k))
     dark = Image.new("RGBA", (w, h), (12, 10, 16, 255))
     scene = Image.composite(scene, dark, vignette)
     mask = Image.new("L", (w * SS, h * SS), 0)
-    ImageDraw.Draw(mask).rounded_rectangle((0, 0, w * SS - 1, h * SS - 1), radius=18 * SS, fill=255)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, w * SS - 1, h * SS - 1), radius=18 * k * SS, fill=255)
     scene.putalpha(mask.resize((w, h), Image.LANCZOS))
     frame = canvas(w, h)
     fp = Pen(frame)
-    fp.rect((0, 0, w, h), STYLE["menu_edge"], 18)
-    fp.rect((2, 2, w - 2, h - 2), (0, 0, 0, 0), 16)
-    ImageDraw.Draw(frame).rounded_rectangle((2 * SS, 2 * SS, (w - 2) * SS, (h - 2) * SS), radius=16 * SS, fill=(0, 0, 0, 0))
+    fp.rect((0, 0, w, h), STYLE["menu_edge"], 18 * k)
+    fp.rect((2 * k, 2 * k, w - 2 * k, h - 2 * k), (0, 0, 0, 0), 16 * k)
+    ImageDraw.Draw(frame).rounded_rectangle((2 * k * SS, 2 * k * SS, (w - 2 * k) * SS, (h - 2 * k) * SS),
+                                            radius=16 * k * SS, fill=(0, 0, 0, 0))
     scene.alpha_composite(finish(frame, w, h))
     return scene
 
 
-@register("story")
-def sheet_story():
+def story_scenes():
+    """(name, level, variant, figures, props) of every story picture."""
     m1, m2, lv = CHARACTERS["man1"], CHARACTERS["man2"], CHARACTERS["lover"]
     stand = lambda spec: pose_stand(0.25, spec)
     pictures = [
@@ -1520,10 +1590,19 @@ def sheet_story():
         ("story_together", "level5", 1, [("man1", stand(m1), 210, False), ("man2", stand(m2), 300, True)]),
     ]
     props = {"story_strength": [("boulder", 262, 132)], "story_climb": [("vine", 256, 0)]}
+    return [(name, level, variant, figures, props.get(name, ())) for name, level, variant, figures in pictures]
+
+
+@register("story")
+def sheet_story():
     sheet = Sheet("story.png", 512, 288)
-    for name, level, variant, figures in pictures:
-        sheet.add(name, [story_picture(level, variant, figures, props.get(name, ()))], 1.0, True)
+    for name, level, variant, figures, props in story_scenes():
+        sheet.add(name, [story_picture(level, variant, figures, props)], 1.0, True)
     return sheet
+
+
+# The quote screens show their story picture twice as large, drawn at that size.
+QUOTE_PICTURES = ["story_rivals", "story_leaving", "story_climb", "story_alone"]
 
 
 # ----------------------------------------------------------------------------------------------
@@ -1547,13 +1626,14 @@ def check_box(w, h, ticked):
     return finish(img, w, h)
 
 
-def options_panel(w, h, title, rows):
+def options_panel(w, h, title, rows, below=0):
     """A panel whose rows end in an empty box; the check marks are sprites of their own laid over
-    the boxes (OPTION_BOX_X from the panel's centre, rows OPTION_ROW_Y apart from OPTION_FIRST_Y)."""
-    img = canvas(w, h)
+    the boxes (OPTION_BOX_X from the centre of the panel's upper h, rows OPTION_ROW_Y apart from
+    OPTION_FIRST_Y). `below` adds room under the rows for a button that lies on the panel."""
+    img = canvas(w, h + below)
     pen = Pen(img)
-    pen.rect((0, 0, w, h), STYLE["menu_edge"], 14)
-    pen.rect((2, 2, w - 2, h - 2), (26, 31, 43, 238), 12)
+    pen.rect((0, 0, w, h + below), STYLE["menu_edge"], 14)
+    pen.rect((2, 2, w - 2, h + below - 2), (26, 31, 43, 238), 12)
     pen.rect((24, 58, w - 24, 59.5), STYLE["menu_accent"])
     text_centered(img, (0, 8, w, 56), title, 26, STYLE["menu_text_hi"])
     box = check_box(48, 48, False)
@@ -1565,12 +1645,14 @@ def options_panel(w, h, title, rows):
         draw.text((60 * SS - l, cy * SS - (b - t) / 2 - t), label, font=f, fill=rgba(STYLE["menu_text"]))
         big = box.resize((48 * SS, 48 * SS), Image.LANCZOS)
         img.alpha_composite(big, (int((w / 2 + OPTION_BOX_X - 24) * SS), int((cy - 24) * SS)))
-    return finish(img, w, h)
+    return finish(img, w, h + below)
 
 
 OPTION_BOX_X = 170     # the boxes' centre, right of the panel's centre
 OPTION_FIRST_Y = 80    # the first row's centre, above the panel's centre
 OPTION_ROW_Y = 80
+# The main menu's options panel reaches this much further down, so its "Back" button lies inside it.
+OPTION_BACK_ROOM = 64
 
 
 def framed_text(w, h, title, lines, size=18):
@@ -1589,7 +1671,7 @@ def framed_text(w, h, title, lines, size=18):
 
 TUTORIAL_LINES = ["Arrow keys: walk, and climb ladders and vines", "Space: jump", "C: change who you are",
                   "The first man pushes boulders;", "the second climbs vines and sees what is hidden.",
-                  "Lanterns keep your place.", "Escape: pause"]
+                  "Lanterns keep your place; R: back to the last one.", "Escape: pause"]
 # Nine lines at most: the menu's "Back" button lies over the panel's lowest part.
 CREDIT_LINES = ["A story of two rivals and the girl they love", "",
                 "Made by the Quorrin team", "On Tavrin, the team's own 2D engine",
@@ -1601,7 +1683,7 @@ CREDIT_LINES = ["A story of two rivals and the girl they love", "",
 def screen_drawings():
     """(name, frames, frame_time, loop) of the pictures drawn only for the screens."""
     yield "checkmark", [check_box(48, 48, True)], 1.0, True
-    yield "bgoption", [options_panel(512, 384, "Options", ["Full screen", "Mute"])], 1.0, True
+    yield "bgoption", [options_panel(512, 384, "Options", ["Full screen", "Mute"], OPTION_BACK_ROOM)], 1.0, True
     yield "option_menu", [options_panel(512, 384, "Options", ["Full screen", "Mute"])], 1.0, True
     yield "options_screen", [options_panel(512, 384, "Options", ["Full screen", "Sound"])], 1.0, True
     yield "tutorialscreen", [framed_text(600, 440, "How to play", TUTORIAL_LINES)], 1.0, True
@@ -1612,6 +1694,9 @@ def screen_drawings():
                                        ["What you did since the last lantern is lost."])], 1.0, True
     yield "pause", [framed_text(360, 520, "Paused", [])], 1.0, True
     yield "shade", [Image.new("RGBA", (64, 64), (8, 10, 16, 170))], 1.0, True
+    for name, level, variant, figures, props in story_scenes():
+        if name in QUOTE_PICTURES:
+            yield name + "_large", [story_picture(level, variant, figures, props, k=2)], 1.0, True
 
 
 def save_strip(name, frames, frame_time, loop, lines):

@@ -1,5 +1,7 @@
 #pragma once
-// The closing level: runs its level script and makes its music and footsteps.
+// The closing level: runs its level script and makes its music and footsteps. Its "Press Enter"
+// (the text "hint") is hidden until the man "player" stands on the top floor beside the friend
+// and the girl: the epilogue is seen before the way on is offered, and then it stays.
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -14,7 +16,7 @@ public:
     LuaScript* GetScriptEngine() override { return Tavrin::Level::GetScriptEngine(); }
     // The level's sounds first, so that the script's OnStart finds them; then the script's.
     void OnStart() override;
-    void Update(float dt) override { Tavrin::Level::Update(dt); }
+    void Update(float dt) override;
     void OnEnd() override { Tavrin::Level::OnEnd(); }
 };
 

@@ -76,7 +76,6 @@ void Main_Class::Update(float /*dt*/) {
 
     // The options: the marks show the game's flags; their clicks change the display and the volume.
     if (optionsOpen) {
-        SetShown(parts.option, false);
         SetShown(parts.optionScreen, true);
         SetShown(parts.isFull, game->fullScreen);
         SetShown(parts.isMute, game->muted);

@@ -22,9 +22,8 @@ namespace Quorrin {
 
 namespace {
 
-// The window title: plain at first, then with its accent from the first frame on.
+// The window title: the game's name as its screens write it.
 constexpr const char* kTitle = "Quorrin";
-constexpr const char* kAccentedTitle = "Quorr\xc3\xadn";
 constexpr const char* kIconPath = "\\Resources\\GameIcon\\GameIcon.ico";
 constexpr double kFrameRate = 60.0;
 // Frames down to 15 a second keep the world's pace; slower ones slow it rather than pile up steps.
@@ -72,10 +71,6 @@ void MyGame::OnPreUpdate(float /*dt*/) {
         restartFromCheckpoint = false;
         paused = false;
         switchInThisFrame_ = false;
-    }
-    if (!titleAccented_) {
-        SetTitleValue(kAccentedTitle);
-        titleAccented_ = true;
     }
     UpdatePause();
 }

@@ -91,7 +91,6 @@ void PauseClass::Update(float /*dt*/) {
     // The options panel, as the main menu's: the full-screen and sound toggles stay on the panel
     // whatever their state, show it, and switch the display and the volume on a click.
     if (optionsOpen && paused) {
-        SetShown(parts.option, false);
         SetShown(parts.optionPanel, true);
         ShowToggle(parts.isFull, game->fullScreen);
         ShowToggle(parts.isMute, game->muted);
@@ -122,7 +121,6 @@ void PauseClass::Update(float /*dt*/) {
               [&] { tutorialOpen = true; });
     RunButton(parts.option, paused && !tutorialOpen && !restartChosen && !resumeChosen && !confirmOpen, [&] {
         optionsOpen = true;
-        SetShown(parts.option, false);
     });
     RunButton(parts.main, paused && !mainChosen && !tutorialOpen && !restartChosen && !optionsOpen && !resumeChosen, [&] {
         confirmOpen = true;

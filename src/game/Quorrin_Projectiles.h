@@ -104,9 +104,16 @@ struct HazardRules {
 // case the hazard's look is left as it is.
 bool WatchedFirstActive(HazardWatch watch, bool& firstActive);
 
-// The hazard's update, in order: flip; range and static segments; look; sprite segments; touches.
+// Hazards are drawn this far behind the rest of their layer, so the ground is drawn in front of
+// one that falls on through it (the first level's end only 1000 below their start) or rises out
+// of it; the depth changes nothing but the order of drawing.
+constexpr float kHazardDrawnBehind = -1.0f;
+
+// The hazard's update, in order: depth; flip; range and static segments; look; sprite segments;
+// touches.
 inline void UpdateHazard(Tavrin::Sprite& hazard, float startY, const HazardRules& rules) {
     const Tavrin::CollisionInfo info = hazard.GetCollisionInfo();
+    hazard.SetZOrderValue(kHazardDrawnBehind);
     if (rules.flipsVertically) hazard.SetFlipVerticalValue(true);
     if (rules.range.Exceeded(hazard.GetPositionValue().y, startY) ||
         AnyId(rules.staticSegments, [&](std::int32_t id) { return info.IsCollidedWithLineSegment(id); })) {

@@ -1,10 +1,23 @@
 #include "game/Quorrin_timerClass.h"
 
 #include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_Player4Class.h"
+#include "tavrin/Tavrin_FindObject.h"
 
 QUORRIN_IMPLEMENT_CLASS(timerClass)
 
 namespace Quorrin {
+
+namespace {
+
+// Every player swaps but the player of the long fall once it has landed: from then on there is
+// no swap to be ready for.
+bool SwapExists() {
+    const Player4Class* faller = Tavrin::FindObject<Player4Class>(Core::String("player"));
+    return !faller || faller->fallActive;
+}
+
+}  // namespace
 
 void timerClass::OnStart() {
     coolingDown = false;
@@ -18,7 +31,7 @@ void timerClass::Update(float /*dt*/) {
         coolCount = 0;
         coolingDown = false;
     }
-    SetTextValue(Core::String(coolCount == 0 ? "Switch Ready" : "Cooling Down"));
+    SetTextValue(Core::String(!SwapExists() ? "" : coolCount == 0 ? "Switch Ready" : "Cooling Down"));
 }
 
 }  // namespace Quorrin

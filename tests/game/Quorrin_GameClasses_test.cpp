@@ -468,7 +468,11 @@ TEST(MyGameScripts, TheRunningGameIsAMyGameValueWithTheGamesMethods) {
             1, [](std::uint32_t) { return Core::RefPtr<Tavrin::Level>(TAV_NEW RunnerLevel()); }));
         return Core::RefPtr<Tavrin::Game>(TAV_NEW Quorrin::MyGame(factory, settings, 0));
     });
-    runner.RunFrame();
+    // The window's title is the game's name as the game writes it, in the first frames and after.
+    for (int frame = 0; frame < 3; ++frame) {
+        runner.RunFrame();
+        EXPECT_STREQ(runner.GetGame().GetTitleValue().c_str(), "Quorrin") << frame;
+    }
     lua_State* L = GetMainLuaState();
     Bindings::RegisterEngineScriptClasses(L);
     Quorrin::RegisterGameScriptClasses(L);

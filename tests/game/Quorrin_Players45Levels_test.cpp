@@ -170,5 +170,24 @@ TEST_F(ShippedLevel, TheClosingLevelsPlayerWalksAndEnterLeadsToTheCredits) {
     EXPECT_EQ(runner_->GetGame().GetCurrentLevelIndexValue(), kCredits);
 }
 
+// "Press Enter" waits until the man has reached the friend and the girl on the top floor: ten
+// seconds on the lowest floor show no prompt; on the top floor it shows, and it stays.
+TEST_F(ShippedLevel, TheClosingLevelsPromptWaitsForTheManOnTheTopFloor) {
+    Open(kClosingLevel);
+    auto* player = Tavrin::FindObject<Player5Class>("player");
+    const Tavrin::GameObject* hint = Tavrin::FindObject<Tavrin::GameObject>("hint");
+    ASSERT_TRUE(player && hint);
+    runner_->RunFrames(600);
+    EXPECT_FALSE(hint->GetVisibleValue());
+    // Onto the top floor between the ladders' tops (its face at -90, a man's centre 61 above).
+    Teleport(player, 340.0f, -28.0f);
+    runner_->RunFrames(2);
+    EXPECT_TRUE(hint->GetVisibleValue());
+    Teleport(player, -500.0f, -269.0f);
+    runner_->RunFrames(2);
+    EXPECT_TRUE(hint->GetVisibleValue());
+    ExpectDrawn("closing_prompt");
+}
+
 }  // namespace
 }  // namespace Quorrin

@@ -196,6 +196,7 @@ TEST_F(FallLevel, SwappingWorksOnlyDuringTheFallAndShowsTheFallingCharacter) {
     EXPECT_EQ(player->GetCurrentAnimationIndexValue(), 0);
     // Landed and playing: C does nothing.
     level.Step(12);
+    EXPECT_STREQ(timer->GetTextValue().c_str(), "Switch Ready");
     level.Touch(*player).staticSegments = {0};
     level.Step();
     companion->arrived = true;
@@ -204,6 +205,8 @@ TEST_F(FallLevel, SwappingWorksOnlyDuringTheFallAndShowsTheFallingCharacter) {
     level.Step(2);
     EXPECT_TRUE(player->firstActive);
     EXPECT_FALSE(timer->coolingDown);
+    // And the timer says nothing of a swap that no longer exists.
+    EXPECT_STREQ(timer->GetTextValue().c_str(), "");
 }
 
 TEST_F(FallLevel, TheLandingSetsTheCheckpointAndTheFriendArrivesInItsHundredAndTenthUpdate) {

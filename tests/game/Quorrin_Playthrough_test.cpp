@@ -495,7 +495,10 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     const std::size_t count = frames.size();
     runner.PlayInput(std::move(frames));
     LevelTrail trail;
-    // A screenshot of every level a second after it is reached.
+    // A screenshot of every level a second after it is reached, and with QUORRIN_SHOT_EVERY=N one
+    // every N frames besides (for looking at the whole game as a player sees it).
+    const char* every = std::getenv("QUORRIN_SHOT_EVERY");
+    const std::size_t shotEvery = every ? std::strtoul(every, nullptr, 10) : 0;
     std::size_t shotAt = 0;
     for (std::size_t i = 0; i < count; ++i) {
         runner.RunFrame();
@@ -503,6 +506,11 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
         trail.Note(runner.GetGame().GetCurrentLevelIndexValue(), runner.GetFramesRun());
         if (trail.Get().size() != before) shotAt = i + 60;
         if (i == shotAt) runner.Screenshot("playthrough_replayed_" + std::to_string(trail.Get().back()));
+        if (shotEvery != 0 && i % shotEvery == 0) {
+            char name[64];
+            std::snprintf(name, sizeof name, "playthrough_every_%05zu_level%u", i, trail.Get().back());
+            runner.Screenshot(name);
+        }
     }
     EXPECT_EQ(trail.Get(), kLevelsInOrder);
     EXPECT_EQ(runner.GetGame().GetCurrentLevelIndexValue(), kCredits);

@@ -31,6 +31,7 @@
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_Sprite.h"
+#include "tavrin/Tavrin_Text.h"
 #include "tavrin/Tavrin_TileMap.h"
 #include "tavrin/Tavrin_Viewport.h"
 
@@ -196,7 +197,8 @@ TEST_F(Screens, TheOptionsSwitchTheDisplayAndTheSound) {
     ClickAt(-430, -50);
     Step();
     EXPECT_TRUE(Shown("bgoption"));
-    EXPECT_FALSE(Shown("option"));
+    // The Options button stays where it was, as the other buttons do while their panels are open.
+    EXPECT_TRUE(Shown("option"));
     runner_->Screenshot("main_options");
 
     EXPECT_EQ(Lua("Game.Get():GetMasterVolume()"), "1");
@@ -267,6 +269,8 @@ TEST_F(Screens, ThePauseMenusOptionsSwitchTheDisplayAndTheSound) {
     ClickAt(-280, -80);   // "option"
     Step();
     EXPECT_TRUE(Shown("option_menu"));
+    // Its button stays in the menu's column while its panel is open.
+    EXPECT_TRUE(Shown("option"));
     const auto state = [&](const char* name) {
         Tavrin::Sprite* toggle = Find(name);
         return toggle && toggle->GetVisibleValue() ? toggle->GetCurrentAnimationIndexValue() : -1;
@@ -462,6 +466,31 @@ TEST_F(Screens, TheRestartRequestDoesNotOutliveItsLevel) {
     Step();
     EXPECT_EQ(LevelIndex(), 2u);
     EXPECT_FALSE(Game().restartFromCheckpoint);
+}
+
+// The swap timer shows "Switch Ready" in the levels whose player can swap, and the closing level,
+// where nobody swaps, has none. (The long fall's timer goes quiet once its player has landed: see
+// the fall's own tests.)
+TEST_F(Screens, TheSwapTimerSaysSwitchReadyOnlyWhereASwapExists) {
+    struct Case {
+        std::uint32_t index;
+        const char* shows;   // nullptr: the level has no timer
+    };
+    // The first level stands for the second and third, whose players swap as its player does.
+    const Case cases[] = {{3, "Switch Ready"}, {9, "Switch Ready"}, {11, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Game().GoToLevelIndexValue(c.index);
+        Step(2);
+        ASSERT_EQ(LevelIndex(), c.index);
+        const Tavrin::Text* timer = Find<Tavrin::Text>("timer");
+        if (!c.shows) {
+            EXPECT_EQ(timer, nullptr);
+            continue;
+        }
+        ASSERT_NE(timer, nullptr);
+        EXPECT_STREQ(timer->GetTextValue().c_str(), c.shows);
+    }
 }
 
 // The playing levels run their level script as the framework's levels do, beside their own

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Quorrin_WorldTestSupport.h"
 #include "Tavrin_LevelTestSupport.h"
@@ -450,6 +451,23 @@ TEST_F(Projectiles, ArrowsAreFlippedAndRisingHazardsTurnedUpsideDownInEveryUpdat
     Frame();
     EXPECT_TRUE(arrow->GetFlipHorizontalValue());
     EXPECT_TRUE(hazard->GetFlipVerticalValue());
+}
+
+// Every falling (and rising) hazard is drawn behind the rest of its layer from its first update,
+// so the ground, at the layer's depth, is drawn in front of one passing through it.
+TEST_F(Projectiles, EveryHazardIsDrawnBehindTheGroundOfItsLayer) {
+    const std::vector<Tavrin::Sprite*> hazards = {
+        Place<HazardClass>("hazard", 0.0f, 0.0f),        Place<HazardVisClass>("hazard", 200.0f, 0.0f),
+        Place<Hazard2Class>("hazard", 400.0f, 0.0f),     Place<Hazard2VisClass>("hazard", 600.0f, 0.0f),
+        Place<Hazard3VisClass>("hazard", 800.0f, 0.0f),  Place<Hazard4VisClass>("hazard", 1000.0f, 0.0f),
+    };
+    Tavrin::Sprite* ground = Place<Tavrin::Sprite>("ground", 0.0f, -100.0f);
+    for (Tavrin::Sprite* hazard : hazards) Animate(*hazard);
+    Frame();
+    for (const Tavrin::Sprite* hazard : hazards) {
+        SCOPED_TRACE(hazard->GetClassName());
+        EXPECT_LT(hazard->GetZOrderValue(), ground->GetZOrderValue());
+    }
 }
 
 TEST_F(Projectiles, Arrow3StopsMeetingGroupElevenOnceTheSwitchIsPressed) {

@@ -95,9 +95,32 @@ function PlaceText(layer, class, name, words, x, y, font)
     return text
 end
 
--- The same line centred on x, by the font's average width.
+-- How far the story font moves on after each character, codes 32 to 127 (from its metrics file,
+-- StoryFont.fbf; its glyphs have no bearing), so a line is centred on its own width.
+StoryAdvances = {
+    8, 10, 12, 22, 16, 24, 23, 7, 10, 10, 13, 22, 8, 9, 8, 9,
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 9, 22, 22, 22, 14,
+    26, 19, 19, 20, 21, 19, 18, 21, 22, 10, 10, 19, 17, 26, 23, 21,
+    17, 21, 19, 18, 17, 22, 19, 26, 18, 17, 18, 10, 9, 10, 22, 13,
+    13, 15, 16, 14, 16, 15, 10, 16, 17, 8, 8, 16, 8, 24, 17, 16,
+    16, 16, 12, 13, 10, 17, 15, 22, 15, 15, 14, 16, 9, 16, 22, 15,
+}
+-- A line of the story font is drawn upward from its y; the middle of its capitals and small letters
+-- lies this far above.
+StoryInkMiddle = 15
+
+-- The width of a line in the story font; a character it does not hold counts as an average one.
+function StoryTextWidth(words)
+    local width = 0
+    for i = 1, string.len(words) do
+        width = width + (StoryAdvances[string.byte(words, i) - 31] or StoryCharWidth)
+    end
+    return width
+end
+
+-- The same line centred on (x, y): on its width, and on the middle of its letters.
 function PlaceCentredText(layer, class, name, words, x, y)
-    return PlaceText(layer, class, name, words, x - string.len(words) * StoryCharWidth / 2, y)
+    return PlaceText(layer, class, name, words, x - StoryTextWidth(words) / 2, y - StoryInkMiddle)
 end
 
 -- The pause menu of a chapter: the PauseClass object "menu" is its background and shows its

@@ -17,7 +17,9 @@ function BuildMainMenu(level)
     local panelX, panelY = 250, -20
     PlaceSprite(panels, Sprite, "creditscreen", "creditscreen", 1, panelX, panelY)
     PlaceSprite(panels, Sprite, "tutorialscreen", "tutorialscreen", 1, panelX, panelY)
-    PlaceSprite(panels, Sprite, "bgoption", "bgoption", 1, panelX, panelY)
+    -- The options panel reaches 64 further down than the others (make_art.py's OPTION_BACK_ROOM),
+    -- so the "Back" button lies inside it; its rows keep their places.
+    PlaceSprite(panels, Sprite, "bgoption", "bgoption", 1, panelX, panelY - 32)
     PlaceSprite(panels, Sprite, "confirmation", "confirm_quit", 1, 0, 0)
 
     PlaceButton(controls, Sprite, "back", "button_back", panelX, panelY - 170)

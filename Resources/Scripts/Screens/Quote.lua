@@ -22,8 +22,8 @@ function Constructor()
     PlaceSprite(layers[1], QuoteClass, "quotescreen", nil, 0, 0, 0)
     PlaceSprite(layers[1], Sprite, "quotelevel", "quotelevel", 1, 0, 0)
     PlaceCentredText(layers[2], Text, "quote", entry.words, 0, 0)
-    local card = PlaceSprite(layers[3], LoadClass, "logo", entry.picture, 1, 0, 40)
-    card:SetScale(2, 2)
+    -- Drawn at the size it is shown (make_art.py's QUOTE_PICTURES): a picture scaled up blurs.
+    local card = PlaceSprite(layers[3], LoadClass, "logo", entry.picture .. "_large", 1, 0, 40)
     card:SetOpacity(1)
     PlaceCentredText(layers[3], ClickAnyKey, "click", "Press Enter", 0, -330)
 end
@@ -31,8 +31,11 @@ end
 function Update(dt)
     local band = self:GetGameObjects("quotelevel")[1]
     local words = self:GetGameObjects("quote")[1]
+    local card = self:GetGameObjects("logo")[1]
     if not band then return end
-    if words then words:SetOpacity(math.max(band:GetOpacity(), 0)) end
+    -- The words come out only as the picture's last quarter fades, never drawn over it.
+    local covered = card and card:GetVisible() and math.max(math.min(card:GetOpacity(), 1), 0) or 0
+    if words then words:SetOpacity(math.max(math.min(band:GetOpacity(), 1 - 4 * covered), 0)) end
     if band:GetOpacity() < 0 then
         leaving = leaving + dt
         if leaving > 0.4 then Game.Get():GoToNextLevel() end
