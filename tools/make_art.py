@@ -1245,12 +1245,11 @@ def sheet_loading():
 
 @register("transition")
 def sheet_transition():
-    """The level wipe: a dusk-dark shape with soft edges that the game scales up and down (wider
-    than high, as its x scale changes faster than its y)."""
-    w, h = 160, 100
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    ImageDraw.Draw(img).rounded_rectangle((6, 6, w - 7, h - 7), radius=30, fill=(16, 14, 22, 255))
-    img = img.filter(ImageFilter.GaussianBlur(3))
+    """The level wipe: one dusk-dark pixel, so that the wipe's scale is its size on screen. The
+    levels start it at 1280 x 800, just over the screen, and the game takes 32 and 20 off an update
+    until it is gone (and puts them back when a door closes the level)."""
+    w, h = 1, 1
+    img = Image.new("RGBA", (w, h), (16, 14, 22, 255))
     sheet = Sheet("transition.png", w, h)
     sheet.add("transition", [img], 1.0, True)
     return sheet

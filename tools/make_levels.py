@@ -36,7 +36,7 @@ The description format, one statement per line, '#' to the end of a line is a co
         ROW...                                  first, one character per 32 x 32 cell (see TILES);
     end                                         X,Y is the lower-left corner of the bottom-left cell
     obj NAME CLASS X,Y anims=A,B,...|@SET [layer=L] [shape=SHAPE] [z=G] [body=MASS]
-        [hud] [hidden] [opacity=O] [flip] [once] [refuse=G,G] [gravity=G] [scale=S] [thick=T]
+        [hud] [hidden] [opacity=O] [flip] [once] [refuse=G,G] [gravity=G] [scale=S|SX,SY] [thick=T]
                                                 a sprite of a game class (or "Sprite"); SHAPE is one
                                                 of SHAPES or box:W:H:IDS with IDS the user ids of its
                                                 bottom, right, top and left sides (e.g. 1:3:1:3);
@@ -271,6 +271,20 @@ def point(text, where):
 FLAGS = {"hud", "hidden", "flip", "once"}
 
 
+def parse_scale(where, text):
+    """scale=S scales both axes alike; scale=SX,SY each its own."""
+    parts = text.split(",")
+    try:
+        values = [float(v) for v in parts]
+    except ValueError:
+        raise LevelError("%s: scale is S or SX,SY, not %r" % (where, text))
+    if len(values) == 1:
+        return (values[0], values[0])
+    if len(values) != 2:
+        raise LevelError("%s: scale is S or SX,SY, not %r" % (where, text))
+    return (values[0], values[1])
+
+
 def options(tokens, where):
     opts, flags, rest = {}, set(), []
     for token in tokens:
@@ -424,7 +438,7 @@ def parse(path, manifest):
                 "hud": "hud" in flags, "hidden": "hidden" in flags, "flip": "flip" in flags,
                 "once": "once" in flags, "opacity": float(opts["opacity"]) if "opacity" in opts else None,
                 "refuse": [int(g) for g in opts.get("refuse", "").split(",") if g],
-                "scale": float(opts["scale"]) if "scale" in opts else None,
+                "scale": parse_scale(where, opts["scale"]) if "scale" in opts else None,
                 "gravity": float(opts["gravity"]) if "gravity" in opts else None,
                 "thick": float(opts["thick"]) if "thick" in opts else None,
                 "where": where})
@@ -773,7 +787,7 @@ def lua_script(level, manifest):
             if obj["flip"]:
                 w('    o:SetFlipHorizontal(true)')
             if obj["scale"] is not None:
-                w('    o:SetScale(%s, %s)' % (fmt(obj["scale"]), fmt(obj["scale"])))
+                w('    o:SetScale(%s, %s)' % (fmt(obj["scale"][0]), fmt(obj["scale"][1])))
             if obj["opacity"] is not None:
                 w('    o:SetOpacity(%s)' % fmt(obj["opacity"]))
             if obj["hidden"]:
