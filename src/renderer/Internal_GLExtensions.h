@@ -20,6 +20,11 @@ struct GLExtensionEntryPoints {
     PFNGLGENBUFFERSARBPROC GenBuffersARB = nullptr;
     PFNGLMAPBUFFERARBPROC MapBufferARB = nullptr;
     PFNGLUNMAPBUFFERARBPROC UnmapBufferARB = nullptr;
+    // Sync objects (OpenGL 3.2, ARB_sync): how the renderer knows when a presented frame is done.
+    PFNGLFENCESYNCPROC FenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+    PFNGLDELETESYNCPROC DeleteSync = nullptr;
+    PFNGLGETSYNCIVPROC GetSynciv = nullptr;
 };
 
 // The entry points of the context made current last (all null before any).

@@ -252,6 +252,7 @@ OGLRenderer::~OGLRenderer() {
 }
 
 void OGLRenderer::ReleaseResources() {
+    ReleaseFrameFences();
     rasterCommands_.clear();
     for (Core::RefPtr<Light>& light : lights_) light.Release();
     for (Core::RefPtr<IBuffer>& buffer : vertexBuffers_) buffer.Release();
@@ -953,7 +954,62 @@ void OGLRenderer::SwapBuffers() {
     ExecuteRasterCommands();
     PAL::Window* window = displaySettings_.window;
     if (window && window->GetHandle()) SDL_GL_SwapWindow(window->GetHandle());
+    BoundFramesInFlight();
     ClearBars(*this);
+}
+
+namespace {
+
+// Long enough for any frame a driver finishes at all; a wait that runs out gives up on that fence
+// rather than hang the game.
+constexpr GLuint64 kFrameFenceWaitNs = 2000000000ull;
+
+bool FenceSignaled(GLsync fence) {
+    const GLExtensionEntryPoints& gl = GetGLExtensions();
+    GLint status = GL_UNSIGNALED;
+    GLsizei length = 0;
+    gl.GetSynciv(fence, GL_SYNC_STATUS, 1, &length, &status);
+    return status == GL_SIGNALED;
+}
+
+}  // namespace
+
+// A swap does not wait for the frame to be drawn on every driver (Mesa's software rasterizer on an
+// offscreen surface does not): a game that runs faster than the driver draws, as every unpaced
+// run does, would queue each frame's commands and the memory they hold without end. One fence
+// per presented frame, and a wait on the oldest once more than kMaxFramesInFlight are unfinished,
+// keep that queue short; a paced game finds its earlier frames done and never waits.
+void OGLRenderer::BoundFramesInFlight() {
+    const GLExtensionEntryPoints& gl = GetGLExtensions();
+    if (!gl.FenceSync || !gl.ClientWaitSync || !gl.DeleteSync || !gl.GetSynciv) return;
+    if (GLsync fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences_.push_back(fence);
+    std::size_t finished = 0;
+    while (finished < frameFences_.size()) {
+        GLsync oldest = static_cast<GLsync>(frameFences_[finished]);
+        if (frameFences_.size() - finished > kMaxFramesInFlight) {
+            gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceWaitNs);
+        } else if (!FenceSignaled(oldest)) {
+            break;
+        }
+        gl.DeleteSync(oldest);
+        ++finished;
+    }
+    frameFences_.erase(frameFences_.begin(), frameFences_.begin() + static_cast<std::ptrdiff_t>(finished));
+}
+
+std::size_t OGLRenderer::GetFramesInFlight() const {
+    const GLExtensionEntryPoints& gl = GetGLExtensions();
+    if (!gl.GetSynciv) return 0;
+    return static_cast<std::size_t>(std::count_if(frameFences_.begin(), frameFences_.end(), [](void* fence) {
+        return !FenceSignaled(static_cast<GLsync>(fence));
+    }));
+}
+
+void OGLRenderer::ReleaseFrameFences() {
+    const GLExtensionEntryPoints& gl = GetGLExtensions();
+    if (gl.DeleteSync)
+        for (void* fence : frameFences_) gl.DeleteSync(static_cast<GLsync>(fence));
+    frameFences_.clear();
 }
 
 void OGLRenderer::ExecuteRasterCommands() {

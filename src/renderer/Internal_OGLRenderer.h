@@ -242,6 +242,10 @@ public:
     const std::vector<std::string>& GetGLUExtensionList() const { return gluExtensions_; }
     const std::vector<std::string>& GetWindowSystemExtensionList() const { return windowSystemExtensions_; }
     std::size_t GetQueuedRasterCommandCount() const { return rasterCommands_.size(); }
+    // Presented frames the driver has not finished drawing yet, asked of the driver now; never
+    // more than kMaxFramesInFlight. 0 where the driver has no sync objects.
+    std::size_t GetFramesInFlight() const;
+    static constexpr std::size_t kMaxFramesInFlight = 2;
 
 private:
     explicit OGLRenderer(const DisplaySettings& settings);
@@ -259,6 +263,9 @@ private:
     // Draws `count` elements from `first` with the current primitive type and client arrays.
     void DrawElements(int first, int count);
     void ReleaseResources();
+    // Waits, after a swap, until no more than kMaxFramesInFlight presented frames are unfinished.
+    void BoundFramesInFlight();
+    void ReleaseFrameFences();
 
     AdapterHandle adapter_;
     DisplaySettings displaySettings_;
@@ -324,6 +331,8 @@ private:
     std::vector<std::string> gluExtensions_;
     std::vector<std::string> windowSystemExtensions_;
     Core::RefPtr<RenderingContext> context_;
+    // One fence (a GLsync) per presented frame not yet known finished, oldest first.
+    std::vector<void*> frameFences_;
 };
 
 }  // namespace Renderer

@@ -38,6 +38,10 @@ void LoadExtensionEntryPoints() {
     Load(g_extensions.GenBuffersARB, "glGenBuffersARB");
     Load(g_extensions.MapBufferARB, "glMapBufferARB");
     Load(g_extensions.UnmapBufferARB, "glUnmapBufferARB");
+    Load(g_extensions.FenceSync, "glFenceSync");
+    Load(g_extensions.ClientWaitSync, "glClientWaitSync");
+    Load(g_extensions.DeleteSync, "glDeleteSync");
+    Load(g_extensions.GetSynciv, "glGetSynciv");
 }
 
 RenderingContext::RenderingContext(PAL::Window* window)

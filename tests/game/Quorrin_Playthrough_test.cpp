@@ -34,6 +34,7 @@
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_Paths.h"
 #include "pal/PAL_Window.h"
+#include "renderer/Internal_OGLRenderer.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
@@ -480,6 +481,27 @@ TEST(Playthrough, TheSecondManCrossesTheHiddenBridgeAliveAtThirtyAndTwentyFrames
         EXPECT_GE(man->GetPositionValue().x, 2832.0f);
         EXPECT_EQ(runner->GetGame().GetCurrentLevelIndexValue(), 3u);
     }
+}
+
+// Run faster than the software rasterizer draws, as every test and benchmark runs, the game once
+// queued every frame's drawing, and the memory it holds, for the driver to work off in real time
+// (2.2 GB by the credits). The first level, unpaced, walking and drawing for 900 frames: never
+// more presented frames unfinished than the renderer's bound.
+TEST(Playthrough, AnUnpacedLevelKeepsItsUnfinishedFramesBounded) {
+    const std::unique_ptr<GameRunner> runner = FirstLevelAt(1);
+    ASSERT_EQ(runner->GetGame().GetCurrentLevelIndexValue(), 3u);
+    const Renderer::OGLRenderer* renderer = Renderer::OGLRenderer::GetCurrentOGL();
+    ASSERT_NE(renderer, nullptr);
+    LevelTrail trail;
+    Player player(*runner, trail);
+    std::size_t most = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+        ASSERT_TRUE(player.Step(frame % 300 < 150 ? "hold" : "wait", frame % 300 < 150 ? "1 RIGHT" : "1"));
+        most = std::max(most, renderer->GetFramesInFlight());
+        ASSERT_LE(renderer->GetFramesInFlight(), Renderer::OGLRenderer::kMaxFramesInFlight) << "frame " << frame;
+    }
+    EXPECT_EQ(runner->GetGame().GetCurrentLevelIndexValue(), 3u);
+    std::printf("at most %zu presented frames unfinished\n", most);
 }
 
 // The recording played back into a fresh game reaches every level in order.
