@@ -36,7 +36,6 @@ TileMap::TileMap(int columns, int rows, const Core::RefPtr<TileBank>& bank) : ba
         for (int r = 0; r < rows; ++r) cells_[c][r].tileIndex = static_cast<std::uint8_t>((c % 16) * 16 + (r % 16));
     const int blockColumns = (columns + kBlockCells - 1) / kBlockCells;
     const int blockRows = (rows + kBlockCells - 1) / kBlockCells;
-    const float t = std::trunc(tileSize_);
     blocks_.assign(static_cast<std::size_t>(blockColumns), std::vector<Block>(static_cast<std::size_t>(blockRows)));
     for (int bc = 0; bc < blockColumns; ++bc) {
         for (int br = 0; br < blockRows; ++br) {
@@ -45,16 +44,34 @@ TileMap::TileMap(int columns, int rows, const Core::RefPtr<TileBank>& bank) : ba
             block.endColumn = std::min(columns, (bc + 1) * kBlockCells);
             block.firstRow = br * kBlockCells;
             block.endRow = std::min(rows, (br + 1) * kBlockCells);
-            const float extent = kBlockCells * t;
-            block.box = BoundingVolume::MakeBox(Math::Vector3(extent * bc, extent * br, -1.0f),
-                                                Math::Vector3(extent * (bc + 1), extent * (br + 1), 0.0f));
         }
     }
+    PlaceBoxes();
     MakeEffect();
     BuildBlockMeshes();
-    const float width = std::trunc(tileSize_ * static_cast<float>(columns));
-    const float height = std::trunc(tileSize_ * static_cast<float>(rows));
+}
+
+void TileMap::PlaceBoxes() {
+    const float t = std::trunc(tileSize_);
+    const float extent = kBlockCells * t;
+    for (std::size_t bc = 0; bc < blocks_.size(); ++bc) {
+        for (std::size_t br = 0; br < blocks_[bc].size(); ++br) {
+            const float x = static_cast<float>(bc), y = static_cast<float>(br);
+            blocks_[bc][br].box = BoundingVolume::MakeBox(Math::Vector3(extent * x, extent * y, -1.0f),
+                                                          Math::Vector3(extent * (x + 1.0f), extent * (y + 1.0f), 0.0f));
+        }
+    }
+    const float width = std::trunc(tileSize_ * static_cast<float>(GetColumnCount()));
+    const float height = std::trunc(tileSize_ * static_cast<float>(GetRowCount()));
     mapBox_ = BoundingVolume::MakeBox(Math::Vector3(0.0f, 0.0f, -1.0f), Math::Vector3(width, height, 0.0f));
+}
+
+bool TileMap::SetPlaceholderTileSize(int size) {
+    const Core::RefPtr<Renderer::ITexture> texture = bank_ ? bank_->GetTexture() : Core::RefPtr<Renderer::ITexture>();
+    if (!texture || !texture->IsPlaceholder() || size <= 0 || size > kMaxTileSize) return false;
+    tileSize_ = static_cast<float>(size);
+    PlaceBoxes();
+    return true;
 }
 
 TileMap::TileMap(const TileMap& other)

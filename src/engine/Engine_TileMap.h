@@ -31,6 +31,8 @@ struct TileCell {
 class TileMap : public Node {
 public:
     static constexpr int kBlockCells = 16;
+    // Largest tile size a map file may ask a placeholder sheet to be drawn at, in pixels.
+    static constexpr int kMaxTileSize = 4096;
 
     struct Block {
         std::int32_t firstColumn = 0;
@@ -52,6 +54,10 @@ public:
     int GetColumnCount() const { return static_cast<int>(cells_.size()); }
     int GetRowCount() const { return cells_.empty() ? 0 : static_cast<int>(cells_[0].size()); }
     float GetTileSize() const { return tileSize_; }
+    // When the bank's sheet could not be read, its stand-in pattern's width says nothing of the
+    // tiles: the map file's tile size (1 to kMaxTileSize) places the pattern where the ground
+    // would have been, at its size. False, and nothing changed, for a real sheet or another size.
+    bool SetPlaceholderTileSize(int size);
 
     TileCell GetTile(int column, int row) const;
     void SetTile(int column, int row, const TileCell& cell);
@@ -94,6 +100,8 @@ private:
     std::size_t FirstVertexOf(const Block& block, int column, int row) const;
     void WritePositions(Mesh& mesh, std::size_t first, int column, int row, const TileCell& cell) const;
     void BuildBlockMeshes();
+    // The blocks' culling boxes and the map box, from the tile size.
+    void PlaceBoxes();
     void MakeEffect();
 
     Math::Box mapBox_;

@@ -174,6 +174,7 @@ void TextureOGL::Make() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const bool nonPowerOfTwo = OGLRenderer::HasGLExtension("GL_ARB_texture_non_power_of_two");
     hasMipmaps_ = mipmapsRequested_;
+    placeholder_ = false;
     if (MakeWithImageLibrary(maxSize, nonPowerOfTwo)) return;
 
     // A raw surface file, or the generated pattern when the file is neither.
@@ -181,6 +182,7 @@ void TextureOGL::Make() {
     Core::DiskFile file(path_.c_str(), Core::DiskFile::kRead);
     if (!file.IsOpen() || !surface.LoadRaw(file)) {
         surface.MakePattern();
+        placeholder_ = true;
         ReportPlaceholder(path_.ToStd());
     }
     MakeFromSurface(surface, maxSize, nonPowerOfTwo);

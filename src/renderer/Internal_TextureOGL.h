@@ -68,6 +68,7 @@ public:
     void DeleteHandle() override;
     bool HasMipmaps() const override { return hasMipmaps_; }
     Core::String GetPath() const override { return path_; }
+    bool IsPlaceholder() const override { return placeholder_; }
 
 private:
     TextureOGL(const char* path, bool mipmaps);
@@ -82,6 +83,7 @@ private:
     Core::String path_;
     bool mipmapsRequested_ = false;
     bool hasMipmaps_ = false;
+    bool placeholder_ = false;
     unsigned int cacheGeneration_ = 0;
 };
 

@@ -20,6 +20,9 @@ public:
     virtual void DeleteHandle() = 0;
     virtual bool HasMipmaps() const = 0;
     virtual Core::String GetPath() const = 0;
+    // True while the generated pattern stands in for a file that could not be read: the size is
+    // the pattern's, and says nothing of what the file would have held.
+    virtual bool IsPlaceholder() const { return false; }
 };
 
 }  // namespace Renderer

@@ -151,7 +151,7 @@ bool ParseTileMapText(const char* text, std::size_t size, TileMapText& out) {
     TileMapText result;
     std::int32_t unused = 0, definitionCount = 0, cellCount = 0;
     if (!cursor.Skip(3) || !cursor.Integer("\n", kNumberField, unused) || !cursor.Skip(3) ||
-        !cursor.Integer("\n", kNumberField, unused) || !cursor.Skip(5) || !cursor.Integer("\n", kNumberField, unused) ||
+        !cursor.Integer("\n", kNumberField, unused) || !cursor.Skip(5) || !cursor.Integer("\n", kNumberField, result.tileSize) ||
         !ReadCount(cursor, 12, kMaxTileDefinitions, definitionCount) || !cursor.Skip(1)) {
         return false;
     }
@@ -315,6 +315,9 @@ bool TileMap::ReadTileMapFile(const std::string& file, TileBank& bank) {
 }
 
 bool TileMap::ApplyTileMapText(const TileMapText& text, TileBank& bank) {
+    // The placeholder of a sheet that could not be read (already named) covers the map's ground
+    // at the file's tile size, not at a sixteenth of the pattern's width.
+    if (map_) map_->SetPlaceholderTileSize(text.tileSize);
     for (const TileMapText::Definition& definition : text.definitions) {
         if (definition.frames.size() <= 1) continue;
         std::vector<TileBankEntry> frames;

@@ -35,6 +35,9 @@ struct TileMapText {
     };
     std::vector<Definition> definitions;
     std::vector<CellEntry> cells;
+    // The third header line, the tiles' size in pixels: the map's own tiles take theirs from the
+    // sheet, so only a sheet that could not be read needs it.
+    std::int32_t tileSize = 0;
 };
 
 // Most tile definitions and frames per definition a text may give.

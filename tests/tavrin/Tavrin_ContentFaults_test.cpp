@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "tavrin/Tavrin_Sound.h"
 #include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_SpriteAnimation.h"
+#include "tavrin/Tavrin_TileMap.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -91,6 +93,21 @@ bool IsPlaceholder(const Core::RefPtr<Renderer::ITexture>& texture) {
     return texture && texture->GetWidth() == 256 && texture->GetHeight() == 256;
 }
 
+// A map of 4 x 3 tiles of 32 pixels, each showing sheet tile (8, 0), over the sheet `sheet`:
+// where the pattern stands in, that tile's texels are greys 128 to 143.
+constexpr int kMapColumns = 4, kMapRows = 3, kMapTileSize = 32;
+
+Core::RefPtr<TileMap> MapOverSheet(const std::string& sheet) {
+    std::string text = "Col4\nRow3\nTsize32\nDefinitions:0\n\nCells count:12\n";
+    for (int column = 0; column < kMapColumns; ++column)
+        for (int row = 0; row < kMapRows; ++row) text += "(" + std::to_string(column) + "," + std::to_string(row) + ",8,0)\n";
+    WriteFile("over_" + sheet + ".tmap", text);
+    Core::RefPtr<TileBank> bank(TAV_NEW TileBank(ContentPath(sheet)));
+    Core::RefPtr<TileMap> map(TAV_NEW TileMap());
+    EXPECT_TRUE(map->Initialize(kMapColumns, kMapRows, bank.Get(), ContentPath("over_" + sheet + ".tmap")));
+    return map;
+}
+
 // One row per kind of content: the file (written damaged, or left missing), how the game loads
 // it, and what the game does instead. Each names the file on the error stream.
 TEST_F(ContentFaults, EveryMissingOrDamagedFileIsNamedAndTheGameGoesOn) {
@@ -116,6 +133,21 @@ TEST_F(ContentFaults, EveryMissingOrDamagedFileIsNamedAndTheGameGoesOn) {
         ASSERT_TRUE(bank.GetEngineBank()) << file;
         EXPECT_TRUE(IsPlaceholder(bank.GetEngineBank()->GetTexture())) << file;
     };
+    // The tile size comes from the map file, not from a sixteenth of the pattern's width.
+    const auto mapSheet = [](const std::string& file) {
+        Core::RefPtr<TileMap> map = MapOverSheet(file);
+        ASSERT_TRUE(map->GetMapNode()) << file;
+        EXPECT_TRUE(IsPlaceholder(map->GetMapNode()->GetTileBank()->GetTexture())) << file;
+        EXPECT_EQ(map->GetMapNode()->GetTileSize(), kMapTileSize) << file;
+        const Math::Box& box = map->GetMapNode()->GetMapBox();
+        float least = box.corners[0].x, most = box.corners[0].x;
+        for (const Math::Vector3& corner : box.corners) {
+            least = std::min(least, corner.x);
+            most = std::max(most, corner.x);
+        }
+        EXPECT_EQ(most - least, kMapColumns * kMapTileSize) << file;
+        EXPECT_TRUE(map->IsTileVisibleValue(kMapColumns - 1, kMapRows - 1)) << file;
+    };
     const auto ground = [this](const std::string& file) {
         EXPECT_FALSE(layer_->ReadStaticCollisionFile(ContentPath(file))) << file;
     };
@@ -128,6 +160,8 @@ TEST_F(ContentFaults, EveryMissingOrDamagedFileIsNamedAndTheGameGoesOn) {
         {"torn.wav", Garbage("RIFF\x10\0\0\0WAVEfmt "), sound},
         {"gone_tiles.png", "", tiles},
         {"torn_tiles.png", Garbage("\x89PNG\r\n\x1a\n"), tiles},
+        {"gone_map_sheet.png", "", mapSheet},
+        {"torn_map_sheet.png", Garbage("\x89PNG\r\n\x1a\n"), mapSheet},
         {"gone_static.txt", "", ground},
         {"torn_static.txt", "Segments count:99999999\n(1,2)-(x", ground},
     };
@@ -236,6 +270,35 @@ TEST_F(ContentFaults, AMissingPictureIsDrawnAsThePlaceholderPattern) {
         }
     }
     EXPECT_TRUE(found) << "centre pixel " << grey(GameRunner::kWidth / 2, GameRunner::kHeight / 2);
+}
+
+// A tile map whose sheet is missing draws the pattern over exactly its cells: 4 x 3 tiles of the
+// map file's 32 pixels, not of the pattern's 16.
+TEST_F(ContentFaults, AMissingTileSheetDrawsThePlaceholderAtTheMapsTileSize) {
+    std::remove((FolderPath() + "/no_sheet.png").c_str());
+    Core::RefPtr<TileMap> map;
+    const std::string errors = ErrorsOf([&] { map = MapOverSheet("no_sheet.png"); });
+    EXPECT_NE(errors.find("no_sheet.png"), std::string::npos) << errors;
+    ASSERT_TRUE(layer_->AddGameObjectValue(map.Get()));
+    runner_->RunFrames(2);
+    const std::vector<std::uint8_t> picture = runner_->ReadPicture();
+    ASSERT_FALSE(picture.empty());
+    int left = GameRunner::kWidth, right = -1, top = GameRunner::kHeight, bottom = -1, count = 0;
+    for (int y = 0; y < GameRunner::kHeight; ++y) {
+        for (int x = 0; x < GameRunner::kWidth; ++x) {
+            const std::uint8_t* p = &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + static_cast<std::size_t>(x)) * 3];
+            if (p[0] != p[1] || p[1] != p[2] || p[0] < 128 || p[0] > 143) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            ++count;
+        }
+    }
+    EXPECT_EQ(right - left + 1, kMapColumns * kMapTileSize);
+    EXPECT_EQ(bottom - top + 1, kMapRows * kMapTileSize);
+    // The whole rectangle is the pattern, not a frame of it.
+    EXPECT_EQ(count, kMapColumns * kMapTileSize * kMapRows * kMapTileSize);
 }
 
 // A level whose script reads a static-collision file that is not there fails to load by result,
