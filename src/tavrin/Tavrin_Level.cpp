@@ -2,6 +2,7 @@
 #include "tavrin/Tavrin_FileCount.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <lua.hpp>
 
@@ -341,6 +342,30 @@ void Level::LoadScriptBlock(Core::File& file) {
     CallScript("Load");
 }
 
+// Mount links (children and parent) are not counted: a game object that a saved level names only
+// there is held by nothing once the read ends, and would outlive the level. Every object a mount
+// reaches must be held by one of the level's layers.
+bool Level::MountsStayInLayers(const std::vector<Core::RefPtr<Layer>>& layers) {
+    std::unordered_set<const GameObject*> held;
+    for (const Core::RefPtr<Layer>& layer : layers) {
+        for (const auto& entry : layer->objects_) held.insert(entry.second.Get());
+        for (const auto& entry : layer->nameIndex_) {
+            for (const Core::RefPtr<GameObject>& object : entry.second) held.insert(object.Get());
+        }
+        for (const Layer::ObjectList* list : {&layer->pendingAdditions_, &layer->pendingRemovals_}) {
+            for (const Core::RefPtr<GameObject>& object : *list) held.insert(object.Get());
+        }
+    }
+    for (const GameObject* object : held) {
+        const GameObject* parent = object->GetParentValue();
+        if (parent && held.count(parent) == 0) return false;
+        for (int i = 0; i < object->GetChildrenCount(); ++i) {
+            if (held.count(object->GetChild(i)) == 0) return false;
+        }
+    }
+    return true;
+}
+
 // Reads into temporaries and takes them only when the whole record read; then the script runs
 // again ("self", "Constructor") and reads its own block, unless the read is a saved game's check,
 // which runs no script code.
@@ -375,6 +400,10 @@ void Level::Load(Core::File& file) {
     if (file.Fail() || !file.ReadBool(cleared) || !file.ReadBool(clearBackBuffer)) return;
     Core::ReadString(file, scriptName);
     if (file.Fail()) return;
+    if (!MountsStayInLayers(layers)) {
+        file.SetFailed();
+        return;
+    }
 
     for (const Core::RefPtr<Layer>& layer : layers) AddLayerValue(layer);
     viewports_ = std::move(viewports);

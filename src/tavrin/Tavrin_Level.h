@@ -150,6 +150,7 @@ private:
     // Every sprite's contacts, by the object ids of the objects they touch (layers in order).
     void SaveCollisionReferences(Core::File& file) const;
     bool LoadCollisionReferences(Core::File& file);
+    static bool MountsStayInLayers(const std::vector<Core::RefPtr<Layer>>& layers);
     void SaveScriptBlock(Core::File& file);
     void LoadScriptBlock(Core::File& file);
     void ClearLayersAndScript();

@@ -471,6 +471,16 @@ TEST_F(ForgedMounts, AParentThatDoesNotCarryTheObjectIsRefused) {
     ExpectTheLevelGoesOn("parent that does not list it");
 }
 
+// Mounts are not counted: a child the root carries that is in no layer would be held by nothing
+// once the read ends, and outlive every level (the leak checker reports it at exit). Whether it
+// carries a child of its own or not, the save is refused and the level goes on.
+TEST_F(ForgedMounts, AMountedObjectInNoLayerIsRefused) {
+    EXPECT_EQ(Load(WithRootChild(Chain(1, {}), 1)), Game::kLoadRefused);
+    ExpectTheLevelGoesOn("child in no layer");
+    EXPECT_EQ(Load(WithRootChild(Chain(2, {}), 2)), Game::kLoadRefused);
+    ExpectTheLevelGoesOn("child and grandchild in no layer");
+}
+
 // A save that fails half-way (the system refuses its bytes beyond half the file) leaves the save
 // it was to replace whole, and no temporary that a listing or a later load could take for a save.
 TEST_F(SavedGames, ASaveCutShortKeepsThePreviousSaveWhole) {
