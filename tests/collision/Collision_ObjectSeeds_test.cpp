@@ -43,7 +43,8 @@ TEST(CollisionObjectSeeds, EveryRecordSeedLoadsAndSavesBackUnchanged) {
     const std::int32_t maximum = GetMaximumInterpolationValue();
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Corpus("collision_object_records"))) {
-        if (entry.path().filename() == "README") continue;
+        // Inputs the fuzzer found (libfuzzer_*) are any bytes that reached new code, not records.
+        if (entry.path().filename() == "README" || entry.path().filename().string().rfind("libfuzzer_", 0) == 0) continue;
         SCOPED_TRACE(entry.path().filename().string());
         const std::vector<std::uint8_t> seed = ReadSeed(entry.path());
         ASSERT_FALSE(seed.empty());

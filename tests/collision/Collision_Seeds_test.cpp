@@ -35,7 +35,8 @@ TEST(CollisionRecordSeeds, EverySeedLoadsAndSavesBackUnchanged) {
     const std::filesystem::path folder = std::filesystem::path(source) / "fuzz/corpus/collision_records";
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename() == "README") continue;
+        // Inputs the fuzzer found (libfuzzer_*) are any bytes that reached new code, not records.
+        if (entry.path().filename() == "README" || entry.path().filename().string().rfind("libfuzzer_", 0) == 0) continue;
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

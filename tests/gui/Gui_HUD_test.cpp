@@ -536,6 +536,9 @@ TEST_F(HudTest, TheSavedGuiSeedsLoadOrFailAsTheirNamesSay) {
         hud_->Reset();
         Core::MemoryFile file(bytes.data(), bytes.size());
         hud_->Load(file);
+        // Inputs the fuzzer found are any bytes that reached new code: whatever they hold, the
+        // load ends without harm.
+        if (name.rfind("libfuzzer_", 0) == 0) continue;
         if (name.rfind("valid_", 0) == 0) {
             ++valid;
             EXPECT_FALSE(file.Fail());
