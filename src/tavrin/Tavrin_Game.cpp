@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/Core_Clock.h"
 #include "input/Internal_Keyboard.h"
@@ -12,6 +15,7 @@
 #include "tavrin/Tavrin_GameObject.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "script/Lua_ScriptEngine.h"
 
 namespace Tavrin {
 
@@ -37,11 +41,35 @@ constexpr float kMaxMasterVolume = 10.0f;
 // How far short of a fixed step a frame may measure and still run it, as a share of the step.
 constexpr double kStepTolerance = 0.1;
 
+// What the ending level's scripts made is held by Lua values the collector has not reached yet:
+// a wrapper is a few bytes to Lua, whatever pictures, sounds and meshes it keeps. Collected now,
+// each level's objects go with it instead of piling up over a game.
+void CollectScriptGarbage() {
+    if (lua_State* main = GetMainLuaState()) lua_gc(main, LUA_GCCOLLECT, 0);
+}
+
+// The allocator keeps what a level freed for the next one, which rarely fits it the same way: over
+// a game the free gaps would add up in the process's memory. Given back at each switch, and big
+// blocks (pictures and their mipmaps, sound buffers) mapped apart so freeing them gives them back.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void MapBigBlocksApart() {
+#ifdef __GLIBC__
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+    (void)once;
+#endif
+}
+
 }  // namespace
 
 Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startIndex)
     : Engine::RenderingApplication(settings) {
+    MapBigBlocksApart();
     CreateHUD();
     g_instance = this;
     factory_ = factory;
@@ -280,6 +308,7 @@ void Game::SwitchLevel() {
     std::vector<Core::RefPtr<Renderer::ITexture>> textures;
     if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) textures = cache->HoldAll();
     TearDownLevel();
+    CollectScriptGarbage();
     currentLevelIndex_ = nextLevelIndex_;
     if (factory_) factory_->Reset();
     GameObject::SetObjectIdCounter(0);
@@ -289,6 +318,7 @@ void Game::SwitchLevel() {
         network_->OnLevelStarted();
     }
     textures.clear();
+    GiveBackFreedMemory();
     frameStartMs_ = Core::GetTimeMs();
     ++levelsEntered_;
 }
@@ -298,6 +328,8 @@ void Game::ClearForLoad() {
     clearedForLoad_ = true;
     ++levelsEntered_;
     TearDownLevel();
+    CollectScriptGarbage();
+    GiveBackFreedMemory();
     if (factory_) factory_->Reset();
     GameObject::SetObjectIdCounter(0);
     levelChange_ = false;

@@ -55,6 +55,7 @@ const char* const kStages[] = {"menu", "level1", "level2", "level3", "level4", "
 // The level indices the recording passes through, in order: the logo, the menu, the loading
 // screen, each level and the quote screen after it, the closing level and the credits.
 const std::vector<std::uint32_t> kLevelsInOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr std::uint32_t kFirstLevel = 3;   // after the logo, the menu and the loading screen
 constexpr std::uint32_t kCredits = 12;
 
 std::string PlaythroughFolder() { return std::string(TAVRIN_TEST_SOURCE_DIR) + "/tests/game/playthrough"; }
@@ -343,6 +344,15 @@ private:
     std::vector<std::string> deaths_;
 };
 
+// The process's resident memory in KiB (0 where the system does not say).
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -522,8 +532,15 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     const char* every = std::getenv("QUORRIN_SHOT_EVERY");
     const std::size_t shotEvery = every ? std::strtoul(every, nullptr, 10) : 0;
     std::size_t shotAt = 0;
+    // Each level's highest resident memory, sampled every second of play: the game runs unpaced
+    // here, so what it keeps shows without waiting for the real time.
+    std::map<std::uint32_t, long> residentPeak;
     for (std::size_t i = 0; i < count; ++i) {
         runner.RunFrame();
+        if (i % 60 == 30) {
+            long& peak = residentPeak[runner.GetGame().GetCurrentLevelIndexValue()];
+            peak = std::max(peak, ResidentKiB());
+        }
         const std::size_t before = trail.Get().size();
         trail.Note(runner.GetGame().GetCurrentLevelIndexValue(), runner.GetFramesRun());
         if (trail.Get().size() != before) shotAt = i + 60;
@@ -537,6 +554,16 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     EXPECT_EQ(trail.Get(), kLevelsInOrder);
     EXPECT_EQ(runner.GetGame().GetCurrentLevelIndexValue(), kCredits);
     runner.Screenshot("playthrough_replayed_end");
+    // Reported, not asserted: the figure depends on the build (a sanitizer keeps freed blocks
+    // back) and on the GL driver.
+    const long firstLevel = residentPeak[kFirstLevel];
+    long most = 0;
+    std::printf("resident memory, highest in each level (MiB):");
+    for (const auto& [level, peak] : residentPeak) {
+        std::printf(" %u:%ld", level, peak >> 10);
+        most = std::max(most, peak);
+    }
+    std::printf("\nhighest above the first level's: %+ld MiB\n", (most - firstLevel) >> 10);
 }
 
 // The recording is what its scripts play: the scripts played again into a fresh game and recorded

@@ -14,6 +14,8 @@
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "tavrin/Tavrin_Level.h"
+#include "tavrin/Tavrin_Sprite.h"
+#include "renderer/Internal_TextureOGL.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -199,6 +201,37 @@ TEST_F(Levels, RestartEmptiesEveryEngineAndMakesTheLevelAgainWithIdsFromZero) {
     EXPECT_EQ(game.GetSoundEngineValue()->GetLoadedCount(), 0u);
     EXPECT_EQ(LevelNumber("firstId"), 0.0);
     EXPECT_EQ(LevelNumber("started"), 1.0);
+}
+
+// What a level's script made lives in the script's own globals, a few bytes of Lua each however
+// much picture they hold. The switch to the next level lets it go: the first level's picture is
+// no longer held once the second level runs.
+TEST_F(Levels, WhatALevelsScriptMadeEndsWithTheLevel) {
+    WriteScript("Level_Levels.lua", std::string(kLevelScript) + R"(
+local makeThing = Constructor
+function Constructor()
+  makeThing()
+  if self:GetName() == "First" then kept = Sprite:new('Resources\\Animations\\hud.png') end
+end
+)");
+    const auto holdsPicture = [] {
+        const Renderer::TextureCache* cache = Renderer::TextureCache::Get();
+        if (!cache) return false;
+        for (const auto& texture : cache->HoldAll()) {
+            const std::string path = texture->GetPath().c_str();
+            if (path.size() >= 7 && path.compare(path.size() - 7, 7, "hud.png") == 0) return true;
+        }
+        return false;
+    };
+    LuaBinding<Sprite>::Register(L);
+    runner_->RunFrames(2);
+    ASSERT_EQ(GetGame().GetCurrentLevelIndexValue(), 0u);
+    ASSERT_TRUE(holdsPicture());
+
+    ASSERT_EQ(Run("game:GoToLevel(1)"), "");
+    runner_->RunFrames(2);
+    ASSERT_EQ(GetGame().GetCurrentLevelIndexValue(), 1u);
+    EXPECT_FALSE(holdsPicture());
 }
 
 TEST_F(Levels, TheLevelScriptReachesItsLayersViewportsAndColour) {
