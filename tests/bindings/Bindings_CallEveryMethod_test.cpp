@@ -215,9 +215,9 @@ TEST_P(StrictArguments, ATableAFlagOrNilIsTheArgumentError) {
     const std::string name = row.substr(0, row.find('.'));
     const std::string method = row.substr(row.find('.') + 1);
     lua_getglobal(L, name.c_str());
-    const bool built = lua_istable(L, -1);
+    const bool registered = lua_istable(L, -1);
     lua_pop(L, 1);
-    if (!built) GTEST_SKIP() << name << " is not built on this branch";
+    ASSERT_TRUE(registered) << name << " has no class table";
     EXPECT_EQ(LuaTest::RunLua(L, "Made = {} Accepted = CallWithWrongSelector('" + name + "', '" + method + "')"), "");
     lua_getglobal(L, "Accepted");
     const char* accepted = lua_tostring(L, -1);

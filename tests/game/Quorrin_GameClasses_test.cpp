@@ -59,15 +59,6 @@ std::string KindOf(Core::Object* object) {
     return "none";
 }
 
-// How many records of an engine table a game table of that kind keeps.
-template <class Base>
-int KeptCount(Quorrin::TableRule rule) {
-    int count = 0;
-    for (const MethodRecord<Base>* record = LuaBinding<Base>::methods; record->name; ++record)
-        if (Quorrin::KeepsMethod(rule, record->name)) ++count;
-    return count;
-}
-
 class GameClasses : public GameFixture {
 protected:
     void SetUp() override {
@@ -105,15 +96,15 @@ protected:
         return std::string();
     }
     int ExpectedKeys(const std::string& kind) const {
-        using Quorrin::TableRule;
-        // The class table holds the methods, "className", "new" and "RegisterFunction".
-        if (kind == "Sprite") return KeptCount<Tavrin::Sprite>(TableRule::kObjectMethods) + 3;
-        if (kind == "Text") return KeptCount<Tavrin::Text>(TableRule::kObjectMethods) + 3;
-        if (kind == "Camera") return KeptCount<Tavrin::Camera>(TableRule::kObjectMethods) + 3;
-        if (kind == "TileMap") return KeptCount<Tavrin::TileMap>(TableRule::kObjectMethods) + 3;
-        if (kind == "Sound") return KeptCount<Tavrin::Sound>(TableRule::kObjectMethods) + 3;
-        if (kind == "Form") return KeptCount<GUI::Form>(TableRule::kFormSetName) + 3;
-        if (kind == "Level") return KeptCount<Tavrin::Level>(TableRule::kObjectMethods) + 3;
+        // The class table holds the methods, "className", "new" and "RegisterFunction"; the methods
+        // are the published list of the kind (held name by name in Quorrin_MethodTables_test.cpp).
+        if (kind == "Sprite") return 144 + 3;
+        if (kind == "Text") return 104 + 3;
+        if (kind == "Camera") return 105 + 3;
+        if (kind == "TileMap") return 114 + 3;
+        if (kind == "Sound") return 114 + 3;
+        if (kind == "Form") return 1 + 3;
+        if (kind == "Level") return 17 + 3;
         return -1;
     }
 

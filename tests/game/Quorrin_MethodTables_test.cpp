@@ -3,6 +3,7 @@
 // are the only expectation.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,10 @@ Names TableNames() {
     return names;
 }
 
-template <class T>
-Names KeptNames(Quorrin::TableRule rule) {
-    Names names;
-    for (const std::string& name : TableNames<T>())
-        if (Quorrin::KeepsMethod(rule, name.c_str())) names.push_back(name);
-    return names;
+Names Join(std::initializer_list<Names> parts) {
+    Names all;
+    for (const Names& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 // The first 100 records of the five object kinds.
@@ -59,14 +58,8 @@ const Names kCommon = {
     "GetTileMapNewEntries_UsingBoundingRectangle", "GetTileMapStaticEntries_UsingBoundingRectangle",
     "GetTileMapNewEntries_UsingHotSpot", "GetTileMapStaticEntries_UsingHotSpot"};
 
-Names Join(const Names& head, const Names& tail) {
-    Names all = head;
-    all.insert(all.end(), tail.begin(), tail.end());
-    return all;
-}
-
 const Names kSprite = Join(
-    kCommon,
+    {kCommon,
     {"GetCollidedCircleData", "GetCollidedLineSegmentData", "GetCollidedTileMapData", "GetCollidedSpriteData",
      "SetFlipHorizontal", "GetFlipHorizontal", "SetFlipVertical", "GetFlipVertical", "GetCurrentFrameDelay",
      "GetFrameDelay", "GetFramesCount", "GetFrameWidth", "GetFrameHeight", "SetCurrentFrameIndex",
@@ -75,21 +68,90 @@ const Names kSprite = Join(
      "SetCurrentAnimationIndex", "GetCurrentAnimationIndex", "SetCurrentAnimationName", "GetCurrentAnimationName",
      "IsInViewport", "SetHUDObject", "IsHUDObject", "SetCollisionActorIndex", "SetVisibleCollisionData",
      "GetVisibleCollisionData", "SetCollisionDataColor", "GetCollisionDataColor", "SetVisibleBoundingRectangle",
-     "GetVisibleBoundingRectangle", "SetBoundingRectangleColor", "GetBoundingRectangleColor"});
-const Names kText = Join(kCommon, {"SetText", "GetText", "SetHUDObject", "IsHUDObject"});
-const Names kCamera = Join(kCommon, {"SetFOV", "GetFOV", "UpdateFromKeyboard", "MakeActiveListener", "IsActiveListener"});
+     "GetVisibleBoundingRectangle", "SetBoundingRectangleColor", "GetBoundingRectangleColor"}});
+const Names kText = Join({kCommon, {"SetText", "GetText", "SetHUDObject", "IsHUDObject"}});
+const Names kCamera = Join({kCommon, {"SetFOV", "GetFOV", "UpdateFromKeyboard", "MakeActiveListener", "IsActiveListener"}});
 const Names kTileMap =
-    Join(kCommon, {"GetColumnsCount", "GetRowsCount", "SetTile", "GetTile", "SetVisibleTile", "GetVisibleTile",
+    Join({kCommon, {"GetColumnsCount", "GetRowsCount", "SetTile", "GetTile", "SetVisibleTile", "GetVisibleTile",
                    "SetFlipHorizontal", "GetFlipHorizontal", "SetFlipVertical", "GetFlipVertical", "ShowAllTiles",
-                   "HideAllTiles", "SetHUDObject", "IsHUDObject"});
-const Names kSound = Join(kCommon, {"GetFileName", "Play", "Stop", "Pause", "Rewind", "IsPlaying", "SetVolume",
+                   "HideAllTiles", "SetHUDObject", "IsHUDObject"}});
+const Names kSound = Join({kCommon, {"GetFileName", "Play", "Stop", "Pause", "Rewind", "IsPlaying", "SetVolume",
                                     "GetVolume", "SetPitch", "GetPitch", "SetIntensity", "GetIntensity", "SetLooping",
-                                    "GetLooping"});
+                                    "GetLooping"}});
 const Names kLevel = {"SetName",        "GetName",           "AddLayer",           "GetLayersCount",
                       "GetLayer",       "AddViewport",       "RemoveViewport",     "GetViewportsCount",
                       "GetViewport",    "CreateJukeBox",     "GetJukeBox",         "SetClearBackBuffer",
                       "GetClearBackBuffer", "SetClearColor", "GetClearColor",      "GetGameObjects",
                       "GetGameObjectsByName"};
+
+// The engine's published lists the game's tables are derived from, written out from them as they
+// stand (the script-only names included, where the engine's tables hold them).
+const Names kEngineGameObjectHead = {"ObjectFunction", "AddManagedObject"};
+const Names kEngineGameObjectTail = {"SetScript", "RunScript"};
+// The common records with "ResetAge" after "GetAge" and "Destroy" after "GetVisible".
+const Names kEngineCommon = {
+    "Mount", "GetMount", "UnMount", "GetMountsCount", "IsMounted", "GetMountSupport", "GetLayer", "SetName",
+    "GetName", "GetID", "SetLifeTime", "GetLifeTime", "GetAge", "ResetAge", "SetVisible", "GetVisible", "Destroy",
+    "IsDestroyed", "SetPosition", "SetPositionX", "SetPositionY", "GetPosition", "GetPositionX", "GetPositionY",
+    "SetOldPosition", "SetZOrder", "GetZOrder", "SetRotationAngle", "SetOldRotationAngle", "GetRotationAngle",
+    "SetDirection", "SetDirectionX", "SetDirectionY", "GetDirection", "GetDirectionX", "GetDirectionY", "SetScale",
+    "SetScaleX", "SetScaleY", "GetScale", "GetScaleX", "GetScaleY", "SetCenter", "SetCenterX", "SetCenterY",
+    "GetCenter", "GetCenterX", "GetCenterY", "SetModulationColor", "SetModulationR", "SetModulationG",
+    "SetModulationB", "GetModulationColor", "GetModulationR", "GetModulationG", "GetModulationB", "SetOpacity",
+    "GetOpacity", "AddCollision", "RemoveCollision", "ObjectInCollision", "GetCollisionId", "GetCollisionObject",
+    "GetTileMapCollisionObject", "AddPhysicalProperties", "RemovePhysicalProperties", "SetMassProperties",
+    "GetMassProperties", "GetCenterOfMass", "SetVelocity", "GetVelocity", "SetAngularVelocity",
+    "GetAngularVelocity", "SetSpeed", "GetSpeed", "SetVelocityDirection", "GetVelocityDirection", "AddForce",
+    "RemoveForce", "RemoveAllForces", "GetPhysicsId", "GetNetworkKeyboard", "GetNetworkMouse", "GetNetworkOwner",
+    "GetNumberOfCollidedSprites", "GetNumberOfCollidedCircles", "GetNumberOfCollidedLineSegments",
+    "GetNumberOfCollidedTileMaps", "GetCollidedSprite", "GetCollidedTileMap", "IsCollidedWithSprite",
+    "IsCollidedWithSpriteLineSegment", "IsCollidedWithSpriteCircle", "IsCollidedWithLineSegment",
+    "IsCollidedWithCircle", "IsCollidedWithTileMap", "IsMyLineSegmentCollided", "IsMyCircleCollided",
+    "GetTileMapNewEntries_UsingBoundingRectangle", "GetTileMapStaticEntries_UsingBoundingRectangle",
+    "GetTileMapNewEntries_UsingHotSpot", "GetTileMapStaticEntries_UsingHotSpot"};
+const Names kEngineCollidedData = {"GetCollidedCircleData", "GetCollidedLineSegmentData", "GetCollidedTileMapData",
+                                   "GetCollidedSpriteData"};
+const Names kEngineNetworkData = {"SaveNetworkData", "LoadNetworkData"};
+const Names kEngineClone = {"Clone"};
+
+// GameObject's records less "ChangeNetworkOwner" (Sprite keeps the collision data queries, the
+// others drop them), then each kind's own names.
+const Names kEngineSprite = Join({kEngineGameObjectHead, kEngineCommon, kEngineCollidedData, kEngineGameObjectTail,
+                                  kEngineNetworkData,
+                                  {"SetFlipHorizontal", "GetFlipHorizontal", "SetFlipVertical", "GetFlipVertical",
+                                   "GetCurrentFrameDelay", "GetFrameDelay", "GetFramesCount", "GetFrameWidth",
+                                   "GetFrameHeight", "SetCurrentFrameIndex", "GetCurrentFrameIndex",
+                                   "IsEndOfAnimation", "SetLoop", "GetLoop", "GoToFirstFrame", "GoToLastFrame",
+                                   "SetAnimationSpeed", "GetAnimationSpeed", "Play", "Stop", "IsPlaying", "Pause",
+                                   "IsPaused", "GetAnimationsCount", "SetCurrentAnimationIndex",
+                                   "GetCurrentAnimationIndex", "SetCurrentAnimationName", "GetCurrentAnimationName",
+                                   "IsInViewport", "SetHUDObject", "IsHUDObject", "SetCollisionActorIndex",
+                                   "SetVisibleCollisionData", "GetVisibleCollisionData", "SetCollisionDataColor",
+                                   "GetCollisionDataColor", "SetVisibleBoundingRectangle",
+                                   "GetVisibleBoundingRectangle", "SetBoundingRectangleColor",
+                                   "GetBoundingRectangleColor"},
+                                  kEngineClone});
+const Names kEngineText = Join({kEngineGameObjectHead, kEngineCommon, kEngineGameObjectTail, kEngineNetworkData,
+                                {"SetText", "GetText", "SetHUDObject", "IsHUDObject"}, kEngineClone});
+const Names kEngineCamera =
+    Join({kEngineGameObjectHead, kEngineCommon, kEngineGameObjectTail, kEngineNetworkData,
+          {"SetFOV", "GetFOV", "UpdateFromKeyboard", "MakeActiveListener", "IsActiveListener"}, kEngineClone});
+const Names kEngineTileMap =
+    Join({kEngineGameObjectHead, kEngineCommon, kEngineGameObjectTail, kEngineNetworkData,
+          {"GetColumnsCount", "GetRowsCount", "SetTile", "GetTile", "SetVisibleTile", "GetVisibleTile",
+           "SetFlipHorizontal", "GetFlipHorizontal", "SetFlipVertical", "GetFlipVertical", "ShowAllTiles",
+           "HideAllTiles", "SetHUDObject", "IsHUDObject"},
+          kEngineClone});
+const Names kEngineSound =
+    Join({kEngineGameObjectHead, kEngineCommon, kEngineGameObjectTail, kEngineNetworkData,
+          {"GetFileName", "Play", "Stop", "Pause", "Rewind", "IsPlaying", "SetVolume", "GetVolume", "SetPitch",
+           "GetPitch", "SetIntensity", "GetIntensity", "SetLooping", "GetLooping"},
+          kEngineClone});
+const Names kEngineLevel = {
+    "ObjectFunction", "AddManagedObject", "SetName", "GetName", "AddLayer", "GetLayersCount", "GetLayer",
+    "AddViewport", "RemoveViewport", "GetViewportsCount", "GetViewport", "CreateJukeBox", "GetJukeBox",
+    "SetClearBackBuffer", "GetClearBackBuffer", "SetClearColor", "GetClearColor", "GetGameObjects",
+    "GetGameObjectsByName", "SetScript", "RunScript"};
 
 // Each game class holds exactly the published list of its kind, in the published order: a name
 // gained, lost or moved in the class's table or in the engine table it follows fails here.
@@ -151,23 +213,30 @@ TEST(GameMethodTables, RecordsCallTheBaseRecordsMemberFunctions) {
     EXPECT_STREQ(sound.GetNameValue().c_str(), "bgm1");
 }
 
-// The engine's tables, less the script-only names, hold the published lists too: the game's tables
-// are derived from them, so a drift of the engine fails here with the engine's name for it.
-TEST(GameMethodTables, EngineTablesLessTheScriptOnlyNamesHoldThePublishedLists) {
-    using Quorrin::TableRule;
+// The engine's tables hold their published lists: the game's tables are derived from them, so a
+// drift of the engine fails here with the engine's name for it, beside the game class it moves.
+TEST(GameMethodTables, EngineTablesHoldThePublishedLists) {
     struct Row {
         const char* kind;
         Names engine;
         const Names& published;
     };
     const Row rows[] = {
-        {"sprite", KeptNames<Tavrin::Sprite>(TableRule::kObjectMethods), kSprite},
-        {"text", KeptNames<Tavrin::Text>(TableRule::kObjectMethods), kText},
-        {"camera", KeptNames<Tavrin::Camera>(TableRule::kObjectMethods), kCamera},
-        {"tile map", KeptNames<Tavrin::TileMap>(TableRule::kObjectMethods), kTileMap},
-        {"sound", KeptNames<Tavrin::Sound>(TableRule::kObjectMethods), kSound},
-        {"level", KeptNames<Tavrin::Level>(TableRule::kObjectMethods), kLevel},
+        {"Sprite", TableNames<Tavrin::Sprite>(), kEngineSprite},
+        {"Text", TableNames<Tavrin::Text>(), kEngineText},
+        {"Camera", TableNames<Tavrin::Camera>(), kEngineCamera},
+        {"TileMap", TableNames<Tavrin::TileMap>(), kEngineTileMap},
+        {"Sound", TableNames<Tavrin::Sound>(), kEngineSound},
+        {"Level", TableNames<Tavrin::Level>(), kEngineLevel},
     };
+    // Each kind's count as published: GameObject's 111 less "ChangeNetworkOwner", less the four
+    // collision data queries but for Sprite, plus each kind's own names.
+    ASSERT_EQ(kEngineSprite.size(), 153u);  // 110 + 43
+    ASSERT_EQ(kEngineText.size(), 113u);    // 106 + 7
+    ASSERT_EQ(kEngineCamera.size(), 114u);  // 106 + 8
+    ASSERT_EQ(kEngineTileMap.size(), 123u); // 106 + 17
+    ASSERT_EQ(kEngineSound.size(), 123u);   // 106 + 17
+    ASSERT_EQ(kEngineLevel.size(), 21u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         EXPECT_EQ(row.engine, row.published);

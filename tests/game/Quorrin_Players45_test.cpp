@@ -1,8 +1,9 @@
 // The player of the long fall (Player4Class), the friend who joins it (Friend_Class) and the
 // player of the closing level (Player5Class) in a headless level: the rise of the camera that arms
 // the fall, the growing pull, steering, the reset and the swap of the fall, the landing, the wait
-// for the friend and the friend's sinking, the death check of the playing phase, ladders and
-// jumps, the pause, the machines in their state orders; the credits asked for with Enter.
+// for the friend and the friend's sinking, ladders and jumps, the pause, the machines in their
+// state orders; the credits asked for with Enter. The death check of the playing phase is in the
+// players' one table (Quorrin_PlayerDeath_test.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -262,73 +263,6 @@ TEST_F(FallLevel, TheLandingSetsTheCheckpointAndTheFriendArrivesInItsHundredAndT
     // The friend stays where it arrived.
     EXPECT_FLOAT_EQ(companion->GetPositionValue().y, landed.y - 110.0f);
 }
-
-struct DeathCase {
-    const char* what;
-    std::function<void(QuorrinLevel&, Player4Class&, FallLevel&)> trigger;
-    bool dies;
-};
-
-// The death check of the playing phase: each trigger on its own, in a fresh level.
-class FallDeath : public FallLevel, public ::testing::WithParamInterface<int> {};
-
-const std::vector<DeathCase>& DeathCases() {
-    static const std::vector<DeathCase> cases = {
-        {"tile 3 (the vine's) under the player", [](QuorrinLevel& l, Player4Class& p, FallLevel&) {
-             l.Touch(p).tileMaps = {{Find<LadderClass>("ladder"), {3}}};
-         }, true},
-        {"sprite segment 4", [](QuorrinLevel& l, Player4Class& p, FallLevel&) {
-             l.Touch(p).sprites = {{Find<LadderClass>("ladder1"), {4}}};
-         }, true},
-        {"sprite segment 5", [](QuorrinLevel& l, Player4Class& p, FallLevel&) {
-             l.Touch(p).sprites = {{Find<LadderClass>("ladder1"), {1, 5}}};
-         }, true},
-        {"tile 5 under the player", [](QuorrinLevel& l, Player4Class& p, FallLevel&) {
-             l.Touch(p).tileMaps = {{Find<LadderClass>("ladder"), {5}}};
-         }, true},
-        {"static circle 4", [](QuorrinLevel& l, Player4Class& p, FallLevel&) { l.Touch(p).staticCircles = {4}; }, true},
-        {"below y 30", [](QuorrinLevel&, Player4Class& p, FallLevel&) { p.SetOldPositionXYValue(900.0f, 29.5f); }, true},
-        {"R held", [](QuorrinLevel& l, Player4Class&, FallLevel&) { l.Hold({kKeyR}); }, true},
-        {"the menu's restart", [](QuorrinLevel&, Player4Class&, FallLevel&) { Find<PauseClass>("menu")->restartChosen = true; }, true},
-        // Survivals.
-        {"tile 4: spikes count only in the fall", [](QuorrinLevel& l, Player4Class& p, FallLevel&) {
-             l.Touch(p).tileMaps = {{Find<LadderClass>("ladder"), {4}}};
-         }, false},
-        {"a static circle 5", [](QuorrinLevel& l, Player4Class& p, FallLevel&) { l.Touch(p).staticCircles = {5}; }, false},
-        {"a sprite's floor", [](QuorrinLevel& l, Player4Class& p, FallLevel&) {
-             l.Touch(p).sprites = {{Find<LadderClass>("ladder1"), {1}}};
-         }, false},
-        {"the restart request of the first levels", [](QuorrinLevel& l, Player4Class&, FallLevel&) {
-             l.Game().restartFromCheckpoint = true;
-         }, false},
-    };
-    return cases;
-}
-
-TEST_P(FallDeath, PutsThePlayerAtItsCheckpointWithoutTheLevel) {
-    const DeathCase& c = DeathCases()[static_cast<std::size_t>(GetParam())];
-    SCOPED_TRACE(c.what);
-    StartPlaying();
-    player->SetOldPositionXYValue(900.0f, 30.0f);   // exactly 30 survives
-    player->checkpointX = 1234;
-    player->checkpointY = 400;
-    level.Step();
-    ASSERT_FALSE(player->respawning);
-    player->SetOldPositionXYValue(900.0f, 400.0f);
-    c.trigger(level, *player, *this);
-    level.Step();
-    EXPECT_EQ(player->respawning, c.dies);
-    EXPECT_FALSE(menu->restartChosen);
-    if (!c.dies) return;
-    EXPECT_NEAR(player->GetPositionValue().x, 1234.0f, 1.0f);
-    EXPECT_NEAR(player->GetPositionValue().y, 400.0f, 1.0f);
-    // While the camera pans back the player is not put back again, and its machine waits.
-    player->SetOldPositionXYValue(1300.0f, 400.0f);
-    level.Step();
-    EXPECT_NEAR(player->GetPositionValue().x, 1300.0f, 1.0f);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryTrigger, FallDeath, ::testing::Range(0, 12));
 
 TEST_F(FallLevel, LadderTwoIsGrabbedDownwardsAtItsXAndAJumpLeavesAnyClimb) {
     StartPlaying();
