@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
-# test; then runs the thread tests under ThreadSanitizer, and every test again in an optimised
-# Release build without sanitizers, where the small-object pool itself serves every engine object.
+# test; then runs the thread tests under ThreadSanitizer (both with gcc), and every test again in an
+# optimised Release build without sanitizers built with clang, where the small-object pool itself
+# serves every engine object.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -54,11 +55,20 @@ ninja -C build/tsan -j"$jobs" tsan_tests
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
 stage_done "ThreadSanitizer build and thread tests"
 
-stage "Release build without sanitizers, where the pool itself serves every engine object, and every test"
-cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON >/dev/null
+# Built with clang, so that a second compiler's warnings and optimiser see every line.
+stage "Release build with clang, without sanitizers, where the pool itself serves every engine object, and every test"
+# CMake reads CC and CXX only when it first configures a tree: one configured before with another
+# compiler is configured afresh (naming the compiler with -D instead would drop the other options).
+release_fresh=()
+if [ -f build/release-tests/CMakeCache.txt ] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++$' build/release-tests/CMakeCache.txt; then
+  release_fresh=(--fresh)
+fi
+CC=clang CXX=clang++ cmake "${release_fresh[@]}" -S . -B build/release-tests -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/release-tests -j"$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j"$jobs"
-stage_done "Release build without sanitizers, where the pool itself serves every engine object, and every test"
+stage_done "Release build with clang, without sanitizers, where the pool itself serves every engine object, and every test"
 
 echo
 echo "  wall   processor  stage (${jobs} jobs)"

@@ -68,7 +68,6 @@ private:
     bool quitAfterStartup_ = false;
     double startupMs_ = 0.0;
     int framesWithLevel_ = 0;
-    bool titleAccented_ = false;
 };
 
 }  // namespace Quorrin

@@ -68,7 +68,7 @@ const PushCase kPushCases[] = {
 class BoulderPush : public WorldFixture, public ::testing::WithParamInterface<PushCase> {
 protected:
     // Places the boulder and its player; answers the boulder.
-    Tavrin::Sprite* Setup(Kind kind) {
+    Tavrin::Sprite* PlaceBoulder(Kind kind) {
         switch (kind) {
         case Kind::kBoulder: player_ = Place<PlayerStandIn>("player", 3000.0f, 3000.0f); break;
         case Kind::kBoulder2: player_ = Place<Player2StandIn>("player", 3000.0f, 3000.0f); break;
@@ -109,7 +109,7 @@ protected:
 
 TEST_P(BoulderPush, OnlyTheFirstCharacterOnTheGroundPushesWithSegmentThree) {
     const PushCase& c = GetParam();
-    Tavrin::Sprite* boulder = Setup(c.kind);
+    Tavrin::Sprite* boulder = PlaceBoulder(c.kind);
     Frame();
     const Math::Vector2D velocity = PushOnce(c, *boulder);
     bool pushing = false;

@@ -23,6 +23,7 @@
 #include "game/Quorrin_timerClass.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
+#include "tavrin/Tavrin_ScriptClasses.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_Sprite.h"
 #include "tavrin/Tavrin_Viewport.h"
