@@ -139,6 +139,16 @@ const std::vector<DeathCase>& DeathCases() {
     return cases;
 }
 
+// The first three players as play leaves them: past their first moment, standing, with a
+// checkpoint at (1234, 56) to go back to.
+template <class P>
+void StandingPastItsStart(P& player) {
+    player.firstActive = false;
+    player.checkpointX = 1234;
+    player.checkpointY = 56;
+    player.SetCurrentAnimationIndexValue(3, false);
+}
+
 // Each player's level for one trigger: Prepare builds it and leaves it as play left it; Check
 // reads it after the frame in which the trigger acted.
 template <class P>
@@ -185,10 +195,7 @@ struct DeathLevel<PlayerClass> {
         SetCanCollide(player, 3, false);
         SetCanCollide(player, 6, false);
         SetCanCollide(player, 1, true);
-        player->firstActive = false;
-        player->checkpointX = 1234;
-        player->checkpointY = 56;
-        player->SetCurrentAnimationIndexValue(3, false);
+        StandingPastItsStart(*player);
     }
 
     DeathScene Scene() {
@@ -309,10 +316,7 @@ struct DeathLevel<Player2Class> {
         SetCanCollide(lover, 13, false);
         SetCanCollide(player, 11, false);
         SetCanCollide(player, 1, true);
-        player->firstActive = false;
-        player->checkpointX = 1234;
-        player->checkpointY = 56;
-        player->SetCurrentAnimationIndexValue(3, false);
+        StandingPastItsStart(*player);
     }
 
     DeathScene Scene() {
@@ -404,10 +408,7 @@ struct DeathLevel<Player3Class> {
         plate->SetCurrentAnimationIndexValue(1, false);
         boulder2->respawnArmed = false;
         boulder2->respawnDone = true;
-        player->firstActive = false;
-        player->checkpointX = 1234;
-        player->checkpointY = 56;
-        player->SetCurrentAnimationIndexValue(3, false);
+        StandingPastItsStart(*player);
     }
 
     DeathScene Scene() {
