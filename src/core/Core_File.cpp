@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Core_ByteOrder.h"
 #include "Core_Object.h"
 #include "Core_Path.h"
 
@@ -21,42 +22,41 @@ bool IsWriting(int mode) { return mode == DiskFile::kWrite || mode == DiskFile::
 bool File::WriteU8(std::uint8_t value) { return Write(&value, 1); }
 
 bool File::WriteU32(std::uint32_t value) {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    std::uint8_t bytes[sizeof value];
+    StoreLE(bytes, value);
     return Write(bytes, sizeof bytes);
 }
-
-namespace {
-
-void ToLittleEndian(std::uint32_t value, std::uint8_t bytes[4]) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-}  // namespace
 
 bool File::RewriteU32(std::uint64_t, std::uint32_t) {
     SetFailed();
     return false;
 }
 
-bool File::WriteF32(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return WriteU32(bits);
-}
+namespace {
 
-bool File::WriteF64(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return WriteU32(static_cast<std::uint32_t>(bits)) && WriteU32(static_cast<std::uint32_t>(bits >> 32));
-}
-
-bool File::ReadU8(std::uint8_t& value) {
-    std::uint8_t byte;
-    if (!Read(&byte, 1)) return false;
-    value = byte;
+// Reads one field whole or not at all: on a short read the value stays as it was.
+template <class T>
+bool ReadField(File& file, T& value) {
+    std::uint8_t bytes[sizeof(T)];
+    if (!file.Read(bytes, sizeof bytes)) return false;
+    value = LoadLE<T>(bytes);
     return true;
 }
+
+template <class T>
+bool WriteField(File& file, T value) {
+    std::uint8_t bytes[sizeof(T)];
+    StoreLE(bytes, value);
+    return file.Write(bytes, sizeof bytes);
+}
+
+}  // namespace
+
+bool File::WriteF32(float value) { return WriteField(*this, value); }
+
+bool File::WriteF64(double value) { return WriteField(*this, value); }
+
+bool File::ReadU8(std::uint8_t& value) { return ReadField(*this, value); }
 
 bool File::ReadBool(bool& value) {
     std::uint8_t byte;
@@ -65,35 +65,13 @@ bool File::ReadBool(bool& value) {
     return true;
 }
 
-bool File::ReadU32(std::uint32_t& value) {
-    std::uint8_t bytes[4];
-    if (!Read(bytes, sizeof bytes)) return false;
-    value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    return true;
-}
+bool File::ReadU32(std::uint32_t& value) { return ReadField(*this, value); }
 
-bool File::ReadI32(std::int32_t& value) {
-    std::uint32_t bits;
-    if (!ReadU32(bits)) return false;
-    value = static_cast<std::int32_t>(bits);
-    return true;
-}
+bool File::ReadI32(std::int32_t& value) { return ReadField(*this, value); }
 
-bool File::ReadF32(float& value) {
-    std::uint32_t bits;
-    if (!ReadU32(bits)) return false;
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
-}
+bool File::ReadF32(float& value) { return ReadField(*this, value); }
 
-bool File::ReadF64(double& value) {
-    std::uint32_t low, high;
-    if (!ReadU32(low) || !ReadU32(high)) return false;
-    const std::uint64_t bits = static_cast<std::uint64_t>(high) << 32 | low;
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
-}
+bool File::ReadF64(double& value) { return ReadField(*this, value); }
 
 // ---------------------------------------------------------------------------------------------
 // Strings
@@ -409,7 +387,7 @@ bool DiskFile::RewriteU32(std::uint64_t position, std::uint32_t value) {
         return false;
     }
     std::uint8_t bytes[4];
-    ToLittleEndian(value, bytes);
+    StoreLE(bytes, value);
     const bool rewritten = std::fseek(stream_, static_cast<long>(position), SEEK_SET) == 0 &&
                            std::fwrite(bytes, 1, sizeof bytes, stream_) == sizeof bytes;
     // Later writes go on at the end.
@@ -446,7 +424,7 @@ bool MemoryFile::RewriteU32(std::uint64_t position, std::uint32_t value) {
         SetFailed();
         return false;
     }
-    ToLittleEndian(value, buffer_.data() + position);
+    StoreLE(buffer_.data() + position, value);
     return true;
 }
 

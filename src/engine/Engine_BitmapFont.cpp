@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/Core_ByteOrder.h"
 #include "core/Core_ContentFault.h"
 #include "core/Core_Path.h"
 #include "engine/Engine_RenderingApplication.h"
@@ -98,7 +99,7 @@ bool BitmapFont::LoadMetrics(Core::File& file, std::uint64_t length) {
     for (Glyph& glyph : glyphs) {
         std::uint8_t code[2] = {};
         file.Read(code, sizeof(code));
-        glyph.code = static_cast<std::int16_t>(code[0] | (code[1] << 8));
+        glyph.code = Core::LoadLE<std::int16_t>(code);
         file.ReadI32(glyph.boxWidth);
         file.ReadI32(glyph.advance);
         file.ReadI32(glyph.boxHeight);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Core_ByteOrder.h"
 #include "core/Core_Path.h"
 #include "engine/Internal_RenderQueue.h"
 #include "gui/Gui_Paths.h"
@@ -202,8 +203,9 @@ void Graphics::Save(Core::File& file) const {
     file.WriteF32(depth_);
     file.WriteF32(opacity_);
     file.WriteI32(lineWidth_);
-    file.WriteU8(static_cast<std::uint8_t>(linePattern_ & 0xFF));
-    file.WriteU8(static_cast<std::uint8_t>(linePattern_ >> 8));
+    std::uint8_t pattern[sizeof linePattern_];
+    Core::StoreLE(pattern, linePattern_);
+    file.Write(pattern, sizeof pattern);
     file.WriteBool(linePatternEnabled_);
     file.WriteBool(flipHorizontal_);
     file.WriteBool(flipVertical_);
@@ -238,7 +240,7 @@ void Graphics::Load(Core::File& file) {
     depth_ = depth;
     opacity_ = opacity;
     lineWidth_ = lineWidth;
-    linePattern_ = static_cast<std::uint16_t>(pattern[0] | (pattern[1] << 8));
+    linePattern_ = Core::LoadLE<std::uint16_t>(pattern);
     linePatternEnabled_ = flags[0];
     flipHorizontal_ = flags[1];
     flipVertical_ = flags[2];

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "core/Core_ByteOrder.h"
 #include "pal/PAL_PressLatch.h"
 
 #include <algorithm>
@@ -310,9 +311,7 @@ bool KeyboardImp::InjectRecords(const void* records, std::size_t byteCount) {
     const std::size_t count = byteCount / kKeyStateRecordSize;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* record = bytes + i * kKeyStateRecordSize;
-        const std::uint32_t key = static_cast<std::uint32_t>(record[8]) | (static_cast<std::uint32_t>(record[9]) << 8) |
-                                  (static_cast<std::uint32_t>(record[10]) << 16) |
-                                  (static_cast<std::uint32_t>(record[11]) << 24);
+        const std::uint32_t key = Core::LoadLE<std::uint32_t>(record + 8);
         if (key >= static_cast<std::uint32_t>(kVirtualKeyCount)) continue;
         records_[key] = KeyRecord::FromBytes(record);
     }
@@ -331,8 +330,7 @@ bool KeyboardImp::GetStateRecords(const std::uint8_t*& records, std::size_t& byt
         std::uint8_t* record = s_records + count * kKeyStateRecordSize;
         records_[key].ToBytes(record);
         record[5] = record[6] = record[7] = 0;
-        record[8] = static_cast<std::uint8_t>(key);
-        record[9] = record[10] = record[11] = 0;
+        Core::StoreLE(record + 8, static_cast<std::uint32_t>(key));
         ++count;
     }
     if (count == 0) return false;

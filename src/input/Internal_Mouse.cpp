@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Core_ByteOrder.h"
 #include "math/Math_PictureFit.h"
 #include "pal/PAL_PressLatch.h"
 #include "pal/PAL_Window.h"
@@ -65,20 +66,6 @@ struct SettleCheck {
     std::int32_t y = 0;
 };
 SettleCheck g_settleCheck;
-
-void WriteI32(std::uint8_t* out, std::int32_t value) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<std::uint8_t>(bits);
-    out[1] = static_cast<std::uint8_t>(bits >> 8);
-    out[2] = static_cast<std::uint8_t>(bits >> 16);
-    out[3] = static_cast<std::uint8_t>(bits >> 24);
-}
-
-std::int32_t ReadI32(const std::uint8_t* in) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                                     (static_cast<std::uint32_t>(in[2]) << 16) |
-                                     (static_cast<std::uint32_t>(in[3]) << 24));
-}
 
 }  // namespace
 
@@ -180,8 +167,8 @@ void MouseImp::SetPosition(std::int32_t x, std::int32_t y) {
 
 void MouseImp::GetClientPosition(std::int32_t& x, std::int32_t& y) const {
     if (mode_ == kPlayback) {
-        x = ReadI32(snapshot_ + kSnapshotXOffset);
-        y = ReadI32(snapshot_ + kSnapshotYOffset);
+        x = Core::LoadLE<std::int32_t>(snapshot_ + kSnapshotXOffset);
+        y = Core::LoadLE<std::int32_t>(snapshot_ + kSnapshotYOffset);
         return;
     }
     x = y = 0;
@@ -309,8 +296,8 @@ bool MouseImp::ExportSnapshot(const std::uint8_t*& block, std::size_t& byteCount
     snapshot_[kSnapshotMovedOffset] = moved_ ? 1 : 0;
     std::int32_t x = 0, y = 0;
     GetClientPosition(x, y);
-    WriteI32(snapshot_ + kSnapshotXOffset, x);
-    WriteI32(snapshot_ + kSnapshotYOffset, y);
+    Core::StoreLE<std::int32_t>(snapshot_ + kSnapshotXOffset, x);
+    Core::StoreLE<std::int32_t>(snapshot_ + kSnapshotYOffset, y);
     block = snapshot_;
     byteCount = kMouseSnapshotSize;
     return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/Core_ByteOrder.h"
 #include "core/Core_File.h"
 #include "math/Math_Common.h"
 
@@ -169,11 +170,7 @@ Vector4& TransformVector4(Vector4& out, const Matrix4& matrix, const Vector4& ve
 
 Core::File& WriteMatrix4(Core::File& file, const Matrix4& matrix) {
     std::uint8_t bytes[kMatrix4Bytes];
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &matrix.m[i], sizeof(bits));
-        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
-    }
+    for (int i = 0; i < 16; ++i) Core::StoreLE(bytes + 4 * i, matrix.m[i]);
     file.Write(bytes, sizeof(bytes));
     return file;
 }
@@ -181,11 +178,7 @@ Core::File& WriteMatrix4(Core::File& file, const Matrix4& matrix) {
 Core::File& ReadMatrix4(Core::File& file, Matrix4& matrix) {
     std::uint8_t bytes[kMatrix4Bytes];
     if (!file.Read(bytes, sizeof(bytes)) || file.Fail()) return file;
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t bits = 0;
-        for (int b = 0; b < 4; ++b) bits |= static_cast<std::uint32_t>(bytes[4 * i + b]) << (8 * b);
-        std::memcpy(&matrix.m[i], &bits, sizeof(bits));
-    }
+    for (int i = 0; i < 16; ++i) matrix.m[i] = Core::LoadLE<float>(bytes + 4 * i);
     return file;
 }
 

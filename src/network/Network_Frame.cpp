@@ -4,17 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "core/Core_ByteOrder.h"
+
 namespace Network {
 
 namespace {
-
-void WriteInt32LE(std::uint8_t* at, std::int32_t value) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(value);
-    at[0] = static_cast<std::uint8_t>(bits);
-    at[1] = static_cast<std::uint8_t>(bits >> 8);
-    at[2] = static_cast<std::uint8_t>(bits >> 16);
-    at[3] = static_cast<std::uint8_t>(bits >> 24);
-}
 
 std::uint8_t* CopyBytes(const std::uint8_t* bytes, std::size_t count) {
     auto* copy = new (std::nothrow) std::uint8_t[count];
@@ -29,8 +23,8 @@ bool IsValidFrameLength(std::int64_t totalLength) {
 }
 
 void WriteFrameHeader(std::uint8_t* at, std::int32_t messageType, std::int32_t totalLength) {
-    WriteInt32LE(at, messageType);
-    WriteInt32LE(at + 4, totalLength);
+    Core::StoreLE(at, messageType);
+    Core::StoreLE(at + 4, totalLength);
 }
 
 std::uint8_t* BuildFrame(std::int32_t messageType, const std::uint8_t* payload, std::int32_t payloadLength) {

@@ -1,21 +1,12 @@
 #include "Network_Message.h"
 
+#include "core/Core_ByteOrder.h"
+
 namespace Network {
 
-namespace {
+std::int32_t ReadFrameType(const std::uint8_t* frame) { return Core::LoadLE<std::int32_t>(frame); }
 
-std::int32_t ReadInt32LE(const std::uint8_t* bytes) {
-    const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                (static_cast<std::uint32_t>(bytes[3]) << 24);
-    return static_cast<std::int32_t>(value);
-}
-
-}  // namespace
-
-std::int32_t ReadFrameType(const std::uint8_t* frame) { return ReadInt32LE(frame); }
-
-std::int32_t ReadFrameLength(const std::uint8_t* frame) { return ReadInt32LE(frame + 4); }
+std::int32_t ReadFrameLength(const std::uint8_t* frame) { return Core::LoadLE<std::int32_t>(frame + 4); }
 
 NetMessage::NetMessage(std::int32_t kind_, Tav_Session* session_, void* context_, std::int32_t key_,
                        SocketRecord* extra_, const SocketAddress& address_, std::uint8_t* frame_, std::uint8_t error_)

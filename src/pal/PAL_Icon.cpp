@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "core/Core_ByteOrder.h"
 #include "pal/PAL_ImageChecks.h"
 
 namespace PAL {
@@ -20,12 +21,6 @@ constexpr std::uint16_t kIconType = 1;
 constexpr std::uint32_t kUncompressed = 0;   // BI_RGB
 const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
 
 struct Entry {
     int width;      // from the directory, 0 meaning 256
@@ -68,12 +63,12 @@ std::size_t Stride(std::size_t width, std::size_t bitCount) { return (width * bi
 // A bitmap entry: header, palette, colour rows and the 1-bit transparency mask, bottom row first.
 bool DecodeBitmap(Span bytes, IconImage& image) {
     if (!bytes.Has(0, kBitmapHeaderSize)) return false;
-    const std::uint32_t headerSize = U32(bytes.data);
-    const std::int32_t width = I32(bytes.data + 4);
-    const std::int32_t doubledHeight = I32(bytes.data + 8);   // colour rows plus mask rows
-    const std::uint16_t bitCount = U16(bytes.data + 14);
-    const std::uint32_t compression = U32(bytes.data + 16);
-    const std::uint32_t colorsUsed = U32(bytes.data + 32);
+    const std::uint32_t headerSize = Core::LoadLE<std::uint32_t>(bytes.data);
+    const std::int32_t width = Core::LoadLE<std::int32_t>(bytes.data + 4);
+    const std::int32_t doubledHeight = Core::LoadLE<std::int32_t>(bytes.data + 8);   // colour rows plus mask rows
+    const std::uint16_t bitCount = Core::LoadLE<std::uint16_t>(bytes.data + 14);
+    const std::uint32_t compression = Core::LoadLE<std::uint32_t>(bytes.data + 16);
+    const std::uint32_t colorsUsed = Core::LoadLE<std::uint32_t>(bytes.data + 32);
     if (headerSize < kBitmapHeaderSize || !bytes.Has(0, headerSize)) return false;
     if (compression != kUncompressed) return false;
     if (width <= 0 || width > kMaxBitmapIconSide) return false;
@@ -162,8 +157,8 @@ bool DecodeEntry(const std::uint8_t* data, std::size_t size, const Entry& entry,
 
 bool DecodeIcon(const std::uint8_t* data, std::size_t size, int preferredSide, IconImage& image) {
     if (!data || size < kDirectoryHeaderSize) return false;
-    if (U16(data) != 0 || U16(data + 2) != kIconType) return false;
-    const std::size_t count = U16(data + 4);
+    if (Core::LoadLE<std::uint16_t>(data) != 0 || Core::LoadLE<std::uint16_t>(data + 2) != kIconType) return false;
+    const std::size_t count = Core::LoadLE<std::uint16_t>(data + 4);
     if (count == 0 || count > (size - kDirectoryHeaderSize) / kDirectoryEntrySize) return false;
 
     std::vector<Entry> entries;
@@ -173,9 +168,9 @@ bool DecodeIcon(const std::uint8_t* data, std::size_t size, int preferredSide, I
         Entry entry;
         entry.width = p[0] == 0 ? 256 : p[0];
         entry.height = p[1] == 0 ? 256 : p[1];
-        entry.bitCount = U16(p + 6);
-        entry.size = U32(p + 8);
-        entry.offset = U32(p + 12);
+        entry.bitCount = Core::LoadLE<std::uint16_t>(p + 6);
+        entry.size = Core::LoadLE<std::uint32_t>(p + 8);
+        entry.offset = Core::LoadLE<std::uint32_t>(p + 12);
         entries.push_back(entry);
     }
     std::vector<std::size_t> order(count);

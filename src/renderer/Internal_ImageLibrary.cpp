@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/Core_ByteOrder.h"
 #include "pal/PAL_ImageChecks.h"
 #include "renderer/Renderer_Image.h"
 
@@ -23,14 +24,6 @@ bool HasKnownSignature(const std::uint8_t* data, std::size_t size) {
     return size >= 2 && data[0] == 'B' && data[1] == 'M';
 }
 
-std::uint32_t ReadU32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-std::uint16_t ReadU16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
-
 // The BMPs the library decodes store every row in full (it refuses run lengths), so the header
 // tells how long the file must be: a file too short for the pixels it claims is damaged (cut
 // short, or a header alone claiming a huge image) and is refused before anything of the claimed
@@ -38,20 +31,20 @@ std::uint16_t ReadU16(const std::uint8_t* at) {
 bool BmpHoldsItsPixels(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kFileHeader = 14;
     if (size < kFileHeader + 4) return false;
-    const std::uint64_t pixelOffset = ReadU32(data + 10);
-    const std::uint32_t infoSize = ReadU32(data + kFileHeader);
+    const std::uint64_t pixelOffset = Core::LoadLE<std::uint32_t>(data + 10);
+    const std::uint32_t infoSize = Core::LoadLE<std::uint32_t>(data + kFileHeader);
     std::int64_t width = 0, height = 0;
     std::uint32_t bitsPerPixel = 0;
     if (infoSize == 12) {   // the OS/2 core header: 16-bit sizes
         if (size < kFileHeader + 12) return false;
-        width = ReadU16(data + 18);
-        height = ReadU16(data + 20);
-        bitsPerPixel = ReadU16(data + 24);
+        width = Core::LoadLE<std::uint16_t>(data + 18);
+        height = Core::LoadLE<std::uint16_t>(data + 20);
+        bitsPerPixel = Core::LoadLE<std::uint16_t>(data + 24);
     } else {
         if (infoSize < 40 || size < kFileHeader + 40) return false;
-        width = static_cast<std::int32_t>(ReadU32(data + 18));
-        height = static_cast<std::int32_t>(ReadU32(data + 22));   // negative: rows stored top first
-        bitsPerPixel = ReadU16(data + 28);
+        width = Core::LoadLE<std::int32_t>(data + 18);
+        height = Core::LoadLE<std::int32_t>(data + 22);   // negative: rows stored top first
+        bitsPerPixel = Core::LoadLE<std::uint16_t>(data + 28);
     }
     if (width <= 0 || height == 0 || bitsPerPixel == 0) return false;
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 31u) / 32u * 4u;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "core/Core_ByteOrder.h"
 #include "core/Core_Path.h"
 #include "sound/Sound_SoundData.h"
 
@@ -20,15 +21,6 @@ constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::uint32_t kFormatAreaSize = 44;
 constexpr std::uint32_t kMinPcmFormatSize = 16;
 constexpr std::uint32_t kMinExtensibleFormatSize = 40;
-
-std::uint16_t ReadU16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t ReadU32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
 
 // Chunk identifiers compare without regard to letter case.
 bool SameId(const std::uint8_t* bytes, const char* id) {
@@ -77,7 +69,7 @@ std::int32_t SoundData::OpenWave(const Core::String& path) {
     for (;;) {
         std::uint8_t chunk[kChunkHeaderSize];
         if (std::fread(chunk, 1, sizeof chunk, file_) != sizeof chunk) break;
-        const std::uint32_t size = ReadU32(chunk + 4);
+        const std::uint32_t size = Core::LoadLE<std::uint32_t>(chunk + 4);
         bool skipBody = true;
         if (SameId(chunk, "fmt ") && size <= kFormatAreaSize) {
             skipBody = false;
@@ -87,7 +79,7 @@ std::int32_t SoundData::OpenWave(const Core::String& path) {
                 ResetFormat();
                 return kSoundBadFormat;
             }
-            const std::uint16_t tag = ReadU16(area);
+            const std::uint16_t tag = Core::LoadLE<std::uint16_t>(area);
             if (tag == kWaveTagExtensible && size < kMinExtensibleFormatSize) {
                 ResetFormat();
                 return kSoundBadFormat;
@@ -95,15 +87,15 @@ std::int32_t SoundData::OpenWave(const Core::String& path) {
             if (tag == kWaveTagPcm || tag == kWaveTagExtensible) {
                 formatTag_ = tag;
                 layout_ = tag == kWaveTagPcm ? kLayoutPcm : kLayoutExtensible;
-                channels_ = ReadU16(area + 2);
-                sampleRate_ = ReadU32(area + 4);
-                bytesPerSecond_ = ReadU32(area + 8);
-                blockSize_ = ReadU16(area + 12);
-                bitsPerSample_ = ReadU16(area + 14);
+                channels_ = Core::LoadLE<std::uint16_t>(area + 2);
+                sampleRate_ = Core::LoadLE<std::uint32_t>(area + 4);
+                bytesPerSecond_ = Core::LoadLE<std::uint32_t>(area + 8);
+                blockSize_ = Core::LoadLE<std::uint16_t>(area + 12);
+                bitsPerSample_ = Core::LoadLE<std::uint16_t>(area + 14);
                 if (tag == kWaveTagExtensible) {
-                    extensionSize_ = ReadU16(area + 16);
-                    validBitsPerSample_ = ReadU16(area + 18);
-                    channelMask_ = ReadU32(area + 20);
+                    extensionSize_ = Core::LoadLE<std::uint16_t>(area + 16);
+                    validBitsPerSample_ = Core::LoadLE<std::uint16_t>(area + 18);
+                    channelMask_ = Core::LoadLE<std::uint32_t>(area + 20);
                     std::memcpy(subFormat_, area + 24, sizeof subFormat_);
                 }
             }

@@ -1,5 +1,6 @@
 // The game's side of the networked game: the callback its sessions report to, routed to one hook
 // per event, the list of sessions scripts may join, and the network script methods.
+#include "core/Core_ByteOrder.h"
 #include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
@@ -23,11 +24,9 @@ bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
     case 3: {
         const auto* answer = static_cast<NetDataMessage*>(message.Get());
         std::int32_t code = 0;
-        if (answer->data) {
-            const std::uint8_t* b = answer->data;
-            code = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                             (static_cast<std::uint32_t>(b[2]) << 16) |
-                                             (static_cast<std::uint32_t>(b[3]) << 24));
+        if (answer->data && answer->size > 0) {
+            Core::ByteReader in(answer->data, static_cast<std::size_t>(answer->size));
+            in.ReadLE(code);
         }
         game->OnJoinReply(code > 0 ? 0 : code);
         return true;

@@ -82,7 +82,7 @@ void TavNet::OnClientFrame(const Network::NetMessage& message) {
         std::int32_t answer = 0;
         // Only the answer to this client's own request, once.
         if (joined_ || !localPlayer_ || !in.ReadI32(answer) || in.Remaining() != 0) return;
-        Emit(TAV_NEW NetDataMessage(3, 0, 0, message.payload, nullptr));
+        Emit(TAV_NEW NetDataMessage(3, 0, static_cast<std::int32_t>(sizeof answer), message.payload, nullptr));
         if (answer >= 0 && localPlayer_) {
             joined_ = 1;
             snapshotRequested_ = 0;
