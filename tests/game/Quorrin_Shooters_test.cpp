@@ -248,12 +248,13 @@ TEST_F(ShooterRecords, ACloneAndALoadedGameKeepTheMachineItsTimingAndTheStartPoi
     EXPECT_EQ(Shots(102, 200), expected);
 
     // The load comes back to the saved moment and the next updates run as they did.
-    Tavrin::Level* before = runner_->GetLevel();
+    // Told apart by a mark, not by address: the loaded level may take the freed one's memory.
+    runner_->GetLevel()->SetNameValue("the level replaced");
     ASSERT_TRUE(runner_->GetGame().RequestLoad("shooters"));
     Frame();   // the load, then update 102
     EXPECT_EQ(Shots(103, 200), expected);
     ASSERT_EQ(runner_->GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
-    ASSERT_NE(runner_->GetLevel(), before);
+    ASSERT_NE(runner_->GetLevel()->GetNameValue(), "the level replaced");
     for (const char* name : {"shooter", "clone"}) {
         SCOPED_TRACE(name);
         const std::vector<Tavrin::GameObject*> found = InLevel(name);

@@ -177,6 +177,8 @@ TEST_F(Levels, RestartEmptiesEveryEngineAndMakesTheLevelAgainWithIdsFromZero) {
     runner_->RunFrames(3);
     Game& game = GetGame();
     Level* before = runner_->GetLevel();
+    // Told apart by a mark, not by address: the new level may take the freed one's memory.
+    before->SetNameValue("the level replaced");
     const double resetsBefore = MainNumber("resets");
     // Something in each engine that the level did not make.
     game.GetCollisionEngineValue()->AddLayer();
@@ -191,7 +193,7 @@ TEST_F(Levels, RestartEmptiesEveryEngineAndMakesTheLevelAgainWithIdsFromZero) {
 
     Level* after = runner_->GetLevel();
     ASSERT_NE(after, nullptr);
-    EXPECT_NE(after, before);
+    EXPECT_NE(after->GetNameValue(), "the level replaced");
     EXPECT_EQ(game.GetCurrentLevelIndexValue(), 0u);
     EXPECT_EQ(MainNumber("#created"), 2.0);
     EXPECT_EQ(MainNumber("resets"), resetsBefore + 1);

@@ -247,7 +247,8 @@ TEST_F(Replays, PlaybackFeedsTheRecordedDtAndThenReturnsToTheStartState) {
     AddSprite(1, "mover", Math::Vector2D(-100.0f, 0.0f), true);
     runner_->RunFrame();
     Record("Timed", 5);
-    Level* before = runner_->GetLevel();
+    // Held, so the level loaded back cannot take its memory and be mistaken for it.
+    const Core::RefPtr<Level> before(runner_->GetLevel());
     GetGame().BeginReplayPlayback("Timed");
     // Four recorded frames of 1/60 s, played in frames that measure 50 ms.
     for (int i = 0; i < 4; ++i) {
@@ -257,7 +258,7 @@ TEST_F(Replays, PlaybackFeedsTheRecordedDtAndThenReturnsToTheStartState) {
     EXPECT_FALSE(GetGame().IsPlaying());
     runner_->RunFrame(50.0);
     EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
-    EXPECT_NE(runner_->GetLevel(), before);
+    EXPECT_NE(runner_->GetLevel(), before.Get());
     EXPECT_FLOAT_EQ(static_cast<float>(LevelNumber("lastDt")), 0.05f);
     EXPECT_FALSE(ReadSave("gameSaved_OnReplayStart").empty());
 }

@@ -36,6 +36,8 @@ TEST_F(SavedGames, SaveThenLoadRestoresTheGame) {
     ASSERT_TRUE(std::filesystem::exists(saves_ + "/slot"));
 
     Level* before = runner_->GetLevel();
+    // Told apart by a mark, not by address: the loaded level may take the freed one's memory.
+    before->SetNameValue("the level replaced");
     a->SetPositionXYValue(99.0f, 99.0f);
     game.SetTitleValue("After the save");
     for (int i = 0; i < 3; ++i) AddSprite(0, "later", Math::Vector2D(), false);
@@ -46,7 +48,7 @@ TEST_F(SavedGames, SaveThenLoadRestoresTheGame) {
     EXPECT_EQ(game.GetLastLoadResult(), Game::kLoadDone);
     Level* level = runner_->GetLevel();
     ASSERT_NE(level, nullptr);
-    EXPECT_NE(level, before);
+    EXPECT_NE(level->GetNameValue(), "the level replaced");
     ASSERT_EQ(level->GetLayerCount(), 2u);
     EXPECT_EQ(level->GetLayerValue(0)->GetNameValue(), "back");
     EXPECT_EQ(level->GetLayerValue(1)->GetNameValue(), "front");
