@@ -312,6 +312,11 @@ private:
             runner_.RunFrame();
             trail_.Note(Level(), runner_.GetFramesRun());
             WatchForDeath();
+            if (shotEvery_ > 0 && runner_.GetFramesRun() % shotEvery_ == 0) {
+                char name[64];
+                std::snprintf(name, sizeof name, "stage_%05d_level%u", runner_.GetFramesRun(), Level());
+                runner_.Screenshot(name);
+            }
         }
     }
 
@@ -337,6 +342,8 @@ private:
     Input::ScriptedKeyStateSource keys_;
     Input::ScriptedMouseStateSource mouse_;
     const int stepsPerFrame_;
+    // QUORRIN_SHOT_EVERY=N: a screenshot every N frames of a played stage, for looking at it.
+    const int shotEvery_ = std::getenv("QUORRIN_SHOT_EVERY") ? std::atoi(std::getenv("QUORRIN_SHOT_EVERY")) : 0;
     long long asked_ = 0;   // sixtieths of a second the lines so far asked for
     long long ran_ = 0;     // and those run
     std::uint32_t lastLevel_ = ~0u;
