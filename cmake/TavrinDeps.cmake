@@ -20,7 +20,13 @@ function(tavrin_module name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+  # Headers are included as "<module>/Header.h". The module's include folder holds one link, to its
+  # own source folder, so a module (and whatever links it) reaches another module's headers only
+  # through a declared dependency: an undeclared include fails to compile.
+  set(include_dir ${PROJECT_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${include_dir})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_dir}/${name} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${include_dir})
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   if(TAVRIN_PCH AND M_PCH)
     target_precompile_headers(${name} PRIVATE ${M_PCH})
