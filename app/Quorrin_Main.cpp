@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/Engine_Main.h"
+#include "game/Quorrin_Classes.h"
 
 int main(int argc, char** argv) {
+    RegisterGameClasses();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

@@ -49,6 +49,7 @@
 #include "Tavrin_GameRunner.h"
 #include "core/Core_File.h"
 #include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_Classes.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_Scripting.h"
@@ -62,6 +63,9 @@
 #include "tavrin/Tavrin_Level.h"
 
 namespace {
+
+// Objects are made by name below: the classes must be linked and registered.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterGameClasses(), true);
 
 using Tavrin::testing::GameRunner;
 using namespace Quorrin;

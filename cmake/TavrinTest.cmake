@@ -25,8 +25,10 @@ endif()
 # blocks nameable. TAVRIN_GAME_ENV adds OpenAL Soft's null device for the running game.
 set(TAVRIN_MESA_PRELOAD
     "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri/swrast_dri.so:/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libEGL_mesa.so.0:/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libglapi.so.0")
+# The rasteriser draws on the test's own thread (LP_NUM_THREADS=0): tests run side by side, and its
+# helper threads, one a core, cost more in hand-offs than they save there.
 set(TAVRIN_OFFSCREEN_ENV "SDL_VIDEODRIVER=offscreen" "SDL_NO_SIGNAL_HANDLERS=1" "ASAN_OPTIONS=verify_asan_link_order=0"
-    "LD_PRELOAD=${TAVRIN_MESA_PRELOAD}")
+    "LD_PRELOAD=${TAVRIN_MESA_PRELOAD}" "LP_NUM_THREADS=0")
 set(TAVRIN_GAME_ENV ${TAVRIN_OFFSCREEN_ENV} "ALSOFT_DRIVERS=null")
 
 # Seconds a test of each label may take, the longest of its labels counting. Sized for the
@@ -74,6 +76,11 @@ function(tavrin_test name)
   cmake_parse_arguments(T "THREADS;PLAIN" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  # Under the sanitizers a test file is compiled with GCC's debugging optimisation level: a third
+  # less compile time than -O1 for the same checks; the code under test keeps the build's level.
+  if((TAVRIN_SANITIZE OR TAVRIN_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set(labels ${T_LABELS})

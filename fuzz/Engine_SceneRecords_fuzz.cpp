@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Core_File.h"
+#include "engine/Engine_Classes.h"
 #include "engine/Engine_Group.h"
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Sprite.h"
@@ -35,6 +36,7 @@ void HoldEverythingReachable(Engine::Node* root, std::vector<Core::RefPtr<Core::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RegisterEngineClasses();
     Core::RefPtr<Engine::SceneGraph> scene(TAV_NEW Engine::SceneGraph(nullptr));
     Core::MemoryFile file(data, size);
     std::vector<Core::RefPtr<Core::Object>> held;

@@ -5,6 +5,7 @@
 
 #include "core/Core_File.h"
 #include "engine/Internal_RenderQueue.h"
+#include "gui/Gui_Classes.h"
 #include "gui/Gui_HUD.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
@@ -26,6 +27,7 @@ void Frame(Input::MouseImp& mouse, Input::KeyRecord (&buttons)[3], float x, floa
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RegisterGuiClasses();
     Engine::RenderQueue queue;
     const Core::RefPtr<Input::MouseImp> mouse = Input::CreatePlaybackMouse();
     const Core::RefPtr<Input::KeyboardImp> keyboard = Input::CreatePlaybackKeyboard();

@@ -1,6 +1,6 @@
 tavrin_fuzz(tavrin_particle_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/Tavrin_ParticleRecords_fuzz.cpp LIBS tavrin)
 # The records are made by name: every registrar of the framework must be linked in.
-tavrin_link_whole(tavrin_particle_records_replay tavrin engine)
+target_link_libraries(tavrin_particle_records_replay PRIVATE tavrin engine)
 if(TARGET tavrin_particle_records_fuzzer)
-  tavrin_link_whole(tavrin_particle_records_fuzzer tavrin engine)
+  target_link_libraries(tavrin_particle_records_fuzzer PRIVATE tavrin engine)
 endif()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Core_File.h"
+#include "tavrin/Tavrin_Classes.h"
 #include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_ParticleEmitter.h"
@@ -60,6 +61,7 @@ void Exercise(Tavrin::ParticleSystem& system) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RegisterTavrinClasses();
     Core::MemoryFile file(data, size);
     std::vector<Core::RefPtr<Core::Object>> held;
     std::vector<Core::Object*> roots;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
-# test; then runs the thread tests under ThreadSanitizer (both with gcc), and every test again in an
-# optimised Release build without sanitizers built with clang, where the small-object pool itself
-# serves every engine object.
+# test but the content checks; then runs the thread tests under ThreadSanitizer (both with gcc), and
+# every test, the content checks with them, in an optimised Release build without sanitizers built
+# with clang, where the small-object pool itself serves every engine object.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -39,18 +39,21 @@ tools/deps.sh
 stage_done "dependencies"
 
 stage "ASan+UBSan build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/asan -j"$jobs"
 stage_done "ASan+UBSan build"
 
+# The content checks (`verify`: the generators' output and the playthrough recording held against
+# what is checked in) run once, in the Release stage: what they check does not depend on the build,
+# and the code the recording runs is played under the sanitizers by game_playthrough_test.
 stage "ASan+UBSan tests"
-ctest --test-dir build/asan --output-on-failure -j"$jobs"
+ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE verify
 stage_done "ASan+UBSan tests"
 
 stage "ThreadSanitizer build and thread tests"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DTAVRIN_TSAN=ON -DTAVRIN_WERROR=ON >/dev/null
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVRIN_TSAN=ON -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/tsan -j"$jobs" tsan_tests
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
 stage_done "ThreadSanitizer build and thread tests"

@@ -165,9 +165,29 @@ public:                                                                  \
     std::size_t GetSize() const override { return sizeof(Class); }       \
     ::Core::Object* Clone() const override;
 
+// The link anchor of a registered class, in a module's own sources (TAVRIN_CLASS_MODULE names the
+// module): an object file of a static library is linked only when something names it, so the
+// module's Register<Module>Classes(), generated from the registration macros of its sources, calls
+// the anchor of every class, and whoever needs the classes calls that function. Registration stays
+// with the registrar, once per name whichever runs first.
+#ifdef TAVRIN_CLASS_MODULE
+#define TAV_CLASS_ANCHOR(Class) TAV_CLASS_ANCHOR_OF(TAVRIN_CLASS_MODULE, Class)
+#define TAV_CLASS_ANCHOR_OF(module, Class) TAV_CLASS_ANCHOR_NAMED(module, Class)
+#define TAV_CLASS_ANCHOR_NAMED(module, Class) \
+    extern "C" void TavrinClassAnchor_##module##_##Class() {}
+#else
+#define TAV_CLASS_ANCHOR(Class)
+#endif
+
+// The registrar that makes a class creatable by `name`, with its link anchor. Outside unnamed
+// namespaces: the anchor must be seen by the module's registration function.
+#define TAV_REGISTER_CLASS(Class, name, create)                          \
+    static const ::Core::ClassRegistrar s_registrar_##Class(name, create); \
+    TAV_CLASS_ANCHOR(Class)
+
 // Defines them, with the registrar that makes the class creatable by `name`.
 #define TAV_IMPLEMENT_CLASS(Class, name)                                                      \
     ::Core::Object* Class::Create() { return TAV_NEW Class(); }                               \
     const char* Class::GetClassName() const { return name; }                                  \
     ::Core::Object* Class::Clone() const { return TAV_NEW Class(*this); }                     \
-    static const ::Core::ClassRegistrar s_registrar_##Class(name, &Class::Create);
+    TAV_REGISTER_CLASS(Class, name, &Class::Create)

@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers Hazard2ShooterClass::kMembers = {"HazardClone", 2.0f, "masterHazard", "hazard", Math::Vector2D(0.0f, -1.0f),
                                         15.0f, 30.0f, true, false, false};
 
-namespace {
-using Family = ShooterFamily<Hazard2ShooterClass>;
-}
-
 Hazard2ShooterClass::Hazard2ShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ Hazard2ShooterClass::Hazard2ShooterClass(const Hazard2ShooterClass& other) : Gam
 
 void Hazard2ShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<Hazard2ShooterClass>::Save(*this, file);
 }
 
 void Hazard2ShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<Hazard2ShooterClass>::Load(*this, file);
 }
 
-void Hazard2ShooterClass::OnStart() { Family::Start(*this); }
+void Hazard2ShooterClass::OnStart() { ShooterFamily<Hazard2ShooterClass>::Start(*this); }
 
-void Hazard2ShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void Hazard2ShooterClass::Update(float dt) { ShooterFamily<Hazard2ShooterClass>::Update(*this, dt); }
 
-void Hazard2ShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void Hazard2ShooterClass::HazardCloneOnEnter(float /*dt*/) { ShooterFamily<Hazard2ShooterClass>::CloneStep(*this); }
 
-void Hazard2ShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard2ShooterClass::HazardCloneOnEnter); }
+void Hazard2ShooterClass::BuildMachines() { shooterSM = ShooterFamily<Hazard2ShooterClass>::BuildMachine(this, &Hazard2ShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

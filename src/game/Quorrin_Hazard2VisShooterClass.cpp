@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers Hazard2VisShooterClass::kMembers = {"HazardClone", 2.0f, "master2Hazard", "hazard", Math::Vector2D(0.0f, -1.0f),
                                         20.0f, 20.0f, false, false, false};
 
-namespace {
-using Family = ShooterFamily<Hazard2VisShooterClass>;
-}
-
 Hazard2VisShooterClass::Hazard2VisShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ Hazard2VisShooterClass::Hazard2VisShooterClass(const Hazard2VisShooterClass& oth
 
 void Hazard2VisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<Hazard2VisShooterClass>::Save(*this, file);
 }
 
 void Hazard2VisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<Hazard2VisShooterClass>::Load(*this, file);
 }
 
-void Hazard2VisShooterClass::OnStart() { Family::Start(*this); }
+void Hazard2VisShooterClass::OnStart() { ShooterFamily<Hazard2VisShooterClass>::Start(*this); }
 
-void Hazard2VisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void Hazard2VisShooterClass::Update(float dt) { ShooterFamily<Hazard2VisShooterClass>::Update(*this, dt); }
 
-void Hazard2VisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void Hazard2VisShooterClass::HazardCloneOnEnter(float /*dt*/) { ShooterFamily<Hazard2VisShooterClass>::CloneStep(*this); }
 
-void Hazard2VisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard2VisShooterClass::HazardCloneOnEnter); }
+void Hazard2VisShooterClass::BuildMachines() { shooterSM = ShooterFamily<Hazard2VisShooterClass>::BuildMachine(this, &Hazard2VisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers Hazard3VisShooterClass::kMembers = {"HazardClone", 2.0f, "master2Hazard", "hazard", Math::Vector2D(0.0f, -1.0f),
                                         20.0f, 20.0f, false, false, false};
 
-namespace {
-using Family = ShooterFamily<Hazard3VisShooterClass>;
-}
-
 Hazard3VisShooterClass::Hazard3VisShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ Hazard3VisShooterClass::Hazard3VisShooterClass(const Hazard3VisShooterClass& oth
 
 void Hazard3VisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<Hazard3VisShooterClass>::Save(*this, file);
 }
 
 void Hazard3VisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<Hazard3VisShooterClass>::Load(*this, file);
 }
 
-void Hazard3VisShooterClass::OnStart() { Family::Start(*this); }
+void Hazard3VisShooterClass::OnStart() { ShooterFamily<Hazard3VisShooterClass>::Start(*this); }
 
-void Hazard3VisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void Hazard3VisShooterClass::Update(float dt) { ShooterFamily<Hazard3VisShooterClass>::Update(*this, dt); }
 
-void Hazard3VisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void Hazard3VisShooterClass::HazardCloneOnEnter(float /*dt*/) { ShooterFamily<Hazard3VisShooterClass>::CloneStep(*this); }
 
-void Hazard3VisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard3VisShooterClass::HazardCloneOnEnter); }
+void Hazard3VisShooterClass::BuildMachines() { shooterSM = ShooterFamily<Hazard3VisShooterClass>::BuildMachine(this, &Hazard3VisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

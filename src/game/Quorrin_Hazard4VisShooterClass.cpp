@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers Hazard4VisShooterClass::kMembers = {"HazardClone", 2.0f, "masterHazard", "hazard", Math::Vector2D(0.0f, 1.0f),
                                         20.0f, 20.0f, false, false, false};
 
-namespace {
-using Family = ShooterFamily<Hazard4VisShooterClass>;
-}
-
 Hazard4VisShooterClass::Hazard4VisShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ Hazard4VisShooterClass::Hazard4VisShooterClass(const Hazard4VisShooterClass& oth
 
 void Hazard4VisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<Hazard4VisShooterClass>::Save(*this, file);
 }
 
 void Hazard4VisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<Hazard4VisShooterClass>::Load(*this, file);
 }
 
-void Hazard4VisShooterClass::OnStart() { Family::Start(*this); }
+void Hazard4VisShooterClass::OnStart() { ShooterFamily<Hazard4VisShooterClass>::Start(*this); }
 
-void Hazard4VisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void Hazard4VisShooterClass::Update(float dt) { ShooterFamily<Hazard4VisShooterClass>::Update(*this, dt); }
 
-void Hazard4VisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void Hazard4VisShooterClass::HazardCloneOnEnter(float /*dt*/) { ShooterFamily<Hazard4VisShooterClass>::CloneStep(*this); }
 
-void Hazard4VisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &Hazard4VisShooterClass::HazardCloneOnEnter); }
+void Hazard4VisShooterClass::BuildMachines() { shooterSM = ShooterFamily<Hazard4VisShooterClass>::BuildMachine(this, &Hazard4VisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers HazardShooterClass::kMembers = {"HazardClone", 2.0f, "masterHazard", "hazard", Math::Vector2D(0.0f, -1.0f),
                                         15.0f, 30.0f, true, false, false};
 
-namespace {
-using Family = ShooterFamily<HazardShooterClass>;
-}
-
 HazardShooterClass::HazardShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ HazardShooterClass::HazardShooterClass(const HazardShooterClass& other) : GameSp
 
 void HazardShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<HazardShooterClass>::Save(*this, file);
 }
 
 void HazardShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<HazardShooterClass>::Load(*this, file);
 }
 
-void HazardShooterClass::OnStart() { Family::Start(*this); }
+void HazardShooterClass::OnStart() { ShooterFamily<HazardShooterClass>::Start(*this); }
 
-void HazardShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void HazardShooterClass::Update(float dt) { ShooterFamily<HazardShooterClass>::Update(*this, dt); }
 
-void HazardShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void HazardShooterClass::HazardCloneOnEnter(float /*dt*/) { ShooterFamily<HazardShooterClass>::CloneStep(*this); }
 
-void HazardShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &HazardShooterClass::HazardCloneOnEnter); }
+void HazardShooterClass::BuildMachines() { shooterSM = ShooterFamily<HazardShooterClass>::BuildMachine(this, &HazardShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

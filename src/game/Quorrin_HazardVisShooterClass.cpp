@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers HazardVisShooterClass::kMembers = {"HazardClone", 2.0f, "master2Hazard", "hazard", Math::Vector2D(0.0f, -1.0f),
                                         20.0f, 20.0f, false, false, false};
 
-namespace {
-using Family = ShooterFamily<HazardVisShooterClass>;
-}
-
 HazardVisShooterClass::HazardVisShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ HazardVisShooterClass::HazardVisShooterClass(const HazardVisShooterClass& other)
 
 void HazardVisShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<HazardVisShooterClass>::Save(*this, file);
 }
 
 void HazardVisShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<HazardVisShooterClass>::Load(*this, file);
 }
 
-void HazardVisShooterClass::OnStart() { Family::Start(*this); }
+void HazardVisShooterClass::OnStart() { ShooterFamily<HazardVisShooterClass>::Start(*this); }
 
-void HazardVisShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void HazardVisShooterClass::Update(float dt) { ShooterFamily<HazardVisShooterClass>::Update(*this, dt); }
 
-void HazardVisShooterClass::HazardCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void HazardVisShooterClass::HazardCloneOnEnter(float /*dt*/) { ShooterFamily<HazardVisShooterClass>::CloneStep(*this); }
 
-void HazardVisShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &HazardVisShooterClass::HazardCloneOnEnter); }
+void HazardVisShooterClass::BuildMachines() { shooterSM = ShooterFamily<HazardVisShooterClass>::BuildMachine(this, &HazardVisShooterClass::HazardCloneOnEnter); }
 
 }  // namespace Quorrin

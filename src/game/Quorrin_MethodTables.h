@@ -91,10 +91,12 @@ bool DerivedTableComplete() {
     static const ::Core::ClassRegistrar s_registrar_##Class(LuaBinding<Quorrin::Class>::className,        \
                                                             &Quorrin::Class::Create);                      \
     QUORRIN_IMPLEMENT_CLASS_COMMON(Class)                                                                  \
-    ::Core::Object* Quorrin::Class::Clone() const { return TAV_NEW Class(*this); }
+    ::Core::Object* Quorrin::Class::Clone() const { return TAV_NEW Class(*this); }                         \
+    TAV_CLASS_ANCHOR(Class)
 
 #define QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Class)                                                           \
     static const ::Core::ClassRegistrar s_registrar_##Class(LuaBinding<Quorrin::Class>::className,        \
                                                             &Quorrin::Class::Create);                      \
-    QUORRIN_IMPLEMENT_CLASS_COMMON(Class)
+    QUORRIN_IMPLEMENT_CLASS_COMMON(Class)                                                                  \
+    TAV_CLASS_ANCHOR(Class)
 

@@ -1,3 +1,4 @@
+#include "game/Quorrin_Classes.h"
 #include "game/Quorrin_MyGame.h"
 
 #include "tavrin/Tavrin_GameMethods.h"
@@ -36,6 +37,7 @@ constexpr std::int32_t kPhysicsAccuracy = 150;
 MyGame::MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::ApplicationSettings& settings,
                std::uint32_t startIndex)
     : Tavrin::Game(factory, settings, startIndex) {
+    RegisterGameClasses();
     SetTargetFrameRate(kFrameRate);
     SetFrameRateLock(true);
     // The game's objects move by fixed amounts per update: the world runs in steps of a sixtieth

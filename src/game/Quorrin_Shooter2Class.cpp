@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers Shooter2Class::kMembers = {"ArrowClone", 4.0f, "masterArrow", "arrow", Math::Vector2D(-1.0f, 0.0f),
                                         16.0f, 19.0f, true, true, false};
 
-namespace {
-using Family = ShooterFamily<Shooter2Class>;
-}
-
 Shooter2Class::Shooter2Class() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ Shooter2Class::Shooter2Class(const Shooter2Class& other) : GameSprite(other), sh
 
 void Shooter2Class::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<Shooter2Class>::Save(*this, file);
 }
 
 void Shooter2Class::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<Shooter2Class>::Load(*this, file);
 }
 
-void Shooter2Class::OnStart() { Family::Start(*this); }
+void Shooter2Class::OnStart() { ShooterFamily<Shooter2Class>::Start(*this); }
 
-void Shooter2Class::Update(float dt) { Family::Update(*this, dt); }
+void Shooter2Class::Update(float dt) { ShooterFamily<Shooter2Class>::Update(*this, dt); }
 
-void Shooter2Class::ArrowCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void Shooter2Class::ArrowCloneOnEnter(float /*dt*/) { ShooterFamily<Shooter2Class>::CloneStep(*this); }
 
-void Shooter2Class::BuildMachines() { shooterSM = Family::BuildMachine(this, &Shooter2Class::ArrowCloneOnEnter); }
+void Shooter2Class::BuildMachines() { shooterSM = ShooterFamily<Shooter2Class>::BuildMachine(this, &Shooter2Class::ArrowCloneOnEnter); }
 
 }  // namespace Quorrin

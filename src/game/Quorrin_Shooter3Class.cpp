@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers Shooter3Class::kMembers = {"ArrowClone", 4.0f, "masterArrow", "arrow", Math::Vector2D(1.0f, 0.0f),
                                         16.0f, 19.0f, true, false, false};
 
-namespace {
-using Family = ShooterFamily<Shooter3Class>;
-}
-
 Shooter3Class::Shooter3Class() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ Shooter3Class::Shooter3Class(const Shooter3Class& other) : GameSprite(other), sh
 
 void Shooter3Class::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<Shooter3Class>::Save(*this, file);
 }
 
 void Shooter3Class::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<Shooter3Class>::Load(*this, file);
 }
 
-void Shooter3Class::OnStart() { Family::Start(*this); }
+void Shooter3Class::OnStart() { ShooterFamily<Shooter3Class>::Start(*this); }
 
-void Shooter3Class::Update(float dt) { Family::Update(*this, dt); }
+void Shooter3Class::Update(float dt) { ShooterFamily<Shooter3Class>::Update(*this, dt); }
 
-void Shooter3Class::ArrowCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void Shooter3Class::ArrowCloneOnEnter(float /*dt*/) { ShooterFamily<Shooter3Class>::CloneStep(*this); }
 
-void Shooter3Class::BuildMachines() { shooterSM = Family::BuildMachine(this, &Shooter3Class::ArrowCloneOnEnter); }
+void Shooter3Class::BuildMachines() { shooterSM = ShooterFamily<Shooter3Class>::BuildMachine(this, &Shooter3Class::ArrowCloneOnEnter); }
 
 }  // namespace Quorrin

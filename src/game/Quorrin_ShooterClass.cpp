@@ -10,10 +10,6 @@ namespace Quorrin {
 const ShooterMembers ShooterClass::kMembers = {"ArrowClone", 3.0f, "masterArrow", "arrow", Math::Vector2D(-1.0f, 0.0f),
                                         16.0f, 19.0f, true, false, true};
 
-namespace {
-using Family = ShooterFamily<ShooterClass>;
-}
-
 ShooterClass::ShooterClass() { BuildMachines(); }
 
 // A script that passes no animation still gets the machine: without it the shooter would have
@@ -24,20 +20,20 @@ ShooterClass::ShooterClass(const ShooterClass& other) : GameSprite(other), shoot
 
 void ShooterClass::Save(Core::File& file) {
     GameSprite::Save(file);
-    Family::Save(*this, file);
+    ShooterFamily<ShooterClass>::Save(*this, file);
 }
 
 void ShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
-    Family::Load(*this, file);
+    ShooterFamily<ShooterClass>::Load(*this, file);
 }
 
-void ShooterClass::OnStart() { Family::Start(*this); }
+void ShooterClass::OnStart() { ShooterFamily<ShooterClass>::Start(*this); }
 
-void ShooterClass::Update(float dt) { Family::Update(*this, dt); }
+void ShooterClass::Update(float dt) { ShooterFamily<ShooterClass>::Update(*this, dt); }
 
-void ShooterClass::ArrowCloneOnEnter(float /*dt*/) { Family::CloneStep(*this); }
+void ShooterClass::ArrowCloneOnEnter(float /*dt*/) { ShooterFamily<ShooterClass>::CloneStep(*this); }
 
-void ShooterClass::BuildMachines() { shooterSM = Family::BuildMachine(this, &ShooterClass::ArrowCloneOnEnter); }
+void ShooterClass::BuildMachines() { shooterSM = ShooterFamily<ShooterClass>::BuildMachine(this, &ShooterClass::ArrowCloneOnEnter); }
 
 }  // namespace Quorrin

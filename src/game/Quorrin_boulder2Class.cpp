@@ -11,8 +11,8 @@ namespace Quorrin {
 
 namespace {
 // Right only: the force is 0 before the push, raised by 200000.
-constexpr PushRules kPush = {0, 200000, false, false};
-constexpr float kFallenBelowY = -622.0f;
+constexpr PushRules kBoulder2Push = {0, 200000, false, false};
+constexpr float kBoulder2FallenBelowY = -622.0f;
 }  // namespace
 
 void boulder2Class::OnStart() {
@@ -23,14 +23,14 @@ void boulder2Class::OnStart() {
 
 // Every boulder2Class puts the fallen "boulder" and "boulder1" of its level back.
 void boulder2Class::Update(float /*dt*/) {
-    PushBoulder<Player2Class>(*this, pushForce, kPush);
+    PushBoulder<Player2Class>(*this, pushForce, kBoulder2Push);
     struct Return {
         const char* name;
         float x, y;
     };
     for (const Return& back : {Return{"boulder", 1025.0f, 128.0f}, Return{"boulder1", 2555.0f, 128.0f}}) {
         boulder2Class* fallen = Tavrin::FindObject<boulder2Class>(back.name);
-        if (fallen && fallen->GetPositionValue().y < kFallenBelowY) fallen->SetOldPositionXYValue(back.x, back.y);
+        if (fallen && fallen->GetPositionValue().y < kBoulder2FallenBelowY) fallen->SetOldPositionXYValue(back.x, back.y);
     }
 }
 

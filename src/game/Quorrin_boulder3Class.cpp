@@ -10,8 +10,8 @@ QUORRIN_IMPLEMENT_CLASS(boulder3Class)
 namespace Quorrin {
 
 namespace {
-constexpr PushRules kPush = {0, 200050, false, true};
-constexpr float kFallenBelowY = -472.0f;
+constexpr PushRules kBoulder3Push = {0, 200050, false, true};
+constexpr float kBoulder3FallenBelowY = -472.0f;
 }  // namespace
 
 void boulder3Class::OnStart() {
@@ -24,10 +24,10 @@ void boulder3Class::OnStart() {
 
 // Each boulder3Class puts "boulder2" back once, the first time it has fallen.
 void boulder3Class::Update(float /*dt*/) {
-    PushBoulder<Player3Class>(*this, pushForce, kPush);
+    PushBoulder<Player3Class>(*this, pushForce, kBoulder3Push);
     boulder3Class* fallen = Tavrin::FindObject<boulder3Class>("boulder2");
     if (!fallen) return;
-    if (respawnArmed && fallen->GetPositionValue().y < kFallenBelowY) respawnArmed = false;
+    if (respawnArmed && fallen->GetPositionValue().y < kBoulder3FallenBelowY) respawnArmed = false;
     if (!respawnArmed && !respawnDone) {
         fallen->SetOldPositionXYValue(-323.0f, -451.0f);
         respawnDone = true;

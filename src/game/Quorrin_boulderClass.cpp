@@ -11,7 +11,7 @@ QUORRIN_IMPLEMENT_CLASS(boulderClass)
 namespace Quorrin {
 
 namespace {
-constexpr PushRules kPush = {-200050, 200050, true, false};
+constexpr PushRules kBoulderPush = {-200050, 200050, true, false};
 constexpr std::uint8_t kSwitchGroup = 5;
 }  // namespace
 
@@ -22,7 +22,7 @@ void boulderClass::OnStart() {
 }
 
 void boulderClass::Update(float /*dt*/) {
-    PushBoulder<PlayerClass>(*this, pushForce, kPush);
+    PushBoulder<PlayerClass>(*this, pushForce, kBoulderPush);
     const SwitchClass* pressed = Tavrin::FindObject<SwitchClass>("switch2");
     if (pressed && pressed->activated && !switchDone) {
         if (Collision2D::DynamicObject* collision = GetCollisionObjectValue()) collision->SetCanCollideFlag(kSwitchGroup, 0);

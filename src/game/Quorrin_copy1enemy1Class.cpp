@@ -8,7 +8,7 @@ QUORRIN_IMPLEMENT_CLASS(copy1enemy1Class)
 namespace Quorrin {
 
 namespace {
-constexpr std::int32_t kFloorSegment = 1;
+constexpr std::int32_t kCopyFloorSegment = 1;
 constexpr float kFallenBehind = 65.0f;
 constexpr float kAheadAgain = 60.0f;
 }  // namespace
@@ -20,12 +20,12 @@ void copy1enemy1Class::OnStart() {
 }
 
 void copy1enemy1Class::Update(float /*dt*/) {
-    const bool onFloor = GetCollisionInfo().IsCollidedWithLineSegment(kFloorSegment);
+    const bool onFloor = GetCollisionInfo().IsCollidedWithLineSegment(kCopyFloorSegment);
     if (onFloor && notLanded && !returning) {
         SetVelocityValue(Math::Vector2D(0.0f, 0.0f));
         notLanded = false;
     }
-    if (GetCollisionInfo().IsCollidedWithLineSegment(kFloorSegment) && !notLanded && !returning) {
+    if (GetCollisionInfo().IsCollidedWithLineSegment(kCopyFloorSegment) && !notLanded && !returning) {
         SetVelocityValue(Math::Vector2D(static_cast<float>(speed), 0.0f));
     }
     // Without its target the enemy keeps what it was doing.

@@ -39,7 +39,7 @@ constexpr float kLowerFloorBelowY = -130.0f;
 constexpr float kLeftEndX = 3172.0f;
 constexpr std::int32_t kTurnXFirst = 3742;
 constexpr std::int32_t kTurnXSecond = 3934;
-constexpr std::int32_t kFloorSegment = 0;
+constexpr std::int32_t kEnemyFloorSegment = 0;
 constexpr std::int32_t kWallSegment = 1;
 }  // namespace
 
@@ -60,18 +60,18 @@ void enemy1Class::Update(float dt) {
     SetOpacityValue(1.0f);
     const auto onSegment = [this](std::int32_t id) { return GetCollisionInfo().IsCollidedWithLineSegment(id); };
     const Math::Vector2D runLeft(static_cast<float>(-speed), 0.0f);
-    if (onSegment(kFloorSegment) && notLanded && !returning) {
+    if (onSegment(kEnemyFloorSegment) && notLanded && !returning) {
         SetVelocityValue(Math::Vector2D(0.0f, 0.0f));
         notLanded = false;
         SetCurrentAnimationIndexValue(0, false);
     }
     if (GetPositionValue().y > kUpperFloorAboveY) {
-        if (onSegment(kFloorSegment) && !notLanded && !returning) {
+        if (onSegment(kEnemyFloorSegment) && !notLanded && !returning) {
             SetVelocityValue(Math::Vector2D(static_cast<float>(speed), 0.0f));
             SetCurrentAnimationIndexValue(1, false);
         }
         // turnX is the value the previous update left.
-        if ((GetPositionValue().x > static_cast<float>(turnX) && onSegment(kFloorSegment)) || onSegment(kWallSegment)) {
+        if ((GetPositionValue().x > static_cast<float>(turnX) && onSegment(kEnemyFloorSegment)) || onSegment(kWallSegment)) {
             SetVelocityValue(runLeft);
             returning = true;
             SetFlipHorizontalValue(false);
@@ -90,7 +90,7 @@ void enemy1Class::Update(float dt) {
             if (collision) collision->SetCanCollideFlag(1, 1);
         }
     }
-    if (onSegment(kFloorSegment) && GetPositionValue().y < kLowerFloorBelowY && movement) movement->Update(dt);
+    if (onSegment(kEnemyFloorSegment) && GetPositionValue().y < kLowerFloorBelowY && movement) movement->Update(dt);
 }
 
 void enemy1Class::FaceLeft(float /*dt*/) { SetFlipHorizontalValue(false); }

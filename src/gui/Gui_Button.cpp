@@ -15,14 +15,14 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_buttonRegistrar("GUI::Button", &Button::Create);
-
 Core::RefPtr<Renderer::ITexture> LoadOverlay(const char* name) {
     const std::string path = Core::ToNativePath(GetOverlayPathFromName(Core::String(name)).ToStd());
     return Renderer::TextureOGL::Load(path.c_str(), true);
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(Button, "GUI::Button", &Button::Create)
 
 Math::Color DisabledTextColor() { return ColorFromBytes(172, 168, 153, 255); }
 

@@ -15,21 +15,14 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_caretRegistrar("GUI::Caret", &Caret::Create);
-
 Core::RefPtr<Renderer::ITexture> LoadCaretTexture() {
     const std::string file = Core::ToNativePath(GetCursorPathFromName(Core::String("Caret.png")).ToStd());
     return Renderer::TextureOGL::Load(file.c_str(), true);
 }
 
-NRectangle ScreenRectangle() {
-    const Core::RefPtr<Renderer::IRenderer> renderer = Renderer::IRenderer::Get();
-    if (!renderer) return NRectangle();
-    const Renderer::DisplaySettings display = renderer->GetDisplaySettings();
-    return NRectangle(0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height));
-}
-
 }  // namespace
+
+TAV_REGISTER_CLASS(Caret, "GUI::Caret", &Caret::Create)
 
 Core::Object* Caret::Create() { return TAV_NEW Caret(); }
 

@@ -7,9 +7,6 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_checkBoxRegistrar("GUI::CheckBox", &CheckBox::Create);
-const Core::ClassRegistrar s_radioButtonRegistrar("GUI::RadioButton", &RadioButton::Create);
-
 constexpr float kBoxSide = 13.0f;
 
 void FireList(EventList& list, Control* sender) {
@@ -24,6 +21,9 @@ void ApplyScriptPlace(Control& control, lua_State* L) {
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(CheckBox, "GUI::CheckBox", &CheckBox::Create)
+TAV_REGISTER_CLASS(RadioButton, "GUI::RadioButton", &RadioButton::Create)
 
 CheckControl::CheckControl(const char* skinName) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
     if (IsHudLoading()) return;

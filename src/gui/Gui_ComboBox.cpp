@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "core/Core_Path.h"
+#include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
@@ -22,8 +23,6 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_comboBoxRegistrar("GUI::ComboBox", &ComboBox::Create);
-
 constexpr int kKeyEnter = 9;
 constexpr int kKeyEscape = 22;
 constexpr const char* kSkin = "DefaultComboBoxSkin";
@@ -31,17 +30,14 @@ constexpr const char* kSkin = "DefaultComboBoxSkin";
 // the list's frame, and the list's scroll bar from frame 6 on.
 constexpr std::uint32_t kListFrame = 5;
 
-bool Loading() {
-    const HUD* hud = HUD::GetInstance();
-    return hud && hud->IsLoadingState();
-}
-
 }  // namespace
+
+TAV_REGISTER_CLASS(ComboBox, "GUI::ComboBox", &ComboBox::Create)
 
 Core::Object* ComboBox::Create() { return TAV_NEW ComboBox(); }
 
 ComboBox::ComboBox() : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
-    if (!Loading()) Build();
+    if (!IsHudLoading()) Build();
 }
 
 ComboBox::ComboBox(lua_State*) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) { Build(); }

@@ -19,12 +19,6 @@ namespace {
 // Engine key codes of the keys the control update reads (Enter is the keyboard's kKeyReturn).
 constexpr int kEngineKeyTab = 7;
 
-// The cut of `r` to `region`, all zero when nothing is left.
-NRectangle CutOrZero(const NRectangle& r, const NRectangle& region) {
-    NRectangle cut;
-    return IntersectRectangles(cut, r, region) ? cut : NRectangle();
-}
-
 void RemoveFirst(Control::ChildList& list, const Control* control) {
     const auto found = std::find_if(list.begin(), list.end(),
                                     [control](const Core::RefPtr<Control>& entry) { return entry.Get() == control; });
@@ -55,8 +49,9 @@ void Fire(MouseEventList& list, Control* sender, const MouseEventArgs& args) {
 }  // namespace
 
 namespace {
-const Core::ClassRegistrar s_controlRegistrar("GUI::Control", &Control::Create);
 }  // namespace
+
+TAV_REGISTER_CLASS(Control, "GUI::Control", &Control::Create)
 
 Core::Object* Control::Create() { return TAV_NEW Control(); }
 

@@ -22,8 +22,6 @@ namespace {
 
 using namespace LuaMethodArgs;
 
-const Core::ClassRegistrar s_formRegistrar("GUI::Form", &Form::Create);
-
 enum FrameState { kCaptionState = 0, kLeftState = 1, kRightState = 2, kBottomState = 3 };
 // The close button's skin states in the form skin: normal, pressed, hover, disabled, focused.
 constexpr std::int32_t kCloseButtonStates[Button::kVisualStates] = {4, 5, 6, 4, 4};
@@ -48,6 +46,8 @@ Math::Vector2D MousePosition() {
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(Form, "GUI::Form", &Form::Create)
 
 Core::Object* Form::Create() { return TAV_NEW Form(); }
 

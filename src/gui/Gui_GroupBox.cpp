@@ -10,12 +10,12 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_groupBoxRegistrar("GUI::GroupBox", &GroupBox::Create);
-
 constexpr int kBodyState = 0;
 constexpr int kTitleState = 1;
 
 }  // namespace
+
+TAV_REGISTER_CLASS(GroupBox, "GUI::GroupBox", &GroupBox::Create)
 
 Core::Object* GroupBox::Create() { return TAV_NEW GroupBox(); }
 

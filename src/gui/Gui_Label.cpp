@@ -9,9 +9,9 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_labelRegistrar("GUI::Label", &Label::Create);
-
 }  // namespace
+
+TAV_REGISTER_CLASS(Label, "GUI::Label", &Label::Create)
 
 Core::Object* Label::Create() { return TAV_NEW Label(); }
 

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
@@ -17,34 +18,17 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_listItemRegistrar("GUI::ListItem", &ListItem::Create);
-const Core::ClassRegistrar s_listBoxRegistrar("GUI::ListBox", &ListBox::Create);
-
 constexpr int kKeyUp = 33;
 constexpr int kKeyDown = 35;
-
-bool Loading() {
-    const HUD* hud = HUD::GetInstance();
-    return hud && hud->IsLoadingState();
-}
-
-NRectangle ScreenRectangle() {
-    const Core::RefPtr<Renderer::IRenderer> renderer = Renderer::IRenderer::Get();
-    if (!renderer) return NRectangle();
-    const Renderer::DisplaySettings display = renderer->GetDisplaySettings();
-    return NRectangle(0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height));
-}
-
-NRectangle CutOrZero(const NRectangle& a, const NRectangle& b) {
-    NRectangle cut;
-    return IntersectRectangles(cut, a, b) ? cut : NRectangle();
-}
 
 bool FiniteRectangle(const NRectangle& r) {
     return std::isfinite(r.GetX()) && std::isfinite(r.GetY()) && std::isfinite(r.GetWidth()) && std::isfinite(r.GetHeight());
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(ListItem, "GUI::ListItem", &ListItem::Create)
+TAV_REGISTER_CLASS(ListBox, "GUI::ListBox", &ListBox::Create)
 
 // ---------------------------------------------------------------------------------------------
 // ListItem
@@ -78,7 +62,7 @@ void ListItem::Load(Core::File& file) {
 Core::Object* ListBox::Create() { return TAV_NEW ListBox(); }
 
 ListBox::ListBox() : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
-    if (!Loading()) Build();
+    if (!IsHudLoading()) Build();
 }
 
 ListBox::ListBox(lua_State*) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) { Build(); }

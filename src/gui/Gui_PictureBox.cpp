@@ -13,14 +13,14 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_pictureBoxRegistrar("GUI::PictureBox", &PictureBox::Create);
-
 Core::RefPtr<Renderer::ITexture> LoadPicture(const Core::String& path) {
     const std::string native = Core::ResolvePath(Core::ToNativePath(path.ToStd()));
     return Renderer::TextureOGL::Load(native.c_str(), true);
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(PictureBox, "GUI::PictureBox", &PictureBox::Create)
 
 Core::Object* PictureBox::Create() { return TAV_NEW PictureBox(); }
 

@@ -13,8 +13,6 @@ namespace {
 
 using namespace LuaMethodArgs;
 
-const Core::ClassRegistrar s_progressBarRegistrar("GUI::ProgressBar", &ProgressBar::Create);
-
 constexpr int kFrameState = 0;
 constexpr int kBlockState = 1;
 // More blocks than any screen shows (a bar 65536 pixels wide); a wider bar keeps this many, so a
@@ -26,6 +24,8 @@ Core::RefPtr<GuiImage> SkinImage(const Core::String& skin) {
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(ProgressBar, "GUI::ProgressBar", &ProgressBar::Create)
 
 Core::Object* ProgressBar::Create() { return TAV_NEW ProgressBar(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "renderer/Renderer_IRenderer.h"
 #include "script/Lua_Converters.h"
 
 namespace GUI {
@@ -49,6 +50,18 @@ bool IntersectRectangles(NRectangle& out, const NRectangle& a, const NRectangle&
     out.width = std::min(a.x + a.width, b.x + b.width) - out.x;
     out.height = std::min(a.y + a.height, b.y + b.height) - out.y;
     return out.IsValid();
+}
+
+NRectangle CutOrZero(const NRectangle& r, const NRectangle& region) {
+    NRectangle cut;
+    return IntersectRectangles(cut, r, region) ? cut : NRectangle();
+}
+
+NRectangle ScreenRectangle() {
+    const Core::RefPtr<Renderer::IRenderer> renderer = Renderer::IRenderer::Get();
+    if (!renderer) return NRectangle();
+    const Renderer::DisplaySettings display = renderer->GetDisplaySettings();
+    return NRectangle(0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height));
 }
 
 bool ClipTRectangle(TRectangle& out, const TRectangle& source, const NRectangle& clip) {

@@ -96,6 +96,10 @@ public:
 // out = the overlap of a and b (its width or height is 0 or negative when they are apart);
 // returns out.IsValid().
 bool IntersectRectangles(NRectangle& out, const NRectangle& a, const NRectangle& b);
+// The overlap of `r` and `region`, all zero when nothing is left.
+NRectangle CutOrZero(const NRectangle& r, const NRectangle& region);
+// The whole display in screen coordinates, from the renderer's display settings (empty without one).
+NRectangle ScreenRectangle();
 
 // Cuts `source` to `clip`, cutting its texture coordinates in proportion (the texture rectangle is
 // taken as axis-aligned). False, with `out` untouched, when nothing valid is left.

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "core/Core_Path.h"
+#include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
@@ -18,15 +19,6 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_scrollBarRegistrar("GUI::ScrollBar", &ScrollBar::Create);
-
-NRectangle ScreenRectangle() {
-    const Core::RefPtr<Renderer::IRenderer> renderer = Renderer::IRenderer::Get();
-    if (!renderer) return NRectangle();
-    const Renderer::DisplaySettings display = renderer->GetDisplaySettings();
-    return NRectangle(0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height));
-}
-
 Core::RefPtr<Renderer::ITexture> LoadOverlay(const char* name) {
     const std::string file = Core::ToNativePath(GetOverlayPathFromName(Core::String(name)).ToStd());
     return Renderer::TextureOGL::Load(file.c_str(), true);
@@ -34,11 +26,6 @@ Core::RefPtr<Renderer::ITexture> LoadOverlay(const char* name) {
 
 const char* SkinFor(std::int32_t orientation) {
     return orientation == ScrollBar::kVertical ? "DefaultVerticalScroolbarSkin" : "DefaultHorizontalScroolbarSkin";
-}
-
-bool Loading() {
-    const HUD* hud = HUD::GetInstance();
-    return hud && hud->IsLoadingState();
 }
 
 Math::Vector2D MousePosition() {
@@ -82,13 +69,15 @@ constexpr FrameRow kFrames[ScrollBar::kPartCount] = {
 
 }  // namespace
 
+TAV_REGISTER_CLASS(ScrollBar, "GUI::ScrollBar", &ScrollBar::Create)
+
 Core::Object* ScrollBar::Create() { return TAV_NEW ScrollBar(); }
 
 ScrollBar::ScrollBar() : ScrollBar(kHorizontal) {}
 
 ScrollBar::ScrollBar(std::int32_t orientation) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
     orientation_ = orientation == kVertical ? kVertical : kHorizontal;
-    if (!Loading()) Initialise(orientation_);
+    if (!IsHudLoading()) Initialise(orientation_);
 }
 
 ScrollBar::ScrollBar(lua_State* L) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_KeyRepeat.h"
@@ -15,28 +16,18 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_textBoxRegistrar("GUI::TextBox", &TextBox::Create);
-
 constexpr int kKeyBackspace = 6;
 constexpr int kKeyTab = 7;
 constexpr int kKeyEnter = 9;
 
-bool Loading() {
-    const HUD* hud = HUD::GetInstance();
-    return hud && hud->IsLoadingState();
-}
-
-NRectangle CutOrZero(const NRectangle& a, const NRectangle& b) {
-    NRectangle cut;
-    return IntersectRectangles(cut, a, b) ? cut : NRectangle();
-}
-
 }  // namespace
+
+TAV_REGISTER_CLASS(TextBox, "GUI::TextBox", &TextBox::Create)
 
 Core::Object* TextBox::Create() { return TAV_NEW TextBox(); }
 
 TextBox::TextBox() : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
-    if (!Loading()) Build();
+    if (!IsHudLoading()) Build();
 }
 
 TextBox::TextBox(lua_State*) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) { Build(); }

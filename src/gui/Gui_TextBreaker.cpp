@@ -11,13 +11,6 @@
 namespace GUI {
 namespace {
 
-NRectangle ScreenRectangle() {
-    const Core::RefPtr<Renderer::IRenderer> renderer = Renderer::IRenderer::Get();
-    if (!renderer) return NRectangle();
-    const Renderer::DisplaySettings display = renderer->GetDisplaySettings();
-    return NRectangle(0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height));
-}
-
 // A float turned into a line index without undefined conversions: NaN and negatives give 0,
 // values beyond `limit` give `limit`.
 unsigned ToIndex(double value, unsigned limit) {

@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "core/Core_Path.h"
+#include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_KeyRepeat.h"
@@ -20,20 +21,8 @@
 namespace GUI {
 namespace {
 
-const Core::ClassRegistrar s_textEditRegistrar("GUI::TextEdit", &TextEdit::Create);
-
 constexpr int kKeyBackspace = 6;
 constexpr int kKeyEnter = 9;
-
-bool Loading() {
-    const HUD* hud = HUD::GetInstance();
-    return hud && hud->IsLoadingState();
-}
-
-NRectangle CutOrZero(const NRectangle& a, const NRectangle& b) {
-    NRectangle cut;
-    return IntersectRectangles(cut, a, b) ? cut : NRectangle();
-}
 
 // The native file a script names inside the resources folder, or empty.
 std::string ResourceFile(const Core::String& path) {
@@ -46,10 +35,12 @@ std::string ResourceFile(const Core::String& path) {
 
 }  // namespace
 
+TAV_REGISTER_CLASS(TextEdit, "GUI::TextEdit", &TextEdit::Create)
+
 Core::Object* TextEdit::Create() { return TAV_NEW TextEdit(); }
 
 TextEdit::TextEdit() : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) {
-    if (!Loading()) Build();
+    if (!IsHudLoading()) Build();
 }
 
 TextEdit::TextEdit(lua_State*) : Control(Math::Vector2D(), Math::Vector2D(64.0f, 64.0f)) { Build(); }

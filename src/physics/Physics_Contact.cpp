@@ -11,8 +11,6 @@ namespace Physics2D {
 
 namespace {
 
-const Core::ClassRegistrar s_registrar("Physics2D::Contact", &CreateContact);
-
 Math::Vector2D ApplyPoint(const Math::Matrix3x3& matrix, const Math::Vector2D& point) {
     Math::Vector2D result;
     Math::Matrix3x3::TransformPoint(result, matrix, point);
@@ -27,6 +25,8 @@ float Dot6(const float (&row)[6], const RigidBody& body1, const RigidBody& body2
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(Contact, "Physics2D::Contact", &CreateContact)
 
 Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& position1,
                  const Math::Vector2D& position2, float penetration, float restitution, float friction, bool tag)

@@ -14,16 +14,16 @@ namespace Physics2D {
 
 namespace {
 
-const Core::ClassRegistrar s_constantRegistrar("Physics2D::ConstantForce", &CreateConstantForce);
-const Core::ClassRegistrar s_gravityRegistrar("Physics2D::GravityForce", &CreateGravityForce);
-const Core::ClassRegistrar s_dragRegistrar("Physics2D::DragForce", &CreateDragForce);
-
 Math::Vector2D NormalizedDirection(Math::Vector2D direction) {
     direction.Normalize();
     return direction;
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(ConstantForce, "Physics2D::ConstantForce", &CreateConstantForce)
+TAV_REGISTER_CLASS(GravityForce, "Physics2D::GravityForce", &CreateGravityForce)
+TAV_REGISTER_CLASS(DragForce, "Physics2D::DragForce", &CreateDragForce)
 
 // ---------------------------------------------------------------------------------------------
 // Force

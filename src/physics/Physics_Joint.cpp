@@ -15,13 +15,6 @@ namespace Physics2D {
 
 namespace {
 
-const Core::ClassRegistrar s_nailRegistrar("Physics2D::JointNail", &CreateJointNail);
-const Core::ClassRegistrar s_hingeRegistrar("Physics2D::JointHinge", &CreateJointHinge);
-const Core::ClassRegistrar s_springRegistrar("Physics2D::JointSpring", &CreateJointSpring);
-const Core::ClassRegistrar s_sliderRegistrar("Physics2D::JointSlider", &CreateJointSlider);
-const Core::ClassRegistrar s_fixedRegistrar("Physics2D::JointFixed", &CreateJointFixed);
-const Core::ClassRegistrar s_motorRegistrar("Physics2D::JointAngularMotor", &CreateJointAngularMotor);
-
 Math::Vector2D ApplyPoint(const Math::Matrix3x3& matrix, const Math::Vector2D& point) {
     Math::Vector2D result;
     Math::Matrix3x3::TransformPoint(result, matrix, point);
@@ -46,6 +39,13 @@ float AngleBetween(const RigidBody& body1, const RigidBody& body2) {
 constexpr float kAngularRow[6] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f};
 
 }  // namespace
+
+TAV_REGISTER_CLASS(JointNail, "Physics2D::JointNail", &CreateJointNail)
+TAV_REGISTER_CLASS(JointHinge, "Physics2D::JointHinge", &CreateJointHinge)
+TAV_REGISTER_CLASS(JointSpring, "Physics2D::JointSpring", &CreateJointSpring)
+TAV_REGISTER_CLASS(JointSlider, "Physics2D::JointSlider", &CreateJointSlider)
+TAV_REGISTER_CLASS(JointFixed, "Physics2D::JointFixed", &CreateJointFixed)
+TAV_REGISTER_CLASS(JointAngularMotor, "Physics2D::JointAngularMotor", &CreateJointAngularMotor)
 
 // ---------------------------------------------------------------------------------------------
 // Joint

@@ -25,11 +25,11 @@ bool ReadFloatVector(Core::File& file, FloatVector& values) {
     return true;
 }
 
-const Core::ClassRegistrar s_eulerRegistrar("Physics2D::ODESolverEuler", &CreateODESolverEuler);
-const Core::ClassRegistrar s_heunRegistrar("Physics2D::ODESolverHeun", &CreateODESolverHeun);
-const Core::ClassRegistrar s_rungeKuttaRegistrar("Physics2D::ODESolverRungeKuttaN4", &CreateODESolverRungeKuttaN4);
-
 }  // namespace
+
+TAV_REGISTER_CLASS(ODESolverEuler, "Physics2D::ODESolverEuler", &CreateODESolverEuler)
+TAV_REGISTER_CLASS(ODESolverHeun, "Physics2D::ODESolverHeun", &CreateODESolverHeun)
+TAV_REGISTER_CLASS(ODESolverRungeKuttaN4, "Physics2D::ODESolverRungeKuttaN4", &CreateODESolverRungeKuttaN4)
 
 ODESolver::ODESolver(DerivativeFunction function, const FloatVector& initial, RigidBody* body)
     : function_(function), state_(initial), derivative_(initial), body_(body) {}

@@ -14,13 +14,13 @@ namespace Physics2D {
 
 namespace {
 
-const Core::ClassRegistrar s_registrar("Physics2D::PhysicsEngine", &CreatePhysicsEngine);
-
 // The static body of the engine most recently constructed or loaded. Joints read it to tell the
 // world from a body; it stays alive while it is the process-wide one.
 Core::RefPtr<RigidBody> g_staticBody;
 
 }  // namespace
+
+TAV_REGISTER_CLASS(PhysicsEngine, "Physics2D::PhysicsEngine", &CreatePhysicsEngine)
 
 // ---------------------------------------------------------------------------------------------
 // Construction and configuration

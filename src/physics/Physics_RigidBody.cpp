@@ -18,8 +18,6 @@ constexpr std::size_t kStateLength = 3;
 
 float g_angularVelocityLimit = RigidBody::kInitialAngularVelocityLimit;
 
-const Core::ClassRegistrar s_registrar("Physics2D::RigidBody", &CreateRigidBody);
-
 FloatVector MakeState(float a, float b, float c) {
     FloatVector state(kStateLength);
     state[0] = a;
@@ -31,6 +29,8 @@ FloatVector MakeState(float a, float b, float c) {
 float ZeroIfNegligible(float value, float epsilon) { return std::fabs(value) <= epsilon ? 0.0f : value; }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(RigidBody, "Physics2D::RigidBody", &CreateRigidBody)
 
 RigidBody::RigidBody() { forces_.SetBody(this); }
 

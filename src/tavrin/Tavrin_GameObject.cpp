@@ -10,6 +10,7 @@
 #include "collision/Collision_TileMap.h"
 #include "core/Core_File.h"
 #include "core/Core_Path.h"
+#include "math/Math_Common.h"
 #include "math/Math_Matrix4.h"
 #include "math/Math_Vector3.h"
 #include "physics/Physics_Force.h"
@@ -29,7 +30,6 @@ TAV_IMPLEMENT_CLASS(GameObject, "Tavrin::GameObject")
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
 std::int32_t g_objectIdCounter = 0;
@@ -403,7 +403,7 @@ void GameObject::SetDirectionValue(const Math::Vector2D& direction) {
 }
 
 Math::Vector2D GameObject::GetDirectionValue() const {
-    const float radians = rotation_ * kDegreesToRadians;
+    const float radians = rotation_ * Math::kDegreesToRadians;
     return Math::Vector2D(std::cos(radians), std::sin(radians));
 }
 

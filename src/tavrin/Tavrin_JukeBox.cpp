@@ -17,9 +17,6 @@ namespace Tavrin {
 
 namespace {
 
-const Core::ClassRegistrar s_jukeBoxRegistrar("Tavrin::JukeBox", &JukeBox::Create);
-const Core::ClassRegistrar s_playlistRegistrar("Tavrin::Playlist", &Playlist::Create);
-
 constexpr char kDefaultPlaylist[] = "Default";
 
 // A song path as saved: from its last "resources" folder on (the lower-case spelling first, as
@@ -47,6 +44,9 @@ Core::String LoadedSongPath(const Core::String& saved) {
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(JukeBox, "Tavrin::JukeBox", &JukeBox::Create)
+TAV_REGISTER_CLASS(Playlist, "Tavrin::Playlist", &Playlist::Create)
 
 // --- playlists ---
 

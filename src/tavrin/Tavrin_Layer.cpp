@@ -111,7 +111,7 @@ bool ParseStaticCollisionText(const char* text, std::size_t size, StaticCollisio
 // --- layer ---
 
 Core::Object* Layer::Create() { return TAV_NEW Layer(); }
-static const Core::ClassRegistrar s_layerRegistrar("Tavrin::Layer", &Layer::Create);
+TAV_REGISTER_CLASS(Layer, "Tavrin::Layer", &Layer::Create)
 
 Layer::Layer() : node_(TAV_NEW Engine::TransformationGroup()) { BuildTransform(); }
 

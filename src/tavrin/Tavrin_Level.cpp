@@ -23,8 +23,6 @@ namespace Tavrin {
 
 namespace {
 
-const Core::ClassRegistrar s_registrar("Tavrin::Level", &Level::Create);
-
 // Level scripts live in Resources/Scripts beside the executable; a name that leaves that folder
 // (from a script or a saved game) names no script.
 std::string LevelScriptPath(const Core::String& scriptName) {
@@ -36,6 +34,8 @@ std::string LevelScriptPath(const Core::String& scriptName) {
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(Level, "Tavrin::Level", &Level::Create)
 
 Level::Level() = default;
 

@@ -19,7 +19,7 @@ namespace Tavrin {
 ::Core::Object* ParticleEmitter::Create() { return TAV_NEW ParticleEmitter(); }
 const char* ParticleEmitter::GetClassName() const { return "Tavrin::ParticleEmitter"; }
 ::Core::Object* ParticleEmitter::Clone() const { return CloneEmitter(*this); }
-static const ::Core::ClassRegistrar s_registrar_ParticleEmitter("Tavrin::ParticleEmitter", &ParticleEmitter::Create);
+TAV_REGISTER_CLASS(ParticleEmitter, "Tavrin::ParticleEmitter", &ParticleEmitter::Create)
 
 namespace {
 

@@ -5,15 +5,17 @@
 #include <lua.hpp>
 
 #include "core/Core_File.h"
+#include "math/Math_Common.h"
 #include "math/Math_Random.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
 
+// (The registration is not the first word of a line: the class list is read from the uses below.)
 #define TAVRIN_IMPLEMENT_EMITTER(Class, name)                                         \
     ::Core::Object* Class::Create() { return TAV_NEW Class(); }                       \
     const char* Class::GetClassName() const { return name; }                          \
     ::Core::Object* Class::Clone() const { return CloneEmitter(*this); }              \
-    static const ::Core::ClassRegistrar s_registrar_##Class(name, &Class::Create);
+    /* registered */ TAV_REGISTER_CLASS(Class, name, &Class::Create)
 
 namespace Tavrin {
 
@@ -26,7 +28,6 @@ TAVRIN_IMPLEMENT_EMITTER(FilledRectangleEmitter, "Tavrin::FilledRectangleEmitter
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kTwoPi = 6.2831855f;
 
 using LuaMethodArgs::Has;
@@ -56,7 +57,7 @@ PointEmitter::PointEmitter(lua_State* L) : ParticleEmitter(L) {
 
 void PointEmitter::GetPositionAndDirection(float, Math::Vector2D& origin, Math::Vector2D& direction) {
     origin = position_;
-    const float angle = Math::RandomFloat(minAngle_, maxAngle_) * kDegreesToRadians;
+    const float angle = Math::RandomFloat(minAngle_, maxAngle_) * Math::kDegreesToRadians;
     direction = Math::Vector2D(std::cos(angle), std::sin(angle));
 }
 

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "core/Core_File.h"
+#include "math/Math_Common.h"
 #include "math/Math_Random.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
@@ -21,7 +22,6 @@ TAV_IMPLEMENT_CLASS(ParticleSystem, "Tavrin::ParticleSystem")
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kWarmUpStep = 0.01f;
 // A script's warm-up runs inside one frame; past a minute of simulated time every system has long
@@ -32,7 +32,7 @@ const Math::Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 // Keeps the length and adds `degrees` to the direction.
 Math::Vector2D Turn(const Math::Vector2D& v, float degrees) {
     const float length = v.Length();
-    const float angle = std::atan2(v.y, v.x) + degrees * kDegreesToRadians;
+    const float angle = std::atan2(v.y, v.x) + degrees * Math::kDegreesToRadians;
     return Math::Vector2D(std::cos(angle) * length, std::sin(angle) * length);
 }
 

@@ -26,8 +26,6 @@ namespace Tavrin {
 
 namespace {
 
-const Core::ClassRegistrar s_soundRegistrar("Tavrin::Sound", &Sound::Create);
-
 // The part of a path after its last separator, either kind.
 Core::String FileNameOf(const Core::String& path) {
     const std::size_t cut = path.find_last_of("\\/");
@@ -71,6 +69,8 @@ std::string SavedSoundPath(const Core::String& name) {
 }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(Sound, "Tavrin::Sound", &Sound::Create)
 
 Sound::Sound(const Core::String& path, std::int32_t mode, float intensity, bool looping, float introFraction,
              bool preload) {

@@ -18,8 +18,6 @@ namespace Tavrin {
 
 namespace {
 
-const Core::ClassRegistrar s_viewportRegistrar("Tavrin::Viewport", &Viewport::Create);
-
 std::int32_t NotNegative(std::int32_t value) { return std::max<std::int32_t>(value, 0); }
 
 // The part of a path after its last separator, either kind.
@@ -44,6 +42,8 @@ std::string BackgroundPath(const Core::String& level, const Core::String& file) 
 std::int32_t IntegerArg(lua_State* L, int index) { return LuaNumberToInt(LuaMethodArgs::Number64(L, index)); }
 
 }  // namespace
+
+TAV_REGISTER_CLASS(Viewport, "Tavrin::Viewport", &Viewport::Create)
 
 Viewport::Viewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
     : viewport_(TAV_NEW Engine::Viewport(x, y, NotNegative(width), NotNegative(height))) {}

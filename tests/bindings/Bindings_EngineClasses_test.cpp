@@ -10,8 +10,12 @@
 #include "bindings/Bindings_EngineClasses.h"
 #include "core/Core_Object.h"
 #include "script/Lua_TestSupport.h"
+#include "tavrin/Tavrin_Classes.h"
 
 namespace {
+
+// Objects are made by name below: the classes must be linked and registered.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterTavrinClasses(), true);
 
 using LuaTest::RunLua;
 

@@ -29,6 +29,7 @@
 #include "script/Lua_Shapes2D.h"
 #include "script/Lua_TestSupport.h"
 #include "tavrin/Tavrin_Camera.h"
+#include "tavrin/Tavrin_Classes.h"
 #include "tavrin/Tavrin_GameMethods.h"
 #include "tavrin/Tavrin_JukeBox.h"
 #include "tavrin/Tavrin_Level.h"
@@ -47,6 +48,9 @@
 #include "tavrin/Tavrin_Viewport.h"
 
 namespace {
+
+// Objects are made by name below: the classes must be linked and registered.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterTavrinClasses(), true);
 
 using Names = std::vector<std::string>;
 

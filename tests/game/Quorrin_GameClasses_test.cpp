@@ -15,6 +15,7 @@
 #include "TavrinTestSupport.h"
 #include "bindings/Bindings_EngineClasses.h"
 #include "game/Quorrin_ArrowClass.h"
+#include "game/Quorrin_Classes.h"
 #include "game/Quorrin_GameClasses.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_MyGame.h"
@@ -26,6 +27,9 @@
 #include "tavrin/Tavrin_ScriptClasses.h"
 
 namespace {
+
+// Objects are made by name below: the classes must be linked and registered.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterGameClasses(), true);
 
 using Tavrin::testing::GameFixture;
 

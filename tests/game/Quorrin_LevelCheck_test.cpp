@@ -30,6 +30,7 @@
 #include "engine/Engine_SpriteAnimation.h"
 #include "game/QuorrinLevelNeeds.h"
 #include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_Classes.h"
 #include "game/Quorrin_ContactRules.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
@@ -46,6 +47,9 @@
 
 namespace Quorrin {
 namespace {
+
+// Objects are made by name below: the classes must be linked and registered.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterGameClasses(), true);
 
 using namespace LevelNeeds;
 using Tavrin::testing::GameRunner;

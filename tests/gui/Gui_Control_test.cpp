@@ -8,11 +8,15 @@
 #include <lua.hpp>
 
 #include "GuiTestSupport.h"
+#include "gui/Gui_Classes.h"
 #include "gui/Gui_Control.h"
 #include "script/Lua_TestSupport.h"
 
 namespace GUI {
 namespace {
+
+// Objects are made by name below: the classes must be linked and registered.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterGuiClasses(), true);
 
 using testing::GuiTest;
 

@@ -14,6 +14,7 @@
 #include "pal/PAL_Window.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_Classes.h"
 
 namespace Tavrin::testing {
 
@@ -73,6 +74,7 @@ GameRunner::GameMaker GameRunner::PlainGame() {
 }
 
 GameRunner::GameRunner(const GameMaker& make, double frameMs) : frameMs_(frameMs) {
+    RegisterTavrinClasses();
     Core::Startup(coreGuard_);
     Math::InitBoxScratch();
     InitScripting();

@@ -1,0 +1,5 @@
+#pragma once
+// Links the game's classes, with every class of the modules below into whoever calls it, so that they are creatable by name (saved games, levels,
+// scripts). Generated from the module's registration macros (cmake/TavrinClasses.cmake); calling it
+// again does nothing more.
+void RegisterGameClasses();
