@@ -1,16 +1,20 @@
 // 10,000 and 50,000 sprites of 32 x 32 pixels, alpha-blended and linearly filtered, drawn through
 // the scene graph (update, culling, render queue, OpenGL renderer) beside a raw OpenGL loop that
-// draws the same quads from client arrays with one glDrawArrays (GL_QUADS) per frame. Both run in
-// this one program on SDL's offscreen driver (Mesa's software rasterizer), 1280 x 720, with
-// glFinish each frame. Each pair is measured twice: on screen, and with the viewport moved off the
-// window, so that every GL call is made but nothing is filled (the CPU side).
+// draws the same quads at the same positions from client arrays with one glDrawArrays (GL_QUADS)
+// per frame. Both run on SDL's offscreen driver (Mesa's software rasterizer), 1280 x 720, with
+// glFinish each frame, in this one program; the raw loop has a window and a context of its own,
+// with its states set once, as a program of its own would have them, and neither side pays for
+// the other's state changes. Each pair is measured twice: on screen, and culled, with every
+// sprite placed beside the view (the scene culls them all; the raw loop hands GL the same quads,
+// which its clipper drops).
 //
 // Each iteration draws a raw frame and then a scene frame, so that both meet the same load on the
-// machine; the ratio counter is scene / raw. Run with --benchmark_repetitions=5 and quote the
-// medians.
+// machine; the ratio counter is scene / raw. Both sides draw warm-up frames first (shaders
+// compiled, caches and arrays grown). Run with --benchmark_repetitions=5 and quote the medians.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <SDL.h>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -35,8 +39,10 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kSize = 32;
-// The viewport's left edge when nothing is to be filled: the whole viewport lies left of the window.
-constexpr int kOffViewX = -4 * kWidth;
+// How far the culled sprites stand right of their on-screen places: every one lies beside the view.
+constexpr float kCulledShift = 2.0f * kWidth;
+// Frames each side draws before the measured ones.
+constexpr int kWarmUpFrames = 20;
 
 struct CoreRun {
     CoreRun() { Core::Startup(guard); }
@@ -45,7 +51,7 @@ struct CoreRun {
 };
 
 // A soft-edged disc: alpha falls off towards the rim, and the corners are fully transparent.
-std::string WriteSpriteImage() {
+std::vector<std::uint8_t> SpritePixels() {
     std::vector<std::uint8_t> pixels(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
@@ -58,6 +64,10 @@ std::string WriteSpriteImage() {
             p[3] = d >= 1.0f ? 0 : static_cast<std::uint8_t>(255 * (1.0f - d));
         }
     }
+    return pixels;
+}
+
+std::string WriteSpriteImage(const std::vector<std::uint8_t>& pixels) {
     const std::string path = "bench_sprite_scene.png";
     stbi_write_png(path.c_str(), kSize, kSize, 4, pixels.data(), kSize * 4);
     return path;
@@ -65,7 +75,7 @@ std::string WriteSpriteImage() {
 
 // Sprite centres in scene units (one unit is one pixel at z 0, origin at the window's centre),
 // whole sprites on screen, from a fixed seed.
-std::vector<Math::Vector3> Placements(int count) {
+std::vector<Math::Vector3> Placements(int count, float shift) {
     std::vector<Math::Vector3> places(static_cast<std::size_t>(count));
     std::uint32_t seed = 12345;
     auto next = [&seed] {
@@ -75,6 +85,7 @@ std::vector<Math::Vector3> Placements(int count) {
     for (Math::Vector3& place : places) {
         place.x = static_cast<float>(static_cast<int>(next() % (kWidth - kSize)) - (kWidth - kSize) / 2);
         place.y = static_cast<float>(static_cast<int>(next() % (kHeight - kSize)) - (kHeight - kSize) / 2);
+        place.x += shift;
         place.z = 0.0f;
     }
     return places;
@@ -83,13 +94,15 @@ std::vector<Math::Vector3> Placements(int count) {
 // The window, the renderer, the sprite texture and a scene of `count` sprites, each under its own
 // transformation group, seen by a camera that maps one unit at z 0 to one pixel.
 struct Fixture {
-    explicit Fixture(int count) : window(kWidth, kHeight) {
+    Fixture(int count, float shift) : window(kWidth, kHeight) {
         Renderer::DisplaySettings settings(kWidth, kHeight);
         settings.window = &window;
         renderer = Renderer::OGLRenderer::Create(settings);
         if (!renderer) return;
-        texture = Renderer::TextureOGL::Load(WriteSpriteImage().c_str(), false);
-        places = Placements(count);
+        texture = Renderer::TextureOGL::Load(WriteSpriteImage(SpritePixels()).c_str(), false);
+        sceneWindow = SDL_GL_GetCurrentWindow();
+        sceneContext = SDL_GL_GetCurrentContext();
+        places = Placements(count, shift);
         scene = Core::RefPtr<Engine::SceneGraph>(TAV_NEW Engine::SceneGraph(renderer.Get()));
         Core::RefPtr<Engine::TransformationGroup> eye(TAV_NEW Engine::TransformationGroup());
         Math::Matrix4 back;
@@ -113,57 +126,64 @@ struct Fixture {
     }
 
     ~Fixture() {
+        if (rawContext) {
+            MakeRawCurrent();
+            if (rawTexture) glDeleteTextures(1, &rawTexture);
+            MakeSceneCurrent();
+            SDL_GL_DeleteContext(rawContext);
+        }
+        if (rawWindow) SDL_DestroyWindow(rawWindow);
         scene.Release();
         camera.Release();
         texture.Release();
         renderer.Release();
     }
 
-    void SceneFrame(int viewportX) {
+    void SceneFrame() {
         scene->Update(0.0f);
-        Core::RefPtr<Engine::Viewport> viewport(TAV_NEW Engine::Viewport(viewportX, 0, kWidth, kHeight));
+        Core::RefPtr<Engine::Viewport> viewport(TAV_NEW Engine::Viewport(0, 0, kWidth, kHeight));
         scene->RenderViewport(camera, viewport);
         glFinish();   // the offscreen swap does not wait for the rasterizer
     }
 
-    // The same quads with the same projection and view, states set once, arrays filled each frame.
-    // GL's state is saved and put back around it: the renderer remembers what it last set.
-    void RawFrame(int viewportX, std::vector<float>& positions, std::vector<float>& coordinates) {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
-            glMatrixMode(mode);
-            glPushMatrix();
-        }
-        glViewport(viewportX, 0, kWidth, kHeight);
-        glScissor(viewportX, 0, kWidth, kHeight);
-        glEnable(GL_SCISSOR_TEST);
+    // The raw loop's own window and context, with its states set once: the same projection and
+    // view as the scene, the sprite's pixels in a texture of its own, linear filtering, standard
+    // alpha blending. False when the driver gives no second context.
+    bool MakeRaw(const std::vector<std::uint8_t>& pixels) {
+        rawWindow = SDL_CreateWindow("raw", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!rawWindow) return false;
+        rawContext = SDL_GL_CreateContext(rawWindow);
+        if (!rawContext) return false;
+        SDL_GL_MakeCurrent(rawWindow, rawContext);
+        glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(projection.m);
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(view.m);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+        glGenTextures(1, &rawTexture);
+        glBindTexture(GL_TEXTURE_2D, rawTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_NOTEQUAL, 0.0f);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_LIGHTING);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        MakeSceneCurrent();
+        return true;
+    }
 
+    void MakeRawCurrent() { SDL_GL_MakeCurrent(rawWindow, rawContext); }
+    void MakeSceneCurrent() { SDL_GL_MakeCurrent(sceneWindow, sceneContext); }
+
+    // The quads placed on the CPU into arrays filled each frame, one draw, glFinish.
+    void RawFrame() {
         static const float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
         static const float kCoordinates[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
         positions.resize(places.size() * 12);
@@ -179,19 +199,11 @@ struct Fixture {
                 *t++ = kCoordinates[k][1];
             }
         }
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glClear(GL_COLOR_BUFFER_BIT);
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
         glTexCoordPointer(2, GL_FLOAT, 0, coordinates.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(places.size() * 4));
         glFinish();
-        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
-            glMatrixMode(mode);
-            glPopMatrix();
-        }
-        glPopClientAttrib();
-        glPopAttrib();
-        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     PAL::Window window;
@@ -202,6 +214,13 @@ struct Fixture {
     std::vector<Math::Vector3> places;
     Math::Matrix4 projection;
     Math::Matrix4 view;
+    SDL_Window* sceneWindow = nullptr;
+    SDL_GLContext sceneContext = nullptr;
+    SDL_Window* rawWindow = nullptr;
+    SDL_GLContext rawContext = nullptr;
+    GLuint rawTexture = 0;
+    std::vector<float> positions;
+    std::vector<float> coordinates;
 };
 
 CoreRun& Core() {
@@ -218,7 +237,7 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 void BM_SceneSpritesVsRawQuads(benchmark::State& state, bool onScreen) {
     Core();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Fixture fixture(static_cast<int>(state.range(0)));
+    Fixture fixture(static_cast<int>(state.range(0)), onScreen ? 0.0f : kCulledShift);
     if (!fixture.renderer) {
         state.SkipWithError("no OpenGL renderer");
         return;
@@ -230,21 +249,30 @@ void BM_SceneSpritesVsRawQuads(benchmark::State& state, bool onScreen) {
     fixture.projection = fixture.renderer->GetProjectionMatrix();
     fixture.view = fixture.renderer->GetViewMatrix();
     camera.RestoreProjection(*fixture.renderer);
+    if (!fixture.MakeRaw(SpritePixels())) {
+        state.SkipWithError("no second OpenGL context");
+        return;
+    }
 
-    const int x = onScreen ? 0 : kOffViewX;
-    std::vector<float> positions, coordinates;
-    fixture.RawFrame(x, positions, coordinates);
-    fixture.SceneFrame(x);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        fixture.MakeRawCurrent();
+        fixture.RawFrame();
+        fixture.MakeSceneCurrent();
+        fixture.SceneFrame();
+    }
     double raw = 0.0, scene = 0.0;
     for (auto _ : state) {
+        fixture.MakeRawCurrent();
         const auto t0 = std::chrono::steady_clock::now();
-        fixture.RawFrame(x, positions, coordinates);
+        fixture.RawFrame();
         const auto t1 = std::chrono::steady_clock::now();
-        fixture.SceneFrame(x);
+        fixture.MakeSceneCurrent();
         const auto t2 = std::chrono::steady_clock::now();
+        fixture.SceneFrame();
+        const auto t3 = std::chrono::steady_clock::now();
         raw += Milliseconds(t1 - t0);
-        scene += Milliseconds(t2 - t1);
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        scene += Milliseconds(t3 - t2);
+        state.SetIterationTime(std::chrono::duration<double>(t3 - t2).count());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["raw_ms"] = raw / n;
@@ -258,7 +286,7 @@ BENCHMARK_CAPTURE(BM_SceneSpritesVsRawQuads, on_screen, true)
     ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneSpritesVsRawQuads, off_view, false)
+BENCHMARK_CAPTURE(BM_SceneSpritesVsRawQuads, culled, false)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()

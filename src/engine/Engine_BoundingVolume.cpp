@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 namespace Engine {
@@ -20,6 +21,31 @@ std::uint64_t NextStamp() {
 
 bool SameMatrix(const Math::Matrix4& a, const Math::Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
 
+// Widens [least, most] by eight corners, as Math::Box does when it merges two boxes.
+void Widen(Math::Vector3& least, Math::Vector3& most, const Math::Vector3* corners) {
+    for (int i = 0; i < kBoxCorners; ++i) {
+        const Math::Vector3& corner = corners[i];
+        if (corner.x < least.x) least.x = corner.x;
+        if (corner.y < least.y) least.y = corner.y;
+        if (corner.z < least.z) least.z = corner.z;
+        if (corner.x > most.x) most.x = corner.x;
+        if (corner.y > most.y) most.y = corner.y;
+        if (corner.z > most.z) most.z = corner.z;
+    }
+}
+
+bool SameBox(const Math::Box& a, const Math::Box& b) { return std::memcmp(&a, &b, sizeof(Math::Box)) == 0; }
+
+// The local box handed out last, for the next volume that asks for an equal one. Guarded: nothing
+// confines making a volume to one thread.
+std::shared_ptr<Math::Box> SharedBox(const Math::Box& box) {
+    static std::mutex mutex;
+    static std::shared_ptr<Math::Box> last;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!last || !SameBox(*last, box)) last = std::make_shared<Math::Box>(box);
+    return last;
+}
+
 float NextDebugChannel() {
     static std::minstd_rand generator;
     return static_cast<float>(generator() % 32768u) / 32767.0f;
@@ -32,11 +58,62 @@ const std::uint32_t BoundingVolume::kSolidIndices[kSolidIndexCount] = {
     5, 6, 4, 4, 6, 7, 0, 7, 3, 0, 4, 7, 2, 6, 1, 6, 5, 1,
 };
 
-BoundingVolume::BoundingVolume() : stamp_(NextStamp()), debugMesh_(TAV_NEW Mesh()) {
-    localBox_ = MakeBox(Math::Vector3(-kDefaultHalfExtent, -kDefaultHalfExtent, -kDefaultHalfExtent),
-                        Math::Vector3(kDefaultHalfExtent, kDefaultHalfExtent, kDefaultHalfExtent));
-    worldBox_ = localBox_;
+BoundingVolume::BoundingVolume() : stamp_(NextStamp()) {
+    static const Math::Box cube = MakeBox(Math::Vector3(-kDefaultHalfExtent, -kDefaultHalfExtent, -kDefaultHalfExtent),
+                                          Math::Vector3(kDefaultHalfExtent, kDefaultHalfExtent, kDefaultHalfExtent));
+    localBox_ = SharedBox(cube);
+    std::memcpy(worldCorners_, cube.corners, sizeof(worldCorners_));
+}
 
+BoundingVolume::BoundingVolume(const BoundingVolume& other)
+    : stamp_(NextStamp()),
+      shapeFromExtremes_(other.shapeFromExtremes_),
+      shapeLeast_(other.shapeLeast_),
+      shapeMost_(other.shapeMost_),
+      localBox_(other.localBox_),
+      meshOnLocalBox_(other.meshOnLocalBox_) {
+    std::memcpy(worldCorners_, other.worldCorners_, sizeof(worldCorners_));
+    if (other.debugMesh_) debugMesh_ = other.debugMesh_->Clone();
+}
+
+Math::Box BoundingVolume::GetWorldBox() const {
+    Math::Box box;
+    if (shapeFromExtremes_) {
+        Math::Box::FromExtremes(box, shapeLeast_, shapeMost_, 0.0f);
+    } else {
+        box = *localBox_;
+    }
+    std::memcpy(box.corners, worldCorners_, sizeof(worldCorners_));
+    return box;
+}
+
+void BoundingVolume::SetCornersFromExtremes(const Math::Vector3& least, const Math::Vector3& most) {
+    // Spelled as Math::Box::FromExtremes spells them, a margin of 0 added and taken off included:
+    // a coordinate of -0 comes out as +0 there, and so here.
+    const float margin = 0.0f;
+    const float X = most.x + margin, Y = most.y + margin, Z = most.z + margin;
+    const float x = least.x - margin, y = least.y - margin, z = least.z - margin;
+    Math::Vector3* c = worldCorners_;
+    c[Math::Box::kXYZ] = Math::Vector3(X, Y, Z);
+    c[Math::Box::kxYZ] = Math::Vector3(x, Y, Z);
+    c[Math::Box::kxYz] = Math::Vector3(x, Y, z);
+    c[Math::Box::kXYz] = Math::Vector3(X, Y, z);
+    c[Math::Box::kXyZ] = Math::Vector3(X, y, Z);
+    c[Math::Box::kxyZ] = Math::Vector3(x, y, Z);
+    c[Math::Box::kxyz] = Math::Vector3(x, y, z);
+    c[Math::Box::kXyz] = Math::Vector3(X, y, z);
+    shapeLeast_ = least;
+    shapeMost_ = most;
+    shapeFromExtremes_ = true;
+}
+
+void BoundingVolume::AdoptLocalBox(const Math::Box& box) {
+    if (localBox_ && SameBox(*localBox_, box)) return;
+    localBox_ = SharedBox(box);
+}
+
+void BoundingVolume::MakeDebugMesh() const {
+    debugMesh_ = Core::RefPtr<Mesh>(TAV_NEW Mesh());
     MeshPart part;
     part.first = 0;
     part.last = kSolidIndexCount - 1;
@@ -44,7 +121,7 @@ BoundingVolume::BoundingVolume() : stamp_(NextStamp()), debugMesh_(TAV_NEW Mesh(
     part.blended = true;
     debugMesh_->AddPart(part);
     for (int i = 0; i < kBoxCorners; ++i) {
-        debugMesh_->AddVertex(Math::Vector3());
+        debugMesh_->AddVertex(meshOnLocalBox_ ? localBox_->corners[i] : Math::Vector3());
         const float red = NextDebugChannel();
         const float green = NextDebugChannel();
         const float blue = NextDebugChannel();
@@ -52,12 +129,6 @@ BoundingVolume::BoundingVolume() : stamp_(NextStamp()), debugMesh_(TAV_NEW Mesh(
     }
     for (std::uint32_t index : kSolidIndices) debugMesh_->AddIndex(index);
 }
-
-BoundingVolume::BoundingVolume(const BoundingVolume& other)
-    : stamp_(NextStamp()),
-      worldBox_(other.worldBox_),
-      localBox_(other.localBox_),
-      debugMesh_(other.debugMesh_->Clone()) {}
 
 Math::Box BoundingVolume::MakeBox(const Math::Vector3& least, const Math::Vector3& most) {
     Math::Box corners;
@@ -79,7 +150,7 @@ void BoundingVolume::Transform(const Math::Matrix4& matrix) {
     if (transformCurrent_ && SameMatrix(transformedBy_, matrix)) return;
     transformedBy_ = matrix;
     transformCurrent_ = true;
-    for (int i = 0; i < kBoxCorners; ++i) Math::TransformVector3(worldBox_.corners[i], matrix, localBox_.corners[i]);
+    for (int i = 0; i < kBoxCorners; ++i) Math::TransformVector3(worldCorners_[i], matrix, localBox_->corners[i]);
     MarkChanged();
 }
 
@@ -96,9 +167,12 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
         merges_.resize(replayed_);
         replaying_ = false;
     }
-    Math::Vector3 least, most;
-    Math::Box::MergeExtremes(worldBox_, other.worldBox_, least, most);
-    Math::Box::FromExtremes(worldBox_, least, most, 0.0f);
+    // Math::Box::MergeExtremes and FromExtremes over the corners alone.
+    Math::Vector3 least = worldCorners_[0];
+    Math::Vector3 most = least;
+    Widen(least, most, worldCorners_);
+    Widen(least, most, other.worldCorners_);
+    SetCornersFromExtremes(least, most);
     transformCurrent_ = false;
     MarkChanged();
     if (merging_ && recorded_) {
@@ -136,28 +210,35 @@ void BoundingVolume::RebuildAfter(std::size_t count) {
         // The transformed corners; centre and planes keep the values the last result left,
         // as they do after a plain transform of that result.
         for (int i = 0; i < kBoxCorners; ++i)
-            Math::TransformVector3(worldBox_.corners[i], transformedBy_, localBox_.corners[i]);
+            Math::TransformVector3(worldCorners_[i], transformedBy_, localBox_->corners[i]);
         transformCurrent_ = true;
     } else {
         const MergeRecord& last = merges_[count - 1];
-        Math::Box::FromExtremes(worldBox_, last.least, last.most, 0.0f);
+        SetCornersFromExtremes(last.least, last.most);
         transformCurrent_ = false;
     }
     MarkChanged();
 }
 
 void BoundingVolume::SetLocalBox(const Math::Box& box) {
-    localBox_ = box;
-    worldBox_ = box;
+    AdoptLocalBox(box);
+    std::memcpy(worldCorners_, box.corners, sizeof(worldCorners_));
+    shapeFromExtremes_ = false;
     transformCurrent_ = false;
     replaying_ = false;
     recorded_ = false;
     MarkChanged();
-    RefreshDebugMesh();
+    // A mesh not made yet will start where this refresh would have put it.
+    if (debugMesh_) {
+        RefreshDebugMesh();
+    } else {
+        meshOnLocalBox_ = true;
+    }
 }
 
 void BoundingVolume::RefreshDebugMesh() {
-    for (int i = 0; i < kBoxCorners; ++i) debugMesh_->SetVertex(static_cast<std::size_t>(i), worldBox_.corners[i]);
+    if (!debugMesh_) MakeDebugMesh();
+    for (int i = 0; i < kBoxCorners; ++i) debugMesh_->SetVertex(static_cast<std::size_t>(i), worldCorners_[i]);
 }
 
 }  // namespace Engine

@@ -1,8 +1,18 @@
 #pragma once
 // The extent of a scene node: a box in the node's own space, the same box carried into world
 // space, and a translucent solid that can show the world box for debugging. Every node embeds one.
+// The solid is made the first time anyone asks for it (or refreshes it), holding then what it
+// would hold had it been made with the volume: tens of thousands of nodes never show their bounds,
+// and the mesh's blocks scattered between them cost every pass over the tree memory time.
+//
+// For the same reason the volume keeps inline only what the passes read: the matrix of the last
+// transform, the world box's eight corners and the bracket's state. The world box's centre and
+// planes, which no pass reads, are rebuilt on request from what made them (the local box, or the
+// extremes of the last merge); the local box is shared, unchanging, between the volumes that have
+// the same one (every sprite has the unit box).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -16,7 +26,8 @@ class BoundingVolume {
 public:
     // A 10-unit cube about the origin, in both spaces, and a debug mesh of its own.
     BoundingVolume();
-    // Copies both boxes; the copy gets its own clone of the debug mesh.
+    // Copies both boxes; the copy gets its own clone of the debug mesh (one made when asked for,
+    // when the source has not made its own yet).
     BoundingVolume(const BoundingVolume& other);
     BoundingVolume& operator=(const BoundingVolume&) = delete;
 
@@ -56,9 +67,18 @@ public:
     // The debug mesh's eight vertices move onto the world box's corners.
     void RefreshDebugMesh();
 
-    const Core::RefPtr<Mesh>& GetDebugMesh() const { return debugMesh_; }
-    const Math::Box& GetWorldBox() const { return worldBox_; }
-    const Math::Box& GetLocalBox() const { return localBox_; }
+    const Core::RefPtr<Mesh>& GetDebugMesh() const {
+        if (!debugMesh_) MakeDebugMesh();
+        return debugMesh_;
+    }
+    // The world box as a whole: its corners, with the centre and planes its last whole-box change
+    // (a merge, or SetLocalBox) gave it.
+    Math::Box GetWorldBox() const;
+    // Changes with every change of the world box, and no other volume ever has the same value.
+    std::uint64_t GetStamp() const { return stamp_; }
+    // The world box's eight corners, in the box corner order: what merging and culling read.
+    const Math::Vector3* GetWorldCorners() const { return worldCorners_; }
+    const Math::Box& GetLocalBox() const { return *localBox_; }
 
     // The twelve triangles of a box solid over the box corner order; cameras build their frustum
     // solid from the same list.
@@ -76,8 +96,16 @@ private:
     };
 
     void MarkChanged();
+    // The corners of the box over [least, most], as Math::Box::FromExtremes gives them; the centre
+    // and planes of the world box follow from the same extremes from now on.
+    void SetCornersFromExtremes(const Math::Vector3& least, const Math::Vector3& most);
+    // Becomes the local box, sharing one equal to the box given last (see the header's note).
+    void AdoptLocalBox(const Math::Box& box);
     // Puts the world box back as it stood after the first `count` recorded merges.
     void RebuildAfter(std::size_t count);
+    // The solid box mesh with fresh colours; its vertices at the local box's corners when a
+    // SetLocalBox came since the volume was made, else at the origin.
+    void MakeDebugMesh() const;
 
     // The matrix of the last transform, and whether the world corners are still its result.
     Math::Matrix4 transformedBy_;
@@ -90,11 +118,21 @@ private:
     bool merging_ = false;
     bool replaying_ = false;
     bool recorded_ = false;
+    // Where the world box's centre and planes come from: the extremes below (after a merge), or
+    // else the local box (after SetLocalBox, and from the start).
+    bool shapeFromExtremes_ = false;
+    // Next to the matrix and the flags: a transform that finds its matrix unchanged goes straight
+    // on to the corners (a cull, a merge).
+    Math::Vector3 worldCorners_[8];
+    Math::Vector3 shapeLeast_;
+    Math::Vector3 shapeMost_;
     std::size_t replayed_ = 0;
     std::vector<MergeRecord> merges_;
-    Math::Box worldBox_;
-    Math::Box localBox_;
-    Core::RefPtr<Mesh> debugMesh_;
+    std::shared_ptr<Math::Box> localBox_;
+    // Made on first use (see the header's note); its vertices are what the refreshes so far left.
+    mutable Core::RefPtr<Mesh> debugMesh_;
+    // Without a mesh yet: whether the one made later starts on the local box's corners.
+    bool meshOnLocalBox_ = false;
 };
 
 }  // namespace Engine

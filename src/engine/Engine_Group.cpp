@@ -22,8 +22,9 @@ constexpr std::size_t kFarAhead = 16;
 constexpr std::size_t kListAhead = 8;
 constexpr std::size_t kFirstAhead = 4;
 constexpr std::size_t kCacheLine = 64;
-// What a drawing leaf keeps after the node and reads in both passes: a sprite's animation state.
-constexpr std::size_t kLeafStateBytes = 80;
+// What a drawing leaf keeps after the node and reads in both passes: a sprite's animation state
+// and the answer of its last cull.
+constexpr std::size_t kLeafStateBytes = 96;
 
 // Inline by force: the compiler sees a function of prefetches as changing nothing and drops
 // every call to it, prefetches and all.
@@ -142,7 +143,7 @@ inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node,
         if (pass == Pass::kUpdate) {
             // The matrix it writes and the head of its box bracket (the matrix last transformed by);
             // its list, and a transformation group's local matrix.
-            PrefetchSpan(&node.worldMatrix_, &volume.GetWorldBox());
+            PrefetchSpan(&node.worldMatrix_, volume.GetWorldCorners());
             PrefetchLines(own, sizeof(children_) + sizeof(Math::Matrix4));
         } else {
             // The matrix its children read, and its list.
@@ -151,7 +152,7 @@ inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node,
         }
     } else {
         // A drawing leaf transforms and culls its box when drawn.
-        if (pass == Pass::kDraw) PrefetchSpan(&volume, &volume.GetWorldBox().corners[8]);
+        if (pass == Pass::kDraw) PrefetchSpan(&volume, volume.GetWorldCorners() + 8);
         PrefetchLines(own, kLeafStateBytes);
     }
 }

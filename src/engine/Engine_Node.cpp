@@ -21,9 +21,9 @@ Node::Node(const Node& other)
       visible_(other.visible_),
       hudObject_(other.hudObject_),
       updateCallback_(other.updateCallback_),
-      name_(other.name_),
       worldMatrix_(other.worldMatrix_),
-      boundingVolume_(other.boundingVolume_) {
+      boundingVolume_(other.boundingVolume_),
+      name_(other.name_) {
     for (const Core::RefPtr<NodeController>& controller : other.controllers_) {
         if (!controller) continue;
         Core::Object* copy = controller->Clone();

@@ -121,17 +121,22 @@ private:
     bool hudObject_ = false;
     UpdateCallback updateCallback_ = &DefaultUpdateCallback;
     std::vector<Core::RefPtr<NodeController>> controllers_;
+
+protected:
+    // Right after the links and flags: the matrix the update writes and the children read, and
+    // the volume whose head (the matrix it was transformed by, its world corners) every pass
+    // reads.
+    Math::Matrix4 worldMatrix_;
+    BoundingVolume boundingVolume_;
+
+private:
+    // What no pass reads, last.
     // The nodes whose parent link names this node, cleared when it goes.
     std::vector<Node*> linkedChildren_;
     // How many group lists hold this node; a loaded group may appear in one list only.
     int groupListings_ = 0;
     Core::RefPtr<Core::Object> attachment_;
     Core::String name_;
-
-protected:
-    // Last, so that the links and flags every pass reads share the object's first cache lines.
-    Math::Matrix4 worldMatrix_;
-    BoundingVolume boundingVolume_;
 };
 
 }  // namespace Engine

@@ -68,7 +68,7 @@ void ParticleSystem::Draw() {
     if (!IsHUDObject()) {
         boundingVolume_.Transform(parent);
         const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
-        if (sceneGraph && sceneGraph->GetFrustum().IsBoxOutside(boundingVolume_.GetWorldBox()))
+        if (sceneGraph && sceneGraph->GetFrustum().AreCornersOutside(boundingVolume_.GetWorldCorners()))
             return;
     }
     RenderQueue* queue = RenderQueue::Get();

@@ -1,20 +1,29 @@
 #include "engine/Engine_SceneGraph.h"
 
+#include <atomic>
+#include <cstring>
+
 namespace Engine {
 namespace {
 
 SceneGraph* g_current = nullptr;
 
+std::uint64_t NextFrustumStamp() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 SceneGraph::SceneGraph(Renderer::IRenderer* renderer)
-    : renderer_(renderer), effect_(Renderer::Effect::CreateDefaultEffect()) {
+    : frustumStamp_(NextFrustumStamp()), renderer_(renderer), effect_(Renderer::Effect::CreateDefaultEffect()) {
     g_current = this;
     queue_.SetRenderer(renderer_);
 }
 
 SceneGraph::SceneGraph(const SceneGraph& other)
     : Group(other),
+      frustumStamp_(NextFrustumStamp()),
       label_(other.label_),
       renderer_(other.renderer_),
       viewportCount_(other.viewportCount_),
@@ -64,7 +73,11 @@ void SceneGraph::RenderViewport(const Core::RefPtr<Camera>& camera, const Core::
     queue_.SetCamera(passCamera);
     passViewport->Begin(renderer);
     passCamera->ApplyProjection(renderer, passViewport->GetWidth(), passViewport->GetHeight());
-    frustum_ = passCamera->GetFrustum();
+    const Math::Frustum& frustum = passCamera->GetFrustum();
+    if (std::memcmp(&frustum, &frustum_, sizeof(frustum_)) != 0) {
+        frustum_ = frustum;
+        frustumStamp_ = NextFrustumStamp();
+    }
     Traverse(frustum_);
     passViewport->Clear(renderer);
     passViewport->DrawBackground();

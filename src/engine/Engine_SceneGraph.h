@@ -5,6 +5,8 @@
 //
 // One scene graph is the process-wide current one: the newest constructed (or copied), and the
 // one updated last. Drawing leaves reach it through GetCurrent.
+#include <cstdint>
+
 #include "core/Core_String.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_Group.h"
@@ -52,6 +54,9 @@ public:
     int GetViewportIndex() const { return viewportIndex_; }
 
     const Math::Frustum& GetFrustum() const { return frustum_; }
+    // Changes, taken from one counter for every scene graph, whenever the frustum does: a leaf
+    // whose box has not changed either may keep the answer of its last cull.
+    std::uint64_t GetFrustumStamp() const { return frustumStamp_; }
     RenderQueue& GetRenderQueue() { return queue_; }
     Renderer::IRenderer* GetRenderer() const { return renderer_; }
     void SetLabel(const Core::String& label) { label_ = label; }
@@ -68,6 +73,7 @@ public:
 
 private:
     Math::Frustum frustum_;
+    std::uint64_t frustumStamp_;
     Core::String label_;   // copied with the scene graph; nothing reads it
     Renderer::IRenderer* renderer_;
     int viewportCount_ = 0;

@@ -198,6 +198,17 @@ void Sprite::ComputeWorldBoundingBox(Math::Box& out) {
     out = boundingVolume_.GetWorldBox();
 }
 
+bool Sprite::IsCulled(const SceneGraph& sceneGraph) {
+    const std::uint64_t box = boundingVolume_.GetStamp();
+    const std::uint64_t frustum = sceneGraph.GetFrustumStamp();
+    if (box != culledBox_ || frustum != culledFrustum_) {
+        culledOutside_ = sceneGraph.GetFrustum().AreCornersOutside(boundingVolume_.GetWorldCorners());
+        culledBox_ = box;
+        culledFrustum_ = frustum;
+    }
+    return culledOutside_;
+}
+
 void Sprite::Traverse(const Math::Frustum&) { Draw(); }
 
 void Sprite::DrawRecursive() { Draw(); }
@@ -217,9 +228,7 @@ void Sprite::Draw() {
         boundingVolume_.Transform(world);
         if (IsShowBounds()) boundingVolume_.RefreshDebugMesh();
         const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
-        if (sceneGraph &&
-            sceneGraph->GetFrustum().IsBoxOutside(boundingVolume_.GetWorldBox()))
-            return;
+        if (sceneGraph && IsCulled(*sceneGraph)) return;
     }
     RenderQueue* queue = RenderQueue::Get();
     if (!queue) return;

@@ -104,27 +104,35 @@ private:
     void FillTextureMatrix(Math::Matrix4& out, const SpriteAnimation& animation, int textureWidth,
                            int textureHeight) const;
     void StepAnimation(float dt);
+    // Whether the world box lies outside the scene graph's frustum; the answer of the last cull
+    // while neither the box nor the frustum has changed since.
+    bool IsCulled(const SceneGraph& sceneGraph);
     // current_ follows every change of the list or the index.
     void FindCurrent() {
         current_ = animationIndex_ < animations_.size() ? animations_[animationIndex_].Get() : nullptr;
     }
 
-    // The current animation, held by animations_: the update and the draw of every sprite read it,
-    // and through the list it would be one more trip to memory each.
+    // What the update and the draw of every sprite read comes first, together: the current
+    // animation (held by animations_; through the list it would be one more trip to memory), the
+    // last cull, the frame and its timer, the flags, the colour.
     const SpriteAnimation* current_ = nullptr;
-    AnimationList animations_;
-    Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
-    float opacity_ = 1.0f;
-    float frameTimer_ = 0.0f;
-    float speed_ = 1.0f;
+    // The last cull: the box's and the frustum's stamps it was made for (0: none), and its answer.
+    std::uint64_t culledBox_ = 0;
+    std::uint64_t culledFrustum_ = 0;
     std::uint32_t frameIndex_ = 0;
     std::uint32_t animationIndex_ = 0;
+    float frameTimer_ = 0.0f;
+    float speed_ = 1.0f;
+    float opacity_ = 1.0f;
+    bool culledOutside_ = false;
     bool endOfAnimation_ = false;
     bool loop_ = true;
     bool playing_ = false;
     bool paused_ = false;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
+    Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    AnimationList animations_;
 };
 
 }  // namespace Engine

@@ -137,7 +137,7 @@ void Text::Draw() {
             boundingVolume_.SetLocalBox(BoundingVolume::MakeBox(Math::Vector3(least[0], least[1], -1.0f),
                                                                 Math::Vector3(most[0], most[1], 0.0f)));
             boundingVolume_.Transform(parent);
-            if (sceneGraph->GetFrustum().IsBoxOutside(boundingVolume_.GetWorldBox())) return;
+            if (sceneGraph->GetFrustum().AreCornersOutside(boundingVolume_.GetWorldCorners())) return;
         }
     }
     RenderQueue* queue = RenderQueue::Get();

@@ -98,11 +98,11 @@ ClassifyResult Frustum::ClassifyBox(const Box& box) const {
     return result;
 }
 
-bool Frustum::IsBoxOutside(const Box& box) const {
+bool Frustum::AreCornersOutside(const Vector3* corners) const {
     for (const Plane& plane : planes) {
         bool allBehind = true;
-        for (const Vector3& corner : box.corners) {
-            if (!IsBehind(corner, plane)) {
+        for (int i = 0; i < 8; ++i) {
+            if (!IsBehind(corners[i], plane)) {
                 allBehind = false;
                 break;
             }

@@ -27,7 +27,9 @@ public:
     ClassifyResult ClassifyBox(const Box& box) const;
     // ClassifyBox(box) == Outside, without counting: a plane is given up at its first corner that
     // is not behind it, so a box well inside costs one point test per plane.
-    bool IsBoxOutside(const Box& box) const;
+    bool IsBoxOutside(const Box& box) const { return AreCornersOutside(box.corners); }
+    // The same test over the eight corners of a box, in the box's corner order.
+    bool AreCornersOutside(const Vector3* corners) const;
 };
 
 }  // namespace Math

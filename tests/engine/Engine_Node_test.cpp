@@ -84,6 +84,60 @@ TEST(Node, OwnsADebugSolidOfTwelveTranslucentTriangles) {
     EXPECT_NE(other->GetBoundingVolume().GetDebugMesh(), mesh);
 }
 
+// The debug mesh is made when first asked for, holding what it would hold had it been made with
+// the node: vertices at the origin, or on the local box after a SetLocalBox, or on the world box
+// after a refresh.
+TEST(Node, TheDebugMeshMadeLateHoldsWhatTheRefreshesSoFarLeft) {
+    Core::RefPtr<Node> fresh(TAV_NEW Node());
+    fresh->GetBoundingVolume().Transform(testing::Translation(7.0f, 0.0f, 0.0f));
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(fresh->GetBoundingVolume().GetDebugMesh()->GetVertices()[i], Math::Vector3());
+
+    Core::RefPtr<Node> boxed(TAV_NEW Node());
+    const Math::Box box = BoundingVolume::MakeBox(Math::Vector3(1, 2, 3), Math::Vector3(4, 5, 6));
+    boxed->GetBoundingVolume().SetLocalBox(box);
+    boxed->GetBoundingVolume().Transform(testing::Translation(7.0f, 0.0f, 0.0f));
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(boxed->GetBoundingVolume().GetDebugMesh()->GetVertices()[i], box.corners[i]) << i;
+    Core::RefPtr<Node> copy(static_cast<Node*>(boxed->Clone()));
+    EXPECT_NE(copy->GetBoundingVolume().GetDebugMesh(), boxed->GetBoundingVolume().GetDebugMesh());
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(copy->GetBoundingVolume().GetDebugMesh()->GetVertices()[i], box.corners[i]);
+
+    Core::RefPtr<Node> shown(TAV_NEW Node());
+    shown->GetBoundingVolume().Transform(testing::Translation(7.0f, 0.0f, 0.0f));
+    shown->SetShowBounds(true, false);
+    shown->Draw();
+    // The 10-unit cube moved 7 along x: corner 0 (+,+,+) at (12, 5, 5).
+    EXPECT_EQ(shown->GetBoundingVolume().GetDebugMesh()->GetVertices()[0], Math::Vector3(12.0f, 5.0f, 5.0f));
+}
+
+// The world box's centre and planes are those of its last whole-box change: a merge builds them
+// from the merged extremes and a later transform moves only the corners; SetLocalBox makes the
+// world box the local box again.
+TEST(Node, TheWorldBoxKeepsTheCentreAndPlanesOfItsLastMergeOrLocalBox) {
+    BoundingVolume volume;
+    BoundingVolume other;
+    other.SetLocalBox(BoundingVolume::MakeBox(Math::Vector3(10, 0, 0), Math::Vector3(20, 1, 1)));
+    volume.Merge(other);
+    // The cube (-5 ... 5) and (10 ... 20, 0 ... 1, 0 ... 1): x -5 ... 20, y and z -5 ... 5.
+    const Math::Box merged = BoundingVolume::MakeBox(Math::Vector3(-5, -5, -5), Math::Vector3(20, 5, 5));
+    const Math::Box afterMerge = volume.GetWorldBox();
+    EXPECT_EQ(std::memcmp(&afterMerge, &merged, sizeof merged), 0);
+
+    volume.Transform(testing::Translation(100.0f, 0.0f, 0.0f));
+    const Math::Box moved = volume.GetWorldBox();
+    EXPECT_EQ(moved.center, merged.center);
+    EXPECT_EQ(std::memcmp(moved.planes, merged.planes, sizeof merged.planes), 0);
+    // The local cube's corner 0 (5, 5, 5) moved 100 along x.
+    EXPECT_EQ(moved.corners[0], Math::Vector3(105.0f, 5.0f, 5.0f));
+
+    const Math::Box local = BoundingVolume::MakeBox(Math::Vector3(-1, -2, -3), Math::Vector3(1, 2, 3));
+    volume.SetLocalBox(local);
+    const Math::Box reset = volume.GetWorldBox();
+    EXPECT_EQ(std::memcmp(&reset, &local, sizeof local), 0);
+    const Math::Box& kept = volume.GetLocalBox();
+    EXPECT_EQ(std::memcmp(&kept, &local, sizeof local), 0);
+}
+
 TEST(Node, FindByNameMatchesTheExactBytesOnly) {
     Core::RefPtr<Node> node = Named(TAV_NEW Node(), "Hero");
     EXPECT_EQ(node->FindByName("Hero").Get(), node.Get());

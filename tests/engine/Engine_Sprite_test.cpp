@@ -302,6 +302,44 @@ TEST_F(SpriteSceneTest, OffScreenSpritesAreCulledButHeadUpDisplaySpritesNeverAre
     EXPECT_EQ(drawn, (std::vector<float>{0.1f, 0.3f}));
 }
 
+// A sprite keeps the answer of its last cull only while neither its box nor the frustum changes:
+// each row moves the camera, the sprite or its frame size, and the sprite is drawn exactly when
+// it is in view after the move. The camera at z 500 with a 90-degree view sees x up to about 500
+// (more across, for the window's aspect) at z 0.
+TEST_F(SpriteSceneTest, TheCullFollowsEveryMoveOfTheCameraAndOfTheSprite) {
+    Core::RefPtr<SpriteAnimation> small = MakeAnimation(Texture(), 2, 0.1f);   // 64 x 32 frames
+    std::vector<SpriteFrame> frames{{0, 0, 0.1f}};
+    Core::RefPtr<SpriteAnimation> wide(TAV_NEW SpriteAnimation(Texture(), 4000, 32, frames));
+    Core::RefPtr<Sprite> sprite = Place(Sprite::AnimationList{small, wide}, 2000.0f, 0.0f);
+    TransformationGroup& place = static_cast<TransformationGroup&>(*sprite->GetParent());
+    TransformationGroup& eye = static_cast<TransformationGroup&>(*camera_->GetParent());
+    struct Step {
+        const char* what;
+        float cameraX, spriteX;
+        int animation;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"beside the view", 0.0f, 2000.0f, 0, false},
+        {"nothing moved", 0.0f, 2000.0f, 0, false},
+        {"the camera came over", 2000.0f, 2000.0f, 0, true},
+        {"nothing moved again", 2000.0f, 2000.0f, 0, true},
+        {"the sprite left", 2000.0f, 0.0f, 0, false},
+        {"the camera followed", 0.0f, 0.0f, 0, true},
+        {"the sprite left again", 0.0f, 2000.0f, 0, false},
+        {"its frame grew to reach the view", 0.0f, 2000.0f, 1, true},
+        {"back to the small frame", 0.0f, 2000.0f, 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        eye.SetTransform(Translation(step.cameraX, 0.0f, 500.0f));
+        place.SetTransform(Translation(step.spriteX, 0.0f, 0.0f));
+        sprite->SetAnimationIndex(step.animation, false);
+        RenderFrame();
+        EXPECT_EQ(renderer_->draws.size(), step.drawn ? 1u : 0u);
+    }
+}
+
 TEST_F(SpriteSceneTest, HiddenSpritesAndSpritesWithoutAFrameToShowDrawNothing) {
     Core::RefPtr<SpriteAnimation> walk = MakeAnimation(Texture(), 2, 0.1f);
     Core::RefPtr<SpriteAnimation> empty(TAV_NEW SpriteAnimation());
