@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <vector>
 
 #include "collision/Collision_TileMap.h"
 #include "core/Core_ContentFault.h"
 #include "core/Core_Path.h"
+#include "core/Core_TextCursor.h"
 
 namespace Collision2D {
 
@@ -30,114 +30,35 @@ constexpr std::size_t kNumberFieldWidth = 12;
 constexpr std::size_t kListValueWidth = 12;
 constexpr std::size_t kEntryNumberWidth = 12;
 
-// The file as a Windows program reads it in text mode: a carriage return before a newline goes.
-std::string DropCarriageReturns(const char* text, std::size_t size) {
-    std::string kept;
-    kept.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') continue;
-        kept.push_back(text[i]);
-    }
-    return kept;
-}
-
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// atoi's reading: leading blanks, an optional sign, the digits up to the first other character; no
-// digits read as 0. A field is at most 11 characters, so the value always fits 64 bits.
-std::int64_t ParseInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    return negative ? -value : value;
-}
-
-// atof's reading, always in the C locale whatever locale a script has set.
-double ParseReal(const std::string& text) {
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    if (!cLocale) return 0.0;
-    return strtod_l(text.c_str(), nullptr, cLocale);
-}
-
 bool FitsInt32(std::int64_t value) { return value >= -2147483648LL && value <= 2147483647LL; }
 
-class TextCursor {
-public:
-    explicit TextCursor(const std::string& text) : text_(text) {}
+// The tile-map layout's fields over the shared cursor.
+bool NumberField(Core::TextCursor& in, std::int32_t& value) { return in.Integer(kNumberFieldWidth, "\n", value); }
 
-    bool Skip(std::size_t count) {
-        if (text_.size() - position_ < count) return false;
-        position_ += count;
-        return true;
-    }
+bool IntegerValues(Core::TextCursor& in, std::int32_t count, std::vector<std::int32_t>& values) {
+    values.resize(static_cast<std::size_t>(count));
+    for (std::int32_t& value : values)
+        if (!in.Integer(kListValueWidth, " \n", value)) return false;
+    return true;
+}
 
-    bool SkipLine() {
-        const std::size_t newline = text_.find('\n', position_);
-        if (newline == std::string::npos) return false;
-        position_ = newline + 1;
-        return true;
-    }
-
-    bool AtEnd() const { return position_ >= text_.size(); }
-
-    // The characters before the first terminator within `width` characters (terminator included).
-    bool Field(std::size_t width, const char* terminators, std::string& out) {
-        out.clear();
-        for (std::size_t i = 0; i < width && position_ < text_.size(); ++i) {
-            const char c = text_[position_++];
-            if (c != '\0' && std::strchr(terminators, c)) return true;
-            out.push_back(c);
-        }
-        return false;
-    }
-
-    bool Integer(std::size_t width, const char* terminators, std::int32_t& value) {
-        std::string field;
-        if (!Field(width, terminators, field)) return false;
-        const std::int64_t parsed = ParseInteger(field);
-        if (!FitsInt32(parsed)) return false;
-        value = static_cast<std::int32_t>(parsed);
-        return true;
-    }
-
-    bool NumberField(std::int32_t& value) { return Integer(kNumberFieldWidth, "\n", value); }
-
-    bool IntegerValues(std::int32_t count, std::vector<std::int32_t>& values) {
-        values.resize(static_cast<std::size_t>(count));
-        for (std::int32_t& value : values)
-            if (!Integer(kListValueWidth, " \n", value)) return false;
-        return true;
-    }
-
-    bool RealValues(std::int32_t count, std::vector<float>& values) {
-        values.resize(static_cast<std::size_t>(count));
-        std::string field;
-        for (float& value : values) {
-            if (!Field(kListValueWidth, " \n", field)) return false;
-            value = static_cast<float>(ParseReal(field));
-        }
-        return true;
-    }
-
-private:
-    const std::string& text_;
-    std::size_t position_ = 0;
-};
+bool RealValues(Core::TextCursor& in, std::int32_t count, std::vector<float>& values) {
+    values.resize(static_cast<std::size_t>(count));
+    for (float& value : values)
+        if (!in.Decimal(kListValueWidth, " \n", value)) return false;
+    return true;
+}
 
 }  // namespace
 
 bool TileMap::ReadText(const char* data, std::size_t size) {
     if (!data && size) return false;
-    const std::string text = DropCarriageReturns(data, size);
-    TextCursor in(text);
+    Core::TextCursor in(data, size);
 
     Contents read;
     std::int32_t tileCount = 0;
-    if (!in.Skip(3) || !in.NumberField(read.columns) || !in.Skip(3) || !in.NumberField(read.rows) || !in.Skip(5) ||
-        !in.NumberField(read.dimension) || !in.Skip(12) || !in.NumberField(tileCount))
+    if (!in.Skip(3) || !NumberField(in, read.columns) || !in.Skip(3) || !NumberField(in, read.rows) || !in.Skip(5) ||
+        !NumberField(in, read.dimension) || !in.Skip(12) || !NumberField(in, tileCount))
         return false;
     const std::int64_t width = static_cast<std::int64_t>(read.dimension) * read.columns;
     const std::int64_t height = static_cast<std::int64_t>(read.dimension) * read.rows;
@@ -155,10 +76,10 @@ bool TileMap::ReadText(const char* data, std::size_t size) {
     std::vector<std::uint8_t> lowIds;
     for (std::int32_t t = 0; t < tileCount; ++t) {
         std::int32_t frames = 0;
-        if (!in.SkipLine() || !in.Skip(5) || !in.NumberField(frames) || frames < 1 || frames > kMaxTileFrames)
+        if (!in.SkipLine() || !in.Skip(5) || !NumberField(in, frames) || frames < 1 || frames > kMaxTileFrames)
             return false;
-        if (!in.Skip(11) || !in.RealValues(frames, durations) || !in.Skip(13) || !in.IntegerValues(frames, images) ||
-            !in.Skip(4) || !in.IntegerValues(frames, ids) || !in.Skip(1))
+        if (!in.Skip(11) || !RealValues(in, frames, durations) || !in.Skip(13) || !IntegerValues(in, frames, images) ||
+            !in.Skip(4) || !IntegerValues(in, frames, ids) || !in.Skip(1))
             return false;
         // An id keeps its low 8 bits.
         lowIds.resize(ids.size());
@@ -168,7 +89,7 @@ bool TileMap::ReadText(const char* data, std::size_t size) {
     }
 
     std::int32_t entries = 0;
-    if (!in.Skip(12) || !in.NumberField(entries) || entries < 0) return false;
+    if (!in.Skip(12) || !NumberField(in, entries) || entries < 0) return false;
     read.cells.resize(static_cast<std::size_t>(read.columns) * static_cast<std::size_t>(read.rows));
     for (std::int32_t e = 0; e < entries; ++e) {
         std::int32_t column = 0;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/Core_Path.h"
+#include "core/Core_Report.h"
 
 namespace Core {
 namespace {
@@ -31,7 +32,7 @@ void ReportContentFault(const std::string& path, const std::string& what) {
         first = reports.named.insert(path).second;
         listener = reports.listener;
     }
-    if (first) std::fprintf(stderr, "Content file %s %s.\n", path.empty() ? "(no name)" : path.c_str(), what.c_str());
+    if (first) Report(Severity::kWarning, "content", "Content file " + (path.empty() ? std::string("(no name)") : path) + " " + what + ".");
     if (listener) listener(path, what);
 }
 

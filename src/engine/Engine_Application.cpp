@@ -1,5 +1,6 @@
 #include "engine/Engine_Application.h"
 
+#include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Window.h"
 
 namespace Engine {
@@ -9,7 +10,10 @@ Application* g_application = nullptr;
 
 }  // namespace
 
-Application::Application() { g_application = this; }
+Application::Application() {
+    g_application = this;
+    PAL::ShowFatalReportsInMessageBoxes();
+}
 
 // Cleared so that nothing reaches an application that is gone.
 Application::~Application() {

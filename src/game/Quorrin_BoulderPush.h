@@ -7,8 +7,8 @@
 // boulder's push force is 0.
 #include <cstdint>
 
-#include "game/Quorrin_PlayerCommon.h"   // KeyHeld
-#include "input/Input_Keyboard.h"
+#include "game/Quorrin_Keys.h"
+#include "game/Quorrin_PlayerCommon.h"
 #include "physics/Physics_Force.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
@@ -49,8 +49,8 @@ void PushBoulder(Tavrin::Sprite& boulder, std::int32_t& pushForce, const PushRul
             player->pushing = true;
             if (info.IsMyLineSegmentCollided(kPushSegment) && able) {
                 if (rules.animatesAndSounds) player->SetCurrentAnimationIndexValue(kPushAnimation, false);
-                if (rules.leftForce != 0 && KeyHeld(Input::kKeyLeft)) push(rules.leftForce);
-                if (KeyHeld(Input::kKeyRight)) push(rules.rightForce);
+                if (rules.leftForce != 0 && KeyHeld(kKeyLeft)) push(rules.leftForce);
+                if (KeyHeld(kKeyRight)) push(rules.rightForce);
             }
             boulder.SetVelocityValue(Math::Vector2D(0.0f, 0.0f));
         }

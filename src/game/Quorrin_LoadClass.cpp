@@ -3,7 +3,7 @@
 #include "core/Core_File.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_Menus.h"
-#include "input/Input_Keyboard.h"
+#include "game/Quorrin_Keys.h"
 
 QUORRIN_IMPLEMENT_CLASS(LoadClass)
 
@@ -53,7 +53,7 @@ void LoadClass::OnStart() {
 
 // Enter starts a fade of 0.005 a frame down to nothing; the quote screen waits for `faded`.
 void LoadClass::Update(float /*dt*/) {
-    if (IsKeyPressed(Input::kKeyReturn)) started = 1;
+    if (KeyHeld(kKeyEnter)) started = 1;
     if (started) {
         const float opacity = GetOpacityValue();
         if (opacity >= 1.0f || opacity <= 0.0f) fadeOn = !fadeOn;

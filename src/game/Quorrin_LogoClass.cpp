@@ -1,7 +1,7 @@
 #include "game/Quorrin_LogoClass.h"
 
 #include "game/Quorrin_MethodTables.h"
-#include "input/Input_Keyboard.h"
+#include "game/Quorrin_Keys.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "game/Quorrin_Menus.h"
 
@@ -30,7 +30,7 @@ void LogoClass::Update(float dt) {
     if (logo && elapsed > kShowLogoAfter) logo->SetOpacityValue(1.0f);
     if (elapsed > kLeaveAfter) game->GoToNextLevelValue();
     // A key or a click skips to the menu; asked last, it wins over the timed request.
-    if (IsKeyPressed(Input::kKeyReturn) || IsKeyPressed(Input::kKeySpace) || IsKeyPressed(Input::kKeyEscape) ||
+    if (KeyHeld(kKeyEnter) || KeyHeld(kKeySpace) || KeyHeld(kKeyEscape) ||
         IsMouseTriggered(0) || IsMouseTriggered(2)) {
         game->GoToLevelValue("Main");
     }

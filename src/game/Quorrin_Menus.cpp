@@ -2,7 +2,6 @@
 
 #include "game/Quorrin_MyGame.h"
 #include "gui/Gui_HUD.h"
-#include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_Paths.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
@@ -33,13 +32,6 @@ bool IsMouseTriggered(int button) {
 }
 
 bool IsLeftClicked() { return IsMouseTriggered(0); }
-
-bool IsKeyPressed(int key) {
-    Tavrin::Game* game = Tavrin::Game::GetInstance();
-    if (!game) return false;
-    const Core::RefPtr<Input::KeyboardImp> keyboard = game->GetKeyboard();
-    return keyboard && keyboard->IsPressed(key);
-}
 
 void SetHighlight(Tavrin::Sprite* sprite, bool highlighted) {
     if (sprite) sprite->SetCurrentFrameIndexValue(highlighted ? 1 : 0, false);

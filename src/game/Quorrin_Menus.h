@@ -26,8 +26,6 @@ bool IsHovered(const Tavrin::GameObject* object);
 bool IsLeftClicked();
 // The mouse button (0 left, 1 middle, 2 right) went down in this frame.
 bool IsMouseTriggered(int button);
-// The key (an engine key code) is down in this frame.
-bool IsKeyPressed(int key);
 
 // Frame 1 of the current animation when highlighted, else frame 0; set only when it differs.
 void SetHighlight(Tavrin::Sprite* sprite, bool highlighted);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/Quorrin_GameClass.h"
+#include "game/Quorrin_Keys.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_timerClass.h"
 #include "collision/Collision_DynamicObject.h"
-#include "input/Internal_Keyboard.h"
 #include "physics/Physics_Force.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_Sound.h"
@@ -21,33 +21,12 @@
 
 namespace Quorrin {
 
-// Engine key codes the game reads.
-constexpr int kKeyEnter = 9;
-constexpr int kKeyEscape = 22;
-constexpr int kKeySpace = 27;
-constexpr int kKeyLeft = 32;
-constexpr int kKeyUp = 33;
-constexpr int kKeyRight = 34;
-constexpr int kKeyDown = 35;
-constexpr int kKeyC = 55;
-constexpr int kKeyR = 70;
-
 // Tile values under hot spot 0.
 constexpr std::uint8_t kLadderTile = 2;
 constexpr std::uint8_t kVineTile = 3;
 
 // The move and climbing forces live one physics step at 85 steps a second (single precision).
 constexpr float kMoveForceLife = 0.0117647f;
-
-inline bool KeyHeld(int key) {
-    const Input::KeyboardImp* keyboard = Input::GetKeyboard();
-    return keyboard && keyboard->IsPressed(key);
-}
-
-inline bool KeyTriggered(int key) {
-    const Input::KeyboardImp* keyboard = Input::GetKeyboard();
-    return keyboard && keyboard->IsTriggered(key);
-}
 
 // The running game as the game's own class; null outside it.
 inline MyGame* RunningGame() { return dynamic_cast<MyGame*>(Tavrin::Game::GetInstance()); }

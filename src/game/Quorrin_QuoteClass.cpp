@@ -2,7 +2,7 @@
 
 #include "game/Quorrin_LoadClass.h"
 #include "game/Quorrin_MethodTables.h"
-#include "input/Internal_Keyboard.h"
+#include "game/Quorrin_Keys.h"
 #include "tavrin/Tavrin_FindObject.h"
 
 QUORRIN_IMPLEMENT_CLASS(QuoteClass)
@@ -13,8 +13,7 @@ namespace Quorrin {
 void QuoteClass::Update(float /*dt*/) {
     const LoadClass* logo = Tavrin::FindObject<LoadClass>("logo");
     if (!logo || logo->faded != 1) return;
-    const Input::KeyboardImp* keyboard = Input::GetKeyboard();
-    if (keyboard && keyboard->IsTriggered(Input::kKeyReturn)) confirmed = true;
+    if (KeyTriggered(kKeyEnter)) confirmed = true;
     if (!confirmed) return;
     Tavrin::Sprite* quoteLevel = Tavrin::FindObject<Tavrin::Sprite>("quotelevel");
     Tavrin::Text* click = Tavrin::FindObject<Tavrin::Text>("click");

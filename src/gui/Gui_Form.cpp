@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "core/Core_Path.h"
+#include "core/Core_Report.h"
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
@@ -44,6 +45,9 @@ Math::Vector2D MousePosition() {
     const Input::MouseImp* mouse = hud ? hud->GetMouse() : nullptr;
     return mouse ? mouse->GetPositionVector() : Math::Vector2D();
 }
+
+// A form script that did not load or run leaves the form without its controls' setup.
+void ReportFormScript(const std::string& message) { Core::Report(Core::Severity::kError, "gui", message); }
 
 }  // namespace
 
@@ -352,7 +356,7 @@ bool Form::RunFormScript(const char* fileName, const char* functionName) {
     const int top = lua_gettop(L);
     const auto report = [&](const char* what) {
         const char* message = lua_tostring(L, -1);
-        std::fprintf(stderr, "%s: %s: %s\n", functionName, what, message ? message : "(no message)");
+        ReportFormScript(std::string(functionName) + ": " + what + ": " + (message ? message : "(no message)"));
     };
     // The children the initialiser receives: all but the close button, in the order added.
     ChildList arguments;
@@ -365,7 +369,7 @@ bool Form::RunFormScript(const char* fileName, const char* functionName) {
         lua_settop(L, top);
         const std::string path = fileName ? Core::JoinContained(GetScriptFolder(), fileName) : std::string();
         if (path.empty()) {
-            std::fprintf(stderr, "%s: the form script must lie in the scripts folder\n", functionName);
+            ReportFormScript(std::string(functionName) + ": the form script must lie in the scripts folder");
         } else if (LoadScriptSource(L, path.c_str()) != 0) {
             report("loading the form script failed");
         } else if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
@@ -376,14 +380,14 @@ bool Form::RunFormScript(const char* fileName, const char* functionName) {
     }
     if (lua_isfunction(L, -1)) {
         if (!lua_checkstack(L, static_cast<int>(arguments.size()) + LUA_MINSTACK)) {
-            std::fprintf(stderr, "%s: too many controls for the script stack\n", functionName);
+            ReportFormScript(std::string(functionName) + ": too many controls for the script stack");
         } else {
             for (const Core::RefPtr<Control>& child : arguments) child->PushToLua(L);
             if (lua_pcall(L, static_cast<int>(arguments.size()), 0, 0) != 0) report("the form initialiser failed");
             else ran = true;
         }
     } else {
-        std::fprintf(stderr, "%s: no such form initialiser\n", functionName);
+        ReportFormScript(std::string(functionName) + ": no such form initialiser");
     }
     lua_settop(L, top);
     return ran;

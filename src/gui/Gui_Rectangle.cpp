@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "core/Core_Report.h"
 
 #include "renderer/Renderer_IRenderer.h"
 #include "script/Lua_Converters.h"
@@ -280,7 +283,7 @@ int LuaPushSize(lua_State* L, float width, float height) {
         if (lua_pcall(L, 0, 1, 0) == 0) {
             made = lua_istable(L, -1);
         } else {
-            std::fprintf(stderr, "CreateSize: %s\n", lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
+            Core::Report(Core::Severity::kError, "gui", std::string("CreateSize: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"));
         }
     }
     if (!made) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "core/Core_Report.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -100,6 +102,12 @@ int MessageBox(const char* caption, const char* text, int kind, int buttonSet) {
     const int pressed = hook ? hook(request) : ShowSystemBox(request);
     if (pressed < 0 || static_cast<std::size_t>(pressed) >= request.buttons.size()) return kButtonOK;
     return request.buttons[static_cast<std::size_t>(pressed)];
+}
+
+void ShowFatalReportsInMessageBoxes() {
+    Core::SetReportAlert([](const std::string& title, const std::string& message) {
+        MessageBox(title.c_str(), message.c_str(), kMessageBoxError, kButtonOK);
+    });
 }
 
 }  // namespace PAL

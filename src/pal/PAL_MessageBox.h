@@ -58,4 +58,9 @@ std::vector<int> ButtonsOfSet(int buttonSet);
 // cannot be shown, gives kButtonOK. With no display the caption and text go to standard error.
 int MessageBox(const char* caption, const char* text, int kind, int buttonSet);
 
+// Makes the reporter's default show a fatal report as an error box with one OK button, titled
+// with the report's source (Core_Report.h). Called by whatever starts the engine or the scripts;
+// calling it again changes nothing.
+void ShowFatalReportsInMessageBoxes();
+
 }  // namespace PAL

@@ -11,6 +11,7 @@
 
 #include "core/Core_ContentFault.h"
 #include "core/Core_Path.h"
+#include "core/Core_Report.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Paths.h"
 #include "pal/PAL_Window.h"
@@ -172,7 +173,8 @@ ScriptErrorListener& ErrorListener() {
 }  // namespace
 
 void ReportScriptError(const char* where, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", where ? where : "script", text ? text : "(no message)");
+    Core::Report(Core::Severity::kError, "script",
+                 std::string(where ? where : "script") + ": " + (text ? text : "(no message)"));
     if (const ScriptErrorListener& listener = ErrorListener())
         listener(where ? where : "script", text ? text : "(no message)");
 }
@@ -234,7 +236,7 @@ int LuaScript::Load(const char* fileName) {
         const char* text = lua_tostring(thread_, -1);
         Core::ReportContentFault(fileName, status == LUA_ERRFILE ? Core::MissingOr(fileName, "cannot be read")
                                                                 : std::string("is damaged: ") + (text ? text : "?"));
-        PAL::MessageBox("Script Error", text ? text : "", PAL::kMessageBoxError, PAL::kButtonOK);
+        Core::Report(Core::Severity::kFatal, "Script Error", text ? text : "");
         // A script the game cannot read ends it, as a failure.
         PAL::PostQuit(kScriptFailureExitStatus);
         lua_pop(thread_, 1);
@@ -302,6 +304,8 @@ void LuaScript::WaitSeconds(float seconds) {
 
 void InitScripting() {
     if (g_main) ShutdownScripting();
+    // A script that cannot be read ends the game, and the player is told in a box.
+    PAL::ShowFatalReportsInMessageBoxes();
     g_main = luaL_newstate();
     if (!g_main) return;
     luaL_openlibs(g_main);

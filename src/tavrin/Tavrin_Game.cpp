@@ -7,6 +7,7 @@
 #endif
 
 #include "core/Core_Clock.h"
+#include "core/Core_Report.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_MessageBox.h"
@@ -184,7 +185,7 @@ void Game::CreateFirstLevel() {
 bool Game::MakeLevel(std::uint32_t index) {
     level_ = factory_ ? factory_->CreateLevel(index) : Core::RefPtr<Level>();
     if (level_) return true;
-    PAL::MessageBox("Script Error", "The level factory made no level.", PAL::kMessageBoxError, PAL::kButtonOK);
+    Core::Report(Core::Severity::kFatal, "Script Error", "The level factory made no level.");
     Engine::Application::Quit(kNoLevelExitStatus);
     return false;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/Core_Path.h"
+#include "core/Core_Report.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_Paths.h"
@@ -173,7 +174,9 @@ void Game::WritePendingReplay() {
     // Like a save, the previous replay of the name stays whole until the new one is.
     Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kReplace);
     if (file.IsOpen()) WriteReplayFrames(file, replayFrames_, replayFrames_.empty() ? 0 : replayFrames_.size() - 1);
-    if (!file.Close()) std::fprintf(stderr, "Writing the replay %s failed; the previous one is kept.\n", replayPath_.c_str());
+    if (!file.Close()) {
+        Core::Report(Core::Severity::kError, "replay", "Writing the replay " + replayPath_ + " failed; the previous one is kept.");
+    }
 }
 
 // --- playback ---

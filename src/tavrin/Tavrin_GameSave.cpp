@@ -22,6 +22,7 @@
 #include "collision/Collision_Engine.h"
 #include "core/Core_Clock.h"
 #include "core/Core_Path.h"
+#include "core/Core_Report.h"
 #include "gui/Gui_HUD.h"
 #include "physics/Physics_EngineValues.h"
 #include "physics/Physics_PhysicsEngine.h"
@@ -137,12 +138,12 @@ bool Game::SaveGameTo(const std::string& path) {
     // The old save stays whole until the new one is: a save cut short takes nothing away.
     Core::DiskFile file(path.c_str(), Core::DiskFile::kReplace);
     if (!file.IsOpen()) {
-        std::fprintf(stderr, "Saving the game to %s failed: the file could not be made.\n", path.c_str());
+        Core::Report(Core::Severity::kError, "saved game", "Saving the game to " + path + " failed: the file could not be made.");
         return false;
     }
     SaveState(file);
     const bool written = file.Close();
-    if (!written) std::fprintf(stderr, "Saving the game to %s failed; the previous save is kept.\n", path.c_str());
+    if (!written) Core::Report(Core::Severity::kError, "saved game", "Saving the game to " + path + " failed; the previous save is kept.");
     return written;
 }
 
@@ -183,7 +184,7 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
     {
         Core::MemoryFile check(bytes.data(), bytes.size());
         if (!CheckSavedGame(check)) {
-            std::fprintf(stderr, "The saved game %s is damaged or of another kind; the level goes on.\n", path.c_str());
+            Core::Report(Core::Severity::kError, "saved game", "The saved game " + path + " is damaged or of another kind; the level goes on.");
             return kLoadRefused;
         }
     }
@@ -201,7 +202,7 @@ Game::LoadResult Game::LoadGameFrom(const std::string& path) {
     }
     // The same bytes parsed a moment ago; should the second read still fail, the game does not
     // stay without a level: the level of the current index starts again.
-    std::fprintf(stderr, "The saved game %s could not be read again; the level restarts.\n", path.c_str());
+    Core::Report(Core::Severity::kError, "saved game", "The saved game " + path + " could not be read again; the level restarts.");
     if (MakeLevel(currentLevelIndex_)) level_->OnStart();
     frameStartMs_ = Core::GetTimeMs();
     return kLoadRefused;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_SocketAddressRecord.h"
 
 namespace Tavrin {
 
@@ -14,13 +15,7 @@ std::vector<std::uint8_t> TavBroadcast::BuildRecord(const Network::SocketAddress
                                                     std::int32_t maximumPlayers, std::int32_t players, bool password,
                                                     const Core::String& sessionName, const Core::String& networkId) {
     NetworkFile file;
-    Network::RawSocketAddress raw = hostAddress.GetRaw();
-    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 & 0xFF));
-    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 >> 8));
-    file.Write(&raw.port, sizeof(raw.port));
-    file.Write(&raw.ipv4, sizeof(raw.ipv4));
-    const std::uint8_t zero[8] = {};
-    file.Write(zero, sizeof(zero));
+    WriteSocketAddressRecord(file, hostAddress.GetRaw());
     file.WriteI32(maximumPlayers);
     file.WriteI32(players);
     file.WriteU8(password ? 1 : 0);
@@ -33,15 +28,10 @@ std::vector<std::uint8_t> TavBroadcast::BuildRecord(const Network::SocketAddress
 bool TavBroadcast::ParseRecord(const std::uint8_t* payload, std::size_t length) {
     if (!payload || length < kSessionRecordFixedSize) return false;
     NetworkFile file(payload, length);
-    std::uint8_t family[2] = {};
     Network::RawSocketAddress raw;
-    std::uint8_t zero[8] = {};
     std::int32_t maximumPlayers = 0, players = 0, nameField = 0;
     std::uint8_t password = 0;
-    file.Read(family, sizeof(family));
-    file.Read(&raw.port, sizeof(raw.port));
-    file.Read(&raw.ipv4, sizeof(raw.ipv4));
-    file.Read(zero, sizeof(zero));
+    ReadSocketAddressRecord(file, raw);
     file.ReadI32(maximumPlayers);
     file.ReadI32(players);
     file.ReadU8(password);
@@ -49,7 +39,6 @@ bool TavBroadcast::ParseRecord(const std::uint8_t* payload, std::size_t length) 
     Core::String name, networkId;
     if (file.Fail() || !ReadTerminatedString(file, name) || !ReadTerminatedString(file, networkId)) return false;
     if (nameField != static_cast<std::int32_t>(name.size() + 1)) return false;
-    raw.family = Network::kAddressFamilyIPv4;
     address_.SetRaw(raw);
     address_.UpdateText();
     maximumPlayers_ = maximumPlayers;

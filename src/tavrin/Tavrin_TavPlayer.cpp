@@ -5,6 +5,7 @@
 #include "core/Core_File.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_SocketAddressRecord.h"
 
 namespace Tavrin {
 
@@ -18,33 +19,19 @@ int TavPlayer::PushToLua(lua_State* L) { return LuaBinding<TavPlayer>::Push(L, t
 void TavPlayer::Pack(Core::File& file) const {
     file.WriteI32(id_);
     file.WriteU8(isHost_);
-    // The socket address as the socket interface lays it out: family, port and address in network
-    // byte order, eight zero bytes.
-    const Network::RawSocketAddress& raw = address_.GetRaw();
-    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 & 0xFF));
-    file.WriteU8(static_cast<std::uint8_t>(Network::kAddressFamilyIPv4 >> 8));
-    file.Write(&raw.port, sizeof(raw.port));
-    file.Write(&raw.ipv4, sizeof(raw.ipv4));
-    const std::uint8_t zero[8] = {};
-    file.Write(zero, sizeof(zero));
+    WriteSocketAddressRecord(file, address_.GetRaw());
     WriteTerminatedString(file, name_);
 }
 
 bool TavPlayer::Unpack(Core::File& file) {
     std::int32_t id = 0;
     std::uint8_t isHost = 0;
-    std::uint8_t family[2] = {};
     Network::RawSocketAddress raw;
-    std::uint8_t zero[8] = {};
     Core::String name;
     file.ReadI32(id);
     file.ReadU8(isHost);
-    file.Read(family, sizeof(family));
-    file.Read(&raw.port, sizeof(raw.port));
-    file.Read(&raw.ipv4, sizeof(raw.ipv4));
-    file.Read(zero, sizeof(zero));
+    ReadSocketAddressRecord(file, raw);
     if (file.Fail() || !ReadTerminatedString(file, name)) return false;
-    raw.family = Network::kAddressFamilyIPv4;
     id_ = id;
     isHost_ = isHost ? 1 : 0;
     address_.SetRaw(raw);

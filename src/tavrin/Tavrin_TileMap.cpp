@@ -3,9 +3,6 @@
 #include "tavrin/Tavrin_ScriptClasses.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +13,7 @@
 #include "collision/Collision_TileMap.h"
 #include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
+#include "core/Core_TextCursor.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
@@ -33,85 +31,14 @@ namespace {
 constexpr std::size_t kNumberField = 12;
 constexpr std::size_t kCellField = 11;
 
-class TextCursor {
-public:
-    explicit TextCursor(const std::string& text) : text_(text) {}
-
-    bool Skip(std::size_t count) {
-        if (text_.size() - position_ < count) return false;
-        position_ += count;
-        return true;
-    }
-    bool SkipLine() {
-        const std::size_t end = text_.find('\n', position_);
-        if (end == std::string::npos) return false;
-        position_ = end + 1;
-        return true;
-    }
-    // The characters before the first of `delimiters` within `width` characters (delimiter
-    // included); the delimiter is consumed.
-    bool Field(const char* delimiters, std::size_t width, std::string& out) {
-        for (std::size_t i = 0; i < width && position_ + i < text_.size(); ++i) {
-            if (std::strchr(delimiters, text_[position_ + i]) && text_[position_ + i] != '\0') {
-                out.assign(text_, position_, i);
-                position_ += i + 1;
-                return true;
-            }
-        }
-        return false;
-    }
-    bool Integer(const char* delimiters, std::size_t width, std::int32_t& value) {
-        std::string field;
-        if (!Field(delimiters, width, field)) return false;
-        value = ToInteger(field);
-        return true;
-    }
-    bool Decimal(const char* delimiters, std::size_t width, float& value) {
-        std::string field;
-        if (!Field(delimiters, width, field)) return false;
-        value = ToDecimal(field);
-        return true;
-    }
-
-private:
-    // Leading blanks, an optional sign, the digits up to the first other character; no digits 0.
-    static std::size_t NumberStart(const std::string& field, bool& negative) {
-        std::size_t i = 0;
-        while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) ++i;
-        negative = false;
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-        return i;
-    }
-    static std::int32_t ToInteger(const std::string& field) {
-        bool negative = false;
-        std::int64_t value = 0;
-        for (std::size_t i = NumberStart(field, negative); i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i) {
-            value = std::min<std::int64_t>(value * 10 + (field[i] - '0'), std::int64_t(INT32_MAX) + 1);
-        }
-        if (negative) value = -value;
-        return static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, value)));
-    }
-    static float ToDecimal(const std::string& field) {
-        bool negative = false;
-        const std::size_t start = NumberStart(field, negative);
-        float value = 0.0f;
-        const auto result = std::from_chars(field.data() + start, field.data() + field.size(), value, std::chars_format::fixed);
-        if (result.ec != std::errc()) return 0.0f;
-        return negative ? -value : value;
-    }
-
-    const std::string& text_;
-    std::size_t position_ = 0;
-};
-
-bool ReadCount(TextCursor& cursor, std::size_t label, std::int32_t most, std::int32_t& count) {
-    return cursor.Skip(label) && cursor.Integer("\n", kNumberField, count) && count >= 0 && count <= most;
+bool ReadCount(Core::TextCursor& cursor, std::size_t label, std::int32_t most, std::int32_t& count) {
+    return cursor.Skip(label) && cursor.Integer(kNumberField, "\n", count) && count >= 0 && count <= most;
 }
 
-bool ReadDefinition(TextCursor& cursor, std::int32_t index, TileMapText::Definition& definition) {
+bool ReadDefinition(Core::TextCursor& cursor, std::int32_t index, TileMapText::Definition& definition) {
     std::int32_t column = 0, row = 0, frameCount = 0;
-    if (!cursor.SkipLine() || !cursor.Skip(4) || !cursor.Integer(" ", kNumberField, column) ||
-        !cursor.Integer("\n", kNumberField, row) || !ReadCount(cursor, 5, kMaxTileDefinitionFrames, frameCount)) {
+    if (!cursor.SkipLine() || !cursor.Skip(4) || !cursor.Integer(kNumberField, " ", column) ||
+        !cursor.Integer(kNumberField, "\n", row) || !ReadCount(cursor, 5, kMaxTileDefinitionFrames, frameCount)) {
         return false;
     }
     definition.column = static_cast<std::uint8_t>(column);
@@ -119,19 +46,19 @@ bool ReadDefinition(TextCursor& cursor, std::int32_t index, TileMapText::Definit
     if (!cursor.Skip(11)) return false;
     for (std::int32_t i = 0; i < frameCount; ++i) {
         float delay = 0.0f;
-        if (!cursor.Decimal(" \n", kNumberField, delay)) return false;
+        if (!cursor.Decimal(kNumberField, " \n", delay)) return false;
         definition.delays.push_back(delay);
     }
     if (!cursor.Skip(13)) return false;
     for (std::int32_t i = 0; i < frameCount; ++i) {
         std::int32_t frame = 0;
-        if (!cursor.Integer(" \n", kNumberField, frame) || frame < 0 || frame > index) return false;
+        if (!cursor.Integer(kNumberField, " \n", frame) || frame < 0 || frame > index) return false;
         definition.frames.push_back(frame);
     }
     if (!cursor.Skip(4)) return false;
     for (std::int32_t i = 0; i < frameCount; ++i) {
         std::int32_t unused = 0;
-        if (!cursor.Integer(" \n", kNumberField, unused)) return false;
+        if (!cursor.Integer(kNumberField, " \n", unused)) return false;
     }
     return cursor.Skip(1);
 }
@@ -141,17 +68,11 @@ bool ReadDefinition(TextCursor& cursor, std::int32_t index, TileMapText::Definit
 bool ParseTileMapText(const char* text, std::size_t size, TileMapText& out) {
     out = TileMapText();
     if (!text || size > kMaxTileMapTextBytes) return false;
-    std::string normalised;
-    normalised.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') continue;
-        normalised.push_back(text[i]);
-    }
-    TextCursor cursor(normalised);
+    Core::TextCursor cursor(text, size);
     TileMapText result;
     std::int32_t unused = 0, definitionCount = 0, cellCount = 0;
-    if (!cursor.Skip(3) || !cursor.Integer("\n", kNumberField, unused) || !cursor.Skip(3) ||
-        !cursor.Integer("\n", kNumberField, unused) || !cursor.Skip(5) || !cursor.Integer("\n", kNumberField, result.tileSize) ||
+    if (!cursor.Skip(3) || !cursor.Integer(kNumberField, "\n", unused) || !cursor.Skip(3) ||
+        !cursor.Integer(kNumberField, "\n", unused) || !cursor.Skip(5) || !cursor.Integer(kNumberField, "\n", result.tileSize) ||
         !ReadCount(cursor, 12, kMaxTileDefinitions, definitionCount) || !cursor.Skip(1)) {
         return false;
     }
@@ -164,8 +85,8 @@ bool ParseTileMapText(const char* text, std::size_t size, TileMapText& out) {
     for (std::int32_t i = 0; i < cellCount; ++i) {
         TileMapText::CellEntry cell;
         std::int32_t tileColumn = 0, tileRow = 0;
-        if (!cursor.Skip(1) || !cursor.Integer(",", kCellField, cell.column) || !cursor.Integer(",", kCellField, cell.row) ||
-            !cursor.Integer(",", kCellField, tileColumn) || !cursor.Integer(")", kCellField, tileRow) || !cursor.Skip(1)) {
+        if (!cursor.Skip(1) || !cursor.Integer(kCellField, ",", cell.column) || !cursor.Integer(kCellField, ",", cell.row) ||
+            !cursor.Integer(kCellField, ",", tileColumn) || !cursor.Integer(kCellField, ")", tileRow) || !cursor.Skip(1)) {
             return false;
         }
         cell.tileColumn = static_cast<std::uint8_t>(tileColumn);

@@ -49,8 +49,8 @@ constexpr std::size_t kMaxTileMapTextBytes = 64u * 1024u * 1024u;
 // Parses the framework's tile-map text. Character-positional: fixed-width labels whose text is
 // not examined, numbers up to their delimiter within 12 characters (11 for cell fields). A
 // carriage return before a line feed is dropped. All or nothing: false, with `out` empty, when
-// the text ends early, a field runs past its width, a count is negative or over its limit, or a
-// frame names a definition not yet read.
+// the text ends early, a field runs past its width, a number does not fit 32 bits, a count is
+// negative or over its limit, or a frame names a definition not yet read.
 bool ParseTileMapText(const char* text, std::size_t size, TileMapText& out);
 
 class TileMap : public GameObject {

@@ -9,6 +9,7 @@
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
 #include "core/Core_File.h"
+#include "core/Core_Report.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "script/Lua_ScriptEngine.h"
@@ -18,6 +19,23 @@ namespace Tavrin::testing {
 namespace {
 
 using SavedGames = SavedGameFixture;
+
+// What the reporter was told while it lives; nothing reaches the error stream meanwhile.
+struct HeardReports {
+    struct Entry {
+        Core::Severity severity;
+        std::string source;
+        std::string message;
+    };
+    HeardReports() {
+        previous = Core::SetReportCapture([this](Core::Severity severity, const std::string& source, const std::string& message) {
+            heard.push_back({severity, source, message});
+        });
+    }
+    ~HeardReports() { Core::SetReportCapture(std::move(previous)); }
+    std::vector<Entry> heard;
+    Core::ReportCapture previous;
+};
 
 TEST_F(SavedGames, SaveThenLoadRestoresTheGame) {
     Game& game = GetGame();
@@ -496,8 +514,15 @@ TEST_F(SavedGames, ASaveCutShortKeepsThePreviousSaveWhole) {
     runner_->RunFrame();
     {
         FileSizeLimit limit(previous.size() / 2);
+        HeardReports reports;
         ASSERT_TRUE(GetGame().RequestSave("slot"));
         runner_->RunFrame();
+        // The failure is told, once, as the failed save's.
+        ASSERT_EQ(reports.heard.size(), 1u);
+        EXPECT_EQ(reports.heard[0].severity, Core::Severity::kError);
+        EXPECT_EQ(reports.heard[0].source, "saved game");
+        EXPECT_NE(reports.heard[0].message.find("failed; the previous save is kept."), std::string::npos)
+            << reports.heard[0].message;
     }
     EXPECT_EQ(ReadSave("slot"), previous);
     EXPECT_EQ(FolderNames(saves_), names);

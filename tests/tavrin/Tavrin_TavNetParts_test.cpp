@@ -45,6 +45,10 @@ TEST(NetworkRecords, ASessionRecordIsTakenOnlyWhole) {
                                                                          true, "Castle", "quorrin");
     // 29 fixed bytes, "Castle\0", "quorrin\0".
     ASSERT_EQ(record.size(), 31u + 6u + 7u);
+    // The socket address first: family 2 lowest byte first, port 3456 = 0x0D80 and 127.0.0.1 in
+    // network order, eight zero bytes.
+    const std::vector<std::uint8_t> address(record.begin(), record.begin() + 16);
+    EXPECT_EQ(address, (std::vector<std::uint8_t>{2, 0, 0x0D, 0x80, 127, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     for (std::size_t length = 0; length < record.size(); ++length) {
         TavBroadcast session;
         EXPECT_FALSE(session.ParseRecord(record.data(), length)) << length;

@@ -85,6 +85,9 @@ TEST(TileMapText, DamagedTextsAreRefused) {
         // A field whose delimiter does not come within its width.
         head + "TileDefCount 0\n\nCellCount   1\n(123456789012,0,0,0)\n",
         head + "TileDefCount 0\n\nCellCount   2\n(0,0,0,0)\n",
+        // Numbers past 32 bits, in the header and in a cell.
+        "Wd 2147483648\nHt 1\nSize 1\nTileDefCount 0\n\nCellCount   0\n",
+        head + "TileDefCount 0\n\nCellCount   1\n(0,0,0,9999999999)\n",
     };
     for (const std::string& damaged : cases) {
         TileMapText text;
