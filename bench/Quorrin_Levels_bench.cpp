@@ -14,16 +14,19 @@
 // game played from the logo to the credits) played back into a fresh game, frame by frame as it
 // was recorded. Each frame's CPU time is filed under the level it ran in; the counters give, per
 // playing level, the median and the worst frame in microseconds ("L3_median_us", "L3_worst_us",
-// ...) and the frame that switched into it, which loads the level ("L3_switch_ms"); the heaviest
+// ...), the 99th percentile ("L3_p99_us") and the frame the worst fell on, and the frame that
+// switched into it, which loads the level ("L3_switch_ms", CPU of the main thread); every switch's
+// wall time ("to_<index>_wall_ms", the worst of them "switch_wall_worst_ms"); the heaviest
 // level's figures again ("heaviest_level", "heaviest_median_us", "heaviest_worst_us": heaviest by
 // median) and the frames played.
 //
 // BM_LevelSwitches: every switch of a game from the menu to the credits (below).
 //
 // BM_MipmappedBackground: the heaviest picture a level switch makes, a level's 1280 x 768
-// background with its mipmaps, through the texture loader, against the same levels scaled one
-// after the other from the source on the calling thread (the reference); the ratio is the
-// reference's time over the loader's.
+// background with its mipmaps, through the texture loader until it is uploaded (decoded on a
+// worker, each level the one above halved), against the same levels scaled one after the other
+// from the source on the calling thread (the reference); the ratio is the reference's time over
+// the loader's.
 //
 // BM_StartupToFirstFrame: from nothing to the first presented frame of the logo: the core, the
 // script host with every class, the window and the GL context, the game, the level factory and
@@ -223,22 +226,36 @@ void BM_Playthrough(benchmark::State& state) {
         state.SkipWithError("no playthrough recording");
         return;
     }
-    std::map<std::uint32_t, std::vector<double>> cpuByLevel, switchByLevel;
+    std::map<std::uint32_t, std::vector<double>> cpuByLevel, switchByLevel, switchWallByLevel;
+    std::map<std::uint32_t, int> worstFrameByLevel;
     std::size_t played = 0;
     for (auto _ : state) {
         std::unique_ptr<GameRunner> runner = MakeGame();
         const std::size_t count = recording.size();
         runner->PlayInput(std::vector<Tavrin::ReplayFrame>(recording));
         double total = 0.0;
+        std::map<std::uint32_t, double> worstOfLevel;
         for (std::size_t f = 0; f < count; ++f) {
             const std::uint32_t before = runner->GetGame().GetCurrentLevelIndexValue();
             const double cpuStart = ThreadCpuMicroseconds();
+            const auto wallStart = std::chrono::steady_clock::now();
             runner->RunFrame();
+            const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
             const double spent = ThreadCpuMicroseconds() - cpuStart;
             total += spent;
             const std::uint32_t level = runner->GetGame().GetCurrentLevelIndexValue();
-            // The frame that switches levels loads the new one: counted apart.
-            (level != before ? switchByLevel : cpuByLevel)[level].push_back(spent);
+            // The frame that switches levels loads the new one: counted apart, by its wall time too
+            // (the level's pictures are decoded on other threads).
+            if (level != before) {
+                switchByLevel[level].push_back(spent);
+                switchWallByLevel[level].push_back(wall);
+                continue;
+            }
+            cpuByLevel[level].push_back(spent);
+            if (spent > worstOfLevel[level]) {
+                worstOfLevel[level] = spent;
+                worstFrameByLevel[level] = static_cast<int>(f);
+            }
         }
         played += count;
         state.SetIterationTime(total / 1e6);
@@ -253,7 +270,9 @@ void BM_Playthrough(benchmark::State& state) {
         const std::string name = "L" + std::to_string(level);
         const double median = Median(cpu);
         state.counters[name + "_median_us"] = median;
+        state.counters[name + "_p99_us"] = Percentile(cpu, 0.99);
         state.counters[name + "_worst_us"] = Worst(cpu);
+        state.counters[name + "_worst_at_frame"] = worstFrameByLevel[level];
         state.counters[name + "_switch_ms"] = Worst(switchByLevel[level]) / 1e3;
         if (median > heaviestMedian) {
             heaviestMedian = median;
@@ -265,6 +284,14 @@ void BM_Playthrough(benchmark::State& state) {
         state.counters["heaviest_median_us"] = heaviestMedian;
         state.counters["heaviest_worst_us"] = Worst(cpuByLevel[heaviest]);
     }
+    // Every switch of the run, the screens' too: its wall time, the worst where a level is entered
+    // more than once.
+    double slowest = 0.0;
+    for (const auto& [level, walls] : switchWallByLevel) {
+        state.counters["to_" + std::to_string(level) + "_wall_ms"] = Worst(walls);
+        slowest = std::max(slowest, Worst(walls));
+    }
+    state.counters["switch_wall_worst_ms"] = slowest;
     state.counters["frames"] = static_cast<double>(played);
 }
 BENCHMARK(BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -274,8 +301,8 @@ BENCHMARK(BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 // the menu to the loading screen, on to the first level, and from each level to the next index up
 // to the credits. Every iteration starts a fresh game (untimed). The counters give each switch's
 // median in milliseconds (to_<index>_ms), the median of the whole run's sum and of its CPU time on
-// all of the process's threads (the level is made on the main thread and, for large pictures, the
-// threads that scale their mipmap levels; the frame then draws the new level once).
+// all of the process's threads (the level is made on the main thread and its pictures decoded on
+// the texture cache's workers; the frame then draws the new level once).
 void BM_LevelSwitches(benchmark::State& state) {
     constexpr std::uint32_t kMenu = 1, kCredits = 12;
     std::vector<std::vector<double>> times(kCredits + 1);
@@ -323,6 +350,9 @@ void BM_MipmappedBackground(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         Core::RefPtr<Renderer::ITexture> texture = Renderer::TextureOGL::Load(path.c_str(), true);
+        // The name: a picture decoded on another thread is waited for and uploaded.
+        if (texture) texture->GetHandle();
+        glFinish();
         loader.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (!texture || !texture->HasMipmaps()) {
             state.SkipWithError("no texture");

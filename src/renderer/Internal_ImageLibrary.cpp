@@ -63,22 +63,30 @@ std::size_t ByteCount(int width, int height) {
 
 }  // namespace
 
-bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& image) {
-    image = Image();
+bool ReadImageHeader(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    width = height = 0;
     if (!data || size > static_cast<std::size_t>(INT_MAX) || !HasKnownSignature(data, size)) return false;
-    const int length = static_cast<int>(size);
     // A PNG's chunks and image size are checked against its length before the library reads them.
     if (data[0] == 0x89 && !PAL::PngHoldsItsImage(data, size)) return false;
-    int width = 0, height = 0, channels = 0;
+    int w = 0, h = 0, channels = 0;
     // The size is checked before anything of that size is allocated.
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return false;
     // For a BMP stored top row first the library reports the header's negative height here (and
     // the true one when decoding).
-    if (height < 0 && height != INT_MIN) height = -height;
-    if (!IsImageSize(width, height)) return false;
+    if (h < 0 && h != INT_MIN) h = -h;
+    if (!IsImageSize(w, h)) return false;
     if (data[0] == 'B' && !BmpHoldsItsPixels(data, size)) return false;
-    if (data[0] == 0xFF && !PAL::JpegHoldsItsImage(size, width, height)) return false;
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (data[0] == 0xFF && !PAL::JpegHoldsItsImage(size, w, h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& image) {
+    image = Image();
+    int width = 0, height = 0, channels = 0;
+    if (!ReadImageHeader(data, size, width, height)) return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels) return false;
     if (IsImageSize(width, height)) {
         image.width = width;

@@ -5,15 +5,13 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
 #include "renderer/Internal_OGLRenderer.h"
+#include "renderer/Renderer_DecodePool.h"
 #include "renderer/Renderer_Image.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_Surface.h"
@@ -47,40 +45,27 @@ int TargetSize(int size, int maxSize, bool nonPowerOfTwo) {
     return std::max(1, target);
 }
 
-// Below this many source pixels the levels are scaled one after the other: starting threads
-// would cost more than they save.
-constexpr std::size_t kParallelScalePixels = 128u * 128u;
-
-// Scales `source` to every size of `sizes` that differs from it; a size equal to the source's is
-// left empty in `scaled`. Each level is scaled from the source on its own, so each costs about as
-// much as the first and none needs another: they are made side by side, each thread writing only
-// the levels it took, and the result is the same as made one by one.
-bool ScaleLevels(const Image& source, const std::vector<std::pair<int, int>>& sizes, std::vector<Image>& scaled) {
-    scaled.assign(sizes.size(), Image());
-    std::vector<char> made(sizes.size(), 0);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < sizes.size(); i = next++) {
-            const bool asSource = sizes[i].first == source.width && sizes[i].second == source.height;
-            made[i] = asSource || ScaleImage(source, sizes[i].first, sizes[i].second, scaled[i]);
-        }
+// `above` (width x height, 4 bytes a pixel) halved to the next level's size: each texel is the
+// rounded mean of the 2 x 2 block above it; a side of 1 pixel, or the last row or column of an
+// odd side, is read twice rather than past its end.
+std::vector<std::uint8_t> HalveLevel(const std::vector<std::uint8_t>& above, int width, int height, int nextWidth,
+                                     int nextHeight) {
+    std::vector<std::uint8_t> next(static_cast<std::size_t>(nextWidth) * static_cast<std::size_t>(nextHeight) * 4u);
+    const auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(above[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u +
+                                           static_cast<std::size_t>(c)]);
     };
-    std::vector<std::thread> helpers;
-    const std::size_t pixels = static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
-    if (pixels >= kParallelScalePixels && sizes.size() > 1) {
-        const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), sizes.size()) - 1;
-        for (std::size_t i = 0; i < wanted; ++i) {
-            // A thread the system refuses leaves its share to the others.
-            try {
-                helpers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;
-            }
+    std::uint8_t* out = next.data();
+    for (int y = 0; y < nextHeight; ++y) {
+        const int y0 = std::min(2 * y, height - 1);
+        const int y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < nextWidth; ++x) {
+            const int x0 = std::min(2 * x, width - 1);
+            const int x1 = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < 4; ++c) *out++ = static_cast<std::uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2u) / 4u);
         }
     }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-    return std::all_of(made.begin(), made.end(), [](char done) { return done != 0; });
+    return next;
 }
 
 unsigned int GenerateBoundTexture() {
@@ -92,8 +77,48 @@ unsigned int GenerateBoundTexture() {
 
 }  // namespace
 
+// A picture in flight: what the worker is given (the file's bytes, the sizes of the levels it
+// makes) and what it leaves (each level in the surface layout). The main thread reads the result
+// only after the task's Wait.
+struct TextureOGL::Decoding {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::pair<int, int>> sizes;
+    bool decoded = false;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    std::vector<std::vector<std::uint8_t>> levels;
+
+    // On a worker: decodes, scales the source to level 0's size when the two differ, converts it,
+    // and halves each level into the next.
+    void Run() {
+        Image source;
+        decoded = DecodeImage(bytes.data(), bytes.size(), source);
+        bytes = std::vector<std::uint8_t>();
+        if (!decoded) return;
+        sourceWidth = source.width;
+        sourceHeight = source.height;
+        Image scaled;
+        const bool asSource = sizes[0].first == source.width && sizes[0].second == source.height;
+        if (!asSource && !ScaleImage(source, sizes[0].first, sizes[0].second, scaled)) {
+            decoded = false;
+            return;
+        }
+        const Image& first = asSource ? source : scaled;
+        levels.resize(sizes.size());
+        levels[0].resize(first.pixels.size());
+        ConvertImagePixels(first, levels[0].data());
+        for (std::size_t i = 1; i < sizes.size(); ++i)
+            levels[i] = HalveLevel(levels[i - 1], sizes[i - 1].first, sizes[i - 1].second, sizes[i].first, sizes[i].second);
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // The cache
+
+TextureCache::TextureCache(unsigned int generation)
+    : generation_(generation), pool_(new DecodePool(DecodePool::DefaultThreadCount())) {}
+
+TextureCache::~TextureCache() = default;
 
 void TextureCache::Create() { g_cache.reset(new TextureCache(++g_generation)); }
 
@@ -118,6 +143,10 @@ std::vector<Core::RefPtr<ITexture>> TextureCache::HoldAll() const {
     held.reserve(entries_.size());
     for (const auto& entry : entries_) held.emplace_back(entry.second);
     return held;
+}
+
+void TextureCache::FinishDecoding() const {
+    for (const auto& entry : entries_) entry.second->FinishDecoding();
 }
 
 std::vector<std::pair<int, int>> TextureLevelSizes(int width, int height, bool mipmaps) {
@@ -149,15 +178,40 @@ Core::RefPtr<ITexture> TextureOGL::Load(const char* path, bool mipmaps) {
 TextureOGL::TextureOGL(const char* path, bool mipmaps) : path_(path), mipmapsRequested_(mipmaps) { Make(); }
 
 TextureOGL::~TextureOGL() {
+    // A picture still in flight is left to its worker, which owns what it reads and writes.
+    decoding_.reset();
+    decodeTask_.reset();
     if (TextureCache* cache = TextureCache::Get()) cache->Remove(path_.ToStd(), this);
     DeleteHandle();
 }
 
-void TextureOGL::Reload() { Make(); }
+unsigned int TextureOGL::GetHandle() const {
+    FinishDecoding();
+    return handle_;
+}
+
+bool TextureOGL::IsPlaceholder() const {
+    FinishDecoding();
+    return placeholder_;
+}
+
+// The texture is only ever made on the heap, never const: the queries that must see the picture
+// may complete it.
+void TextureOGL::FinishDecoding() const {
+    if (decoding_) const_cast<TextureOGL*>(this)->CompleteDecoding();
+}
+
+void TextureOGL::Reload() {
+    decoding_.reset();
+    decodeTask_.reset();
+    Make();
+}
 
 // A name made under an earlier renderer died with that renderer's context; deleting it now
 // would delete whatever the current context gave the same number.
 void TextureOGL::DeleteHandle() {
+    decoding_.reset();
+    decodeTask_.reset();
     const TextureCache* cache = TextureCache::Get();
     if (handle_ != 0 && cache && cache->GetGeneration() == cacheGeneration_) {
         const GLuint name = handle_;
@@ -175,9 +229,12 @@ void TextureOGL::Make() {
     const bool nonPowerOfTwo = OGLRenderer::HasGLExtension("GL_ARB_texture_non_power_of_two");
     hasMipmaps_ = mipmapsRequested_;
     placeholder_ = false;
-    if (MakeWithImageLibrary(maxSize, nonPowerOfTwo)) return;
+    if (StartDecoding(maxSize, nonPowerOfTwo)) return;
+    MakeFromFallback(maxSize, nonPowerOfTwo);
+}
 
-    // A raw surface file, or the generated pattern when the file is neither.
+// A raw surface file, or the generated pattern when the file is neither.
+void TextureOGL::MakeFromFallback(int maxSize, bool nonPowerOfTwo) {
     Surface surface(0, 0, 0);
     Core::DiskFile file(path_.c_str(), Core::DiskFile::kRead);
     if (!file.IsOpen() || !surface.LoadRaw(file)) {
@@ -188,34 +245,57 @@ void TextureOGL::Make() {
     MakeFromSurface(surface, maxSize, nonPowerOfTwo);
 }
 
-bool TextureOGL::MakeWithImageLibrary(int maxSize, bool nonPowerOfTwo) {
-    Image source;
-    if (!LoadImageFile(path_.c_str(), source)) return false;
-    width_ = source.width;
-    height_ = source.height;
+// The file is read and its header checked here, so the size is known at once; the pixels are
+// decoded on a worker.
+bool TextureOGL::StartDecoding(int maxSize, bool nonPowerOfTwo) {
+    std::vector<std::uint8_t> bytes;
+    int width = 0, height = 0;
+    if (!ReadImageFile(path_.c_str(), bytes) || !ReadImageHeader(bytes.data(), bytes.size(), width, height)) return false;
+    TextureCache* cache = TextureCache::Get();
+    width_ = width;
+    height_ = height;
     format_ = 0;
-    const int targetWidth = TargetSize(source.width, maxSize, nonPowerOfTwo);
-    const int targetHeight = TargetSize(source.height, maxSize, nonPowerOfTwo);
+    const int targetWidth = TargetSize(width, maxSize, nonPowerOfTwo);
+    const int targetHeight = TargetSize(height, maxSize, nonPowerOfTwo);
+    auto decoding = std::make_shared<Decoding>();
+    decoding->bytes.swap(bytes);
+    decoding->sizes = TextureLevelSizes(targetWidth, targetHeight, mipmapsRequested_);
+    decodeTask_ = cache->GetDecodePool().Submit([decoding] { decoding->Run(); });
+    decoding_ = std::move(decoding);
+    return true;
+}
 
-    // Every level is made from the source, by the image library, before anything is uploaded.
-    const std::vector<std::pair<int, int>> sizes = TextureLevelSizes(targetWidth, targetHeight, mipmapsRequested_);
-    std::vector<Image> scaled;
-    if (!ScaleLevels(source, sizes, scaled)) return false;
-    std::vector<Core::RefPtr<Surface>> levels;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const bool asSource = sizes[i].first == source.width && sizes[i].second == source.height;
-        levels.push_back(SurfaceFromImage(asSource ? source : scaled[i]));
-        scaled[i] = Image();
+void TextureOGL::CompleteDecoding() {
+    const std::shared_ptr<Decoding> decoding = std::move(decoding_);
+    const std::shared_ptr<DecodePool::Task> task = std::move(decodeTask_);
+    decoding_.reset();
+    decodeTask_.reset();
+    task->Wait();
+    const TextureCache* cache = TextureCache::Get();
+    // The renderer the picture was started under is gone, and its context with it.
+    if (!cache || cache->GetGeneration() != cacheGeneration_) return;
+    // Asked for in the middle of drawing: the texture bound there stays bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (decoding->decoded) {
+        Upload(*decoding);
+    } else {
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        MakeFromFallback(maxSize, OGLRenderer::HasGLExtension("GL_ARB_texture_non_power_of_two"));
     }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
 
+void TextureOGL::Upload(const Decoding& picture) {
+    width_ = picture.sourceWidth;
+    height_ = picture.sourceHeight;
     const UnpackAlignmentOne alignment;
     handle_ = GenerateBoundTexture();
-    GLint level = 0;
-    for (const Core::RefPtr<Surface>& surface : levels) {
-        glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA, surface->GetWidth(), surface->GetHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, surface->GetPixels());
+    for (std::size_t level = 0; level < picture.levels.size(); ++level) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, picture.sizes[level].first,
+                     picture.sizes[level].second, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.levels[level].data());
     }
-    return true;
 }
 
 void TextureOGL::MakeFromSurface(const Surface& surface, int maxSize, bool nonPowerOfTwo) {

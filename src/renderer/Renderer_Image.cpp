@@ -22,16 +22,23 @@ bool HasImageLibraryExtension(const char* path) {
     return false;
 }
 
-bool LoadImageFile(const char* path, Image& image) {
-    image = Image();
+bool ReadImageFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
     if (!HasImageLibraryExtension(path)) return false;
     Core::DiskFile file(path, Core::DiskFile::kRead);
     if (!file.IsOpen()) return false;
     const std::uint64_t size = file.Remaining();
     if (size == 0 || size > kMaxImageFileSize) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!file.Read(bytes.data(), bytes.size())) return false;
-    return DecodeImage(bytes.data(), bytes.size(), image);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (file.Read(bytes.data(), bytes.size())) return true;
+    bytes.clear();
+    return false;
+}
+
+bool LoadImageFile(const char* path, Image& image) {
+    image = Image();
+    std::vector<std::uint8_t> bytes;
+    return ReadImageFile(path, bytes) && DecodeImage(bytes.data(), bytes.size(), image);
 }
 
 }  // namespace Renderer

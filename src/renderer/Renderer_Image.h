@@ -22,6 +22,11 @@ struct Image {
 // True when the upper-cased path ends with ".PNG", ".BMP" or ".JPG".
 bool HasImageLibraryExtension(const char* path);
 
+// What DecodeImage checks before it decodes: the kind, the file's claims against its length and
+// the size. True, with the size the header gives, when the image would be decoded; its pixels may
+// still turn out damaged.
+bool ReadImageHeader(const std::uint8_t* data, std::size_t size, int& width, int& height);
+
 // Decodes a PNG, BMP or JPEG held in memory (the kind is told by its first bytes, never by a
 // name). False, with `image` emptied, for anything else, for a damaged file and for an image
 // larger than kMaxImageDimension on either side.
@@ -30,6 +35,9 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& image);
 // Reads and decodes the file at `path` (backslashes allowed) when its name has one of the three
 // extensions.
 bool LoadImageFile(const char* path, Image& image);
+// The bytes of the file at `path` when its name has one of the three extensions and its size is
+// 1 to kMaxImageFileSize bytes.
+bool ReadImageFile(const char* path, std::vector<std::uint8_t>& bytes);
 
 // `source` filtered to width x height (1 to kMaxImageDimension each). Transparent pixels add
 // nothing to the colour of their neighbours. False, with `out` emptied, for an empty source or a

@@ -179,6 +179,7 @@ void Game::CreateFirstLevel() {
     OnLevelStart();
     level_->OnStart();
     network_->OnLevelStarted();
+    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
     frameStartMs_ = Core::GetTimeMs();
 }
 
@@ -318,6 +319,9 @@ void Game::SwitchLevel() {
         level_->OnStart();
         network_->OnLevelStarted();
     }
+    // The level's pictures were decoded beside its script: uploaded now, none is left for a
+    // later frame to wait for.
+    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
     textures.clear();
     GiveBackFreedMemory();
     frameStartMs_ = Core::GetTimeMs();

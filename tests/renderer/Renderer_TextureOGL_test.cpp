@@ -5,6 +5,8 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 #include "renderer/Renderer_Image.h"
 #include "renderer/Renderer_Surface.h"
@@ -135,10 +137,10 @@ TEST_F(TextureOGLTest, WithNonPowerOfTwoSupportAMipmapped300x200PngGetsNineDecod
     }
 }
 
-// Large enough for its levels to be scaled side by side: each uploaded level is still the source
-// scaled on its own to that level's size, in the surface's layout (bottom row first, clear pixels
-// bled), and none is another's.
-TEST_F(TextureOGLTest, EveryMipmapLevelIsTheSourceScaledToItsSize) {
+// Level 0 is the source in the surface's layout (bottom row first, clear pixels bled); each level
+// below is the one above halved, every texel the rounded mean of its 2 x 2 block, down to 1 x 1.
+// An odd side reads its last row or column twice: 75 -> 37 drops nothing it could read.
+TEST_F(TextureOGLTest, EachMipmapLevelIsTheOneAboveHalved) {
     TestImage image(300, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
@@ -153,17 +155,118 @@ TEST_F(TextureOGLTest, EveryMipmapLevelIsTheSourceScaledToItsSize) {
     ASSERT_EQ(UploadedLevels(*texture).size(), sizes.size());
     glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::vector<std::uint8_t>> levels;
     for (std::size_t level = 0; level < sizes.size(); ++level) {
-        Image scaled = source;
-        if (level > 0) {
-            ASSERT_TRUE(ScaleImage(source, sizes[level].first, sizes[level].second, scaled));
-        }
-        const Core::RefPtr<Surface> expected = SurfaceFromImage(scaled);
-        std::vector<std::uint8_t> texels(static_cast<std::size_t>(sizes[level].first * sizes[level].second * 4));
-        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        EXPECT_TRUE(std::equal(texels.begin(), texels.end(), expected->GetPixels())) << "level " << level;
+        levels.emplace_back(static_cast<std::size_t>(sizes[level].first * sizes[level].second * 4));
+        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const Core::RefPtr<Surface> expected = SurfaceFromImage(source);
+    EXPECT_TRUE(std::equal(levels[0].begin(), levels[0].end(), expected->GetPixels()));
+    for (std::size_t level = 1; level < sizes.size(); ++level) {
+        const int w = sizes[level - 1].first, h = sizes[level - 1].second;
+        const auto above = [&](int x, int y, int c) {
+            return static_cast<int>(levels[level - 1][(static_cast<std::size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)) * 4 + c]);
+        };
+        int mismatches = 0;
+        for (int y = 0; y < sizes[level].second; ++y)
+            for (int x = 0; x < sizes[level].first; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int mean = (above(2 * x, 2 * y, c) + above(2 * x + 1, 2 * y, c) + above(2 * x, 2 * y + 1, c) +
+                                      above(2 * x + 1, 2 * y + 1, c) + 2) / 4;
+                    mismatches += mean != levels[level][(static_cast<std::size_t>(y) * sizes[level].first + x) * 4 + c];
+                }
+        EXPECT_EQ(mismatches, 0) << "level " << level;
+    }
+}
+
+// A worked case: a 2 x 2 picture of four greys gives a 1 x 1 level of their mean,
+// (10 + 20 + 30 + 41 + 2) / 4 = 25 (rounded from 25.25), alpha (255 * 4 + 2) / 4 = 255.
+TEST_F(TextureOGLTest, ATwoByTwoPictureHalvesToItsMean) {
+    TestImage image(2, 2);
+    image.Set(0, 0, {10, 10, 10, 255});
+    image.Set(1, 0, {20, 20, 20, 255});
+    image.Set(0, 1, {30, 30, 30, 255});
+    image.Set(1, 1, {41, 41, 41, 255});
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(testing::WritePng("greys.png", image).c_str(), true);
+    glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+    Rgba texel{};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, &texel);
+    EXPECT_EQ(texel, (Rgba{25, 25, 25, 255}));
+}
+
+// Load answers at once with the size the file's header gives; the pixels come from a worker and
+// are in the texture at its first use, or when the cache finishes every picture in flight.
+TEST_F(TextureOGLTest, PicturesAreDecodedBesideTheCallerAndCompleteAtFirstUse) {
+    std::vector<Core::RefPtr<ITexture>> textures;
+    for (int i = 0; i < 12; ++i) {
+        TestImage image(40 + i, 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40 + i; ++x) image.Set(x, y, {static_cast<std::uint8_t>(i * 20), static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 255});
+        textures.push_back(TextureOGL::Load(testing::WritePng("inflight" + std::to_string(i) + ".png", image).c_str(), i % 2 == 0));
+        EXPECT_EQ(textures.back()->GetWidth(), 40 + i);
+        EXPECT_EQ(textures.back()->GetHeight(), 24);
+    }
+    TextureCache::Get()->FinishDecoding();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const auto* texture = static_cast<const TextureOGL*>(textures[static_cast<std::size_t>(i)].Get());
+        EXPECT_FALSE(texture->IsDecoding());
+        EXPECT_FALSE(texture->IsPlaceholder());
+        EXPECT_EQ(UploadedLevels(*texture)[0].width, 40 + i);
+        // Row 0 of the surface is the image's bottom row (y = 23); its pixel 5 is (i * 20, 5, 23).
+        const std::vector<Rgba> texels = Level0Texels(*texture, (40 + i) * 24);
+        EXPECT_EQ(texels[5], (Rgba{static_cast<std::uint8_t>(i * 20), 5, 23, 255}));
+    }
+}
+
+// Asked for its name in the middle of drawing, a texture still in flight is uploaded and the
+// texture bound there stays bound.
+TEST_F(TextureOGLTest, CompletingAPictureLeavesTheBoundTextureBound) {
+    Core::RefPtr<ITexture> bound = TextureOGL::Load(testing::WritePng("bound.png", TestImage(4, 4)).c_str(), false);
+    Core::RefPtr<ITexture> late = TextureOGL::Load(testing::WritePng("late.png", TestImage(8, 8)).c_str(), true);
+    glBindTexture(GL_TEXTURE_2D, bound->GetHandle());
+    EXPECT_NE(late->GetHandle(), 0u);
+    EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(bound->GetHandle()));
+}
+
+// A PNG whose chunks and header are sound but whose compressed pixels are not: the header's size
+// is answered at once, and the picture becomes the pattern (named once) when it is finished.
+TEST_F(TextureOGLTest, APngWhosePixelsAreDamagedBecomesThePatternWhenFinished) {
+    const std::string path = testing::WritePng("bad-pixels.png", TestImage(16, 8));
+    std::vector<std::uint8_t> bytes;
+    {
+        Core::DiskFile in(path.c_str(), Core::DiskFile::kRead);
+        bytes.resize(static_cast<std::size_t>(in.Remaining()));
+        ASSERT_TRUE(in.Read(bytes.data(), bytes.size()));
+    }
+    const auto idat = std::search(bytes.begin(), bytes.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, bytes.end());
+    const std::size_t length = static_cast<std::size_t>(idat[-4]) << 24 | static_cast<std::size_t>(idat[-3]) << 16 |
+                               static_cast<std::size_t>(idat[-2]) << 8 | static_cast<std::size_t>(idat[-1]);
+    std::fill(idat + 4, idat + 4 + static_cast<std::ptrdiff_t>(length), std::uint8_t{0xFF});   // no zlib stream
+    {
+        Core::DiskFile out(path.c_str(), Core::DiskFile::kWrite);
+        ASSERT_TRUE(out.Write(bytes.data(), bytes.size()));
+    }
+    Core::RefPtr<ITexture> texture = TextureOGL::Load(path.c_str(), true);
+    EXPECT_EQ(texture->GetWidth(), 16);
+    EXPECT_TRUE(texture->IsPlaceholder());
+    EXPECT_EQ(texture->GetWidth(), kPatternSize);
+    EXPECT_EQ(texture->GetHeight(), kPatternSize);
+    EXPECT_TRUE(glIsTexture(texture->GetHandle()));
+}
+
+// Released while its worker may still be decoding: the entry goes, the worker's result with it.
+TEST_F(TextureOGLTest, ATextureReleasedInFlightLeavesTheCache) {
+    TestImage image(256, 256);
+    const std::string path = testing::WritePng("dropped.png", image);
+    for (int i = 0; i < 8; ++i) {
+        Core::RefPtr<ITexture> texture = TextureOGL::Load(path.c_str(), true);
+        texture.Release();
+        EXPECT_EQ(TextureCache::Get()->Size(), 0u);
+    }
+    TextureCache::Get()->FinishDecoding();
 }
 
 // Held, a texture outlives the last other reference in the cache, and goes with the held list.
