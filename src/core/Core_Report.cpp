@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace Core {
 
@@ -16,6 +17,16 @@ struct Reporter {
 Reporter& State() {
     static Reporter reporter;
     return reporter;
+}
+
+// Puts `hook` in the reporter's slot and hands back the one it replaces.
+template <class Hook>
+Hook Replace(Hook Reporter::*slot, Hook hook) {
+    Reporter& reporter = State();
+    const std::lock_guard<std::mutex> lock(reporter.mutex);
+    Hook previous = std::move(reporter.*slot);
+    reporter.*slot = std::move(hook);
+    return previous;
 }
 
 }  // namespace
@@ -41,20 +52,8 @@ void Report(Severity severity, const std::string& source, const std::string& mes
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-ReportCapture SetReportCapture(ReportCapture capture) {
-    Reporter& reporter = State();
-    const std::lock_guard<std::mutex> lock(reporter.mutex);
-    ReportCapture previous = std::move(reporter.capture);
-    reporter.capture = std::move(capture);
-    return previous;
-}
+ReportCapture SetReportCapture(ReportCapture capture) { return Replace(&Reporter::capture, std::move(capture)); }
 
-ReportAlert SetReportAlert(ReportAlert alert) {
-    Reporter& reporter = State();
-    const std::lock_guard<std::mutex> lock(reporter.mutex);
-    ReportAlert previous = std::move(reporter.alert);
-    reporter.alert = std::move(alert);
-    return previous;
-}
+ReportAlert SetReportAlert(ReportAlert alert) { return Replace(&Reporter::alert, std::move(alert)); }
 
 }  // namespace Core

@@ -21,19 +21,6 @@ std::uint64_t NextStamp() {
 
 bool SameMatrix(const Math::Matrix4& a, const Math::Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
 
-// Widens [least, most] by eight corners, as Math::Box does when it merges two boxes.
-void Widen(Math::Vector3& least, Math::Vector3& most, const Math::Vector3* corners) {
-    for (int i = 0; i < kBoxCorners; ++i) {
-        const Math::Vector3& corner = corners[i];
-        if (corner.x < least.x) least.x = corner.x;
-        if (corner.y < least.y) least.y = corner.y;
-        if (corner.z < least.z) least.z = corner.z;
-        if (corner.x > most.x) most.x = corner.x;
-        if (corner.y > most.y) most.y = corner.y;
-        if (corner.z > most.z) most.z = corner.z;
-    }
-}
-
 bool SameBox(const Math::Box& a, const Math::Box& b) { return std::memcmp(&a, &b, sizeof(Math::Box)) == 0; }
 
 // The local box handed out last, for the next volume that asks for an equal one. Guarded: nothing
@@ -170,8 +157,8 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
     // Math::Box::MergeExtremes and FromExtremes over the corners alone.
     Math::Vector3 least = worldCorners_[0];
     Math::Vector3 most = least;
-    Widen(least, most, worldCorners_);
-    Widen(least, most, other.worldCorners_);
+    Math::Box::WidenByCorners(least, most, worldCorners_);
+    Math::Box::WidenByCorners(least, most, other.worldCorners_);
     SetCornersFromExtremes(least, most);
     transformCurrent_ = false;
     MarkChanged();

@@ -5,16 +5,7 @@ namespace Math {
 namespace {
 
 // Widens [least, most] by the corners of one box.
-void Widen(Vector3& least, Vector3& most, const Box& box) {
-    for (const Vector3& corner : box.corners) {
-        if (corner.x < least.x) least.x = corner.x;
-        if (corner.y < least.y) least.y = corner.y;
-        if (corner.z < least.z) least.z = corner.z;
-        if (corner.x > most.x) most.x = corner.x;
-        if (corner.y > most.y) most.y = corner.y;
-        if (corner.z > most.z) most.z = corner.z;
-    }
-}
+void Widen(Vector3& least, Vector3& most, const Box& box) { Box::WidenByCorners(least, most, box.corners); }
 
 // Centre, corners and planes of the box over [least, most] widened by `margin` (not below 0).
 // Nothing else is read, so `out` may be a box the extremes were taken from.
@@ -85,5 +76,16 @@ Box& Box::FromExtremes(Box& out, const Vector3& least, const Vector3& most, floa
 
 void InitBoxScratch() {}
 void ReleaseBoxScratch() {}
+
+void Box::WidenByCorners(Vector3& least, Vector3& most, const Vector3 (&corners)[8]) {
+    for (const Vector3& corner : corners) {
+        if (corner.x < least.x) least.x = corner.x;
+        if (corner.y < least.y) least.y = corner.y;
+        if (corner.z < least.z) least.z = corner.z;
+        if (corner.x > most.x) most.x = corner.x;
+        if (corner.y > most.y) most.y = corner.y;
+        if (corner.z > most.z) most.z = corner.z;
+    }
+}
 
 }  // namespace Math

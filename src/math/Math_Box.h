@@ -30,6 +30,8 @@ public:
     // then the second's, and the box built from such extremes (`out` may be either box).
     static void MergeExtremes(const Box& first, const Box& second, Vector3& least, Vector3& most);
     static Box& FromExtremes(Box& out, const Vector3& least, const Vector3& most, float margin);
+    // Widens [least, most] by eight corners in the order of `corners`, as MergeExtremes does.
+    static void WidenByCorners(Vector3& least, Vector3& most, const Vector3 (&corners)[8]);
 };
 
 // Start-up and shut-down hooks of the box scratch, kept in the engine's start-up order. Merge
