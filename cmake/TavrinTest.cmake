@@ -76,10 +76,11 @@ function(tavrin_test name)
   cmake_parse_arguments(T "THREADS;PLAIN" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  # Under the sanitizers a test file is compiled with GCC's debugging optimisation level: a third
-  # less compile time than -O1 for the same checks; the code under test keeps the build's level.
-  if((TAVRIN_SANITIZE OR TAVRIN_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Og)
+  # A test file is compiled without optimisation in the builds CI runs: the code under test keeps
+  # the build's level and instrumentation, and a test body runs once. Under the sanitizers that is
+  # 40% less compile time than -Og, in the Release build three quarters less than -O3.
+  if(TAVRIN_SANITIZE OR TAVRIN_TSAN OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O0)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -875,13 +875,15 @@ void OGLRenderer::SetViewport(const Viewport& viewport) {
     viewport_ = viewport;
     int x = viewport.x, y = viewport.y, width = viewport.width, height = viewport.height;
     GetPictureFit(displaySettings_).PictureRectToWindow(x, y, width, height);
+    // Without pixels every primitive falls on an empty viewport, where the rasteriser drops it.
+    if (!pixelsDrawn_) x = y = width = height = 0;
     glViewport(x, y, width, height);
     glDepthRange(viewport.nearDepth, viewport.farDepth);
 }
 
 Viewport OGLRenderer::GetViewport() {
     // In the picture's pixels, as it was set, when the window shows the picture scaled.
-    if (!GetPictureFit(displaySettings_).IsIdentity()) return viewport_;
+    if (!pixelsDrawn_ || !GetPictureFit(displaySettings_).IsIdentity()) return viewport_;
     GLint rectangle[4] = {0, 0, 0, 0};
     GLfloat depthRange[2] = {0.0f, 1.0f};
     glGetIntegerv(GL_VIEWPORT, rectangle);
@@ -893,25 +895,35 @@ Viewport OGLRenderer::GetViewport() {
 // Clears and read-back
 
 void OGLRenderer::ClearColor(const Math::Color& color) {
+    if (!pixelsDrawn_) return;
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void OGLRenderer::ClearDepth(float depth) {
+    if (!pixelsDrawn_) return;
     glClearDepth(depth);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void OGLRenderer::ClearStencil(int stencil) {
+    if (!pixelsDrawn_) return;
     glClearStencil(stencil);
     glClear(GL_STENCIL_BUFFER_BIT);
 }
 
 void OGLRenderer::Clear(const Math::Color& color, float depth, int stencil) {
+    if (!pixelsDrawn_) return;
     glClearColor(color.r, color.g, color.b, color.a);
     glClearDepth(depth);
     glClearStencil(stencil);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void OGLRenderer::SetPixelsDrawn(bool drawn) {
+    if (drawn == pixelsDrawn_) return;
+    pixelsDrawn_ = drawn;
+    SetViewport(viewport_);
 }
 
 // The buffer is sized here for the packing set here, so no row can run past it.

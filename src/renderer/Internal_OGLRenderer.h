@@ -209,6 +209,8 @@ public:
     void ClearStencil(int stencil) override;
     void Clear(const Math::Color& color, float depth, int stencil) override;
     void ReadPixels(std::vector<std::uint8_t>& buffer) override;
+    void SetPixelsDrawn(bool drawn) override;
+    bool ArePixelsDrawn() override { return pixelsDrawn_; }
 
     void SetDisplaySettings(const DisplaySettings& settings) override { displaySettings_ = settings; }
     DisplaySettings GetDisplaySettings() override { return displaySettings_; }
@@ -277,6 +279,7 @@ private:
     Math::Matrix4 projection_;
     std::array<Math::Matrix4, kTextureMatrices> textureMatrices_;
     Viewport viewport_;
+    bool pixelsDrawn_ = true;
     int currentTextureUnit_ = 0;
     std::array<Core::RefPtr<IBuffer>, kVertexStreams> vertexBuffers_;
     Core::RefPtr<IBuffer> indexBuffer_;

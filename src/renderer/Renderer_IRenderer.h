@@ -233,6 +233,11 @@ public:
     // The whole front buffer as 8-bit RGB rows, bottom row first, each row padded to 4 bytes. The
     // renderer sizes the buffer itself.
     virtual void ReadPixels(std::vector<std::uint8_t>& buffer) = 0;
+    // Frames nobody looks at (a headless run played faster than anyone watches it) can be drawn
+    // without their pixels: every call is made as before and the viewport and matrices are kept as
+    // set, but nothing is rasterised and the clears are skipped. Drawn by default.
+    virtual void SetPixelsDrawn(bool drawn) = 0;
+    virtual bool ArePixelsDrawn() = 0;
 
     // Overwrites the remembered settings; changes nothing on the display.
     virtual void SetDisplaySettings(const DisplaySettings& settings) = 0;

@@ -61,6 +61,8 @@ enum class Off { LetGoOfUp, Right, RightWithUpHeld };
 class Climber {
 public:
     explicit Climber(std::uint32_t level) {
+        // Followed by positions, not pictures: the frames are not drawn.
+        runner_.SetDrawing(false);
         testing::StartShippedLevel(runner_, level);
         runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
         man_ = Tavrin::FindObject<Tavrin::GameObject>("player");

@@ -39,6 +39,8 @@ Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return
 class Level1Blocking : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Followed by positions, not pictures: the frames are not drawn.
+        runner_.SetDrawing(false);
         testing::StartShippedLevel(runner_, kLevel1);
         ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel1);
         runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);

@@ -36,6 +36,8 @@ Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return
 class Level3 : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Followed by positions, not pictures: the frames are not drawn.
+        runner_.SetDrawing(false);
         testing::StartShippedLevel(runner_, kLevel3);
         ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel3);
         runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);

@@ -382,6 +382,8 @@ protected:
     void Start(const char* factoryPath = MyLevelFactory::kScriptPath) {
         const std::string path = factoryPath;
         runner_ = std::make_unique<GameRunner>([path](const Engine::ApplicationSettings&) { return testing::MakeShippedGame(path.c_str()); });
+        // The levels are checked by their objects, not their pictures: the frames are not drawn.
+        runner_->SetDrawing(false);
         runner_->RunFrame();
     }
     MyGame& Game() const { return runner_->GetGameAs<MyGame>(); }

@@ -125,8 +125,11 @@ public:
         mouse_.SetClientArea(left, top, width, height);
         mouse_.SetCursor(left + width / 2, top + height / 2);
         game.GetMouse()->SetStateSource(&mouse_);
+        // The scripts are followed by positions: only the frames a screenshot keeps are drawn.
+        runner_.SetDrawing(false);
     }
     ~Player() {
+        runner_.SetDrawing(true);
         Tavrin::Game& game = runner_.GetGame();
         game.GetKeyboard()->SetStateSource(nullptr);
         game.GetMouse()->SetStateSource(nullptr);
@@ -140,16 +143,33 @@ public:
             failure = "no script for " + stage;
             return false;
         }
-        std::string line;
-        int number = 0;
-        while (std::getline(in, line)) {
-            ++number;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
             const std::string::size_type hash = line.find('#');
             if (hash != std::string::npos) line.erase(hash);
+            lines.push_back(line);
+        }
+        const auto verbOf = [](const std::string& line) {
+            std::istringstream words(line);
+            std::string verb;
+            words >> verb;
+            return verb;
+        };
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const int number = static_cast<int>(i) + 1;
             std::istringstream words(line);
             std::string verb;
             if (!(words >> verb)) continue;
-            if (!PlayLine(verb, words)) {
+            // The last line to run frames before a screenshot draws them, so that the shot has a picture.
+            std::size_t next = i + 1;
+            while (next < lines.size() && (verbOf(lines[next]).empty() || verbOf(lines[next]) == "where" ||
+                                           verbOf(lines[next]) == "lua"))
+                ++next;
+            drawLine_ = next < lines.size() && verbOf(lines[next]) == "shot";
+            const bool played = PlayLine(verb, words);
+            drawLine_ = false;
+            if (!played) {
                 failure = stage + ".inputs:" + std::to_string(number) + ": " + line;
                 return false;
             }
@@ -157,6 +177,9 @@ public:
         }
         return lastLine.empty();
     }
+
+    // For a test of the drawing itself.
+    void DrawEveryFrame() { drawEveryFrame_ = true; }
 
     // One line of a script, given as its verb and the rest.
     bool Step(const std::string& verb, const std::string& rest) {
@@ -309,6 +332,7 @@ private:
         if (count > 0 && frames < 1) frames = 1;
         ran_ += static_cast<long long>(frames) * stepsPerFrame_;
         for (int i = 0; i < frames; ++i) {
+            runner_.SetDrawing(drawEveryFrame_ || drawLine_ || (shotEvery_ > 0 && (runner_.GetFramesRun() + 1) % shotEvery_ == 0));
             runner_.RunFrame();
             trail_.Note(Level(), runner_.GetFramesRun());
             WatchForDeath();
@@ -344,6 +368,8 @@ private:
     const int stepsPerFrame_;
     // QUORRIN_SHOT_EVERY=N: a screenshot every N frames of a played stage, for looking at it.
     const int shotEvery_ = std::getenv("QUORRIN_SHOT_EVERY") ? std::atoi(std::getenv("QUORRIN_SHOT_EVERY")) : 0;
+    bool drawLine_ = false;  // the line being played comes before a screenshot
+    bool drawEveryFrame_ = false;
     long long asked_ = 0;   // sixtieths of a second the lines so far asked for
     long long ran_ = 0;     // and those run
     std::uint32_t lastLevel_ = ~0u;
@@ -511,6 +537,7 @@ TEST(Playthrough, AnUnpacedLevelKeepsItsUnfinishedFramesBounded) {
     ASSERT_NE(renderer, nullptr);
     LevelTrail trail;
     Player player(*runner, trail);
+    player.DrawEveryFrame();
     std::size_t most = 0;
     for (int frame = 0; frame < 900; ++frame) {
         ASSERT_TRUE(player.Step(frame % 300 < 150 ? "hold" : "wait", frame % 300 < 150 ? "1 RIGHT" : "1"));
@@ -542,7 +569,9 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     // Each level's highest resident memory, sampled every second of play: the game runs unpaced
     // here, so what it keeps shows without waiting for the real time.
     std::map<std::uint32_t, long> residentPeak;
+    // The replay is followed by the levels it reaches: only the frames kept as screenshots are drawn.
     for (std::size_t i = 0; i < count; ++i) {
+        runner.SetDrawing(i == shotAt || (shotEvery != 0 && i % shotEvery == 0) || i + 1 == count);
         runner.RunFrame();
         if (i % 60 == 30) {
             long& peak = residentPeak[runner.GetGame().GetCurrentLevelIndexValue()];
@@ -610,6 +639,7 @@ TEST(Playthrough, TheRecordingIsWhatItsScriptsPlay) {
     const std::size_t count = frames.size();
     runner.PlayInput(std::move(frames));
     LevelTrail replayed;
+    runner.SetDrawing(false);
     for (std::size_t i = 0; i < count; ++i) {
         runner.RunFrame();
         replayed.Note(runner.GetGame().GetCurrentLevelIndexValue(), runner.GetFramesRun());

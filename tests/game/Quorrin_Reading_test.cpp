@@ -81,6 +81,7 @@ TEST(Reading, PanelsLieWholeOnTheScreenBelowTheHudAndQuotesStandInTheBandAbove) 
     for (const Level& level : Levels()) {
         SCOPED_TRACE(level.what);
         GameRunner runner(MakeGame);
+        runner.SetDrawing(false);   // placed by positions, not pictures
         testing::StartShippedLevel(runner, level.index);
         ASSERT_EQ(runner.GetGame().GetCurrentLevelIndexValue(), level.index);
         const auto* camera = Tavrin::FindObject<Tavrin::GameObject>("camera0");
@@ -128,6 +129,7 @@ TEST(Reading, TheClosingLevelsPromptStandsInTheSky) {
     constexpr float kTopFloorFace = -90.0f;
     constexpr float kLineHeight = 20.0f;
     GameRunner runner(MakeGame);
+    runner.SetDrawing(false);   // placed by positions, not pictures
     testing::StartShippedLevel(runner, kClosingLevel);
     ASSERT_EQ(runner.GetGame().GetCurrentLevelIndexValue(), kClosingLevel);
     const auto* camera = Tavrin::FindObject<Tavrin::GameObject>("camera0");

@@ -227,6 +227,8 @@ Core::RefPtr<Tavrin::Game> ShippedLevelSaveMaker(const Engine::ApplicationSettin
 
 class ShippedLevelSave : public ::testing::TestWithParam<std::uint32_t> {
 protected:
+    // Saves and loads are followed through the game's state: the frames are not drawn.
+    ShippedLevelSave() { runner_.SetDrawing(false); }
     std::vector<std::uint8_t> Save(const char* name) {
         EXPECT_TRUE(runner_.GetGame().RequestSave(name));
         runner_.RunFrame();
@@ -281,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShippedLevelSave, ::testing::Values(0u, 1u, 2u
 // that names a picture outside any Resources folder is refused.
 TEST(ShippedGameSave, SavesNameContentRelativeToResources) {
     GameRunner runner(&ShippedLevelSaveMaker);
+    runner.SetDrawing(false);
     testing::StartShippedLevel(runner, 3);
     Tavrin::Game& game = runner.GetGame();
     ASSERT_TRUE(game.RequestSave("here"));

@@ -184,6 +184,8 @@ public:
     void ClearStencil(int stencil) override;
     void Clear(const Math::Color& color, float depth, int stencil) override;
     void ReadPixels(std::vector<std::uint8_t>& buffer) override;
+    void SetPixelsDrawn(bool drawn) override { pixelsDrawn_ = drawn; }
+    bool ArePixelsDrawn() override { return pixelsDrawn_; }
 
     void SetDisplaySettings(const DisplaySettings& settings) override;
     DisplaySettings GetDisplaySettings() override;
@@ -226,6 +228,7 @@ private:
     Math::Vector4 textureGenerationPlane_{0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<Core::RefPtr<Surface>> queuedSurfaces_;
     int swapCount_ = 0;
+    bool pixelsDrawn_ = true;
     bool lineStipple_ = false;
     std::uint16_t lineStipplePattern_ = 0xAAAA;
     int lineStippleFactor_ = 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include "core/Core_Clock.h"
@@ -100,6 +101,12 @@ void GameRunner::RunFrame(double milliseconds) {
     game_->UpdateFrame();
     game_->EndFrame();
     ++framesRun_;
+    lastFrameDrawn_ = drawing_;
+}
+
+void GameRunner::SetDrawing(bool drawing) {
+    drawing_ = drawing;
+    if (Core::RefPtr<Renderer::IRenderer> renderer = game_->GetRenderer()) renderer->SetPixelsDrawn(drawing);
 }
 
 void GameRunner::RunFrames(int count) {
@@ -133,6 +140,10 @@ ReplayFrame GameRunner::InputFrame(const std::vector<int>& engineKeys, const std
 
 std::vector<std::uint8_t> GameRunner::ReadPicture() const {
     std::vector<std::uint8_t> pixels;
+    if (!lastFrameDrawn_) {
+        ADD_FAILURE() << "the picture of frame " << framesRun_ << " was asked for, but it ran without drawing";
+        return pixels;
+    }
     Core::RefPtr<Renderer::IRenderer> renderer = game_->GetRenderer();
     if (!renderer) return pixels;
     const Renderer::DisplaySettings display = renderer->GetDisplaySettings();

@@ -88,6 +88,12 @@ public:
     ReplayFrame InputFrame(const std::vector<int>& engineKeys, const std::vector<int>& buttons = {},
                            std::int32_t x = 0, std::int32_t y = 0) const;
 
+    // While drawing is off, each frame makes every draw call but leaves no pixels (see
+    // Renderer::IRenderer::SetPixelsDrawn): for stretches a test watches by positions, not by
+    // pictures, since filling the pixels is most of a software-rendered frame's cost. Reading
+    // the picture of a frame run without drawing fails the test.
+    void SetDrawing(bool drawing);
+
     // The picture of the last frame, top row first, RGB.
     std::vector<std::uint8_t> ReadPicture() const;
     // Writes it as <name>.png into $TAVRIN_SCREENSHOT_DIR (or the working folder); the path, or
@@ -98,6 +104,8 @@ private:
     Core::RefPtr<Game> game_;
     double frameMs_;
     int framesRun_ = 0;
+    bool drawing_ = true;
+    bool lastFrameDrawn_ = true;
     std::uint8_t coreGuard_ = 0;
 };
 
