@@ -72,15 +72,34 @@ function(tavrin_test_labels name)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
 endfunction()
 
+# A test file is compiled without optimisation in the builds CI runs: the code under test keeps
+# the build's level and instrumentation, and a test body runs once. Under the sanitizers that is
+# 40% less compile time than -Og, in the Release build three quarters less than -O3.
+# Every test file sees TAVRIN_TEST_SOURCE_DIR, the source tree its fixtures read.
+function(tavrin_test_flags name)
+  if(TAVRIN_SANITIZE OR TAVRIN_TSAN OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  target_compile_definitions(${name} PRIVATE TAVRIN_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# GoogleTest and the standard headers most test files include, precompiled once (TAVRIN_PCH) and
+# reused by every test built with the same flags: parsing them was a fifth of a test file's time.
+if(TAVRIN_PCH AND NOT TARGET tavrin_test_pch)
+  add_library(tavrin_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/PrecompiledTestHeaders.cpp)
+  target_link_libraries(tavrin_test_pch PRIVATE GTest::gtest)
+  tavrin_test_flags(tavrin_test_pch)
+  target_precompile_headers(tavrin_test_pch PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdio>
+                            <cstdlib> <cstring> <fstream> <functional> <memory> <string> <vector>)
+endif()
+
 function(tavrin_test name)
   cmake_parse_arguments(T "THREADS;PLAIN" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  # A test file is compiled without optimisation in the builds CI runs: the code under test keeps
-  # the build's level and instrumentation, and a test body runs once. Under the sanitizers that is
-  # 40% less compile time than -Og, in the Release build three quarters less than -O3.
-  if(TAVRIN_SANITIZE OR TAVRIN_TSAN OR CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${name} PRIVATE -O0)
+  tavrin_test_flags(${name})
+  if(TARGET tavrin_test_pch)
+    target_precompile_headers(${name} REUSE_FROM tavrin_test_pch)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
