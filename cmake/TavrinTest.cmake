@@ -69,7 +69,17 @@ function(tavrin_test_labels name)
   if(timeout EQUAL 0)
     set(timeout 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+  # Without a record of earlier runs (a fresh clone) CTest starts the tests in the order declared;
+  # the long ones start first, so that on two cores none is left running alone at the end.
+  set(cost 1)
+  if("slow" IN_LIST labels)
+    set(cost 1000)
+  elseif("game" IN_LIST labels)
+    set(cost 100)
+  elseif("gl" IN_LIST labels OR "fuzz" IN_LIST labels)
+    set(cost 10)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} COST ${cost})
 endfunction()
 
 # A test file is compiled without optimisation in the builds CI runs: the code under test keeps
