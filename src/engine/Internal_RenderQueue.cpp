@@ -344,10 +344,6 @@ void RenderQueue::SubmitTextQuad(const TextRenderContext& quad) {
     if (quad.IsDrawable()) textQuads_.push_back(quad);
 }
 
-void RenderQueue::SubmitSceneScreenObject(const Core::RefPtr<ScreenObject>& object) {
-    if (object && object->IsDrawable()) sceneObjects_.push_back(object);
-}
-
 void RenderQueue::AddScreenObject(const Core::RefPtr<ScreenObject>& object) {
     if (object && object->IsDrawable()) guiObjects_.push_back(object);
 }

@@ -68,9 +68,8 @@ public:
     // A viewport background: given the background effect (on the caller's quad too) and queued;
     // nothing without a texture.
     void SubmitBackground(TextRenderContext& quad);
-    // Quads and screen objects drawn in the current viewport's pixels; nothing when not drawable.
+    // A quad drawn in the current viewport's pixels; nothing when not drawable.
     void SubmitTextQuad(const TextRenderContext& quad);
-    void SubmitSceneScreenObject(const Core::RefPtr<ScreenObject>& object);
 
     // Draws everything queued for the current viewport pass.
     void Flush();

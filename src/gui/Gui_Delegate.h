@@ -27,30 +27,21 @@ public:
     virtual void Invoke(Sender sender) = 0;
 };
 
-// Calls Target::function on the target object with the sender. The adjustment is added to the
-// object's address before the call (0 for every delegate the engine makes).
+// Calls Target::function on the target object with the sender.
 template <class Target, class Sender>
 class MemberFunction1Param : public MemberFunctionBase1Param<Sender> {
 public:
     using Function = void (Target::*)(Sender);
 
-    MemberFunction1Param(Target* target, Function function, std::int32_t adjustment)
-        : target_(target), function_(function), adjustment_(adjustment) {}
+    MemberFunction1Param(Target* target, Function function) : target_(target), function_(function) {}
 
-    void Invoke(Sender sender) override {
-        Target* adjusted = reinterpret_cast<Target*>(reinterpret_cast<char*>(target_) + adjustment_);
-        (adjusted->*function_)(sender);
-    }
+    void Invoke(Sender sender) override { (target_->*function_)(sender); }
 
-    // The same target and member function, and for a member function the same adjustment.
-    bool Matches(const Target* target, Function function, std::int32_t adjustment) const {
-        return target == target_ && function == function_ && (!function || adjustment == adjustment_);
-    }
+    bool Matches(const Target* target, Function function) const { return target == target_ && function == function_; }
 
 private:
     Target* target_;
     Function function_;
-    std::int32_t adjustment_;
 };
 
 // A delegate of the mouse-record events.
@@ -64,15 +55,15 @@ using EventList = std::vector<std::unique_ptr<MemberFunctionBase1Param<Control*>
 using MouseEventList = std::vector<std::unique_ptr<MouseDelegate>>;
 
 // Appends a delegate calling `function` on `target`, unless `target` is null or the list already
-// holds one with the same target, member function and adjustment.
+// holds one with the same target and member function.
 template <class Target>
-void SubscribeOnce(EventList& list, Target* target, void (Target::*function)(Control*), std::int32_t adjustment = 0) {
+void SubscribeOnce(EventList& list, Target* target, void (Target::*function)(Control*)) {
     if (!target) return;
     for (const auto& delegate : list) {
         const auto* same = dynamic_cast<const MemberFunction1Param<Target, Control*>*>(delegate.get());
-        if (same && same->Matches(target, function, adjustment)) return;
+        if (same && same->Matches(target, function)) return;
     }
-    list.push_back(std::make_unique<MemberFunction1Param<Target, Control*>>(target, function, adjustment));
+    list.push_back(std::make_unique<MemberFunction1Param<Target, Control*>>(target, function));
 }
 
 }  // namespace GUI

@@ -41,21 +41,14 @@ class MemberFunction2Param : public MemberFunctionBase2Param<Sender, Argument> {
 public:
     using Function = void (Target::*)(Sender, Argument);
 
-    MemberFunction2Param(Target* target, Function function, std::int32_t adjustment)
-        : target_(target), function_(function), adjustment_(adjustment) {}
+    MemberFunction2Param(Target* target, Function function) : target_(target), function_(function) {}
 
-    void Invoke(Sender sender, Argument argument) override {
-        Target* adjusted = reinterpret_cast<Target*>(reinterpret_cast<char*>(target_) + adjustment_);
-        (adjusted->*function_)(sender, argument);
-    }
-    bool Matches(const Target* target, Function function, std::int32_t adjustment) const {
-        return target == target_ && function == function_ && (!function || adjustment == adjustment_);
-    }
+    void Invoke(Sender sender, Argument argument) override { (target_->*function_)(sender, argument); }
+    bool Matches(const Target* target, Function function) const { return target == target_ && function == function_; }
 
 private:
     Target* target_;
     Function function_;
-    std::int32_t adjustment_;
 };
 
 template <class Sender>
@@ -64,14 +57,13 @@ using SelectionEventList = TwoParamEventList<ListBox*>;
 
 // Appends a delegate unless `target` is null or the list already holds the same one.
 template <class Target, class Sender>
-void SubscribeOnce(TwoParamEventList<Sender>& list, Target* target, void (Target::*function)(Sender, unsigned int),
-                   std::int32_t adjustment = 0) {
+void SubscribeOnce(TwoParamEventList<Sender>& list, Target* target, void (Target::*function)(Sender, unsigned int)) {
     if (!target) return;
     for (const auto& delegate : list) {
         const auto* same = dynamic_cast<const MemberFunction2Param<Target, Sender, unsigned int>*>(delegate.get());
-        if (same && same->Matches(target, function, adjustment)) return;
+        if (same && same->Matches(target, function)) return;
     }
-    list.push_back(std::make_unique<MemberFunction2Param<Target, Sender, unsigned int>>(target, function, adjustment));
+    list.push_back(std::make_unique<MemberFunction2Param<Target, Sender, unsigned int>>(target, function));
 }
 
 class ListItem : public Core::Object {

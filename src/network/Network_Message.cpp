@@ -8,7 +8,7 @@ std::int32_t ReadFrameType(const std::uint8_t* frame) { return Core::LoadLE<std:
 
 std::int32_t ReadFrameLength(const std::uint8_t* frame) { return Core::LoadLE<std::int32_t>(frame + 4); }
 
-NetMessage::NetMessage(std::int32_t kind_, Tav_Session* session_, void* context_, std::int32_t key_,
+NetMessage::NetMessage(NetEventKind kind_, Tav_Session* session_, void* context_, std::int32_t key_,
                        SocketRecord* extra_, const SocketAddress& address_, std::uint8_t* frame_, std::uint8_t error_)
     : context(context_), frame(frame_), kind(kind_), session(session_), key(key_), extra(extra_),
       address(address_), error(error_) {

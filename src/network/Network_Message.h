@@ -17,6 +17,8 @@ struct NetMessage;
 // delete[]. For every other kind the result is ignored.
 using NetCallback = bool (*)(NetMessage* message);
 
+// What a message is: an event the session reports, or a request queued for its thread. The
+// numbers are fixed (tests and the handlers know them).
 enum NetEventKind : std::int32_t {
     NoEvent = -1,
     SessionStarted = 0,
@@ -45,7 +47,7 @@ std::int32_t ReadFrameLength(const std::uint8_t* frame);
 struct NetMessage {
     NetMessage() = default;
     // Frame length, message type, payload and payload length are taken from the frame.
-    NetMessage(std::int32_t kind, Tav_Session* session, void* context, std::int32_t key, SocketRecord* extra,
+    NetMessage(NetEventKind kind, Tav_Session* session, void* context, std::int32_t key, SocketRecord* extra,
                const SocketAddress& address, std::uint8_t* frame, std::uint8_t error);
 
     // Frees the frame (delete[]) and clears the four fields that describe it.
@@ -61,7 +63,7 @@ struct NetMessage {
     void* context = nullptr;
     std::uint8_t* frame = nullptr;
     std::int32_t frameLength = 0;
-    std::int32_t kind = NoEvent;
+    NetEventKind kind = NoEvent;
     Tav_Session* session = nullptr;
     std::int32_t key = -1;
     SocketRecord* extra = nullptr;

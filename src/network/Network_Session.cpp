@@ -169,7 +169,7 @@ void Tav_Session::CloseAllRecords() {
 
     std::vector<NetMessage> events;
     for (RecordList* list : {&sockets_, &connections_}) {
-        const std::int32_t kind = list == &sockets_ ? SocketClosed : ConnectionClosed;
+        const NetEventKind kind = list == &sockets_ ? SocketClosed : ConnectionClosed;
         for (auto& record : *list) {
             bufferedBytes_.fetch_sub(record->streamBuffer_.GetCapacity());
             record->CloseHandle();
@@ -202,7 +202,7 @@ void Tav_Session::DestroyLocks() {
     stopCondition_ = nullptr;
 }
 
-void Tav_Session::HandleNow(std::int32_t kind, std::int32_t key) {
+void Tav_Session::HandleNow(NetEventKind kind, std::int32_t key) {
     NetMessage message(kind, this, NetMessage::ContextFromCallback(callback_), key, nullptr, SocketAddress(),
                        nullptr, 0);
     HandleMessage(&message);

@@ -267,7 +267,7 @@ private:
     void StopNetworkThread();
     void CloseAllRecords();
     void DestroyLocks();
-    void HandleNow(std::int32_t kind, std::int32_t key);
+    void HandleNow(NetEventKind kind, std::int32_t key);
 
     // Under the session lock.
     SocketRecord* FindSocketLocked(std::int32_t key) const;

@@ -12,6 +12,18 @@ struct lua_State;
 // "<where>: <function>: <text>" (`where` empty: "<function>: <text>"). False only for that error.
 bool CallScriptFunction(lua_State* thread, const char* function, int argumentCount, const std::string& where);
 
+// What a call for results came to.
+enum class ScriptCallResult { kRan, kMissing, kFailed };
+// A global that is not a function: skipped (a hook the script does not define), or called all the
+// same, so that Lua's own error for it is reported like any other (a call a script asked for).
+enum class NotAFunction { kSkip, kCall };
+// As CallScriptFunction, but on kRan exactly `resultCount` results stand where the arguments began.
+// kMissing (skipped, not reported) and kFailed (reported once, as above) leave the stack where it
+// began without the arguments.
+ScriptCallResult CallScriptFunctionForResults(lua_State* thread, const char* function, int argumentCount,
+                                              int resultCount, const std::string& where,
+                                              NotAFunction notAFunction = NotAFunction::kSkip);
+
 using ScriptErrorListener = std::function<void(const std::string& where, const std::string& text)>;
 // Replaces the listener that hears every ReportScriptError (an empty one removes it) and returns
 // the one it replaced; the report still goes to the standard error stream. Tests use it.

@@ -185,22 +185,28 @@ ScriptErrorListener SetScriptErrorListener(ScriptErrorListener listener) {
     return previous;
 }
 
-bool CallScriptFunction(lua_State* thread, const char* function, int argumentCount, const std::string& where) {
-    if (!thread || !function) return true;
+// The one protected call of every script function the engine calls by name.
+ScriptCallResult CallScriptFunctionForResults(lua_State* thread, const char* function, int argumentCount,
+                                              int resultCount, const std::string& where, NotAFunction notAFunction) {
+    if (!thread || !function) return ScriptCallResult::kMissing;
     const int base = lua_gettop(thread) - argumentCount;
     lua_getfield(thread, LUA_GLOBALSINDEX, function);
-    if (!lua_isfunction(thread, -1)) {
+    if (notAFunction == NotAFunction::kSkip && !lua_isfunction(thread, -1)) {
         lua_settop(thread, base);
-        return true;
+        return ScriptCallResult::kMissing;
     }
     lua_insert(thread, base + 1);
-    const bool ran = lua_pcall(thread, argumentCount, 0, 0) == 0;
-    if (!ran) {
+    if (lua_pcall(thread, argumentCount, resultCount, 0) != 0) {
         const std::string place = where.empty() ? std::string(function) : where + ": " + function;
         ReportScriptError(place.c_str(), lua_tostring(thread, -1));
+        lua_settop(thread, base);
+        return ScriptCallResult::kFailed;
     }
-    lua_settop(thread, base);
-    return ran;
+    return ScriptCallResult::kRan;
+}
+
+bool CallScriptFunction(lua_State* thread, const char* function, int argumentCount, const std::string& where) {
+    return CallScriptFunctionForResults(thread, function, argumentCount, 0, where) != ScriptCallResult::kFailed;
 }
 
 LuaScript::LuaScript(lua_State* main) {

@@ -12,16 +12,16 @@ using namespace LuaMethodArgs;
 bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
     Game* game = GetInstance();
     if (!game || !message) return false;
-    switch (message->GetType()) {
-    case 0:
+    switch (message->GetEvent()) {
+    case NetEvent::kHostingStarted:
         game->OnSessionStarted();
         return true;
-    case 1:
+    case NetEvent::kJoined:
         game->OnConnected();
         return true;
-    case 2:
+    case NetEvent::kJoinRequest:
         return game->OnJoinRequest(static_cast<NetPlayerMessage*>(message.Get())->player);
-    case 3: {
+    case NetEvent::kJoinAnswer: {
         const auto* answer = static_cast<NetDataMessage*>(message.Get());
         std::int32_t code = 0;
         if (answer->data && answer->size > 0) {
@@ -31,23 +31,23 @@ bool Game::NetworkMessageCallback(const Core::RefPtr<NetMessage>& message) {
         game->OnJoinReply(code > 0 ? 0 : code);
         return true;
     }
-    case 4:
+    case NetEvent::kPlayerJoined:
         game->OnPlayerJoined(static_cast<NetPlayerMessage*>(message.Get())->player);
         return true;
-    case 5:
+    case NetEvent::kPlayerLeft:
         game->OnPlayerLeft(static_cast<NetPlayerMessage*>(message.Get())->player);
         return true;
-    case 6: {
+    case NetEvent::kText: {
         const auto* text = static_cast<NetTextMessage*>(message.Get());
         game->OnTextMessage(text->sender, text->text);
         return true;
     }
-    case 7: {
+    case NetEvent::kData: {
         const auto* data = static_cast<NetDataMessage*>(message.Get());
         game->OnDataMessage(data->sender, data->userValue, data->size, data->data);
         return true;
     }
-    case 8: {
+    case NetEvent::kGameEnded: {
         TavNet* network = game->GetNetworkValue();
         const bool client = network && !network->IsServer();
         if (client) network->RemoveAllNetObjects();

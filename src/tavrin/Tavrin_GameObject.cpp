@@ -118,15 +118,14 @@ GameObject::GameObject(const GameObject& other)
                 physics->CloneRigidBodyValue(static_cast<std::uint32_t>(other.physicsId_), this));
         }
     }
-    chunkSource_ = other.script_;
-    if (other.scriptEnabled_ && other.script_) {
+    chunkSource_ = other.script_.Get();
+    if (other.scriptEnabled_ && other.script_.Get()) {
         cloneScriptPending_ = 1;
-        script_ = CreateScript();
+        script_.Ensure();
         for (const ManagedObject& entry : other.managed_) {
             Core::Object* copy = entry.object ? entry.object->Clone() : nullptr;
             managed_.push_back(ManagedObject{Core::RefPtr<Core::Object>(copy), entry.name});
-            if (copy && script_) {
-                lua_State* thread = script_->GetThread();
+            if (lua_State* thread = copy ? script_.GetThread() : nullptr) {
                 copy->PushToLua(thread);
                 lua_setfield(thread, LUA_GLOBALSINDEX, entry.name.c_str());
             }
@@ -147,13 +146,11 @@ void GameObject::TakeNewObjectId() { objectId_ = g_objectIdCounter++; }
 
 // --- life cycle ---
 
-bool GameObject::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
+bool GameObject::ScriptCanRun() const { return script_.CanRun(); }
 
-lua_State* GameObject::GetScriptThread() const { return script_ ? script_->GetThread() : nullptr; }
+lua_State* GameObject::GetScriptThread() const { return script_.GetThread(); }
 
-void GameObject::CallScript(const char* name, int argumentCount) {
-    CallScriptFunction(GetScriptThread(), name, argumentCount, scriptName_.ToStd());
-}
+void GameObject::CallScript(const char* name, int argumentCount) { script_.Call(name, argumentCount, scriptName_.ToStd()); }
 
 void GameObject::OnStart() {
     if (scriptEnabled_ && ScriptCanRun()) CallScript("OnStart");
@@ -233,8 +230,7 @@ void GameObject::DetachBody() {
         if (physicsId_ != 0) physics->RemoveRigidBodyValue(static_cast<std::uint32_t>(physicsId_));
         physicsId_ = 0;
     }
-    DestroyScript(script_);
-    script_ = nullptr;
+    script_.Destroy();
     managed_.clear();
     detached_ = 1;
 }
@@ -292,14 +288,10 @@ Core::Object* GameObject::GetManagedObject(int index) const {
 bool GameObject::LoadScript(bool skipConstructor) {
     const std::string path = ScriptPath(scriptName_);
     if (path.empty()) return false;
-    if (!script_) script_ = CreateScript();
-    if (!script_ || !script_->GetThread()) return false;
+    if (!script_.Ensure()) return false;
     chunkSource_ = FindScriptByName(path.c_str());
-    lua_State* thread = script_->GetThread();
-    PushToLua(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-    if (chunkSource_) script_->RunChunkOf(*chunkSource_);
-    else script_->Run(path.c_str());
+    script_.SetSelf(*this);
+    script_.RunChunkOrFile(chunkSource_, path.c_str());
     scriptLoaded_ = 1;
     if (!skipConstructor) CallScript("Constructor");
     return true;

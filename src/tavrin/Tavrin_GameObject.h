@@ -24,6 +24,7 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "math/Math_Color.h"
 #include "math/Math_Vector2D.h"
+#include "script/Lua_ScriptHost.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_NetObjectID.h"
 
@@ -63,7 +64,7 @@ public:
 
     TAV_DECLARE_CLASS(GameObject)
 
-    LuaScript* GetScriptEngine() override { return script_; }
+    LuaScript* GetScriptEngine() override { return script_.Get(); }
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 
@@ -338,8 +339,8 @@ public:
 
 protected:
     // Calls the global `name` of the object's script in protected mode with `argumentCount`
-    // values already pushed on the script's thread (they are consumed). Missing functions and Lua
-    // errors are ignored; the thread's stack is left as it was.
+    // values already pushed on the script's thread (they are consumed). A missing function is
+    // skipped and a Lua error reported once; the thread's stack is left as it was.
     void CallScript(const char* name, int argumentCount = 0);
     lua_State* GetScriptThread() const;
     bool ScriptCanRun() const;
@@ -383,7 +384,7 @@ private:
     std::vector<ManagedObject> managed_;
     std::uint8_t cloneScriptPending_ = 0;
     LuaScript* chunkSource_ = nullptr;   // another script whose chunk this one reuses; not owned
-    LuaScript* script_ = nullptr;        // owned; destroyed through DestroyScript
+    ScriptHost script_;
     Core::String scriptName_;
     std::uint8_t scriptEnabled_ = 0;
     std::uint8_t scriptLoaded_ = 0;

@@ -20,6 +20,7 @@
 #include "script/Lua_Binding.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
@@ -94,29 +95,24 @@ int ForwardObjectFunction(lua_State* L, lua_State* thread) {
     const int top = lua_gettop(L);
     const int arguments = top > 2 ? top - 2 : 0;
 
+    // Whatever the global holds is called, so a name that is no function fails like an error.
     if (thread == L) {
         if (!lua_checkstack(L, arguments + wanted + LUA_MINSTACK)) return 0;
-        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
         for (int index = 3; index <= top; ++index) lua_pushvalue(L, index);
-        if (lua_pcall(L, arguments, wanted, 0) != 0) {
-            ReportScriptError(name.c_str(), lua_tostring(L, -1));
-            lua_settop(L, top);
+        if (CallScriptFunctionForResults(L, name.c_str(), arguments, wanted, std::string(), NotAFunction::kCall) !=
+            ScriptCallResult::kRan)
             return 0;
-        }
         return wanted;
     }
 
     const int base = lua_gettop(thread);
     if (!lua_checkstack(thread, arguments + wanted + LUA_MINSTACK)) return 0;
-    lua_getfield(thread, LUA_GLOBALSINDEX, name.c_str());
     int carried = 0;
     for (int index = 3; index <= top; ++index)
         if (LuaCopyValue(L, index, thread) != LuaCopyResult::kLeftOut) ++carried;
-    if (lua_pcall(thread, carried, wanted, 0) != 0) {
-        ReportScriptError(name.c_str(), lua_tostring(thread, -1));
-        lua_settop(thread, base);
+    if (CallScriptFunctionForResults(thread, name.c_str(), carried, wanted, std::string(), NotAFunction::kCall) !=
+        ScriptCallResult::kRan)
         return 0;
-    }
     if (!lua_checkstack(L, wanted + LUA_MINSTACK)) {
         lua_settop(thread, base);
         return 0;

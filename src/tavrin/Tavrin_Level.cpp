@@ -50,11 +50,9 @@ Level::~Level() {
 
 // --- script ---
 
-bool Level::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
+bool Level::ScriptCanRun() const { return script_.CanRun(); }
 
-bool Level::CallScript(const char* name, int argumentCount) {
-    return CallScriptFunction(script_ ? script_->GetThread() : nullptr, name, argumentCount, scriptName_.ToStd());
-}
+bool Level::CallScript(const char* name, int argumentCount) { return script_.Call(name, argumentCount, scriptName_.ToStd()); }
 
 void Level::OnStart() {
     if (ScriptCanRun()) CallScript("OnStart");
@@ -66,20 +64,17 @@ void Level::OnEnd() {
 
 void Level::Update(float dt) {
     if (!ScriptCanRun()) return;
-    lua_pushnumber(script_->GetThread(), dt);
+    lua_pushnumber(script_.GetThread(), dt);
     CallScript("Update", 1);
 }
 
 bool Level::RunScriptValue() {
-    if (!script_) script_ = CreateScript();
-    if (!script_ || !script_->GetThread()) return false;
-    lua_State* thread = script_->GetThread();
-    PushToLua(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    if (!script_.Ensure()) return false;
+    script_.SetSelf(*this);
     const std::string path = LevelScriptPath(scriptName_);
     bool ran = !path.empty();
     if (ran) {
-        const int status = script_->Run(path.c_str());
+        const int status = script_.RunChunkOrFile(nullptr, path.c_str());
         ran = status == 0 || status == LUA_YIELD;
     } else {
         ReportScriptError(scriptName_.c_str(), "names no level script inside Resources\\Scripts");
@@ -255,9 +250,7 @@ void Level::Clear() {
     cleared_ = true;
     ClearLayersAndScript();
     if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) sceneGraph->RemoveAllChildren();
-    LuaScript* script = script_;
-    script_ = nullptr;
-    DestroyScript(script);
+    script_.Destroy();
     managed_.clear();
 }
 
@@ -269,9 +262,7 @@ void Level::Discard() {
             sceneGraph->RemoveChild(Core::RefPtr<Engine::Node>(layer->GetSceneNode().Get()));
     }
     ClearLayersAndScript();
-    LuaScript* script = script_;
-    script_ = nullptr;
-    DestroyScript(script);
+    script_.Destroy();
     managed_.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
 #include "math/Math_Color.h"
+#include "script/Lua_ScriptHost.h"
 #include "tavrin/Tavrin_JukeBox.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_Viewport.h"
@@ -32,7 +33,7 @@ public:
     ~Level() override;
 
     static Core::Object* Create();
-    LuaScript* GetScriptEngine() override { return script_; }
+    LuaScript* GetScriptEngine() override { return script_.Get(); }
     // Under the "Level" class, whatever class derives from it.
     int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "Tavrin::Level"; }
@@ -156,7 +157,7 @@ private:
     void ClearLayersAndScript();
     int PushObjects(lua_State* L, const std::vector<GameObject*>& objects);
 
-    LuaScript* script_ = nullptr;   // owned; destroyed with DestroyScript
+    ScriptHost script_;
     std::vector<ManagedObject> managed_;
     Core::String scriptName_;
     std::vector<Core::RefPtr<Layer>> layers_;

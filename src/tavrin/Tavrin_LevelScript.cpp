@@ -22,7 +22,7 @@ using namespace LuaMethodArgs;
 int Level::PushToLua(lua_State* L) { return LuaBinding<Level>::Push(L, this); }
 
 // Calls a global function of the level script, as "ObjectFunction" does for a game object.
-int Level::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, script_ ? script_->GetThread() : nullptr); }
+int Level::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, script_.GetThread()); }
 
 int Level::LuaAddManagedObject(lua_State* L) {
     if (!Has(L, 2)) return 0;

@@ -52,8 +52,7 @@ ParticleEmitter::ParticleEmitter(lua_State* L) : Core::Object(L) {}
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Core::Object(other), Core::WeakTarget(other) {}
 
 ParticleEmitter::~ParticleEmitter() {
-    DestroyScript(script_);
-    script_ = nullptr;
+    script_.Destroy();
 }
 
 Core::Object* ParticleEmitter::GetManagedObject(int index) const {
@@ -69,11 +68,9 @@ bool ParticleEmitter::AddManagedObjectValue(Core::Object* object, const Core::St
 
 // --- script ---
 
-bool ParticleEmitter::ScriptCanRun() const { return script_ && script_->GetThread() && !script_->IsSuspended(); }
+bool ParticleEmitter::ScriptCanRun() const { return script_.CanRun(); }
 
-void ParticleEmitter::CallScript(const char* name, int argumentCount) {
-    CallScriptFunction(script_ ? script_->GetThread() : nullptr, name, argumentCount, scriptName_.ToStd());
-}
+void ParticleEmitter::CallScript(const char* name, int argumentCount) { script_.Call(name, argumentCount, scriptName_.ToStd()); }
 
 // The emitter remembers that its script ran (script loaded), so that a saved game brings the
 // script back; otherwise a scripted emitter would load as one that places nothing.
@@ -83,15 +80,10 @@ bool ParticleEmitter::RunScript(bool onlyExisting) {
     const std::string path = EmitterScriptPath(scriptName_);
     if (path.empty()) return false;
     if (onlyExisting && (!Core::FileExists(path) || Core::IsDirectory(path))) return false;
-    if (!script_) script_ = CreateScript();
-    if (!script_ || !script_->GetThread()) return false;
-    LuaScript* chunkSource = FindScriptByName(path.c_str());
-    lua_State* thread = script_->GetThread();
-    lua_checkstack(thread, LUA_MINSTACK);
-    PushToLua(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-    if (chunkSource && chunkSource != script_) script_->RunChunkOf(*chunkSource);
-    else script_->Run(path.c_str());
+    if (!script_.Ensure()) return false;
+    const LuaScript* chunkSource = FindScriptByName(path.c_str());
+    script_.SetSelf(*this);
+    script_.RunChunkOrFile(chunkSource != script_.Get() ? chunkSource : nullptr, path.c_str());
     scriptLoaded_ = 1;
     CallScript("Constructor");
     scriptEnabled_ = 1;
@@ -103,15 +95,12 @@ void ParticleEmitter::CopyScriptState(const ParticleEmitter& source) {
     scriptLoaded_ = source.scriptLoaded_;
     scriptName_ = source.scriptName_;
     cloneScriptPending_ = 0;
-    if (!scriptEnabled_ || !source.script_) return;
+    if (!scriptEnabled_ || !source.script_.Get()) return;
     cloneScriptPending_ = 1;
-    script_ = CreateScript();
-    if (!script_ || !script_->GetThread()) return;
-    lua_State* thread = script_->GetThread();
-    lua_checkstack(thread, LUA_MINSTACK);
-    PushToLua(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-    script_->RunChunkOf(*source.script_);
+    if (!script_.Ensure()) return;
+    lua_State* thread = script_.GetThread();
+    script_.SetSelf(*this);
+    script_.RunChunkOrFile(source.script_.Get(), nullptr);
     for (const ManagedObject& entry : source.managed_) {
         Core::Object* copy = entry.object ? entry.object->Clone() : nullptr;
         managed_.push_back(ManagedObject{Core::RefPtr<Core::Object>(copy), entry.name});
@@ -125,7 +114,7 @@ void ParticleEmitter::CopyScriptState(const ParticleEmitter& source) {
 
 void ParticleEmitter::Update(float dt) {
     if (!scriptEnabled_ || !ScriptCanRun()) return;
-    lua_State* thread = script_->GetThread();
+    lua_State* thread = script_.GetThread();
     lua_checkstack(thread, LUA_MINSTACK);
     lua_pushnumber(thread, dt);
     CallScript("Update", 1);
@@ -133,20 +122,11 @@ void ParticleEmitter::Update(float dt) {
 
 void ParticleEmitter::GetPositionAndDirection(float dt, Math::Vector2D& origin, Math::Vector2D& direction) {
     if (!scriptEnabled_ || !ScriptCanRun()) return;
-    lua_State* thread = script_->GetThread();
+    lua_State* thread = script_.GetThread();
     const int base = lua_gettop(thread);
     lua_checkstack(thread, LUA_MINSTACK);
-    lua_getfield(thread, LUA_GLOBALSINDEX, "GetPositionAndDirection");
-    if (!lua_isfunction(thread, -1)) {
-        lua_settop(thread, base);
-        return;
-    }
     lua_pushnumber(thread, dt);
-    if (lua_pcall(thread, 1, 2, 0) != 0) {
-        ReportScriptError("GetPositionAndDirection", lua_tostring(thread, -1));
-        lua_settop(thread, base);
-        return;
-    }
+    if (script_.CallForResults("GetPositionAndDirection", 1, 2, scriptName_.ToStd()) != ScriptCallResult::kRan) return;
     // Tables whose fields are not numbers count as a failed call: nothing changes.
     Math::Vector2D point, vector;
     if (ReadPairQuietly(thread, -2, point) && ReadPairQuietly(thread, -1, vector)) {
@@ -225,7 +205,7 @@ void ParticleEmitter::Load(Core::File& file) {
 using namespace LuaMethodArgs;
 
 int ParticleEmitter::LuaObjectFunction(lua_State* L) {
-    return ForwardObjectFunction(L, script_ ? script_->GetThread() : nullptr);
+    return ForwardObjectFunction(L, script_.GetThread());
 }
 
 int ParticleEmitter::LuaGetPositionAndDirection(lua_State* L) {

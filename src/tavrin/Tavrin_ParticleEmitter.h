@@ -20,6 +20,7 @@
 #include "core/Core_WeakTarget.h"
 #include "math/Math_Vector2D.h"
 #include "script/Lua_Binding.h"
+#include "script/Lua_ScriptHost.h"
 
 struct lua_State;
 class LuaScript;
@@ -50,7 +51,7 @@ public:
 
     TAVRIN_DECLARE_EMITTER(ParticleEmitter)
 
-    LuaScript* GetScriptEngine() override { return script_; }
+    LuaScript* GetScriptEngine() override { return script_.Get(); }
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 
@@ -113,7 +114,7 @@ private:
     std::vector<ManagedObject> managed_;
     std::uint8_t cloneScriptPending_ = 0;
     std::uint8_t scriptLoaded_ = 0;
-    LuaScript* script_ = nullptr;   // owned; destroyed through DestroyScript
+    ScriptHost script_;
     Core::String scriptName_;
     std::uint8_t scriptEnabled_ = 0;
     bool saving_ = false;           // a managed object that leads back here must not save it again

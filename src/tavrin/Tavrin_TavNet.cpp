@@ -124,7 +124,7 @@ bool TavNet::HostGame(const Core::String& playerName, std::int32_t maximumPlayer
         session_->StopServer(true);
         return false;
     }
-    if (callback_) Emit(TAV_NEW NetSessionMessage(0, hostAddress_));
+    if (callback_) Emit(TAV_NEW NetSessionMessage(NetEvent::kHostingStarted, hostAddress_));
     hosting_ = 1;
     localPlayer_ = TAV_NEW TavPlayer(playerName, true, true, hostAddress_);
     localPlayer_->SetIdValue(NextPlayerId());
@@ -190,7 +190,7 @@ bool TavNet::JoinGame(const Core::String& playerName, const Network::SocketAddre
     session_->SetSocketFlags(kClientStreamKey, Network::ThreadReceives);
     allPlayers_->SortById();
     hostAddress_ = hostAddress;
-    if (callback_) Emit(TAV_NEW NetSessionMessage(1, hostAddress_));
+    if (callback_) Emit(TAV_NEW NetSessionMessage(NetEvent::kJoined, hostAddress_));
     return true;
 }
 
@@ -322,7 +322,7 @@ void TavNet::AddPlayer(TavPlayer* player) {
         if (session_->GetSocketPeerAddress(kClientStreamKey, peer)) player->SetAddressValue(peer);
     }
     allPlayers_->AddPlayerValue(player);
-    if (callback_) Emit(TAV_NEW NetPlayerMessage(4, player));
+    if (callback_) Emit(TAV_NEW NetPlayerMessage(NetEvent::kPlayerJoined, player));
 }
 
 void TavNet::EndGameAsClient() {
@@ -331,7 +331,7 @@ void TavNet::EndGameAsClient() {
         session_->CloseSocket(kClientStreamKey, false);
         session_->CloseSocket(kClientDatagramKey, false);
     }
-    if (callback_) Emit(TAV_NEW NetSessionMessage(8, hostAddress_));
+    if (callback_) Emit(TAV_NEW NetSessionMessage(NetEvent::kGameEnded, hostAddress_));
     allPlayers_->Clear();
 }
 
@@ -341,7 +341,7 @@ void TavNet::EndGameAsHost() {
         session_->CloseSocket(Network::kServerKey, false);
         session_->CloseSocket(kHostDatagramKey, false);
     }
-    if (callback_) Emit(TAV_NEW NetSessionMessage(8, hostAddress_));
+    if (callback_) Emit(TAV_NEW NetSessionMessage(NetEvent::kGameEnded, hostAddress_));
     allPlayers_->Clear();
     localPlayer_.Release();
     if (session_) session_->StopServer(false);
@@ -352,7 +352,7 @@ bool TavNet::RemovePlayer(TavPlayer* player) {
     Core::RefPtr<TavPlayer> held(player);
     const bool wasLocal = player->IsLocalValue();
     const bool wasHost = player->IsHostValue();
-    if (callback_) Emit(TAV_NEW NetPlayerMessage(5, player));
+    if (callback_) Emit(TAV_NEW NetPlayerMessage(NetEvent::kPlayerLeft, player));
     allPlayers_->RemovePlayerById(player->GetIdValue());
     // Its groups and pending ping go with it.
     for (auto it = groups_.begin(); it != groups_.end();) {

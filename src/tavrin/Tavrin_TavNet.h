@@ -34,42 +34,57 @@ class NetworkFile;
 
 // --- events handed to the game ---
 
-class NetMessage : public Core::Object {
-public:
-    explicit NetMessage(std::int32_t type) : type_(type) {}
-    std::int32_t GetType() const { return type_; }
-
-private:
-    std::int32_t type_;
+// What a network event tells the game, and the message class that carries it. The numbers are
+// the events' own: the game's callback and its hooks have always known them by number.
+enum class NetEvent : std::int32_t {
+    kHostingStarted = 0,   // NetSessionMessage
+    kJoined = 1,           // NetSessionMessage: this client's connection to the host is up
+    kJoinRequest = 2,      // NetPlayerMessage; the callback's result accepts or refuses it
+    kJoinAnswer = 3,       // NetDataMessage: the host's 4-byte answer
+    kPlayerJoined = 4,     // NetPlayerMessage
+    kPlayerLeft = 5,       // NetPlayerMessage
+    kText = 6,             // NetTextMessage
+    kData = 7,             // NetDataMessage
+    kGameEnded = 8,        // NetSessionMessage: this peer's game ended
 };
 
-// 0 hosting started, 1 joined, 8 this peer's game ended: the host address.
+class NetMessage : public Core::Object {
+public:
+    explicit NetMessage(NetEvent event) : event_(event) {}
+    NetEvent GetEvent() const { return event_; }
+    // The event's number.
+    std::int32_t GetType() const { return static_cast<std::int32_t>(event_); }
+
+private:
+    NetEvent event_;
+};
+
+// Hosting started, joined, game ended: the host address.
 class NetSessionMessage : public NetMessage {
 public:
-    NetSessionMessage(std::int32_t type, const Network::SocketAddress& address) : NetMessage(type), address(address) {}
+    NetSessionMessage(NetEvent event, const Network::SocketAddress& address) : NetMessage(event), address(address) {}
     Network::SocketAddress address;
 };
 
-// 2 join request (the answer is the callback's result), 4 joined, 5 left.
+// A join request, a player joined or left.
 class NetPlayerMessage : public NetMessage {
 public:
-    NetPlayerMessage(std::int32_t type, TavPlayer* player) : NetMessage(type), player(player) {}
+    NetPlayerMessage(NetEvent event, TavPlayer* player) : NetMessage(event), player(player) {}
     TavPlayer* player;   // valid during the callback only
 };
 
-// 6 text.
 class NetTextMessage : public NetMessage {
 public:
-    NetTextMessage(const Core::String& text, TavPlayer* sender) : NetMessage(6), text(text), sender(sender) {}
+    NetTextMessage(const Core::String& text, TavPlayer* sender) : NetMessage(NetEvent::kText), text(text), sender(sender) {}
     Core::String text;
     TavPlayer* sender;
 };
 
-// 3 join answer (data: the 4-byte answer), 7 data.
+// The join answer (data: the 4-byte answer) or data.
 class NetDataMessage : public NetMessage {
 public:
-    NetDataMessage(std::int32_t type, std::int32_t userValue, std::int32_t size, const std::uint8_t* data, TavPlayer* sender)
-        : NetMessage(type), userValue(userValue), size(size), data(data), sender(sender) {}
+    NetDataMessage(NetEvent event, std::int32_t userValue, std::int32_t size, const std::uint8_t* data, TavPlayer* sender)
+        : NetMessage(event), userValue(userValue), size(size), data(data), sender(sender) {}
     std::int32_t userValue;
     std::int32_t size;
     const std::uint8_t* data;   // valid during the callback only; null when size is 0
@@ -231,20 +246,42 @@ private:
     void EndGameAsClient();
     void EndGameAsHost();
 
-    // Host side (Tavrin_TavNetHost.cpp).
+    // Host side (Tavrin_TavNetHost.cpp): a client's frame goes to the handler of its type.
     void OnHostFrame(const Network::NetMessage& message);
     void OnHostEvent(const Network::NetMessage& message);
     void HandleJoinRequest(const Network::NetMessage& message, NetworkFile& in);
+    void HandleObjectRemovedOnHost(const Network::NetMessage& message, NetworkFile& in);
+    // The handlers below run for a sender already checked against the address it came from, with
+    // `in` past its id.
+    void HandleGroupCreatedOnHost(NetworkFile& in, TavPlayer* sender);
+    void HandleGroupDestroyedOnHost(NetworkFile& in, TavPlayer* sender);
+    void HandleTextOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
+    void HandlePrivateTextOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
+    void HandleDataOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
+    void HandleKeyboardOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
+    void HandleMouseOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
     void AnswerJoin(const Network::NetMessage& message, std::int32_t answer);
     // The player at the message's source whose id is `claimedId`, never the host's own; else null.
     TavPlayer* VerifiedSender(const Network::NetMessage& message, std::int32_t claimedId) const;
     TavPlayer* PlayerAt(const Network::SocketAddress& address) const;
     void RelayText(const Network::NetMessage& message, TavPlayer* sender, TavGroup* group, const Core::String& text);
 
-    // Client side (Tavrin_TavNetClient.cpp).
+    // Client side (Tavrin_TavNetClient.cpp): a frame goes to the handler of its type.
     void OnClientFrame(const Network::NetMessage& message);
     void OnClientEvent(const Network::NetMessage& message);
     bool FromHost(const Network::NetMessage& message) const;
+    void HandleAnnouncementOnClient(const Network::NetMessage& message);
+    void HandleJoinAnswerOnClient(const Network::NetMessage& message, NetworkFile& in);
+    // The handlers below run only once joined, with a local player.
+    void HandlePlayerAnnouncementOnClient(NetworkFile& in);
+    void HandlePlayerLeftOnClient(NetworkFile& in);
+    void HandleObjectCreatedOnClient(NetworkFile& in);
+    void HandleObjectRemovedOnClient(NetworkFile& in);
+    void HandleObjectStateOnClient(NetworkFile& in);
+    void HandleTextOnClient(NetworkFile& in);
+    void HandleDataOnClient(const Network::NetMessage& message, NetworkFile& in);
+    void HandleCurrentLevelOnClient(NetworkFile& in);
+    void HandleSnapshotOnClient(NetworkFile& in);
     // One entry of messages 7 and 13: the copy of a registered base, loaded from the host's record.
     struct RemoteEntry {
         std::int32_t layerIndex = 0;

@@ -64,149 +64,160 @@ void TavNet::AddRemoteObject(const RemoteEntry& entry) {
     netObjects_.push_back(entry.copy);
 }
 
+// Every frame goes to the handler of its type: announcements from the broadcast listener, the
+// rest only from the host, and past the join answer only once joined.
 void TavNet::OnClientFrame(const Network::NetMessage& message) {
     if (!message.payload || message.payloadLength < 0) return;
     NetworkFile in(message.payload, static_cast<std::size_t>(message.payloadLength));
     const std::int32_t type = message.messageType;
 
     if (message.key == Network::kBroadcastListenerKey) {
-        if (type != kSessionAnnouncement || joined_) return;
-        TavBroadcast session;
-        if (session.ParseRecord(message.payload, static_cast<std::size_t>(message.payloadLength)))
-            AddDiscoveredSession(session);
+        if (type == kSessionAnnouncement && !joined_) HandleAnnouncementOnClient(message);
         return;
     }
     if (!FromHost(message)) return;
-
-    if (type == kJoinAnswer) {
-        std::int32_t answer = 0;
-        // Only the answer to this client's own request, once.
-        if (joined_ || !localPlayer_ || !in.ReadI32(answer) || in.Remaining() != 0) return;
-        Emit(TAV_NEW NetDataMessage(3, 0, static_cast<std::int32_t>(sizeof answer), message.payload, nullptr));
-        if (answer >= 0 && localPlayer_) {
-            joined_ = 1;
-            snapshotRequested_ = 0;
-            if (session_) session_->CloseBroadcastListener(false);
-            localPlayer_->SetIdValue(answer);
-        }
-        return;
-    }
+    if (type == kJoinAnswer) return HandleJoinAnswerOnClient(message, in);
     if (!joined_ || !localPlayer_) return;
 
     switch (type) {
-    case kPlayerAnnouncement: {
-        Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
-        if (!player->Unpack(in) || in.Remaining() != 0) return;
-        // The host never announces this client's own id as someone else, nor more players than
-        // any session holds.
-        if (player->GetIdValue() == localPlayer_->GetIdValue()) return;
-        if (allPlayers_->GetSize() >= kMaxSessionPlayers) return;
-        AddPlayer(player.Get());
-        return;
+    case kPlayerAnnouncement: return HandlePlayerAnnouncementOnClient(in);
+    case kPlayerLeft: return HandlePlayerLeftOnClient(in);
+    case kObjectCreated: return HandleObjectCreatedOnClient(in);
+    case kObjectRemoved: return HandleObjectRemovedOnClient(in);
+    case kObjectState: return HandleObjectStateOnClient(in);
+    case kText: return HandleTextOnClient(in);
+    case kData: return HandleDataOnClient(message, in);
+    case kCurrentLevel: return HandleCurrentLevelOnClient(in);
+    case kSnapshot: return HandleSnapshotOnClient(in);
+    case kPing: AnswerPing(); return;
+    default: return;
     }
-    case kPlayerLeft: {
-        Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
-        if (!player->Unpack(in) || in.Remaining() != 0) return;
-        if (!FindPlayer(player->GetIdValue()) && !player->IsHostValue()) return;
-        RemovePlayer(player.Get());
-        return;
+}
+
+void TavNet::HandleAnnouncementOnClient(const Network::NetMessage& message) {
+    TavBroadcast session;
+    if (session.ParseRecord(message.payload, static_cast<std::size_t>(message.payloadLength)))
+        AddDiscoveredSession(session);
+}
+
+void TavNet::HandleJoinAnswerOnClient(const Network::NetMessage& message, NetworkFile& in) {
+    std::int32_t answer = 0;
+    // Only the answer to this client's own request, once.
+    if (joined_ || !localPlayer_ || !in.ReadI32(answer) || in.Remaining() != 0) return;
+    Emit(TAV_NEW NetDataMessage(NetEvent::kJoinAnswer, 0, static_cast<std::int32_t>(sizeof answer), message.payload, nullptr));
+    if (answer >= 0 && localPlayer_) {
+        joined_ = 1;
+        snapshotRequested_ = 0;
+        if (session_) session_->CloseBroadcastListener(false);
+        localPlayer_->SetIdValue(answer);
     }
-    case kObjectCreated: {
+}
+
+void TavNet::HandlePlayerAnnouncementOnClient(NetworkFile& in) {
+    Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
+    if (!player->Unpack(in) || in.Remaining() != 0) return;
+    // The host never announces this client's own id as someone else, nor more players than
+    // any session holds.
+    if (player->GetIdValue() == localPlayer_->GetIdValue()) return;
+    if (allPlayers_->GetSize() >= kMaxSessionPlayers) return;
+    AddPlayer(player.Get());
+}
+
+void TavNet::HandlePlayerLeftOnClient(NetworkFile& in) {
+    Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
+    if (!player->Unpack(in) || in.Remaining() != 0) return;
+    if (!FindPlayer(player->GetIdValue()) && !player->IsHostValue()) return;
+    RemovePlayer(player.Get());
+}
+
+void TavNet::HandleObjectCreatedOnClient(NetworkFile& in) {
+    RemoteEntry entry;
+    if (localPlayer_->HasSnapshot() && ReadRemoteObject(in, entry) == EntryRead::kRead) AddRemoteObject(entry);
+}
+
+void TavNet::HandleObjectRemovedOnClient(NetworkFile& in) {
+    std::int32_t ownerId = 0, number = 0;
+    in.ReadI32(ownerId);
+    in.ReadI32(number);
+    if (in.Fail()) return;
+    GameObject* object = FindNetObject(ownerId, number);
+    if (!object) return;
+    Core::RefPtr<GameObject> held(object);
+    if (Layer* layer = object->GetLayerValue()) layer->RemoveGameObjectDirect(object);
+    EraseNetObject(object);
+}
+
+void TavNet::HandleObjectStateOnClient(NetworkFile& in) {
+    if (!localPlayer_->HasSnapshot()) return;
+    std::int32_t count = 0, ownerId = 0, number = 0;
+    in.ReadI32(count);
+    in.ReadI32(ownerId);
+    in.ReadI32(number);
+    if (in.Fail()) return;
+    GameObject* object = FindNetObject(ownerId, number);
+    if (object) object->NetworkSyncReceive(in);
+}
+
+void TavNet::HandleTextOnClient(NetworkFile& in) {
+    std::int32_t senderId = 0, groupId = 0;
+    Core::String text;
+    in.ReadI32(senderId);
+    in.ReadI32(groupId);
+    if (in.Fail() || !ReadTerminatedString(in, text)) return;
+    TavPlayer* sender = FindPlayer(senderId);
+    if (!sender || sender == localPlayer_.Get() || !callback_) return;
+    Emit(TAV_NEW NetTextMessage(text, sender));
+}
+
+void TavNet::HandleDataOnClient(const Network::NetMessage& message, NetworkFile& in) {
+    std::int32_t senderId = 0, groupId = 0, userValue = 0, size = 0;
+    in.ReadI32(senderId);
+    in.ReadI32(groupId);
+    in.ReadI32(userValue);
+    in.ReadI32(size);
+    if (in.Fail() || size < 0 || static_cast<std::uint64_t>(size) != in.Remaining()) return;
+    TavPlayer* sender = FindPlayer(senderId);
+    if (!sender || sender == localPlayer_.Get() || !callback_) return;
+    Emit(TAV_NEW NetDataMessage(NetEvent::kData, userValue, size, size > 0 ? message.payload + in.GetPosition() : nullptr, sender));
+}
+
+void TavNet::HandleCurrentLevelOnClient(NetworkFile& in) {
+    Core::String name;
+    if (!ReadTerminatedString(in, name)) return;
+    Game* game = Game::GetInstance();
+    Level* level = game ? game->GetCurrentLevelValue() : nullptr;
+    if (!game || !level) return;
+    if (level->GetNameValue() != name) {
+        game->NetworkGoToLevel(name);
+    } else if (!localPlayer_->HasSnapshot() && !snapshotRequested_) {
+        // Joined while the host runs this very level: no switch will ask for the objects.
+        snapshotRequested_ = 1;
+        NetworkFile request;
+        request.WriteI32(localPlayer_->GetIdValue());
+        SendToPlayer(kSnapshotRequest, request.GetData(), static_cast<std::int32_t>(request.GetSize()), nullptr, true);
+    }
+}
+
+void TavNet::HandleSnapshotOnClient(NetworkFile& in) {
+    std::int32_t count = 0;
+    if (!in.ReadI32(count) || count < 0) return;
+    // Every entry holds at least its layer index and its name's length.
+    const std::uint64_t entries = static_cast<std::uint64_t>(count);
+    if (entries > in.Remaining() / 8 || entries > static_cast<std::uint64_t>(kMaxNetworkObjects)) return;
+    // Read whole before anything changes: a broken snapshot leaves the copies as they were. An
+    // unknown base ends the read, keeping the entries before it.
+    std::vector<RemoteEntry> read;
+    for (std::uint64_t i = 0; i < entries; ++i) {
         RemoteEntry entry;
-        if (localPlayer_->HasSnapshot() && ReadRemoteObject(in, entry) == EntryRead::kRead) AddRemoteObject(entry);
-        return;
+        const EntryRead result = ReadRemoteObject(in, entry);
+        if (result == EntryRead::kBroken) return;
+        if (result == EntryRead::kUnknownBase) break;
+        read.push_back(entry);
     }
-    case kObjectRemoved: {
-        std::int32_t ownerId = 0, number = 0;
-        in.ReadI32(ownerId);
-        in.ReadI32(number);
-        if (in.Fail()) return;
-        GameObject* object = FindNetObject(ownerId, number);
-        if (!object) return;
-        Core::RefPtr<GameObject> held(object);
-        if (Layer* layer = object->GetLayerValue()) layer->RemoveGameObjectDirect(object);
-        EraseNetObject(object);
-        return;
-    }
-    case kObjectState: {
-        if (!localPlayer_->HasSnapshot()) return;
-        std::int32_t count = 0, ownerId = 0, number = 0;
-        in.ReadI32(count);
-        in.ReadI32(ownerId);
-        in.ReadI32(number);
-        if (in.Fail()) return;
-        GameObject* object = FindNetObject(ownerId, number);
-        if (object) object->NetworkSyncReceive(in);
-        return;
-    }
-    case kText: {
-        std::int32_t senderId = 0, groupId = 0;
-        Core::String text;
-        in.ReadI32(senderId);
-        in.ReadI32(groupId);
-        if (in.Fail() || !ReadTerminatedString(in, text)) return;
-        TavPlayer* sender = FindPlayer(senderId);
-        if (!sender || sender == localPlayer_.Get() || !callback_) return;
-        Emit(TAV_NEW NetTextMessage(text, sender));
-        return;
-    }
-    case kData: {
-        std::int32_t senderId = 0, groupId = 0, userValue = 0, size = 0;
-        in.ReadI32(senderId);
-        in.ReadI32(groupId);
-        in.ReadI32(userValue);
-        in.ReadI32(size);
-        if (in.Fail() || size < 0 || static_cast<std::uint64_t>(size) != in.Remaining()) return;
-        TavPlayer* sender = FindPlayer(senderId);
-        if (!sender || sender == localPlayer_.Get() || !callback_) return;
-        Emit(TAV_NEW NetDataMessage(7, userValue, size, size > 0 ? message.payload + in.GetPosition() : nullptr, sender));
-        return;
-    }
-    case kCurrentLevel: {
-        Core::String name;
-        if (!ReadTerminatedString(in, name)) return;
-        Game* game = Game::GetInstance();
-        Level* level = game ? game->GetCurrentLevelValue() : nullptr;
-        if (!game || !level) return;
-        if (level->GetNameValue() != name) {
-            game->NetworkGoToLevel(name);
-        } else if (!localPlayer_->HasSnapshot() && !snapshotRequested_) {
-            // Joined while the host runs this very level: no switch will ask for the objects.
-            snapshotRequested_ = 1;
-            NetworkFile request;
-            request.WriteI32(localPlayer_->GetIdValue());
-            SendToPlayer(kSnapshotRequest, request.GetData(), static_cast<std::int32_t>(request.GetSize()), nullptr, true);
-        }
-        return;
-    }
-    case kSnapshot: {
-        std::int32_t count = 0;
-        if (!in.ReadI32(count) || count < 0) return;
-        // Every entry holds at least its layer index and its name's length.
-        const std::uint64_t entries = static_cast<std::uint64_t>(count);
-        if (entries > in.Remaining() / 8 || entries > static_cast<std::uint64_t>(kMaxNetworkObjects)) return;
-        // Read whole before anything changes: a broken snapshot leaves the copies as they were. An
-        // unknown base ends the read, keeping the entries before it.
-        std::vector<RemoteEntry> read;
-        for (std::uint64_t i = 0; i < entries; ++i) {
-            RemoteEntry entry;
-            const EntryRead result = ReadRemoteObject(in, entry);
-            if (result == EntryRead::kBroken) return;
-            if (result == EntryRead::kUnknownBase) break;
-            read.push_back(entry);
-        }
-        if (read.size() == entries && in.Remaining() != 0) return;
-        RemoveAllNetObjects();
-        for (const RemoteEntry& entry : read) AddRemoteObject(entry);
-        localPlayer_->SetSnapshotReceived();
-        return;
-    }
-    case kPing:
-        AnswerPing();
-        return;
-    default:
-        return;
-    }
+    if (read.size() == entries && in.Remaining() != 0) return;
+    RemoveAllNetObjects();
+    for (const RemoteEntry& entry : read) AddRemoteObject(entry);
+    localPlayer_->SetSnapshotReceived();
 }
 
 }  // namespace Tavrin

@@ -66,7 +66,7 @@ void TavNet::HandleJoinRequest(const Network::NetMessage& message, NetworkFile& 
     // The player is where its connection came from, whatever address its record claims.
     player->SetAddressValue(message.address);
     if (FindPlayer(player->GetIdValue())) return AnswerJoin(message, kJoinDuplicateId);
-    const bool accepted = callback_ ? Emit(TAV_NEW NetPlayerMessage(2, player.Get())) : true;
+    const bool accepted = callback_ ? Emit(TAV_NEW NetPlayerMessage(NetEvent::kJoinRequest, player.Get())) : true;
     if (!accepted) return AnswerJoin(message, kJoinRefused);
     // A player's connection is no longer one of those the session bounds and times out.
     if (session_) session_->AdmitConnection(message.key, message.address);
@@ -83,6 +83,9 @@ void TavNet::RelayText(const Network::NetMessage& message, TavPlayer* sender, Ta
     if (localPlayer_ && group->HasPlayer(localPlayer_.Get()) && callback_) Emit(TAV_NEW NetTextMessage(text, sender));
 }
 
+// Every client frame goes to the handler of its type; a frame that is not on the host's
+// connection or datagram socket, or (past the join and a removal) does not come from the player
+// whose id it claims, reaches none.
 void TavNet::OnHostFrame(const Network::NetMessage& message) {
     if (!hosting_ || !message.payload || message.payloadLength < 0) return;
     // Clients speak to the host on its connection or its datagram socket only.
@@ -93,22 +96,7 @@ void TavNet::OnHostFrame(const Network::NetMessage& message) {
         if (message.key == Network::kServerKey) HandleJoinRequest(message, in);
         return;
     }
-    if (type == kObjectRemoved) {
-        std::int32_t ownerId = 0, number = 0;
-        in.ReadI32(ownerId);
-        in.ReadI32(number);
-        TavPlayer* sender = PlayerAt(message.address);
-        if (in.Fail() || !sender || message.key != Network::kServerKey) return;
-        // A client removes only what it owns; the host's own removal tells every client.
-        GameObject* object = FindNetObject(ownerId, number);
-        if (!object || ownerId != sender->GetIdValue()) return;
-        Core::RefPtr<GameObject> held(object);
-        if (Layer* layer = object->GetLayerValue())
-            layer->RemoveGameObjectValue(object);
-        else
-            EraseNetObject(object);
-        return;
-    }
+    if (type == kObjectRemoved) return HandleObjectRemovedOnHost(message, in);
 
     std::int32_t senderId = 0;
     if (!in.ReadI32(senderId)) return;
@@ -117,98 +105,117 @@ void TavNet::OnHostFrame(const Network::NetMessage& message) {
     Core::RefPtr<TavPlayer> heldSender(sender);
 
     switch (type) {
-    case kGroupCreated: {
-        std::int32_t groupId = 0;
-        Core::String name;
-        in.ReadI32(groupId);
-        if (in.Fail() || !ReadTerminatedString(in, name)) return;
-        std::vector<std::int32_t> ids;
-        while (in.Remaining() >= 4) {
-            std::int32_t id = 0;
-            in.ReadI32(id);
-            ids.push_back(id);
-        }
-        if (in.Remaining() != 0) return;
-        const std::size_t owned = static_cast<std::size_t>(std::count_if(
-            groups_.begin(), groups_.end(), [&](const Core::RefPtr<TavGroup>& group) { return group->GetOwner() == sender; }));
-        if (owned >= kMaxGroupsPerPlayer || FindGroup(groupId, sender) != nullptr) return;
-        Core::RefPtr<TavGroup> group(TAV_NEW TavGroup(name, sender));
-        group->SetIdValue(groupId);
-        for (std::int32_t id : ids)
-            if (TavPlayer* player = FindPlayer(id)) group->AddPlayerValue(player);
-        CreateGroupValue(group.Get());
+    case kGroupCreated: return HandleGroupCreatedOnHost(in, sender);
+    case kGroupDestroyed: return HandleGroupDestroyedOnHost(in, sender);
+    case kText: return HandleTextOnHost(message, in, sender);
+    case kPrivateText: return HandlePrivateTextOnHost(message, in, sender);
+    case kData: return HandleDataOnHost(message, in, sender);
+    case kKeyboard: return HandleKeyboardOnHost(message, in, sender);
+    case kMouse: return HandleMouseOnHost(message, in, sender);
+    case kSnapshotRequest: SendSnapshot(sender); return;
+    case kPingAnswer: RecordPingReply(sender->GetIdValue(), Core::GetTimeMs()); return;
+    default: return;
+    }
+}
+
+// A client removes only what it owns, and only over its connection; the host's own removal tells
+// every client.
+void TavNet::HandleObjectRemovedOnHost(const Network::NetMessage& message, NetworkFile& in) {
+    std::int32_t ownerId = 0, number = 0;
+    in.ReadI32(ownerId);
+    in.ReadI32(number);
+    TavPlayer* sender = PlayerAt(message.address);
+    if (in.Fail() || !sender || message.key != Network::kServerKey) return;
+    GameObject* object = FindNetObject(ownerId, number);
+    if (!object || ownerId != sender->GetIdValue()) return;
+    Core::RefPtr<GameObject> held(object);
+    if (Layer* layer = object->GetLayerValue())
+        layer->RemoveGameObjectValue(object);
+    else
+        EraseNetObject(object);
+}
+
+void TavNet::HandleGroupCreatedOnHost(NetworkFile& in, TavPlayer* sender) {
+    std::int32_t groupId = 0;
+    Core::String name;
+    in.ReadI32(groupId);
+    if (in.Fail() || !ReadTerminatedString(in, name)) return;
+    std::vector<std::int32_t> ids;
+    while (in.Remaining() >= 4) {
+        std::int32_t id = 0;
+        in.ReadI32(id);
+        ids.push_back(id);
+    }
+    if (in.Remaining() != 0) return;
+    const std::size_t owned = static_cast<std::size_t>(std::count_if(
+        groups_.begin(), groups_.end(), [&](const Core::RefPtr<TavGroup>& group) { return group->GetOwner() == sender; }));
+    if (owned >= kMaxGroupsPerPlayer || FindGroup(groupId, sender) != nullptr) return;
+    Core::RefPtr<TavGroup> group(TAV_NEW TavGroup(name, sender));
+    group->SetIdValue(groupId);
+    for (std::int32_t id : ids)
+        if (TavPlayer* player = FindPlayer(id)) group->AddPlayerValue(player);
+    CreateGroupValue(group.Get());
+}
+
+void TavNet::HandleGroupDestroyedOnHost(NetworkFile& in, TavPlayer* sender) {
+    std::int32_t groupId = 0;
+    if (!in.ReadI32(groupId)) return;
+    TavGroup* group = FindGroup(groupId, sender);
+    // The owner's own groups only: the shared "All_Players" has none.
+    if (group && group->GetOwner() == sender) DestroyGroupValue(group);
+}
+
+void TavNet::HandleTextOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender) {
+    std::int32_t groupId = 0;
+    Core::String text;
+    in.ReadI32(groupId);
+    if (in.Fail() || !ReadTerminatedString(in, text)) return;
+    if (TavGroup* group = FindGroup(groupId, sender)) RelayText(message, sender, group, text);
+}
+
+void TavNet::HandlePrivateTextOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender) {
+    std::int32_t targetId = 0;
+    Core::String text;
+    in.ReadI32(targetId);
+    if (in.Fail() || !ReadTerminatedString(in, text)) return;
+    TavPlayer* target = FindPlayer(targetId);
+    if (!target) return;
+    if (target == localPlayer_.Get()) {
+        if (callback_) Emit(TAV_NEW NetTextMessage(text, sender));
         return;
     }
-    case kGroupDestroyed: {
-        std::int32_t groupId = 0;
-        if (!in.ReadI32(groupId)) return;
-        TavGroup* group = FindGroup(groupId, sender);
-        // The owner's own groups only: the shared "All_Players" has none.
-        if (group && group->GetOwner() == sender) DestroyGroupValue(group);
-        return;
+    if (target == sender) return;
+    SendToPlayer(kText, message.payload, message.payloadLength, target, true);
+}
+
+void TavNet::HandleDataOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender) {
+    std::int32_t groupId = 0, userValue = 0, size = 0;
+    in.ReadI32(groupId);
+    in.ReadI32(userValue);
+    in.ReadI32(size);
+    if (in.Fail() || size < 0 || static_cast<std::uint64_t>(size) != in.Remaining()) return;
+    TavGroup* group = FindGroup(groupId, sender);
+    if (!group) return;
+    for (const auto& member : group->CopyPlayers()) {
+        if (member.Get() == localPlayer_.Get()) continue;
+        SendToPlayer(kData, message.payload, message.payloadLength, member.Get(), true);
     }
-    case kText: {
-        std::int32_t groupId = 0;
-        Core::String text;
-        in.ReadI32(groupId);
-        if (in.Fail() || !ReadTerminatedString(in, text)) return;
-        if (TavGroup* group = FindGroup(groupId, sender)) RelayText(message, sender, group, text);
-        return;
+    if (localPlayer_ && group->HasPlayer(localPlayer_.Get()) && callback_) {
+        const std::uint8_t* data = size > 0 ? message.payload + in.GetPosition() : nullptr;
+        Emit(TAV_NEW NetDataMessage(NetEvent::kData, userValue, size, data, sender));
     }
-    case kPrivateText: {
-        std::int32_t targetId = 0;
-        Core::String text;
-        in.ReadI32(targetId);
-        if (in.Fail() || !ReadTerminatedString(in, text)) return;
-        TavPlayer* target = FindPlayer(targetId);
-        if (!target) return;
-        if (target == localPlayer_.Get()) {
-            if (callback_) Emit(TAV_NEW NetTextMessage(text, sender));
-            return;
-        }
-        if (target == sender) return;
-        SendToPlayer(kText, message.payload, message.payloadLength, target, true);
-        return;
-    }
-    case kData: {
-        std::int32_t groupId = 0, userValue = 0, size = 0;
-        in.ReadI32(groupId);
-        in.ReadI32(userValue);
-        in.ReadI32(size);
-        if (in.Fail() || size < 0 || static_cast<std::uint64_t>(size) != in.Remaining()) return;
-        TavGroup* group = FindGroup(groupId, sender);
-        if (!group) return;
-        for (const auto& member : group->CopyPlayers()) {
-            if (member.Get() == localPlayer_.Get()) continue;
-            SendToPlayer(kData, message.payload, message.payloadLength, member.Get(), true);
-        }
-        if (localPlayer_ && group->HasPlayer(localPlayer_.Get()) && callback_) {
-            const std::uint8_t* data = size > 0 ? message.payload + in.GetPosition() : nullptr;
-            Emit(TAV_NEW NetDataMessage(7, userValue, size, data, sender));
-        }
-        return;
-    }
-    case kKeyboard: {
-        const std::size_t bytes = static_cast<std::size_t>(in.Remaining());
-        if (bytes % kKeyRecordSize != 0) return;
-        if (Input::KeyboardImp* keyboard = sender->GetKeyboard())
-            keyboard->InjectRecords(message.payload + in.GetPosition(), bytes);
-        return;
-    }
-    case kMouse: {
-        if (in.Remaining() != kMouseRecordSize) return;
-        if (Input::MouseImp* mouse = sender->GetMouse()) mouse->ImportSnapshot(message.payload + in.GetPosition(), kMouseRecordSize);
-        return;
-    }
-    case kSnapshotRequest:
-        SendSnapshot(sender);
-        return;
-    case kPingAnswer:
-        RecordPingReply(sender->GetIdValue(), Core::GetTimeMs());
-        return;
-    default:
-        return;
-    }
+}
+
+void TavNet::HandleKeyboardOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender) {
+    const std::size_t bytes = static_cast<std::size_t>(in.Remaining());
+    if (bytes % kKeyRecordSize != 0) return;
+    if (Input::KeyboardImp* keyboard = sender->GetKeyboard())
+        keyboard->InjectRecords(message.payload + in.GetPosition(), bytes);
+}
+
+void TavNet::HandleMouseOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender) {
+    if (in.Remaining() != kMouseRecordSize) return;
+    if (Input::MouseImp* mouse = sender->GetMouse()) mouse->ImportSnapshot(message.payload + in.GetPosition(), kMouseRecordSize);
 }
 
 }  // namespace Tavrin

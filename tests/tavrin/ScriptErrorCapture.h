@@ -1,9 +1,12 @@
 #pragma once
-// Hears every script error the engine reports while it lives (they still reach stderr).
+// Hears every script error the engine reports while it lives: what the script listener hears
+// (`reports`) and what reaches the reporter (`reported`, its messages from the source "script").
+// Nothing reaches the standard error stream meanwhile.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Core_Report.h"
 #include "script/Lua_ScriptCalls.h"
 
 namespace Tavrin::testing {
@@ -18,15 +21,23 @@ public:
     ScriptErrorCapture()
         : previous_(SetScriptErrorListener([this](const std::string& where, const std::string& text) {
               reports.push_back({where, text});
+          })),
+          previousCapture_(Core::SetReportCapture([this](Core::Severity, const std::string& source, const std::string& message) {
+              if (source == "script") reported.push_back(message);
           })) {}
-    ~ScriptErrorCapture() { SetScriptErrorListener(std::move(previous_)); }
+    ~ScriptErrorCapture() {
+        Core::SetReportCapture(std::move(previousCapture_));
+        SetScriptErrorListener(std::move(previous_));
+    }
     ScriptErrorCapture(const ScriptErrorCapture&) = delete;
     ScriptErrorCapture& operator=(const ScriptErrorCapture&) = delete;
 
     std::vector<Report> reports;
+    std::vector<std::string> reported;
 
 private:
     ScriptErrorListener previous_;
+    Core::ReportCapture previousCapture_;
 };
 
 }  // namespace Tavrin::testing

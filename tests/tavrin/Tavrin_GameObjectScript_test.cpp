@@ -84,8 +84,11 @@ TEST_F(ObjectScripts, AnErrorInTheObjectsUpdateIsReportedOncePerCall) {
     ASSERT_EQ(errors.reports.size(), 1u);
     EXPECT_EQ(errors.reports[0].where, "Raises.lua: Update");
     EXPECT_NE(errors.reports[0].text.find("the object cannot go on"), std::string::npos) << errors.reports[0].text;
+    ASSERT_EQ(errors.reported.size(), 1u);
+    EXPECT_EQ(errors.reported[0].rfind("Raises.lua: Update: ", 0), 0u) << errors.reported[0];
     layer_->UpdateObjects(0.25f);
     EXPECT_EQ(errors.reports.size(), 2u);
+    EXPECT_EQ(errors.reported.size(), 2u);
     EXPECT_EQ(Global(*object, "updated"), 2.0);
 }
 

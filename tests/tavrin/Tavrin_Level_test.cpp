@@ -122,8 +122,11 @@ TEST_F(Levels, AnErrorInTheLevelsUpdateIsReportedOncePerFrame) {
     ASSERT_EQ(errors.reports.size(), 1u);
     EXPECT_EQ(errors.reports[0].where, "Level_Levels.lua: Update");
     EXPECT_NE(errors.reports[0].text.find("the level cannot go on"), std::string::npos) << errors.reports[0].text;
+    ASSERT_EQ(errors.reported.size(), 1u);
+    EXPECT_EQ(errors.reported[0].rfind("Level_Levels.lua: Update: ", 0), 0u) << errors.reported[0];
     runner_->RunFrame();
     EXPECT_EQ(errors.reports.size(), 2u);
+    EXPECT_EQ(errors.reported.size(), 2u);
 }
 
 TEST_F(Levels, RequestsFollowTheUnsignedIndexRules) {

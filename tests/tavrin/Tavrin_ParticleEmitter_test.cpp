@@ -222,6 +222,37 @@ TEST_F(Emitters, AnErrorInTheEmittersUpdateIsReportedOncePerCall) {
     ASSERT_EQ(errors.reports.size(), 1u);
     EXPECT_EQ(errors.reports[0].where, "EmitterRaises.lua: Update");
     EXPECT_NE(errors.reports[0].text.find("the emitter cannot go on"), std::string::npos) << errors.reports[0].text;
+    ASSERT_EQ(errors.reported.size(), 1u);
+    EXPECT_EQ(errors.reported[0].rfind("EmitterRaises.lua: Update: ", 0), 0u) << errors.reported[0];
+}
+
+// An error in the script that aims the particles is reported once per draw, and the draw keeps
+// what it had; a script without the function places nothing and reports nothing.
+TEST_F(Emitters, AnErrorInTheEmittersAimIsReportedOncePerDrawAndPlacesNothing) {
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/EmitterAimRaises.lua")
+        << "function GetPositionAndDirection(dt) error('nowhere to aim') end\n";
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/EmitterAimless.lua") << "x = 1\n";
+    Core::RefPtr<ParticleEmitter> raising(TAV_NEW ParticleEmitter());
+    raising->SetScriptNameValue("EmitterAimRaises.lua");
+    ASSERT_TRUE(raising->RunScriptValue());
+    Core::RefPtr<ParticleEmitter> aimless(TAV_NEW ParticleEmitter());
+    aimless->SetScriptNameValue("EmitterAimless.lua");
+    ASSERT_TRUE(aimless->RunScriptValue());
+    ScriptErrorCapture errors;
+    for (int draw = 1; draw <= 2; ++draw) {
+        const Draw d = DrawFrom(*raising);
+        EXPECT_EQ(d.origin, Math::Vector2D(-99.0f, -99.0f));
+        EXPECT_EQ(d.direction, Math::Vector2D(-99.0f, -99.0f));
+        EXPECT_EQ(lua_gettop(raising->GetScriptEngine()->GetThread()), 0);
+        ASSERT_EQ(errors.reports.size(), static_cast<std::size_t>(draw));
+        EXPECT_EQ(errors.reports.back().where, "EmitterAimRaises.lua: GetPositionAndDirection");
+        EXPECT_NE(errors.reports.back().text.find("nowhere to aim"), std::string::npos) << errors.reports.back().text;
+        EXPECT_EQ(errors.reported.size(), static_cast<std::size_t>(draw));
+    }
+    const Draw none = DrawFrom(*aimless);
+    EXPECT_EQ(none.origin, Math::Vector2D(-99.0f, -99.0f));
+    EXPECT_EQ(lua_gettop(aimless->GetScriptEngine()->GetThread()), 0);
+    EXPECT_EQ(errors.reports.size(), 2u);
 }
 
 TEST_F(Emitters, AScriptAnsweringBadTablesLeavesTheParticleAlone) {

@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include "ScriptErrorCapture.h"
 #include "TavrinTestSupport.h"
 #include "core/Core_File.h"
 #include "input/Internal_Keyboard.h"
@@ -274,6 +275,45 @@ TEST_F(ScriptClasses, RegisteredFunctionsForwardToEachObjectsScript) {
         assert(select("#", b:SetPosition(1, 2)) == 0, "the engine method is replaced for the class")
     )"),
               "");
+}
+
+// ObjectFunction calls whatever the other script's global holds: an error it raises, or a name
+// that is no function, is reported once under the function's name and answers no values, asked
+// from another state as from the object's own script.
+TEST_F(ScriptClasses, AFailedObjectFunctionIsReportedOnceAndAnswersNothing) {
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/Answers.lua")
+        << "function Fails() error('no answer today') end\n"
+           "function Twice(n) return n * 2, n * 3 end\n"
+           "function Own(name) return select('#', self:ObjectFunction(name, 2, 1)) end\n"
+           "NotAFunction = 3\n";
+    ASSERT_EQ(Run("answers = GameObject(); answers:SetScript('Answers.lua'); answers:RunScript(); layer:AddGameObject(answers)"),
+              "");
+    struct Case {
+        const char* call;       // answers the number of values ObjectFunction gave
+        const char* function;   // the report names it; null: nothing is reported
+        int values;
+    };
+    const Case cases[] = {
+        {"select('#', answers:ObjectFunction('Fails', 2))", "Fails", 0},
+        {"select('#', answers:ObjectFunction('Missing', 1))", "Missing", 0},
+        {"select('#', answers:ObjectFunction('NotAFunction', 1))", "NotAFunction", 0},
+        {"select('#', answers:ObjectFunction('Twice', 2, 4))", nullptr, 2},
+        {"answers:ObjectFunction('Own', 1, 'Fails')", "Fails", 0},
+        {"answers:ObjectFunction('Own', 1, 'Missing')", "Missing", 0},
+        {"answers:ObjectFunction('Own', 1, 'Twice')", nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ScriptErrorCapture errors;
+        EXPECT_EQ(Run(std::string("assert((") + c.call + ") == " + std::to_string(c.values) + ")"), "");
+        if (!c.function) {
+            EXPECT_TRUE(errors.reports.empty());
+            continue;
+        }
+        ASSERT_EQ(errors.reports.size(), 1u);
+        EXPECT_EQ(errors.reports[0].where, c.function);
+        EXPECT_EQ(errors.reported.size(), 1u);
+    }
 }
 
 TEST_F(ScriptClasses, ObjectsOfOneScriptShareItsCompiledChunkAndKeepTheirOwnGlobals) {

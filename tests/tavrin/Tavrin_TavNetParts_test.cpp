@@ -93,6 +93,26 @@ TEST(NetworkRecords, NetworkStringsKeepTheTargetForAnEmptyOneAndRefuseBadCounts)
     }
 }
 
+// The game's callback and its hooks know the events by these numbers.
+TEST(NetworkEvents, KeepTheirNumbers) {
+    struct Row {
+        NetEvent event;
+        std::int32_t number;
+    };
+    const Row rows[] = {
+        {NetEvent::kHostingStarted, 0}, {NetEvent::kJoined, 1},       {NetEvent::kJoinRequest, 2},
+        {NetEvent::kJoinAnswer, 3},     {NetEvent::kPlayerJoined, 4}, {NetEvent::kPlayerLeft, 5},
+        {NetEvent::kText, 6},           {NetEvent::kData, 7},         {NetEvent::kGameEnded, 8},
+    };
+    for (const Row& row : rows) {
+        const Core::RefPtr<NetMessage> message(TAV_NEW NetSessionMessage(row.event, Network::SocketAddress()));
+        EXPECT_EQ(message->GetType(), row.number);
+        EXPECT_EQ(message->GetEvent(), row.event);
+    }
+    const Core::RefPtr<NetMessage> text(TAV_NEW NetTextMessage("hi", nullptr));
+    EXPECT_EQ(text->GetType(), 6);
+}
+
 TEST(NetworkGroups, KeepPlayersSortedByIdAndTakeEachIdOnce) {
     Core::RefPtr<TavGroup> group(TAV_NEW TavGroup("team", nullptr));
     Core::RefPtr<TavPlayer> a(TAV_NEW TavPlayer("a", false, false, {})), b(TAV_NEW TavPlayer("b", false, false, {})),
