@@ -36,19 +36,36 @@ constexpr std::array<int (*)(T&, lua_State*), sizeof...(I)> MakeBaseForwarders(s
     return {{&ForwardToBaseMethod<T, Base, I>...}};
 }
 
+// The positions in T's base table of the records T keeps, in the base's order. Worked out once per
+// class: every record of the derived table asks for it, and scanning the base table for each of
+// them made start-up pay for the square of the table's length in every game class.
+struct KeptRecords {
+    std::size_t count = 0;
+    std::array<std::size_t, kMaxTableRecords> baseIndex{};
+};
+
+template <class T>
+const KeptRecords& KeptBaseRecords() {
+    static const KeptRecords kept = [] {
+        KeptRecords records;
+        const MethodRecord<typename T::ScriptBase>* base = LuaBinding<typename T::ScriptBase>::methods;
+        for (std::size_t index = 0; index < kMaxTableRecords && base[index].name; ++index)
+            if (KeepsMethod(T::kTableRule, base[index].name)) records.baseIndex[records.count++] = index;
+        return records;
+    }();
+    return kept;
+}
+
 // Record `position` of T's derived table; the end record past the last kept one.
 template <class T>
 MethodRecord<T> DerivedRecord(std::size_t position) {
     using Base = typename T::ScriptBase;
     static constexpr std::array<int (*)(T&, lua_State*), kMaxTableRecords> forwarders =
         MakeBaseForwarders<T, Base>(std::make_index_sequence<kMaxTableRecords>());
-    const MethodRecord<Base>* base = LuaBinding<Base>::methods;
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < kMaxTableRecords && base[index].name; ++index) {
-        if (!KeepsMethod(T::kTableRule, base[index].name)) continue;
-        if (kept++ == position) return MethodRecord<T>{base[index].name, forwarders[index]};
-    }
-    return MethodRecord<T>{nullptr, nullptr};
+    const KeptRecords& kept = KeptBaseRecords<T>();
+    if (position >= kept.count) return MethodRecord<T>{nullptr, nullptr};
+    const std::size_t index = kept.baseIndex[position];
+    return MethodRecord<T>{LuaBinding<Base>::methods[index].name, forwarders[index]};
 }
 
 // False when the base's table is longer than a derived table can follow.

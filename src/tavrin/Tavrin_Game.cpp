@@ -84,9 +84,7 @@ Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationS
     physics_ = TAV_NEW Physics2D::PhysicsEngine();
     physics_->SetContactListUpdate(&Game::BuildContacts);
     physics_->SetContactListUpdateData(this);
-    sound_.reset(new ::Sound::SoundEngine());
-    sound_->Initialize(-1, 30);
-    sound_->SetDistanceModel(2);
+    soundWanted_ = true;
     network_.reset(new TavNet());
     resolutionWidth_ = settings.width;
     resolutionHeight_ = settings.height;
@@ -95,6 +93,8 @@ Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationS
 Game::Game() : Engine::RenderingApplication(ScriptGameSettings()) {}
 
 Game::~Game() {
+    // What is released from here on finds no sound engine, as before it was made.
+    soundWanted_ = false;
     DestroyHUD();
     // What Shutdown did not release already.
     replayFrames_.clear();
@@ -122,8 +122,12 @@ bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& fr
 
 void Game::UpdateFrame() {
     if (!level_) CreateFirstLevel();
+    else if (pictureDrawn_ && !sound_) OpenSoundAfterFirstPicture();
     const float dt = static_cast<float>(lastFrameDurationMs_ / 1000.0);
-    if (dt != 0.0f && level_) RunFrame(dt);
+    if (dt != 0.0f && level_) {
+        RunFrame(dt);
+        pictureDrawn_ = true;
+    }
     const double now = Core::GetTimeMs();
     lastFrameDurationMs_ = frameDurationOverride_ ? *frameDurationOverride_ : now - frameStartMs_;
     frameStartMs_ = now;
@@ -181,6 +185,25 @@ void Game::CreateFirstLevel() {
     network_->OnLevelStarted();
     if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
     frameStartMs_ = Core::GetTimeMs();
+}
+
+void Game::OpenSound() const {
+    if (sound_ || !soundWanted_) return;
+    sound_.reset(new ::Sound::SoundEngine());
+    sound_->Initialize(-1, 30);
+    sound_->SetDistanceModel(2);
+    if (pendingMasterVolume_) sound_->SetListenerGain(*pendingMasterVolume_);
+}
+
+void Game::OpenSoundAfterFirstPicture() {
+    const double startMs = Core::GetTimeMs();
+    OpenSound();
+    frameStartMs_ += Core::GetTimeMs() - startMs;
+}
+
+::Sound::SoundEngine* Game::GetSoundEngineValue() const {
+    OpenSound();
+    return sound_.get();
 }
 
 bool Game::MakeLevel(std::uint32_t index) {
@@ -296,7 +319,7 @@ void Game::TearDownLevel() {
     }
     collision_->RemoveAllLayers();
     physics_->RemoveAll();
-    sound_->DestroyAll();
+    if (::Sound::SoundEngine* sound = GetSoundEngineValue()) sound->DestroyAll();
     if (GetKeyboard()) GetKeyboard()->Reset();
     if (GetMouse()) GetMouse()->Reset();
     DeleteCollisionAssets();
@@ -361,6 +384,8 @@ void Game::AddManagedObjectValue(Core::Object* object, const Core::String& name)
 }
 
 void Game::Shutdown() {
+    // A sound engine not opened yet has nothing to stop: none is made for the way out.
+    soundWanted_ = false;
     DestroyHUD();
     if (network_) network_->NetworkShutdown();
     if (level_) {
@@ -402,8 +427,12 @@ void Game::SetMasterVolumeValue(float volume) {
     if (!(volume >= 0.0f)) volume = 0.0f;
     volume = std::min(volume, kMaxMasterVolume);
     if (sound_) sound_->SetListenerGain(volume);
+    else if (soundWanted_) pendingMasterVolume_ = volume;
 }
 
-float Game::GetMasterVolumeValue() const { return sound_ ? sound_->GetListenerGain() : 0.0f; }
+float Game::GetMasterVolumeValue() const {
+    const ::Sound::SoundEngine* sound = GetSoundEngineValue();
+    return sound ? sound->GetListenerGain() : 0.0f;
+}
 
 }  // namespace Tavrin

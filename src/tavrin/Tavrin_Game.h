@@ -143,7 +143,11 @@ public:
 
     Collision2D::CollisionEngine* GetCollisionEngineValue() const { return collision_.get(); }
     Physics2D::PhysicsEngine* GetPhysicsEngineValue() const { return physics_.Get(); }
-    ::Sound::SoundEngine* GetSoundEngineValue() const { return sound_.get(); }
+    // The sound engine of a game made with the three-argument constructor, opened here at the first
+    // request or between the frame that presents the first picture and the next, whichever comes
+    // first: opening the output is a large part of the start and the first picture plays nothing.
+    // Null for the script game, after Shutdown, and once the destructor runs.
+    ::Sound::SoundEngine* GetSoundEngineValue() const;
     TavNet* GetNetworkValue() const { return network_.get(); }
     Level* GetCurrentLevelValue() const { return level_.Get(); }
     std::uint32_t GetCurrentLevelIndexValue() const { return currentLevelIndex_; }
@@ -305,6 +309,12 @@ private:
     struct SavedGameRead;
 
     void CreateFirstLevel();
+    // Makes and opens the sound engine once, while the game wants one, with the master volume asked
+    // for before.
+    void OpenSound() const;
+    // The opening between the first picture and the next frame, kept out of that frame's time as
+    // the first level's load is.
+    void OpenSoundAfterFirstPicture();
     // The frame's bodies: one with dt, or the fixed steps dt holds.
     void RunFrame(float dt);
     // Steps 20 to 24: transforms, the scene graph, and the picture when this step draws.
@@ -349,7 +359,11 @@ private:
     Core::RefPtr<Engine::SceneGraph> sceneGraph_;
     std::unique_ptr<Collision2D::CollisionEngine> collision_;
     Core::RefPtr<Physics2D::PhysicsEngine> physics_;
-    std::unique_ptr<::Sound::SoundEngine> sound_;
+    // Made by OpenSound; mutable so that the first reader, const or not, opens it.
+    mutable std::unique_ptr<::Sound::SoundEngine> sound_;
+    bool soundWanted_ = false;
+    std::optional<float> pendingMasterVolume_;
+    bool pictureDrawn_ = false;
     std::unique_ptr<TavNet> network_;
     Core::RefPtr<Level> level_;
     double frameStartMs_ = 0.0;

@@ -97,9 +97,11 @@ void Level::UpdateLayers(float dt) {
 // depth 0.
 void Level::UpdateListener() {
     const Camera* camera = Camera::GetActiveListener();
+    if (!camera) return;
+    // Asked only with a listener to place: asking opens a sound engine not opened yet.
     Game* game = Game::GetInstance();
     ::Sound::SoundEngine* sound = game ? game->GetSoundEngineValue() : nullptr;
-    if (!camera || !sound) return;
+    if (!sound) return;
     const Math::Vector2D& position = camera->GetPositionValue();
     sound->SetListenerPosition(Math::Vector3(position.x, position.y, camera->GetListenerDepth()));
 }

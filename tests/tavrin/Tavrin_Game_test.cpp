@@ -106,6 +106,20 @@ TEST_F(GameFrame, TheGameOwnsItsEnginesAndIsTheInstance) {
     EXPECT_EQ(game.GetTitleValue(), "Quorrin test");
 }
 
+// The sound engine opens between the first picture and the next frame (or when first asked for):
+// a master volume set before then is the one it opens with, and the level's frames see no
+// difference.
+TEST_F(GameFrame, AMasterVolumeSetBeforeTheSoundOpensIsTheOneItOpensWith) {
+    Game& game = runner_->GetGame();
+    game.SetMasterVolumeValue(3.0f);
+    game.SetMasterVolumeValue(25.0f);
+    for (int frame = 0; frame < 3; ++frame) runner_->RunFrame();
+    ASSERT_NE(game.GetSoundEngineValue(), nullptr);
+    EXPECT_EQ(game.GetSoundEngineValue()->GetListenerGain(), 10.0f);
+    EXPECT_EQ(game.GetMasterVolumeValue(), 10.0f);
+    EXPECT_EQ(game.GetSoundEngineValue()->GetDistanceModel(), 2);
+}
+
 TEST_F(GameFrame, TheFirstFrameOnlyCreatesTheLevel) {
     runner_->RunFrame();
     ASSERT_NE(level_, nullptr);
