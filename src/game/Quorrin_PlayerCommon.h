@@ -99,6 +99,7 @@ void ResetPlayerFields(P& player) {
     player.blinkCount = 3;
     player.gravityApplied = player.firstActive = true;
     player.onVine = player.onLadder = player.respawning = player.pushing = player.climbForcesCleared = false;
+    player.ladderFootBlocked = false;
     player.swapAllowed = true;
 }
 
@@ -168,17 +169,26 @@ void ClimbForces(P& player, std::int32_t step) {
     }
 }
 
+// A sprite's side that the player stands on (a boulder's top).
+constexpr std::int32_t kSpriteFloorSegment = 1;
+
 // Grabbing, climbing and leaving the ladders named in `ladders` (tile maps of class L, tried in
 // order). Grabbing with Down refuses group 10, so the platform under the ladder lets the player
-// through; leaving allows it again.
+// through; leaving allows it again. A player who climbs down onto a sprite's floor (a boulder's
+// top, its segment 1) in the ladder's way stands on it rather than clinging on in the climbing
+// pose; the contact is not seen in every update while he rests there, so Down held on does not
+// grab the ladder again until it is let go.
 template <class L, class P>
 void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
+    const bool onSprite = !KeyHeld(kKeyUp) && info.IsCollidedWithSpriteLineSegment(kSpriteFloorSegment);
+    if (!KeyHeld(kKeyDown)) player.ladderFootBlocked = false;
     if (!sideways) {
         for (const int key : {kKeyUp, kKeyDown}) {
             for (const char* name : ladders) {
                 if (player.onLadder || !KeyHeld(key) || !info.IsCollidedWithTileMap(Core::String(name))) continue;
+                if (key == kKeyDown && (onSprite || player.ladderFootBlocked)) continue;
                 L* ladder = Find<L>(name);
                 if (!ladder) continue;
                 if (key == kKeyDown) SetCanCollide(&player, 10, false);
@@ -189,8 +199,9 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
     }
     if (player.onLadder) {
         ClimbForces(player, 700);
-        if (sideways) {
+        if (sideways || onSprite) {
             player.onLadder = false;
+            player.ladderFootBlocked = onSprite && KeyHeld(kKeyDown);
             SetCanCollide(&player, 10, true);
         }
         StopBody(player);

@@ -11,6 +11,7 @@
 
 #include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
+#include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "input/Internal_Keyboard.h"
 #include "tavrin/Tavrin_FindObject.h"
@@ -101,6 +102,8 @@ public:
         runner_.RunFrames(frames);
     }
 
+    void Run(int frames) { runner_.RunFrames(frames); }
+
     float Feet() const { return man_->GetPositionValue().y - kManCentreAboveFeet; }
     float X() const { return man_->GetPositionValue().x; }
 
@@ -153,6 +156,49 @@ TEST(Ladders, AManAtALaddersTopStandsOnTheLedgeHoweverHeLeavesIt) {
         climber.Hold({kKeyDown}, 240);
         EXPECT_NEAR(climber.Feet(), ladder.floor, 3.0f);
     }
+}
+
+// The first level's boulder at rest on the pit's floor (-520) under the ladder, where a push off
+// the shelf can leave it: a man who climbs down from the ledge onto it
+// stands on its top, off the ladder and out of the climbing pose, and Down held on does not take
+// the ladder again; Up takes him back up.
+TEST(Ladders, AManWhoClimbsDownOntoABoulderStandsOnIt) {
+    constexpr float kLadderLeft = 2396.0f;
+    constexpr float kLedge = -303.0f;
+    constexpr float kBoulderHalf = 42.0f;
+    constexpr int kFirstLadderAnimation = 4;   // resting 4/5, climbing 6/7
+    constexpr int kLastLadderAnimation = 7;
+    Climber climber(3);
+    ASSERT_TRUE(climber.Ready());
+    auto* man = Tavrin::FindObject<PlayerClass>("player");
+    auto* boulder = Tavrin::FindObject<Tavrin::GameObject>("boulder");
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(boulder, nullptr);
+    Teleport(boulder, 2417.0f, -400.0f);
+    StopBody(*boulder);
+    climber.Run(90);
+    const float top = boulder->GetPositionValue().y + kBoulderHalf;
+    ASSERT_NEAR(boulder->GetPositionValue().x, 2417.0f, 1.0f);
+    ASSERT_NEAR(top, -520.0f + 2.0f * kBoulderHalf, 3.0f);
+
+    const float onLadder = kLadderLeft + kCellWidth;
+    climber.Place(onLadder, kLedge);
+    ASSERT_NEAR(climber.Feet(), kLedge, 3.0f);
+    climber.Hold({kKeyDown}, 200);
+    for (int frame = 0; frame < 40; ++frame) {
+        climber.Hold({kKeyDown}, 1);
+        ASSERT_FALSE(man->onLadder) << "frame " << frame;
+        const int animation = man->GetCurrentAnimationIndexValue();
+        ASSERT_TRUE(animation < kFirstLadderAnimation || animation > kLastLadderAnimation) << animation << ", frame " << frame;
+    }
+    EXPECT_NEAR(climber.Feet(), top, 3.0f);
+    climber.Hold({}, 30);
+    EXPECT_NEAR(climber.Feet(), top, 3.0f);
+    EXPECT_FALSE(man->onLadder);
+
+    climber.Hold({kKeyUp}, 30);
+    EXPECT_TRUE(man->onLadder);
+    EXPECT_GT(climber.Feet(), top + 10.0f);
 }
 
 }  // namespace
