@@ -1,5 +1,6 @@
 // The game: what it owns, the frame with its dt rules and its step order, and shut-down, on a real
 // game built by the headless runner.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -360,6 +361,63 @@ TEST(GameRunnerPicture, AFrameOfTheRealGameIsReadBackAndSaved) {
     EXPECT_TRUE(near(cx, cy + 60, 1));     // rows run top first: y -60 is below the centre
     EXPECT_LT(at(cx, cy)[0], 60);          // the centre shows the clear colour
     EXPECT_FALSE(runner.Screenshot("game_frame").empty());
+}
+
+// Frames run without drawing keep the viewport the level set (what the game reads back of it),
+// a test that asks for such a frame's picture fails, and drawing resumes with the next frame.
+TEST(GameRunnerPicture, AFrameRunWithoutDrawingKeepsItsViewportAndHasNoPicture) {
+    GameRunner runner;
+    runner.RunFrame();
+    Core::RefPtr<Layer> layer(TAV_NEW Layer(0.0f));
+    ASSERT_TRUE(runner.GetLevel()->AddLayerValue(layer));
+    Core::RefPtr<Circle> circle(TAV_NEW Circle(50.0f));
+    circle->SetColorValue(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    layer->AddGameObjectValue(circle.Get());
+    // The circle is drawn as its outline: red within a pixel of its rightmost point.
+    const auto circleShows = [&runner] {
+        const std::vector<std::uint8_t> picture = runner.ReadPicture();
+        if (picture.size() != static_cast<std::size_t>(GameRunner::kWidth * GameRunner::kHeight * 3)) return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = GameRunner::kWidth / 2 + 50 + dx, y = GameRunner::kHeight / 2 + dy;
+                const std::uint8_t* pixel = &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + x) * 3];
+                if (pixel[0] > 100 && pixel[1] < 60 && pixel[2] < 60) return true;
+            }
+        return false;
+    };
+    runner.RunFrames(2);
+    ASSERT_TRUE(circleShows());
+
+    runner.SetDrawing(false);
+    runner.RunFrames(2);
+    Core::RefPtr<Renderer::IRenderer> renderer = runner.GetGame().GetRenderer();
+    ASSERT_TRUE(renderer);
+    EXPECT_FALSE(renderer->ArePixelsDrawn());
+    const Renderer::Viewport viewport = renderer->GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, GameRunner::kWidth);
+    EXPECT_EQ(viewport.height, GameRunner::kHeight);
+    ::testing::TestPartResultArray failures;
+    std::vector<std::uint8_t> picture;
+    std::string path;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        picture = runner.ReadPicture();
+        path = runner.Screenshot("undrawn");
+    }
+    EXPECT_TRUE(picture.empty());
+    EXPECT_TRUE(path.empty());
+    ASSERT_EQ(failures.size(), 2);
+    for (int i = 0; i < failures.size(); ++i) {
+        EXPECT_TRUE(failures.GetTestPartResult(i).nonfatally_failed());
+        EXPECT_NE(std::string(failures.GetTestPartResult(i).message()).find("ran without drawing"), std::string::npos);
+    }
+
+    runner.SetDrawing(true);
+    runner.RunFrame();
+    EXPECT_TRUE(circleShows());
 }
 
 }  // namespace
