@@ -328,37 +328,49 @@ TEST_F(GameFrame, FindObjectSearchesLayersInOrderByNameAndClass) {
 namespace Tavrin::testing {
 namespace {
 
+// A layer added to the runner's level with a red circle of radius 50 at the centre.
+struct CircleScene {
+    Core::RefPtr<Layer> layer;
+    Core::RefPtr<Circle> circle;
+};
+CircleScene AddRedCircle(GameRunner& runner) {
+    CircleScene scene{Core::RefPtr<Layer>(TAV_NEW Layer(0.0f)), Core::RefPtr<Circle>(TAV_NEW Circle(50.0f))};
+    EXPECT_TRUE(runner.GetLevel()->AddLayerValue(scene.layer));
+    scene.circle->SetColorValue(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    scene.layer->AddGameObjectValue(scene.circle.Get());
+    return scene;
+}
+
+// Whether `channel` dominates somewhere within a pixel of (x, y) of a runner's picture: the
+// lines are drawn smoothed, so their colour shows at a bit over half its strength.
+bool ChannelNear(const std::vector<std::uint8_t>& picture, int x, int y, int channel) {
+    if (picture.size() != static_cast<std::size_t>(GameRunner::kWidth * GameRunner::kHeight * 3)) return false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const std::uint8_t* pixel = &picture[(static_cast<std::size_t>(y + dy) * GameRunner::kWidth + x + dx) * 3];
+            if (pixel[channel] > 100 && pixel[(channel + 1) % 3] < 60 && pixel[(channel + 2) % 3] < 60) return true;
+        }
+    return false;
+}
+
 // The runner's picture of a frame: a red circle of radius 50 at the centre and a green line 60
 // pixels below it, over the level's clear colour. Kept as game_frame.png.
 TEST(GameRunnerPicture, AFrameOfTheRealGameIsReadBackAndSaved) {
     GameRunner runner;
     runner.RunFrame();
-    Core::RefPtr<Layer> layer(TAV_NEW Layer(0.0f));
-    ASSERT_TRUE(runner.GetLevel()->AddLayerValue(layer));
-    Core::RefPtr<Circle> circle(TAV_NEW Circle(50.0f));
-    circle->SetColorValue(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const CircleScene scene = AddRedCircle(runner);
     Core::RefPtr<Line> line(TAV_NEW Line(Math::Vector2D(-100.0f, -60.0f), Math::Vector2D(100.0f, -60.0f)));
     line->SetColorValue(Math::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    layer->AddGameObjectValue(circle.Get());
-    layer->AddGameObjectValue(line.Get());
+    scene.layer->AddGameObjectValue(line.Get());
     runner.RunFrames(3);
 
     const std::vector<std::uint8_t> picture = runner.ReadPicture();
     ASSERT_EQ(picture.size(), static_cast<std::size_t>(GameRunner::kWidth * GameRunner::kHeight * 3));
     const auto at = [&](int x, int y) { return &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + x) * 3]; };
     const int cx = GameRunner::kWidth / 2, cy = GameRunner::kHeight / 2;
-    // Somewhere within a pixel of the circle's rightmost point and of the line's middle: the
-    // lines are drawn smoothed, so their colour shows at a bit over half its strength.
-    const auto near = [&](int x, int y, int channel) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const std::uint8_t* pixel = at(x + dx, y + dy);
-                if (pixel[channel] > 100 && pixel[(channel + 1) % 3] < 60 && pixel[(channel + 2) % 3] < 60) return true;
-            }
-        return false;
-    };
-    EXPECT_TRUE(near(cx + 50, cy, 0));
-    EXPECT_TRUE(near(cx, cy + 60, 1));     // rows run top first: y -60 is below the centre
+    // Near the circle's rightmost point and the line's middle.
+    EXPECT_TRUE(ChannelNear(picture, cx + 50, cy, 0));
+    EXPECT_TRUE(ChannelNear(picture, cx, cy + 60, 1));     // rows run top first: y -60 is below the centre
     EXPECT_LT(at(cx, cy)[0], 60);          // the centre shows the clear colour
     EXPECT_FALSE(runner.Screenshot("game_frame").empty());
 }
@@ -368,22 +380,10 @@ TEST(GameRunnerPicture, AFrameOfTheRealGameIsReadBackAndSaved) {
 TEST(GameRunnerPicture, AFrameRunWithoutDrawingKeepsItsViewportAndHasNoPicture) {
     GameRunner runner;
     runner.RunFrame();
-    Core::RefPtr<Layer> layer(TAV_NEW Layer(0.0f));
-    ASSERT_TRUE(runner.GetLevel()->AddLayerValue(layer));
-    Core::RefPtr<Circle> circle(TAV_NEW Circle(50.0f));
-    circle->SetColorValue(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
-    layer->AddGameObjectValue(circle.Get());
-    // The circle is drawn as its outline: red within a pixel of its rightmost point.
+    const CircleScene scene = AddRedCircle(runner);
+    // The circle is drawn as its outline: red near its rightmost point.
     const auto circleShows = [&runner] {
-        const std::vector<std::uint8_t> picture = runner.ReadPicture();
-        if (picture.size() != static_cast<std::size_t>(GameRunner::kWidth * GameRunner::kHeight * 3)) return false;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int x = GameRunner::kWidth / 2 + 50 + dx, y = GameRunner::kHeight / 2 + dy;
-                const std::uint8_t* pixel = &picture[(static_cast<std::size_t>(y) * GameRunner::kWidth + x) * 3];
-                if (pixel[0] > 100 && pixel[1] < 60 && pixel[2] < 60) return true;
-            }
-        return false;
+        return ChannelNear(runner.ReadPicture(), GameRunner::kWidth / 2 + 50, GameRunner::kHeight / 2, 0);
     };
     runner.RunFrames(2);
     ASSERT_TRUE(circleShows());
