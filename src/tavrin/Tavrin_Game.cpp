@@ -49,19 +49,19 @@ void CollectScriptGarbage() {
     if (lua_State* main = GetMainLuaState()) lua_gc(main, LUA_GCCOLLECT, 0);
 }
 
-// The allocator keeps what a level freed for the next one, which rarely fits it the same way: over
-// a game the free gaps would add up in the process's memory. Given back at each switch, and big
-// blocks (pictures and their mipmaps, sound buffers) mapped apart so freeing them gives them back.
-void GiveBackFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
+// The allocator keeps what a level freed for the next one, which mostly fits it again: the next
+// level's pictures, mipmaps and the driver's copies of them land in pages already mapped. Giving
+// every freed page back at each switch made the next level fault each of them in again (and each
+// unmapping stops every thread of the process to flush its address translations), which cost
+// more than making the level itself. So the free memory is given back only when it has grown past
+// what a level needs, and the free gaps cannot add up over a game.
+constexpr std::size_t kFreeMemoryKept = std::size_t{256} << 20;
 
-void MapBigBlocksApart() {
-#ifdef __GLIBC__
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
-    (void)once;
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
+    if (mallinfo2().fordblks > kFreeMemoryKept) malloc_trim(0);
+#elif defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 
@@ -70,7 +70,6 @@ void MapBigBlocksApart() {
 Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startIndex)
     : Engine::RenderingApplication(settings) {
-    MapBigBlocksApart();
     CreateHUD();
     g_instance = this;
     factory_ = factory;
