@@ -58,10 +58,12 @@ void CollectScriptGarbage() {
 constexpr std::size_t kFreeMemoryKept = std::size_t{256} << 20;
 
 void GiveBackFreedMemory() {
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
+#ifdef __GLIBC__
+#if __GLIBC_PREREQ(2, 33)
     if (mallinfo2().fordblks > kFreeMemoryKept) malloc_trim(0);
-#elif defined(__GLIBC__)
+#else
     malloc_trim(0);
+#endif
 #endif
 }
 
