@@ -123,7 +123,7 @@ bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& fr
 
 void Game::UpdateFrame() {
     if (!level_) CreateFirstLevel();
-    else if (pictureDrawn_ && !sound_) OpenSoundAfterFirstPicture();
+    else if (pictureDrawn_ && !startFinished_) FinishStartAfterFirstPicture();
     const float dt = static_cast<float>(lastFrameDurationMs_ / 1000.0);
     if (dt != 0.0f && level_) {
         RunFrame(dt);
@@ -184,7 +184,8 @@ void Game::CreateFirstLevel() {
     OnLevelStart();
     level_->OnStart();
     network_->OnLevelStarted();
-    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
+    // The first picture completes the textures it draws as it draws them; the rest (the pictures
+    // the level shows later, the HUD's) are finished after it, by FinishStartAfterFirstPicture.
     frameStartMs_ = Core::GetTimeMs();
 }
 
@@ -196,8 +197,10 @@ void Game::OpenSound() const {
     if (pendingMasterVolume_) sound_->SetListenerGain(*pendingMasterVolume_);
 }
 
-void Game::OpenSoundAfterFirstPicture() {
+void Game::FinishStartAfterFirstPicture() {
     const double startMs = Core::GetTimeMs();
+    startFinished_ = true;
+    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
     OpenSound();
     frameStartMs_ += Core::GetTimeMs() - startMs;
 }
