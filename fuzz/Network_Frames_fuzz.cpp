@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Core_ByteOrder.h"
 #include "network/Network_Frame.h"
 
 namespace {
@@ -21,11 +22,8 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-std::int32_t LengthAt(const std::uint8_t* at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[4]) | (static_cast<std::uint32_t>(at[5]) << 8) |
-                                     (static_cast<std::uint32_t>(at[6]) << 16) |
-                                     (static_cast<std::uint32_t>(at[7]) << 24));
-}
+// The total-length field of the 8-byte header at `at`.
+std::int32_t LengthAt(const std::uint8_t* at) { return Core::LoadLE<std::int32_t>(at + 4); }
 
 // One pass over the whole stream: the complete frames up to the first bad length.
 void ReferenceCut(const std::uint8_t* data, std::size_t size, std::int32_t cap, std::vector<Bytes>& frames,

@@ -14,9 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/Core_ByteOrder.h"
 
 namespace {
 
@@ -26,16 +27,12 @@ constexpr int kCellsPerRow = 10;
 constexpr int kRows = (kGlyphCount + kCellsPerRow - 1) / kCellsPerRow;
 constexpr int kPad = 1;
 
-void PutI32(std::vector<std::uint8_t>& out, std::int32_t value) {
-    const std::uint32_t v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void PutF32(std::vector<std::uint8_t>& out, float value) {
-    std::uint32_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(value), "float is 32 bits");
-    std::memcpy(&bits, &value, sizeof(bits));
-    PutI32(out, static_cast<std::int32_t>(bits));
+// Appends one value in the engine's file byte order.
+template <class T>
+void Put(std::vector<std::uint8_t>& out, T value) {
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(T));
+    Core::StoreLE(out.data() + at, value);
 }
 
 bool ReadWhole(const char* path, std::vector<unsigned char>& out) {
@@ -86,14 +83,14 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
 
     std::vector<std::uint8_t> file;
-    PutI32(file, static_cast<std::int32_t>(face.size()));
+    Put<std::int32_t>(file, static_cast<std::int32_t>(face.size()));
     for (char c : face) {
         file.push_back(static_cast<std::uint8_t>(c));
         file.push_back(0);
     }
     // Header in file order: slots 0, 1, 2, 3, 4, 5, 9 (line height), 8.
     const std::int32_t header[8] = {static_cast<std::int32_t>(pixelHeight), 0, 0, cell, 0, cell, lineHeight, 0};
-    for (std::int32_t value : header) PutI32(file, value);
+    for (std::int32_t value : header) Put<std::int32_t>(file, value);
 
     for (int k = 0; k < kGlyphCount; ++k) {
         const int code = kFirstCode + k;
@@ -118,16 +115,15 @@ int main(int argc, char** argv) {
         }
         const bool drawn = code != 127 && w > 0 && h > 0;
         const std::int16_t stored = static_cast<std::int16_t>(code);
-        file.push_back(static_cast<std::uint8_t>(stored & 0xFF));
-        file.push_back(static_cast<std::uint8_t>((stored >> 8) & 0xFF));
-        PutI32(file, drawn ? w : 0);                                       // box width
-        PutI32(file, static_cast<std::int32_t>(std::lround(advance * scale)));   // advance
-        PutI32(file, drawn ? h : 0);                                       // box height
-        PutI32(file, 0);
-        PutI32(file, 0);
-        PutF32(file, static_cast<float>(kPad));                            // cell offset
-        PutI32(file, 0);                                                   // bearing
-        PutI32(file, drawn ? baselineFromTop + y0 : 0);                    // box offset from the cell top
+        Put(file, stored);
+        Put<std::int32_t>(file, drawn ? w : 0);                                            // box width
+        Put<std::int32_t>(file, static_cast<std::int32_t>(std::lround(advance * scale)));  // advance
+        Put<std::int32_t>(file, drawn ? h : 0);                                            // box height
+        Put<std::int32_t>(file, 0);
+        Put<std::int32_t>(file, 0);
+        Put(file, static_cast<float>(kPad));                                               // cell offset
+        Put<std::int32_t>(file, 0);                                                        // bearing
+        Put<std::int32_t>(file, drawn ? baselineFromTop + y0 : 0);                         // box offset from the cell top
     }
 
     const std::string fbf = out + ".fbf", png = out + ".png";

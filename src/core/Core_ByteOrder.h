@@ -73,6 +73,15 @@ public:
         return true;
     }
 
+    // `count` bytes as they stand (an identifier, a GUID); false (and failed) when fewer are left,
+    // `out` then untouched.
+    bool ReadBytes(void* out, std::size_t count) {
+        if (failed_ || Remaining() < count) return Failed();
+        if (count > 0) std::memcpy(out, data_ + position_, count);
+        position_ += count;
+        return true;
+    }
+
     bool Skip(std::size_t count) {
         if (failed_ || Remaining() < count) return Failed();
         position_ += count;

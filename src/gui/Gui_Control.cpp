@@ -324,7 +324,6 @@ void Control::OnMouseDown(const MouseEventArgs& args) {
     }
     Fire(mouseDownHandlers, this, args);
 }
-void Control::OnSpareValueEvent(const MouseEventArgs& args) { Fire(spareValueHandlers, this, args); }
 void Control::OnResize() { Fire(resizeHandlers, this); }
 
 // ---------------------------------------------------------------------------------------------

@@ -276,7 +276,6 @@ public:
     virtual void OnMouseMove(const MouseEventArgs& args);
     virtual void OnMouseUp(const MouseEventArgs& args);
     virtual void OnMouseDown(const MouseEventArgs& args);
-    virtual void OnSpareValueEvent(const MouseEventArgs& args);
     virtual void OnResize();
 
     virtual void ApplySkin() {}
@@ -297,7 +296,7 @@ public:
     // The event lists, for subscribers.
     EventList clickHandlers, doubleClickHandlers, spareHandlers, afterClickHandlers, afterDoubleClickHandlers,
         mouseEnterHandlers, mouseHoverHandlers, mouseLeaveHandlers;
-    MouseEventList mouseMoveHandlers, mouseUpHandlers, mouseDownHandlers, spareValueHandlers;
+    MouseEventList mouseMoveHandlers, mouseUpHandlers, mouseDownHandlers;
     EventList resizeHandlers;
 
 protected:

@@ -14,7 +14,6 @@
 namespace PAL {
 namespace {
 
-constexpr std::size_t kDirectoryHeaderSize = 6;
 constexpr std::size_t kDirectoryEntrySize = 16;
 constexpr std::size_t kBitmapHeaderSize = 40;
 constexpr std::uint16_t kIconType = 1;
@@ -62,14 +61,19 @@ std::size_t Stride(std::size_t width, std::size_t bitCount) { return (width * bi
 
 // A bitmap entry: header, palette, colour rows and the 1-bit transparency mask, bottom row first.
 bool DecodeBitmap(Span bytes, IconImage& image) {
-    if (!bytes.Has(0, kBitmapHeaderSize)) return false;
-    const std::uint32_t headerSize = Core::LoadLE<std::uint32_t>(bytes.data);
-    const std::int32_t width = Core::LoadLE<std::int32_t>(bytes.data + 4);
-    const std::int32_t doubledHeight = Core::LoadLE<std::int32_t>(bytes.data + 8);   // colour rows plus mask rows
-    const std::uint16_t bitCount = Core::LoadLE<std::uint16_t>(bytes.data + 14);
-    const std::uint32_t compression = Core::LoadLE<std::uint32_t>(bytes.data + 16);
-    const std::uint32_t colorsUsed = Core::LoadLE<std::uint32_t>(bytes.data + 32);
-    if (headerSize < kBitmapHeaderSize || !bytes.Has(0, headerSize)) return false;
+    Core::ByteReader header(bytes.data, bytes.size);
+    std::uint32_t headerSize = 0, compression = 0, colorsUsed = 0;
+    std::int32_t width = 0, doubledHeight = 0;   // colour rows plus mask rows
+    std::uint16_t bitCount = 0;
+    header.ReadLE(headerSize);
+    header.ReadLE(width);
+    header.ReadLE(doubledHeight);
+    header.Skip(2);    // planes
+    header.ReadLE(bitCount);
+    header.ReadLE(compression);
+    header.Skip(12);   // image size, resolution
+    header.ReadLE(colorsUsed);
+    if (header.Fail() || headerSize < kBitmapHeaderSize || !bytes.Has(0, headerSize)) return false;
     if (compression != kUncompressed) return false;
     if (width <= 0 || width > kMaxBitmapIconSide) return false;
     if (doubledHeight <= 0 || doubledHeight % 2 != 0 || doubledHeight / 2 > kMaxBitmapIconSide) return false;
@@ -156,21 +160,33 @@ bool DecodeEntry(const std::uint8_t* data, std::size_t size, const Entry& entry,
 }  // namespace
 
 bool DecodeIcon(const std::uint8_t* data, std::size_t size, int preferredSide, IconImage& image) {
-    if (!data || size < kDirectoryHeaderSize) return false;
-    if (Core::LoadLE<std::uint16_t>(data) != 0 || Core::LoadLE<std::uint16_t>(data + 2) != kIconType) return false;
-    const std::size_t count = Core::LoadLE<std::uint16_t>(data + 4);
-    if (count == 0 || count > (size - kDirectoryHeaderSize) / kDirectoryEntrySize) return false;
+    if (!data) return false;
+    Core::ByteReader directory(data, size);
+    std::uint16_t reserved = 1, type = 0, count = 0;
+    directory.ReadLE(reserved);
+    directory.ReadLE(type);
+    directory.ReadLE(count);
+    if (directory.Fail() || reserved != 0 || type != kIconType) return false;
+    // Refused before anything is made for the entries the directory claims.
+    if (count == 0 || count > directory.Remaining() / kDirectoryEntrySize) return false;
 
     std::vector<Entry> entries;
     entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = data + kDirectoryHeaderSize + i * kDirectoryEntrySize;
+        std::uint8_t side[2] = {};
+        std::uint16_t bitCount = 0;
+        std::uint32_t entrySize = 0, offset = 0;
+        directory.ReadBytes(side, sizeof side);
+        directory.Skip(4);   // colour count, reserved byte, planes
+        directory.ReadLE(bitCount);
+        directory.ReadLE(entrySize);
+        directory.ReadLE(offset);
         Entry entry;
-        entry.width = p[0] == 0 ? 256 : p[0];
-        entry.height = p[1] == 0 ? 256 : p[1];
-        entry.bitCount = Core::LoadLE<std::uint16_t>(p + 6);
-        entry.size = Core::LoadLE<std::uint32_t>(p + 8);
-        entry.offset = Core::LoadLE<std::uint32_t>(p + 12);
+        entry.width = side[0] == 0 ? 256 : side[0];
+        entry.height = side[1] == 0 ? 256 : side[1];
+        entry.bitCount = bitCount;
+        entry.size = entrySize;
+        entry.offset = offset;
         entries.push_back(entry);
     }
     std::vector<std::size_t> order(count);

@@ -30,23 +30,32 @@ bool HasKnownSignature(const std::uint8_t* data, std::size_t size) {
 // size is made.
 bool BmpHoldsItsPixels(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kFileHeader = 14;
-    if (size < kFileHeader + 4) return false;
-    const std::uint64_t pixelOffset = Core::LoadLE<std::uint32_t>(data + 10);
-    const std::uint32_t infoSize = Core::LoadLE<std::uint32_t>(data + kFileHeader);
+    Core::ByteReader in(data, size);
+    std::uint32_t pixelOffset = 0, infoSize = 0;
+    in.Skip(10);   // signature, file size, two reserved words
+    in.ReadLE(pixelOffset);
+    in.ReadLE(infoSize);
     std::int64_t width = 0, height = 0;
-    std::uint32_t bitsPerPixel = 0;
+    std::uint16_t bitsPerPixel = 0;
     if (infoSize == 12) {   // the OS/2 core header: 16-bit sizes
-        if (size < kFileHeader + 12) return false;
-        width = Core::LoadLE<std::uint16_t>(data + 18);
-        height = Core::LoadLE<std::uint16_t>(data + 20);
-        bitsPerPixel = Core::LoadLE<std::uint16_t>(data + 24);
+        std::uint16_t coreWidth = 0, coreHeight = 0;
+        in.ReadLE(coreWidth);
+        in.ReadLE(coreHeight);
+        in.Skip(2);   // planes
+        in.ReadLE(bitsPerPixel);
+        width = coreWidth;
+        height = coreHeight;
     } else {
-        if (infoSize < 40 || size < kFileHeader + 40) return false;
-        width = Core::LoadLE<std::int32_t>(data + 18);
-        height = Core::LoadLE<std::int32_t>(data + 22);   // negative: rows stored top first
-        bitsPerPixel = Core::LoadLE<std::uint16_t>(data + 28);
+        if (infoSize < 40) return false;
+        std::int32_t infoWidth = 0, infoHeight = 0;
+        in.ReadLE(infoWidth);
+        in.ReadLE(infoHeight);   // negative: rows stored top first
+        in.Skip(2);              // planes
+        in.ReadLE(bitsPerPixel);
+        width = infoWidth;
+        height = infoHeight;
     }
-    if (width <= 0 || height == 0 || bitsPerPixel == 0) return false;
+    if (in.Fail() || width <= 0 || height == 0 || bitsPerPixel == 0) return false;
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 31u) / 32u * 4u;
     const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
     const std::uint64_t start = std::max<std::uint64_t>(pixelOffset, kFileHeader + infoSize);

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -73,13 +72,15 @@ std::int32_t SoundData::OpenWave(const Core::String& path) {
         bool skipBody = true;
         if (SameId(chunk, "fmt ") && size <= kFormatAreaSize) {
             skipBody = false;
-            // Zeroed, so no field ever comes from bytes the file did not hold.
             std::uint8_t area[kFormatAreaSize] = {};
             if (std::fread(area, 1, size, file_) != size || size < kMinPcmFormatSize) {
                 ResetFormat();
                 return kSoundBadFormat;
             }
-            const std::uint16_t tag = Core::LoadLE<std::uint16_t>(area);
+            // Only the bytes the file held; the size checks keep every field below inside them.
+            Core::ByteReader format(area, size);
+            std::uint16_t tag = 0;
+            format.ReadLE(tag);
             if (tag == kWaveTagExtensible && size < kMinExtensibleFormatSize) {
                 ResetFormat();
                 return kSoundBadFormat;
@@ -87,16 +88,16 @@ std::int32_t SoundData::OpenWave(const Core::String& path) {
             if (tag == kWaveTagPcm || tag == kWaveTagExtensible) {
                 formatTag_ = tag;
                 layout_ = tag == kWaveTagPcm ? kLayoutPcm : kLayoutExtensible;
-                channels_ = Core::LoadLE<std::uint16_t>(area + 2);
-                sampleRate_ = Core::LoadLE<std::uint32_t>(area + 4);
-                bytesPerSecond_ = Core::LoadLE<std::uint32_t>(area + 8);
-                blockSize_ = Core::LoadLE<std::uint16_t>(area + 12);
-                bitsPerSample_ = Core::LoadLE<std::uint16_t>(area + 14);
+                format.ReadLE(channels_);
+                format.ReadLE(sampleRate_);
+                format.ReadLE(bytesPerSecond_);
+                format.ReadLE(blockSize_);
+                format.ReadLE(bitsPerSample_);
                 if (tag == kWaveTagExtensible) {
-                    extensionSize_ = Core::LoadLE<std::uint16_t>(area + 16);
-                    validBitsPerSample_ = Core::LoadLE<std::uint16_t>(area + 18);
-                    channelMask_ = Core::LoadLE<std::uint32_t>(area + 20);
-                    std::memcpy(subFormat_, area + 24, sizeof subFormat_);
+                    format.ReadLE(extensionSize_);
+                    format.ReadLE(validBitsPerSample_);
+                    format.ReadLE(channelMask_);
+                    format.ReadBytes(subFormat_, sizeof subFormat_);
                 }
             }
             sawFormat = true;

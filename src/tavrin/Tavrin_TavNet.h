@@ -189,7 +189,6 @@ public:
     void ClearBaseNetObjects() { baseNetObjects_.clear(); }
     bool AddNetObject(GameObject* object, std::uint32_t layerIndex, void* owner);
     bool RemoveNetObject(GameObject* object);
-    bool AppendNetObject(GameObject* object);
     bool EraseNetObject(GameObject* object);
     GameObject* FindNetObject(std::int32_t ownerId, std::int32_t objectNumber) const;
     bool SendSnapshot(TavPlayer* player);

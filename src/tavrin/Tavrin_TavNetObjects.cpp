@@ -59,12 +59,6 @@ bool TavNet::RemoveNetObject(GameObject* object) {
     return true;
 }
 
-bool TavNet::AppendNetObject(GameObject* object) {
-    if (!object || !IsNetworkGame()) return false;
-    netObjects_.emplace_back(object);
-    return true;
-}
-
 bool TavNet::EraseNetObject(GameObject* object) {
     if (!object) return false;
     netObjects_.erase(std::remove_if(netObjects_.begin(), netObjects_.end(),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +113,21 @@ TEST(ByteReader, SkipAndPeekStayInsideTheBuffer) {
     EXPECT_FALSE(reader.Fail());   // a peek never fails the reader
     EXPECT_TRUE(reader.Skip(3));
     EXPECT_FALSE(reader.Skip(2));
+    EXPECT_TRUE(reader.Fail());
+}
+
+TEST(ByteReader, RawBytesComeAsTheyStandAndOnlyWhenAllAreThere) {
+    const Bytes bytes = {0x10, 'f', 'm', 't', ' ', 0x20};
+    Core::ByteReader reader(bytes.data(), bytes.size());
+    EXPECT_TRUE(reader.Skip(1));
+    char id[4] = {};
+    EXPECT_TRUE(reader.ReadBytes(id, sizeof id));
+    EXPECT_EQ(std::string(id, sizeof id), "fmt ");
+    char rest[2] = {'x', 'y'};
+    EXPECT_FALSE(reader.ReadBytes(rest, sizeof rest));   // one byte left
+    EXPECT_EQ(rest[0], 'x');
+    EXPECT_EQ(rest[1], 'y');
+    EXPECT_EQ(reader.Position(), 5u);
     EXPECT_TRUE(reader.Fail());
 }
 
