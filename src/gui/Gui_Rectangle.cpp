@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Core_Report.h"
-
 #include "renderer/Renderer_IRenderer.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_ScriptEngine.h"
 
 namespace GUI {
 
@@ -283,7 +282,7 @@ int LuaPushSize(lua_State* L, float width, float height) {
         if (lua_pcall(L, 0, 1, 0) == 0) {
             made = lua_istable(L, -1);
         } else {
-            Core::Report(Core::Severity::kError, "gui", std::string("CreateSize: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"));
+            ReportScriptError("CreateSize", lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
         }
     }
     if (!made) {

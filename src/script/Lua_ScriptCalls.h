@@ -3,6 +3,7 @@
 // a level's or an emitter's hooks), and hearing what such calls report.
 #include <functional>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -28,3 +29,25 @@ using ScriptErrorListener = std::function<void(const std::string& where, const s
 // Replaces the listener that hears every ReportScriptError (an empty one removes it) and returns
 // the one it replaced; the report still goes to the standard error stream. Tests use it.
 ScriptErrorListener SetScriptErrorListener(ScriptErrorListener listener);
+
+// A loop that calls the same script functions of one object many times in a row (a particle
+// system aiming every particle it emits, a warm-up running many ticks) reports a failing function
+// the first time only, so that one fault is one report. While a batch lives on the stack,
+// ReportScriptError drops a report whose place ("<where>: <function>") the batch has already
+// reported; a batch opened inside another adds to the outer one. Scripts run on the main thread
+// only, and so do batches.
+class ScriptErrorBatch {
+public:
+    ScriptErrorBatch();
+    ~ScriptErrorBatch();
+    ScriptErrorBatch(const ScriptErrorBatch&) = delete;
+    ScriptErrorBatch& operator=(const ScriptErrorBatch&) = delete;
+
+    // True when a report from `place` is to be made: no batch is open, or the open one has not
+    // reported that place yet (it is then remembered).
+    static bool Admits(const std::string& place);
+
+private:
+    bool outermost_;
+    std::vector<std::string> reported_;
+};

@@ -170,9 +170,29 @@ ScriptErrorListener& ErrorListener() {
     return listener;
 }
 
+// The outermost batch open on the (main) thread, or null.
+ScriptErrorBatch* g_errorBatch = nullptr;
+
 }  // namespace
 
+ScriptErrorBatch::ScriptErrorBatch() : outermost_(g_errorBatch == nullptr) {
+    if (outermost_) g_errorBatch = this;
+}
+
+ScriptErrorBatch::~ScriptErrorBatch() {
+    if (outermost_) g_errorBatch = nullptr;
+}
+
+bool ScriptErrorBatch::Admits(const std::string& place) {
+    if (!g_errorBatch) return true;
+    std::vector<std::string>& reported = g_errorBatch->reported_;
+    if (std::find(reported.begin(), reported.end(), place) != reported.end()) return false;
+    reported.push_back(place);
+    return true;
+}
+
 void ReportScriptError(const char* where, const char* text) {
+    if (!ScriptErrorBatch::Admits(where ? where : "script")) return;
     Core::Report(Core::Severity::kError, "script",
                  std::string(where ? where : "script") + ": " + (text ? text : "(no message)"));
     if (const ScriptErrorListener& listener = ErrorListener())

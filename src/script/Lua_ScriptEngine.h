@@ -99,7 +99,9 @@ LuaScript* FindScriptByThread(lua_State* thread);
 const std::vector<LuaScript*>& GetScripts();
 
 // The engine's one way to tell of an error a script raised where no script can catch it (a chunk,
-// a callback, a forwarded method): "where: text" on the standard error stream.
+// a callback, a forwarded method): "where: text" through the reporter (Core_Report.h) and to the
+// script-error listener (Lua_ScriptCalls.h), unless an open ScriptErrorBatch already reported
+// `where`.
 void ReportScriptError(const char* where, const char* text);
 
 // Compiles a source file and writes its chunk to `destination`. False when either path is null,

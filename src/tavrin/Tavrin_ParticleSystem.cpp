@@ -11,6 +11,7 @@
 #include "math/Math_Random.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_ParticleEmitterShapes.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
@@ -184,6 +185,8 @@ void ParticleSystem::ResetParticles() {
     ClearCounters();
     // The emitter may be replaced by a script while it primes; it stays alive for the loop.
     const Core::RefPtr<ParticleEmitter> emitter = emitter_;
+    // Its script aims every particle: a failing aim is one report, not one per particle.
+    const ScriptErrorBatch oneReportPerReset;
     const std::int32_t count = std::min(GetParticleCountValue(), static_cast<std::int32_t>(particles_.size()));
     for (std::int32_t i = 0; i < count; ++i) {
         ParticleState& particle = particles_[static_cast<std::size_t>(i)];
@@ -268,33 +271,37 @@ void ParticleSystem::Tick(float dt) {
     lastPosition_ = current;
 
     // 5. Birth, ageing and death in index order; a particle born here ages in the same tick.
-    for (std::int32_t i = 0; i < count; ++i) {
-        ParticleState& particle = particles_[static_cast<std::size_t>(i)];
-        if (!particle.alive && toEmit > 0) {
-            Birth(particle, dt, current, displacement);
-            --toEmit;
-        }
-        if (particle.alive) {
-            particle.age += dt;
-            if (particle.age > particle.lifeTime) {
-                particle.alive = false;
-                particle.age = 0.0f;
-                particle.startScale = Math::Vector2D();
-                particle.endScale = Math::Vector2D();
-                ++deadCount_;
-            } else {
-                particle.position = particle.origin + particle.velocity * particle.age +
-                                    (gravity_ * 0.5f) * particle.age * particle.age;
-                if (directionMode_ == kFaceMotion) {
-                    const Math::Vector2D heading = particle.velocity + gravity_ * particle.age;
-                    particle.rotation = std::atan2(heading.y, heading.x) * kRadiansToDegrees;
+    // The emitter's script aims every particle born here: a failing aim is one report a tick.
+    {
+        const ScriptErrorBatch oneReportPerTick;
+        for (std::int32_t i = 0; i < count; ++i) {
+            ParticleState& particle = particles_[static_cast<std::size_t>(i)];
+            if (!particle.alive && toEmit > 0) {
+                Birth(particle, dt, current, displacement);
+                --toEmit;
+            }
+            if (particle.alive) {
+                particle.age += dt;
+                if (particle.age > particle.lifeTime) {
+                    particle.alive = false;
+                    particle.age = 0.0f;
+                    particle.startScale = Math::Vector2D();
+                    particle.endScale = Math::Vector2D();
+                    ++deadCount_;
                 } else {
-                    // Per tick, not per second.
-                    particle.rotation += particle.rotationSpeed;
+                    particle.position = particle.origin + particle.velocity * particle.age +
+                                        (gravity_ * 0.5f) * particle.age * particle.age;
+                    if (directionMode_ == kFaceMotion) {
+                        const Math::Vector2D heading = particle.velocity + gravity_ * particle.age;
+                        particle.rotation = std::atan2(heading.y, heading.x) * kRadiansToDegrees;
+                    } else {
+                        // Per tick, not per second.
+                        particle.rotation += particle.rotationSpeed;
+                    }
                 }
             }
+            UpdateParticleRecord(i);
         }
-        UpdateParticleRecord(i);
     }
 
     // 6. The game object's tick: life time, the script's "Update".
@@ -330,6 +337,8 @@ void ParticleSystem::WarmUpValue(float seconds) {
     if (!(seconds > 0.0f)) return;
     const float steps = std::min(seconds, kMaxWarmUpSeconds) * 100.0f;
     const int n = static_cast<int>(steps);
+    // Many ticks at once: each failing script function is reported once for the whole warm-up.
+    const ScriptErrorBatch oneReportPerWarmUp;
     for (int i = 0; i < n; ++i) Tick(kWarmUpStep);
 }
 

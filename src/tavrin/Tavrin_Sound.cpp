@@ -14,6 +14,7 @@
 #include "gui/Gui_Paths.h"
 #include "math/Math_Vector3.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "sound/Sound_Engine.h"
 #include "tavrin/Tavrin_Camera.h"
@@ -184,10 +185,14 @@ void Sound::DestroyObject() {
     StopValue();
 }
 
-// The script's "Update" runs twice per frame: once in the game object's tick, once here.
+// The script's "Update" runs twice per frame: once in the game object's tick, once here. A
+// failing "Update" is reported once per frame all the same.
 void Sound::Tick(float dt) {
-    GameObject::Tick(dt);
-    Update(dt);
+    {
+        const ScriptErrorBatch oneReportPerFrame;
+        GameObject::Tick(dt);
+        Update(dt);
+    }
     if (!instance_) return;
     instance_->SetReferenceDistance(intensity_);
     const Math::Vector2D& position = GetPositionValue();

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
+#include "core/Core_Report.h"
 #include "math/Math_Common.h"
 #include "physics/Physics_Force.h"
 #include "physics/Physics_Forces.h"
@@ -32,6 +35,20 @@ function CreatePoint() return { made = "point" } end
 function CreateVector() return { made = "vector" } end
 function CreateMatrix() return { made = "matrix" } end
 )";
+
+// Keeps every report made while it lives, in place of the standard error stream.
+struct ReportLog {
+    ReportLog()
+        : previous(Core::SetReportCapture([this](Core::Severity, const std::string&, const std::string& message) {
+              messages.push_back(message);
+          })) {}
+    ~ReportLog() { Core::SetReportCapture(std::move(previous)); }
+    ReportLog(const ReportLog&) = delete;
+    ReportLog& operator=(const ReportLog&) = delete;
+
+    std::vector<std::string> messages;
+    Core::ReportCapture previous;
+};
 
 class ScriptTest : public PhysicsTest::PhysicsFixture {
 protected:
@@ -230,11 +247,22 @@ TEST_F(ScriptTest, BodyMatricesAreNineNamedFields) {
     ASSERT_EQ(Call(*body, &RigidBody::GetRotationMatrix), 1);
     EXPECT_EQ(Number("Ma00"), 1.0f);
 
-    // Without the library function the same fields come in a plain table.
+    // Without the library function the same fields come in a plain table, and nothing is reported.
+    const ReportLog reports;
     luaL_dostring(L, "CreateMatrix = nil");
     ASSERT_EQ(Call(*body, &RigidBody::GetMatrix), 1);
     EXPECT_EQ(String("made"), "");
     EXPECT_EQ(Number("Ma12"), 6.0f);
+    EXPECT_TRUE(reports.messages.empty());
+
+    // A library function that raises an error gives the plain table too; the error is reported once.
+    luaL_dostring(L, "function CreateMatrix() error('no matrices today') end");
+    ASSERT_EQ(Call(*body, &RigidBody::GetMatrix), 1);
+    EXPECT_EQ(String("made"), "");
+    EXPECT_EQ(Number("Ma12"), 6.0f);
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_EQ(reports.messages[0].rfind("CreateMatrix: ", 0), 0u) << reports.messages[0];
+    EXPECT_NE(reports.messages[0].find("no matrices today"), std::string::npos) << reports.messages[0];
 }
 
 TEST_F(ScriptTest, BodyMassPropertiesAreACopy) {

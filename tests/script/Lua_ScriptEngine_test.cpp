@@ -5,11 +5,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
 #include "core/Core_Path.h"
+#include "core/Core_Report.h"
 #include "pal/PAL_Window.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 
@@ -33,6 +37,31 @@ std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Hears every script error reported while it lives: the places the listener is told of and the
+// messages that reach the reporter (in place of the standard error stream).
+class HeardScriptErrors {
+public:
+    HeardScriptErrors()
+        : previousListener_(SetScriptErrorListener(
+              [this](const std::string& where, const std::string&) { places.push_back(where); })),
+          previousCapture_(Core::SetReportCapture([this](Core::Severity, const std::string&, const std::string& message) {
+              reported.push_back(message);
+          })) {}
+    ~HeardScriptErrors() {
+        Core::SetReportCapture(std::move(previousCapture_));
+        SetScriptErrorListener(std::move(previousListener_));
+    }
+    HeardScriptErrors(const HeardScriptErrors&) = delete;
+    HeardScriptErrors& operator=(const HeardScriptErrors&) = delete;
+
+    std::vector<std::string> places;
+    std::vector<std::string> reported;
+
+private:
+    ScriptErrorListener previousListener_;
+    Core::ReportCapture previousCapture_;
+};
 
 void DrainQuitMessages() {
     while (!PAL::PumpMessages()) {
@@ -123,6 +152,51 @@ TEST_F(ScriptHost, ErrorsWhileRunningAreReportedByStatusAndLeaveTheThreadEmpty) 
     EXPECT_EQ(lua_gettop(script->GetThread()), 0);
     EXPECT_FALSE(script->IsSuspended());
     EXPECT_EQ(RunLua(script->GetThread(), "assert(Before and not After)"), "");
+}
+
+// A failed call is reported once, as "<where>: <function>: <text>"; a missing function is no
+// failure. Inside a batch a place is reported the first time only (a nested batch adds to the
+// outer one), while every call still runs and fails by its result; after the batch, each failure
+// is reported again.
+TEST_F(ScriptHost, FailedCallsAreReportedOnceEachAndOncePerPlaceInABatch) {
+    LuaScript* script = ScriptFrom("fails.lua",
+                                   "Calls = 0\n"
+                                   "function Fails(n) Calls = Calls + 1 error('failure ' .. n) end\n"
+                                   "function Other() error('other failure') end\n");
+    lua_State* thread = script->GetThread();
+    const auto call = [thread](const char* function, int n) {
+        lua_pushnumber(thread, n);
+        return CallScriptFunction(thread, function, 1, "fails.lua");
+    };
+    HeardScriptErrors heard;
+    EXPECT_TRUE(call("Missing", 0));
+    EXPECT_TRUE(heard.reported.empty());
+    EXPECT_FALSE(call("Fails", 1));
+    EXPECT_FALSE(call("Fails", 2));
+    {
+        const ScriptErrorBatch batch;
+        for (int n = 3; n <= 5; ++n) EXPECT_FALSE(call("Fails", n));
+        {
+            const ScriptErrorBatch inner;
+            EXPECT_FALSE(call("Fails", 6));
+            EXPECT_FALSE(call("Other", 0));
+        }
+        EXPECT_FALSE(call("Other", 0));
+    }
+    EXPECT_FALSE(call("Fails", 7));
+
+    // Reported: 1 and 2 outside; 3 and the first Other inside the batch; 7 after it.
+    const std::vector<std::string> places = {"fails.lua: Fails", "fails.lua: Fails", "fails.lua: Fails",
+                                             "fails.lua: Other", "fails.lua: Fails"};
+    EXPECT_EQ(heard.places, places);
+    const char* const texts[] = {"failure 1", "failure 2", "failure 3", "other failure", "failure 7"};
+    ASSERT_EQ(heard.reported.size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(heard.reported[i].rfind(places[i] + ": ", 0), 0u) << heard.reported[i];
+        EXPECT_NE(heard.reported[i].find(texts[i]), std::string::npos) << heard.reported[i];
+    }
+    EXPECT_EQ(lua_gettop(thread), 0);
+    EXPECT_EQ(RunLua(thread, "assert(Calls == 7)"), "");
 }
 
 TEST_F(ScriptHost, TenThousandScriptsLeaveTheMainStackAndRegistryAsTheyWere) {

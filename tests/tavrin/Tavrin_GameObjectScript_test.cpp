@@ -13,6 +13,7 @@
 #include "core/Core_File.h"
 #include "pal/PAL_Paths.h"
 #include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_Sound.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -90,6 +91,24 @@ TEST_F(ObjectScripts, AnErrorInTheObjectsUpdateIsReportedOncePerCall) {
     EXPECT_EQ(errors.reports.size(), 2u);
     EXPECT_EQ(errors.reported.size(), 2u);
     EXPECT_EQ(Global(*object, "updated"), 2.0);
+}
+
+// A sound object's script hears "Update" twice a frame; a failing one is still one report a frame.
+TEST_F(ObjectScripts, ASoundsTwiceCalledUpdateIsReportedOncePerFrame) {
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/SoundRaises.lua")
+        << "function Update(dt) updated = (updated or 0) + 1; error('the sound cannot go on') end\n";
+    Core::RefPtr<Sound> sound(TAV_NEW Sound());
+    sound->SetScriptNameValue("SoundRaises.lua");
+    sound->SetScriptEnabledValue(true);   // as the script constructor Sound.new does
+    ASSERT_TRUE(sound->LoadScript(false));
+    ScriptErrorCapture errors;
+    for (int frame = 1; frame <= 2; ++frame) {
+        sound->Tick(0.25f);
+        EXPECT_EQ(Global(*sound, "updated"), 2.0 * frame);
+        ASSERT_EQ(errors.reports.size(), static_cast<std::size_t>(frame));
+        EXPECT_EQ(errors.reported.size(), static_cast<std::size_t>(frame));
+        EXPECT_EQ(errors.reports.back().where, "SoundRaises.lua: Update");
+    }
 }
 
 TEST_F(ObjectScripts, ASecondObjectReusesTheCompiledChunkWithItsOwnGlobals) {

@@ -19,6 +19,7 @@
 #include "pal/PAL_Paths.h"
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_ParticleEmitterShapes.h"
+#include "tavrin/Tavrin_ParticleSystem.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -224,6 +225,47 @@ TEST_F(Emitters, AnErrorInTheEmittersUpdateIsReportedOncePerCall) {
     EXPECT_NE(errors.reports[0].text.find("the emitter cannot go on"), std::string::npos) << errors.reports[0].text;
     ASSERT_EQ(errors.reported.size(), 1u);
     EXPECT_EQ(errors.reported[0].rfind("EmitterRaises.lua: Update: ", 0), 0u) << errors.reported[0];
+}
+
+// A particle system asks its emitter's script to aim every particle it primes or brings to life.
+// An aim that raises is reported once per reset, once per tick and once per warm-up, however many
+// particles asked; every particle still asks.
+TEST_F(Emitters, AFailingAimIsReportedOncePerResetTickAndWarmUpNotOncePerParticle) {
+    std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/EmitterAimCounts.lua")
+        << "asked = 0\nfunction GetPositionAndDirection(dt) asked = asked + 1; error('nowhere to aim') end\n";
+    Core::RefPtr<ParticleEmitter> emitter(TAV_NEW ParticleEmitter());
+    emitter->SetScriptNameValue("EmitterAimCounts.lua");
+    ASSERT_TRUE(emitter->RunScriptValue());
+    // Eight particles at 1000 per second: every tick of 0.01 s or more brings all eight to life,
+    // and with a life of 5 ms each dies in the tick it was born in.
+    Core::RefPtr<ParticleSystem> system(
+        TAV_NEW ParticleSystem("Resources\\ParticleSystems\\Spark.png", 8, 200.0f, Math::Vector2D()));
+    system->SetEmitterValue(emitter.Get());
+    system->SetEmissionRateValue(1000.0f, 1000.0f);
+    system->SetParticleLifeTimeValue(0.005f, 0.005f);
+    system->SetRecycleParticlesValue(true);
+    ScriptErrorCapture errors;
+    struct Step {
+        const char* what;
+        void (*run)(ParticleSystem&);
+        double asked;         // aims asked so far
+        std::size_t reports;  // reports so far
+    };
+    const Step steps[] = {
+        {"reset", [](ParticleSystem& s) { s.ResetParticles(); }, 8, 1},
+        {"tick", [](ParticleSystem& s) { s.Tick(0.25f); }, 16, 2},
+        {"second tick", [](ParticleSystem& s) { s.Tick(0.25f); }, 24, 3},
+        {"warm-up of five ticks", [](ParticleSystem& s) { s.WarmUpValue(0.05f); }, 64, 4},   // 24 + 5 x 8
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run(*system);
+        EXPECT_EQ(Global(*emitter, "asked"), step.asked);
+        ASSERT_EQ(errors.reports.size(), step.reports);
+        EXPECT_EQ(errors.reported.size(), step.reports);
+        EXPECT_EQ(errors.reports.back().where, "EmitterAimCounts.lua: GetPositionAndDirection");
+        EXPECT_NE(errors.reports.back().text.find("nowhere to aim"), std::string::npos) << errors.reports.back().text;
+    }
 }
 
 // An error in the script that aims the particles is reported once per draw, and the draw keeps
