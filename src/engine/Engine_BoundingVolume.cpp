@@ -169,8 +169,11 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
     }
 }
 
-void BoundingVolume::BeginMerges(const Math::Matrix4& matrix) {
-    if (recorded_ && !merging_ && SameMatrix(transformedBy_, matrix)) {
+void BoundingVolume::BeginMerges(const Math::Matrix4& matrix, std::uint64_t key) {
+    // While the records stand, no transform has come since the last bracket's, whose matrix the
+    // volume was transformed by: the same key means the same matrix.
+    if (recorded_ && !merging_ && ((key != 0 && key == bracketKey_) || SameMatrix(transformedBy_, matrix))) {
+        bracketKey_ = key;
         merging_ = true;
         replaying_ = true;
         replayed_ = 0;
@@ -178,6 +181,7 @@ void BoundingVolume::BeginMerges(const Math::Matrix4& matrix) {
     }
     Transform(matrix);
     merges_.clear();
+    bracketKey_ = key;
     merging_ = true;
     recorded_ = true;
 }

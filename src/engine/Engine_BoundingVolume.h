@@ -48,13 +48,18 @@ public:
     // neither the transform nor the merges are redone; at the bracket's end the box is what the
     // plain steps give, bit for bit. Inside the bracket, before its end, the world box may
     // already hold the end result.
-    void BeginMerges(const Math::Matrix4& matrix);
+    // `key`, when not 0, names the matrix's value: the owner hands the same key with the same
+    // matrix only (its world stamp), and a bracket whose key is the last bracket's skips
+    // comparing the matrices.
+    void BeginMerges(const Math::Matrix4& matrix, std::uint64_t key = 0);
     void EndMerges();
 
     // Ends the bracket however the scope is left (a script error unwinds through updates).
     class MergeScope {
     public:
-        MergeScope(BoundingVolume& volume, const Math::Matrix4& matrix) : volume_(volume) { volume_.BeginMerges(matrix); }
+        MergeScope(BoundingVolume& volume, const Math::Matrix4& matrix, std::uint64_t key = 0) : volume_(volume) {
+            volume_.BeginMerges(matrix, key);
+        }
         ~MergeScope() { volume_.EndMerges(); }
         MergeScope(const MergeScope&) = delete;
         MergeScope& operator=(const MergeScope&) = delete;
@@ -107,11 +112,15 @@ private:
     // SetLocalBox came since the volume was made, else at the origin.
     void MakeDebugMesh() const;
 
-    // The matrix of the last transform, and whether the world corners are still its result.
-    Math::Matrix4 transformedBy_;
+    // First, in the volume's first line, what a bracket that replays and a cull that finds the
+    // box unchanged read: the stamp, the bracket's state and its records.
     // Taken from one counter for every box, anew at each change of the world box, so a box at
     // the address of a dead one never passes for it.
     std::uint64_t stamp_;
+    // The key of the last bracket (0: none, or none given); see BeginMerges.
+    std::uint64_t bracketKey_ = 0;
+    std::size_t replayed_ = 0;
+    std::vector<MergeRecord> merges_;
     bool transformCurrent_ = false;
     // Inside BeginMerges..EndMerges; the world box holds the last bracket's result and the
     // merges so far matched its records; the records describe how the world box was built.
@@ -121,13 +130,13 @@ private:
     // Where the world box's centre and planes come from: the extremes below (after a merge), or
     // else the local box (after SetLocalBox, and from the start).
     bool shapeFromExtremes_ = false;
-    // Next to the matrix and the flags: a transform that finds its matrix unchanged goes straight
-    // on to the corners (a cull, a merge).
+    // The matrix of the last transform, and whether the world corners are still its result.
+    Math::Matrix4 transformedBy_;
+    // Next to the matrix: a transform that finds its matrix unchanged goes straight on to the
+    // corners (a cull, a merge).
     Math::Vector3 worldCorners_[8];
     Math::Vector3 shapeLeast_;
     Math::Vector3 shapeMost_;
-    std::size_t replayed_ = 0;
-    std::vector<MergeRecord> merges_;
     std::shared_ptr<Math::Box> localBox_;
     // Made on first use (see the header's note); its vertices are what the refreshes so far left.
     mutable Core::RefPtr<Mesh> debugMesh_;

@@ -92,7 +92,7 @@ void Camera::GetPosition(Math::Vector3& out) const {
 void Camera::Update(float dt) {
     CallUpdateCallback(dt);
     UpdateControllers(dt);
-    worldMatrix_ = GetParentMatrix();
+    SetWorldMatrix(GetParentMatrix());
     boundingVolume_.Transform(worldMatrix_);
     MergeIntoParent();
 }

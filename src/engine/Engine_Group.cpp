@@ -6,6 +6,7 @@
 
 #include "core/Core_File.h"
 #include "engine/Engine_NodeLoading.h"
+#include "engine/Engine_Sprite.h"
 
 namespace Engine {
 
@@ -22,9 +23,13 @@ constexpr std::size_t kFarAhead = 16;
 constexpr std::size_t kListAhead = 8;
 constexpr std::size_t kFirstAhead = 4;
 constexpr std::size_t kCacheLine = 64;
-// What a drawing leaf keeps after the node and reads in both passes: a sprite's animation state
-// and the answer of its last cull.
-constexpr std::size_t kLeafStateBytes = 96;
+// What a node keeps after the Node and the passes read: a sprite's animation state and the
+// answer of its last cull with what it was made for; a group's list and, for a transformation
+// group, the stamps its world matrix was made from.
+constexpr std::size_t kOwnStateBytes = 56;
+// The head of a bounding volume: its stamp and the bracket's state, what a replaying bracket, a
+// merge that replays and a cull that finds the box unchanged read.
+constexpr std::size_t kVolumeHeadBytes = 56;
 
 // Inline by force: the compiler sees a function of prefetches as changing nothing and drops
 // every call to it, prefetches and all.
@@ -129,37 +134,32 @@ void Group::RemoveAllChildren() {
 }
 
 // Only the lines the pass reads: every line fetched for nothing takes memory time from the ones
-// that count. Inline by force, like PrefetchLines.
-inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node, Pass pass) {
-    // Links and flags; an update also calls the callback and ticks the controllers.
-    if (pass == Pass::kUpdate) {
-        PrefetchSpan(&node, &node.controllers_ + 1);
-    } else {
-        PrefetchSpan(&node, &node.hudObject_ + 1);
-    }
+// that count. Nothing of the node is read here: it is what is being asked for, and a read would
+// wait for it; its kind is a guess (a wrong one costs time, never a result). Inline by force, like
+// PrefetchLines.
+inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node, Pass pass, bool group) {
+    // Links and flags; an update also calls the callback, looks for controllers and reads the
+    // world stamp.
+    PrefetchSpan(&node, pass == Pass::kUpdate ? static_cast<const void*>(&node.worldStamp_ + 1)
+                                              : static_cast<const void*>(&node.hudObject_ + 1));
     const char* own = reinterpret_cast<const char*>(&node) + sizeof(Node);
-    const BoundingVolume& volume = node.boundingVolume_;
-    if (node.group_) {
-        if (pass == Pass::kUpdate) {
-            // The matrix it writes and the head of its box bracket (the matrix last transformed by);
-            // its list, and a transformation group's local matrix.
-            PrefetchSpan(&node.worldMatrix_, volume.GetWorldCorners());
-            PrefetchLines(own, sizeof(children_) + sizeof(Math::Matrix4));
-        } else {
-            // The matrix its children read, and its list.
-            PrefetchLines(&node.worldMatrix_, sizeof(node.worldMatrix_));
-            PrefetchLines(own, sizeof(children_));
-        }
+    if (group) {
+        // An update: the head of its box's bracket, its list and the stamps a transformation
+        // group's matrix was made from. A draw: its list.
+        if (pass == Pass::kUpdate) PrefetchLines(&node.boundingVolume_, kVolumeHeadBytes);
+        PrefetchLines(own, pass == Pass::kUpdate ? kOwnStateBytes : sizeof(children_));
     } else {
-        // A drawing leaf transforms and culls its box when drawn.
-        if (pass == Pass::kDraw) PrefetchSpan(&volume, volume.GetWorldCorners() + 8);
-        PrefetchLines(own, kLeafStateBytes);
+        // A draw checks the box's stamp; both passes read the leaf's state.
+        if (pass == Pass::kDraw) PrefetchLines(&node.boundingVolume_, kVolumeHeadBytes);
+        PrefetchLines(own, kOwnStateBytes);
     }
 }
 
 inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass) const {
     const std::size_t count = children_.size();
-    if (index + kFarAhead < count) PrefetchNode(*children_[index + kFarAhead], pass);
+    // Children of one group are mostly of one kind: the one at hand (whose lines are in) tells
+    // the kind of the one far ahead, and the first child of a child group is taken to be a leaf.
+    if (index + kFarAhead < count) PrefetchNode(*children_[index + kFarAhead], pass, children_[index]->group_);
     if (index + kListAhead < count) {
         const Node& ahead = *children_[index + kListAhead];
         if (ahead.group_) {
@@ -171,15 +171,21 @@ inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t inde
         const Node& ahead = *children_[index + kFirstAhead];
         if (ahead.group_) {
             const std::vector<Core::RefPtr<Node>>& list = static_cast<const Group&>(ahead).children_;
-            if (!list.empty()) PrefetchNode(*list.front(), pass);
+            if (!list.empty()) PrefetchNode(*list.front(), pass, false);
         }
     }
 }
 
 void Group::UpdateChildren(float dt) {
-    // By index, each child held while it runs: an update may change the list.
+    // By index, each child held while it runs: an update may change the list. A sprite's update
+    // changes no list and never lets a node go, so it runs unheld.
     for (std::size_t i = 0; i < children_.size(); ++i) {
         PrefetchAhead(i, Pass::kUpdate);
+        Node* node = children_[i].Get();
+        if (node->sprite_) {
+            static_cast<Sprite*>(node)->Sprite::Update(dt);
+            continue;
+        }
         const Core::RefPtr<Node> child = children_[i];
         child->Update(dt);
     }
@@ -220,9 +226,13 @@ void Group::Update(float dt) {
 }
 
 void Group::UpdateWithWorldMatrix(const Math::Matrix4& world, float dt) {
-    worldMatrix_ = world;
+    SetWorldMatrix(world);
+    UpdateAndMerge(dt);
+}
+
+void Group::UpdateAndMerge(float dt) {
     {
-        const BoundingVolume::MergeScope merges(boundingVolume_, worldMatrix_);
+        const BoundingVolume::MergeScope merges(boundingVolume_, worldMatrix_, worldStamp_);
         UpdateChildren(dt);
     }
     MergeIntoParent();
@@ -236,6 +246,12 @@ void Group::DrawRecursive() {
     Draw();
     for (std::size_t i = 0; i < children_.size(); ++i) {
         PrefetchAhead(i, Pass::kDraw);
+        // A sprite's drawing, like its update, runs unheld.
+        Node* node = children_[i].Get();
+        if (node->sprite_) {
+            static_cast<Sprite*>(node)->Sprite::Draw();
+            continue;
+        }
         const Core::RefPtr<Node> child = children_[i];
         child->DrawRecursive();
     }

@@ -54,6 +54,8 @@ public:
 protected:
     // The update shared by every group type once its world matrix is known: box, children, merge.
     void UpdateWithWorldMatrix(const Math::Matrix4& world, float dt);
+    // The same with the world matrix stored already.
+    void UpdateAndMerge(float dt);
 
 private:
     // True when `target` is `from` or lies in its subtree.
@@ -63,7 +65,8 @@ private:
     // `index` and of the first child of each child group.
     enum class Pass { kUpdate, kDraw };
     void PrefetchAhead(std::size_t index, Pass pass) const;
-    static void PrefetchNode(const Node& node, Pass pass);
+    // The lines the pass reads of a node taken to be a group, or a drawing leaf.
+    static void PrefetchNode(const Node& node, Pass pass, bool group);
     // Drops a node's listing; without another listing here, also its parent link to this group.
     void Unlist(Node& node);
 

@@ -7,7 +7,7 @@ namespace Engine {
 
 static_assert(sizeof(Math::Vector3) == 3 * sizeof(float), "points are handed to the renderer as packed floats");
 
-void LineStrip::Update(float) { worldMatrix_ = GetParentMatrix(); }
+void LineStrip::Update(float) { SetWorldMatrix(GetParentMatrix()); }
 
 void LineStrip::Traverse(const Math::Frustum&) { Draw(); }
 

@@ -7,11 +7,22 @@
 #include "engine/Engine_NodeLoading.h"
 #include "engine/Internal_RenderQueue.h"
 
+#include <atomic>
+#include <cstring>
+
 namespace Engine {
+namespace {
+
+std::uint64_t NextWorldStamp() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
 
 TAV_IMPLEMENT_CLASS(Node, "Engine::Node")
 
-Node::Node() = default;
+Node::Node() : worldStamp_(NextWorldStamp()) {}
 
 Node::Node(const Node& other)
     : Core::Object(other),
@@ -21,29 +32,34 @@ Node::Node(const Node& other)
       visible_(other.visible_),
       hudObject_(other.hudObject_),
       updateCallback_(other.updateCallback_),
+      worldStamp_(NextWorldStamp()),
       worldMatrix_(other.worldMatrix_),
       boundingVolume_(other.boundingVolume_),
       name_(other.name_) {
-    for (const Core::RefPtr<NodeController>& controller : other.controllers_) {
-        if (!controller) continue;
-        Core::Object* copy = controller->Clone();
-        Core::RefPtr<NodeController> clone(dynamic_cast<NodeController*>(copy));
-        if (!clone) {
-            // Not a controller after all: nobody else will ever hold it.
-            if (copy) Core::RefPtr<Core::Object> discard(copy);
-            continue;
+    if (other.controllers_) {
+        for (const Core::RefPtr<NodeController>& controller : *other.controllers_) {
+            if (!controller) continue;
+            Core::Object* copy = controller->Clone();
+            Core::RefPtr<NodeController> clone(dynamic_cast<NodeController*>(copy));
+            if (!clone) {
+                // Not a controller after all: nobody else will ever hold it.
+                if (copy) Core::RefPtr<Core::Object> discard(copy);
+                continue;
+            }
+            AddController(clone);
         }
-        AddController(clone);
     }
     SetParent(other.parent_);
     if (other.attachment_) attachment_ = other.attachment_->Clone();
 }
 
 Node::~Node() {
-    for (const Core::RefPtr<NodeController>& controller : controllers_) {
-        if (!controller) continue;
-        controller->SetNode(nullptr);
-        controller->Attach(nullptr);
+    if (controllers_) {
+        for (const Core::RefPtr<NodeController>& controller : *controllers_) {
+            if (!controller) continue;
+            controller->SetNode(nullptr);
+            controller->Attach(nullptr);
+        }
     }
     SetParent(nullptr);
     for (Node* child : linkedChildren_) child->parent_ = nullptr;
@@ -68,10 +84,18 @@ void Node::MergeIntoParent() {
     if (mergeIntoParent_ && parent_) parent_->boundingVolume_.Merge(boundingVolume_);
 }
 
+void Node::SetWorldMatrix(const Math::Matrix4& matrix) {
+    if (std::memcmp(worldMatrix_.m, matrix.m, sizeof(matrix.m)) == 0) return;
+    worldMatrix_ = matrix;
+    worldStamp_ = NextWorldStamp();
+}
+
 void Node::AddController(const Core::RefPtr<NodeController>& controller) {
     if (!controller) return;
-    if (std::find(controllers_.begin(), controllers_.end(), controller) == controllers_.end())
-        controllers_.push_back(controller);
+    if (!controllers_) controllers_ = std::make_unique<ControllerList>();
+    ControllerList& controllers = *controllers_;
+    if (std::find(controllers.begin(), controllers.end(), controller) == controllers.end())
+        controllers.push_back(controller);
     controller->SetNode(this);
     controller->Attach(this);
 }
@@ -101,7 +125,7 @@ void Node::NotifyTree() {}
 void Node::Update(float dt) {
     CallUpdateCallback(dt);
     UpdateControllers(dt);
-    worldMatrix_ = GetParentMatrix();
+    SetWorldMatrix(GetParentMatrix());
     MergeIntoParent();
 }
 
@@ -122,9 +146,10 @@ void Node::SetVisibleTree(bool visible) { visible_ = visible; }
 void Node::SetShowBoundsTree(bool show) { showBounds_ = show; }
 
 void Node::UpdateControllers(float dt) {
-    // By index: a controller may change the list it is ticked from.
-    for (std::size_t i = 0; i < controllers_.size(); ++i) {
-        const Core::RefPtr<NodeController> controller = controllers_[i];
+    if (!controllers_) return;
+    // By index: a controller may change the list it is ticked from (never take the list away).
+    for (std::size_t i = 0; i < controllers_->size(); ++i) {
+        const Core::RefPtr<NodeController> controller = (*controllers_)[i];
         if (controller) controller->Update(dt);
     }
 }
@@ -170,7 +195,7 @@ void Node::Load(Core::File& file) {
     Core::ReadString(file, name);
     if (file.Fail()) return;
 
-    worldMatrix_ = matrix;
+    SetWorldMatrix(matrix);
     SetParent(parent);
     reservedFlag_ = flags[0];
     mergeIntoParent_ = flags[1];

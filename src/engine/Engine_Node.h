@@ -7,6 +7,7 @@
 // The parent link never dangles: a node that goes away clears the link of every node that still
 // names it as parent, and a parentless node behaves as if its parent sat at the world origin.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -83,7 +84,11 @@ public:
     const Math::Matrix4& GetStoredWorldMatrix() const { return worldMatrix_; }
     BoundingVolume& GetBoundingVolume() { return boundingVolume_; }
     const BoundingVolume& GetBoundingVolume() const { return boundingVolume_; }
-    int GetControllerCount() const { return static_cast<int>(controllers_.size()); }
+    int GetControllerCount() const { return controllers_ ? static_cast<int>(controllers_->size()) : 0; }
+    // Changes whenever the stored world matrix does (and only then), taken from one counter for
+    // every node, never 0: a node that finds its parent's stamp as it last saw it knows the
+    // parent's matrix without reading it.
+    std::uint64_t GetWorldStamp() const { return worldStamp_; }
 
 protected:
     // Links to the new parent (null unlinks) and leaves the old one.
@@ -92,6 +97,10 @@ protected:
     // every node each frame: it lasts as long as the parent, so take a copy before anything that
     // may take the parent away.
     const Math::Matrix4& GetParentMatrix() const { return parent_ ? parent_->worldMatrix_ : kIdentityMatrix; }
+    // The parent's world stamp; 0 (which no node has) without a parent, whose matrix is the identity.
+    std::uint64_t GetParentWorldStamp() const { return parent_ ? parent_->worldStamp_ : 0; }
+    // Stores the world matrix; a new stamp only when it differs, bit for bit, from the stored one.
+    void SetWorldMatrix(const Math::Matrix4& matrix);
     // Widens the parent's world box by this node's, when the merge flag is set and a parent exists.
     void MergeIntoParent();
     void CallUpdateCallback(float dt) { updateCallback_(*this, dt); }
@@ -103,24 +112,32 @@ protected:
 
 private:
     friend class Group;
+    friend class Sprite;
+
+    using ControllerList = std::vector<Core::RefPtr<NodeController>>;
 
     static const Math::Matrix4 kIdentityMatrix;
 
     static void DefaultUpdateCallback(Node& node, float dt);
 
     // What the passes read of every node comes first, in the object's first line: the draw reads
-    // up to the flags, the update up to the controllers.
+    // up to the flags, the update up to the world stamp.
     Node* parent_ = nullptr;
     // Set by Group's constructors: lets a group look ahead into its children's lists without a
     // virtual call.
     bool group_ = false;
+    // Set by Sprite's constructors: a group updates and draws a sprite child by a direct call,
+    // without holding it (neither pass of a sprite can change any list).
+    bool sprite_ = false;
     bool reservedFlag_ = true;   // persisted and copied; nothing reads it
     bool mergeIntoParent_ = true;
     bool showBounds_ = false;
     bool visible_ = true;
     bool hudObject_ = false;
     UpdateCallback updateCallback_ = &DefaultUpdateCallback;
-    std::vector<Core::RefPtr<NodeController>> controllers_;
+    // Made with the first controller: most nodes never have one.
+    std::unique_ptr<ControllerList> controllers_;
+    std::uint64_t worldStamp_;
 
 protected:
     // Right after the links and flags: the matrix the update writes and the children read, and

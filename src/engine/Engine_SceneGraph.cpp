@@ -59,7 +59,7 @@ void SceneGraph::Update(float dt) {
     CallUpdateCallback(dt);
     UpdateControllers(dt);
     // The root has no parent: it keeps its own matrix and merges into nothing.
-    const BoundingVolume::MergeScope merges(boundingVolume_, worldMatrix_);
+    const BoundingVolume::MergeScope merges(boundingVolume_, worldMatrix_, GetWorldStamp());
     UpdateChildren(dt);
 }
 

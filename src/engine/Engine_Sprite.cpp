@@ -1,6 +1,7 @@
 #include "engine/Engine_Sprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Core_File.h"
 #include "engine/Engine_NodeLoading.h"
@@ -19,15 +20,46 @@ Math::Box UnitBox() {
 constexpr std::int32_t kCellMask = 0xFF;
 constexpr int kSpriteFlagCount = 6;
 
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
 }  // namespace
 
 TAV_IMPLEMENT_CLASS(Sprite, "Engine::Sprite")
 
-Sprite::Sprite() : color_(0.0f, 0.0f, 0.0f, 1.0f) { boundingVolume_.SetLocalBox(UnitBox()); }
+Sprite::Sprite() : color_(0.0f, 0.0f, 0.0f, 1.0f) {
+    sprite_ = true;
+    boundingVolume_.SetLocalBox(UnitBox());
+}
 
 Sprite::Sprite(const AnimationList& animations) : animations_(animations) {
+    sprite_ = true;
     boundingVolume_.SetLocalBox(UnitBox());
     FindCurrent();
+}
+
+Sprite::Sprite(const Sprite& other)
+    : Node(other),
+      current_(other.current_),
+      culledBox_(other.culledBox_),
+      culledFrustum_(other.culledFrustum_),
+      drawParent_(other.drawParent_),
+      drawWidth_(other.drawWidth_),
+      drawHeight_(other.drawHeight_),
+      frameIndex_(other.frameIndex_),
+      speed_(other.speed_),
+      culledOutside_(other.culledOutside_),
+      endOfAnimation_(other.endOfAnimation_),
+      loop_(other.loop_),
+      playing_(other.playing_),
+      paused_(other.paused_),
+      flipHorizontal_(other.flipHorizontal_),
+      flipVertical_(other.flipVertical_),
+      frameTimer_(other.frameTimer_),
+      animationIndex_(other.animationIndex_),
+      opacity_(other.opacity_),
+      color_(other.color_),
+      animations_(other.animations_) {
+    sprite_ = true;
 }
 
 Core::RefPtr<SpriteAnimation> Sprite::GetAnimation(int index) const {
@@ -156,12 +188,17 @@ void Sprite::Update(float dt) {
     StepAnimation(dt);
 }
 
-Math::Matrix4 Sprite::GetDrawMatrix() const {
+void Sprite::DrawScale(float& width, float& height) const {
     const SpriteAnimation* animation = current_;
-    float width = animation ? static_cast<float>(animation->GetFrameWidth()) : 0.0f;
-    float height = animation ? static_cast<float>(animation->GetFrameHeight()) : 0.0f;
+    width = animation ? static_cast<float>(animation->GetFrameWidth()) : 0.0f;
+    height = animation ? static_cast<float>(animation->GetFrameHeight()) : 0.0f;
     if (flipHorizontal_) width = -width;
     if (flipVertical_) height = -height;
+}
+
+Math::Matrix4 Sprite::GetDrawMatrix() const {
+    float width = 0.0f, height = 0.0f;
+    DrawScale(width, height);
     Math::Matrix4 scale;
     Math::ScaleMatrix4(scale, width, height, 1.0f);
     return GetParentMatrix() * scale;
@@ -209,6 +246,19 @@ bool Sprite::IsCulled(const SceneGraph& sceneGraph) {
     return culledOutside_;
 }
 
+bool Sprite::IsStillCulled(const SceneGraph& sceneGraph) const {
+    // The box's stamp is the one the last cull saw, so the box is the one the last draw's
+    // transform left (each draw's transform is followed by its cull); that transform's matrix is
+    // the product of the parent's matrix and the scale recorded with it. With both unchanged the
+    // transform would find its matrix unchanged, and the cull would give its last answer.
+    if (!culledOutside_ || boundingVolume_.GetStamp() != culledBox_ || sceneGraph.GetFrustumStamp() != culledFrustum_ ||
+        GetParentWorldStamp() != drawParent_)
+        return false;
+    float width = 0.0f, height = 0.0f;
+    DrawScale(width, height);
+    return SameBits(width, drawWidth_) && SameBits(height, drawHeight_);
+}
+
 void Sprite::Traverse(const Math::Frustum&) { Draw(); }
 
 void Sprite::DrawRecursive() { Draw(); }
@@ -223,11 +273,16 @@ void Sprite::Draw() {
     const int textureWidth = texture->GetWidth(), textureHeight = texture->GetHeight();
     if (textureWidth <= 0 || textureHeight <= 0) return;
 
+    const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
+    // A sprite outside the view that has not moved: what follows would leave everything as it is.
+    if (!IsHUDObject() && !IsShowBounds() && sceneGraph && IsStillCulled(*sceneGraph)) return;
+
     const Math::Matrix4 world = GetDrawMatrix();
     if (!IsHUDObject()) {
         boundingVolume_.Transform(world);
+        drawParent_ = GetParentWorldStamp();
+        DrawScale(drawWidth_, drawHeight_);
         if (IsShowBounds()) boundingVolume_.RefreshDebugMesh();
-        const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
         if (sceneGraph && IsCulled(*sceneGraph)) return;
     }
     RenderQueue* queue = RenderQueue::Get();

@@ -16,7 +16,7 @@
 
 namespace Engine {
 
-class Sprite : public Node {
+class Sprite final : public Node {
 public:
     using AnimationList = std::vector<Core::RefPtr<SpriteAnimation>>;
 
@@ -25,7 +25,7 @@ public:
     // Animation 0, frame 0, speed 1, opacity 1, white, looping, not playing until SetPlaying.
     explicit Sprite(const AnimationList& animations);
     // Every field of the source; the same animation objects.
-    Sprite(const Sprite& other) = default;
+    Sprite(const Sprite& other);
     ~Sprite() override = default;
 
     TAV_DECLARE_CLASS(Sprite)
@@ -104,6 +104,12 @@ private:
     void FillTextureMatrix(Math::Matrix4& out, const SpriteAnimation& animation, int textureWidth,
                            int textureHeight) const;
     void StepAnimation(float dt);
+    // The frame size the draw matrix scales by, negative on a mirrored axis.
+    void DrawScale(float& width, float& height) const;
+    // True when the world box is still what the last draw's transform left and the last cull,
+    // made for that box and the current frustum, found it outside: a draw would change nothing
+    // and submit nothing. Reads only the parent's and the box's stamps, never a matrix.
+    bool IsStillCulled(const SceneGraph& sceneGraph) const;
     // Whether the world box lies outside the scene graph's frustum; the answer of the last cull
     // while neither the box nor the frustum has changed since.
     bool IsCulled(const SceneGraph& sceneGraph);
@@ -112,18 +118,20 @@ private:
         current_ = animationIndex_ < animations_.size() ? animations_[animationIndex_].Get() : nullptr;
     }
 
-    // What the update and the draw of every sprite read comes first, together: the current
-    // animation (held by animations_; through the list it would be one more trip to memory), the
-    // last cull, the frame and its timer, the flags, the colour.
+    // What the update and the draw of every sprite read comes first, together, in one line's
+    // worth of bytes: the current animation (held by animations_; through the list it would be
+    // one more trip to memory), the last cull and what it was made for, the frame and its timer,
+    // the flags. The colour and the list follow.
     const SpriteAnimation* current_ = nullptr;
     // The last cull: the box's and the frustum's stamps it was made for (0: none), and its answer.
     std::uint64_t culledBox_ = 0;
     std::uint64_t culledFrustum_ = 0;
+    // What the last draw transformed the box by: the parent's world stamp and the scale.
+    std::uint64_t drawParent_ = 0;
+    float drawWidth_ = 0.0f;
+    float drawHeight_ = 0.0f;
     std::uint32_t frameIndex_ = 0;
-    std::uint32_t animationIndex_ = 0;
-    float frameTimer_ = 0.0f;
     float speed_ = 1.0f;
-    float opacity_ = 1.0f;
     bool culledOutside_ = false;
     bool endOfAnimation_ = false;
     bool loop_ = true;
@@ -131,6 +139,10 @@ private:
     bool paused_ = false;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
+    // Read by a playing sprite's update and by a draw that submits.
+    float frameTimer_ = 0.0f;
+    std::uint32_t animationIndex_ = 0;
+    float opacity_ = 1.0f;
     Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     AnimationList animations_;
 };

@@ -16,7 +16,7 @@ public:
 
     TAV_DECLARE_CLASS(TransformationGroup)
 
-    void SetTransform(const Math::Matrix4& matrix) { local_ = matrix; }
+    void SetTransform(const Math::Matrix4& matrix);
     const Math::Matrix4& GetTransform() const { return local_; }
     // Saved and loaded with the group; nothing else reads them.
     void SetSecondMatrix(const Math::Matrix4& matrix) { second_ = matrix; }
@@ -38,6 +38,17 @@ public:
     void Load(Core::File& file) override;
 
 private:
+    // Stores the local matrix; a new local stamp only when it differs, bit for bit.
+    void SetLocal(const Math::Matrix4& matrix);
+
+    // First, right after the list: what the update reads to know that the world matrix is still
+    // the product of the parent's and the local one, without reading either. The local stamp
+    // changes with every change of the local matrix; the others are the parent's world stamp, the
+    // local stamp and the own world stamp when the product was last stored.
+    std::uint64_t localStamp_ = 0;
+    std::uint64_t madeFromParent_ = 0;
+    std::uint64_t madeFromLocal_ = 0;
+    std::uint64_t madeWorld_ = 0;
     Math::Matrix4 local_;
     Math::Matrix4 second_;
     Math::Matrix4 third_;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "SceneTestSupport.h"
 #include "engine/Engine_Camera.h"
@@ -230,7 +233,9 @@ void ExpectSameWorldBox(const BoundingVolume& actual, const BoundingVolume& expe
 
 // A bracket that finds its matrix and merges as they were keeps its box without redoing them; it
 // must end where the plain steps (transform, then each merge) end, bit for bit, whatever changed:
-// a merged box, the number or order of merges, the matrix, the local box.
+// a merged box, the number or order of merges, the matrix, the local box. The bracket is given
+// the key its owner would give (one per matrix value), and a transform of the volume between two
+// brackets of the same key must not let the second take the key for its matrix.
 TEST_F(GroupTest, ABoxBracketEndsWhereThePlainTransformAndMergesEnd) {
     BoundingVolume children[3];
     const Math::Matrix4 places[3] = {Translation(20.0f, 0.0f, 0.0f), Translation(0.0f, -15.0f, 3.0f),
@@ -243,6 +248,7 @@ TEST_F(GroupTest, ABoxBracketEndsWhereThePlainTransformAndMergesEnd) {
         std::vector<int> merged;    // children merged, in order
         int moved = -1;             // a child whose box moves before the frame
         bool newLocalBox = false;
+        bool strayTransform = false;   // the volume transformed by another matrix before the frame
     };
     const Math::Matrix4 home = Translation(1.0f, 2.0f, 3.0f);
     const Frame frames[] = {
@@ -260,6 +266,9 @@ TEST_F(GroupTest, ABoxBracketEndsWhereThePlainTransformAndMergesEnd) {
         {"the same with a new local box", Translation(-3.0f, 0.5f, 9.0f), {0, 2}, -1, true},
         {"one merged twice", Translation(-3.0f, 0.5f, 9.0f), {0, 0, 2}},
         {"the first child moved", Translation(-3.0f, 0.5f, 9.0f), {0, 0, 2}, 0},
+        {"a stray transform before the same key", Translation(-3.0f, 0.5f, 9.0f), {0, 0, 2}, -1, false, true},
+        {"the same key after it", Translation(-3.0f, 0.5f, 9.0f), {0, 0, 2}},
+        {"back home after a stray transform", home, {0, 1}, -1, false, true},
     };
     BoundingVolume bracketed;
     BoundingVolume plain;
@@ -275,7 +284,12 @@ TEST_F(GroupTest, ABoxBracketEndsWhereThePlainTransformAndMergesEnd) {
             bracketed.SetLocalBox(box);
             plain.SetLocalBox(box);
         }
-        bracketed.BeginMerges(frame.matrix);
+        if (frame.strayTransform) {
+            bracketed.Transform(Translation(99.0f, 0.0f, 0.0f));
+            plain.Transform(Translation(99.0f, 0.0f, 0.0f));
+        }
+        const std::uint64_t key = std::memcmp(frame.matrix.m, home.m, sizeof home.m) == 0 ? 1 : 2;
+        bracketed.BeginMerges(frame.matrix, key);
         for (int index : frame.merged) bracketed.Merge(children[index]);
         bracketed.EndMerges();
 
@@ -357,6 +371,74 @@ TEST_F(GroupTest, AChangeDeepInTheTreeReachesEveryAncestorsBox) {
     }
     // The root encloses the deep node where it ended: 60 about (11, 21, 0).
     EXPECT_EQ(living.scene->GetBoundingVolume().GetWorldBox().corners[Math::Box::kXYZ], Math::Vector3(71, 81, 60));
+}
+
+// After every update each node's stored world matrix is its parent's times its local matrix, bit
+// for bit, whatever changed above it since the last update, and its world stamp changes exactly
+// when the stored matrix does.
+TEST_F(GroupTest, StoredWorldMatricesFollowEveryChangeAboveThemAndTheirStampsOnlyChanges) {
+    Core::RefPtr<SceneGraph> scene(TAV_NEW SceneGraph(renderer_.Get()));
+    Core::RefPtr<TransformationGroup> outer(TAV_NEW TransformationGroup());
+    Core::RefPtr<TransformationGroup> middle(TAV_NEW TransformationGroup());
+    Core::RefPtr<TransformationGroup> deep(TAV_NEW TransformationGroup());
+    Core::RefPtr<TransformationGroup> aside(TAV_NEW TransformationGroup());
+    Core::RefPtr<Node> leaf(TAV_NEW Node());
+    scene->AddChild(outer);
+    outer->AddChild(middle);
+    middle->AddChild(deep);
+    deep->AddChild(leaf);
+    scene->AddChild(aside);
+    aside->SetTransform(Translation(0.0f, -7.0f, 0.0f));
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"nothing changed", [] {}},
+        {"the outer group moved", [&] { outer->SetTransform(Translation(10.0f, 0.0f, 0.0f)); }},
+        {"the same matrix set again", [&] { outer->SetTransform(Translation(10.0f, 0.0f, 0.0f)); }},
+        {"the middle group scaled", [&] { middle->SetTransform(testing::Scale(2.0f, 3.0f, 1.0f)); }},
+        {"the deep group moved", [&] { deep->SetTransform(Translation(1.0f, 2.0f, 3.0f)); }},
+        {"the deep group moved under the group aside",
+         [&] {
+             middle->RemoveChild(deep);
+             aside->AddChild(deep);
+         }},
+        {"the outer group moved, the deep one no longer under it",
+         [&] { outer->SetTransform(Translation(-4.0f, 0.0f, 0.0f)); }},
+        {"back under the middle group",
+         [&] {
+             aside->RemoveChild(deep);
+             middle->AddChild(deep);
+         }},
+        {"a negative zero where a zero stood", [&] { aside->SetTransform(Translation(-0.0f, -7.0f, 0.0f)); }},
+        {"nothing changed at the end", [] {}},
+    };
+    const Node* nodes[] = {outer.Get(), middle.Get(), deep.Get(), leaf.Get(), aside.Get()};
+    std::vector<Math::Matrix4> before(5);
+    std::vector<std::uint64_t> stamps(5);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        scene->Update(0.0f);
+        for (std::size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const Node& node = *nodes[i];
+            Math::Matrix4 expected;
+            node.GetWorldMatrix(expected);
+            if (node.GetNodeType() == Node::kNodeTypeNode) expected = node.GetParent()->GetStoredWorldMatrix();
+            const Math::Matrix4& stored = node.GetStoredWorldMatrix();
+            EXPECT_EQ(std::memcmp(stored.m, expected.m, sizeof expected.m), 0);
+            const bool changed = std::memcmp(stored.m, before[i].m, sizeof stored.m) != 0;
+            if (&step != &steps[0]) {
+                EXPECT_EQ(node.GetWorldStamp() != stamps[i], changed);
+            }
+            EXPECT_NE(node.GetWorldStamp(), 0u);
+            before[i] = stored;
+            stamps[i] = node.GetWorldStamp();
+        }
+    }
 }
 
 TEST_F(GroupTest, FindByNameSearchesDepthFirstPreOrderAndMatchesCase) {

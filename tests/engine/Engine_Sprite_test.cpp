@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "SceneTestSupport.h"
 #include "engine/Engine_Camera.h"
@@ -338,6 +339,78 @@ TEST_F(SpriteSceneTest, TheCullFollowsEveryMoveOfTheCameraAndOfTheSprite) {
         RenderFrame();
         EXPECT_EQ(renderer_->draws.size(), step.drawn ? 1u : 0u);
     }
+}
+
+// The same for what lies above the sprite and for its own box, changed without the sprite's own
+// group moving: a group above it, a move to another group and back, mirroring, a box of its own,
+// and showing its bounds (which are drawn where the box stands, culled or not).
+TEST_F(SpriteSceneTest, TheCullFollowsTheGroupsAboveTheSpriteAndItsOwnBox) {
+    Core::RefPtr<Sprite> sprite = Place(Sprite::AnimationList{MakeAnimation(Texture(), 2, 0.1f)}, 2000.0f, 0.0f);
+    Core::RefPtr<TransformationGroup> place(static_cast<TransformationGroup*>(sprite->GetParent()));
+    Core::RefPtr<TransformationGroup> outer(TAV_NEW TransformationGroup());
+    scene_->RemoveChild(place);
+    scene_->AddChild(outer);
+    outer->AddChild(place);
+    Core::RefPtr<TransformationGroup> inView(TAV_NEW TransformationGroup());
+    inView->SetTransform(Translation(100.0f, 0.0f, 0.0f));
+    scene_->AddChild(inView);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"beside the view", [] {}, false},
+        {"nothing moved", [] {}, false},
+        {"the group above moved it into view", [&] { outer->SetTransform(Translation(-2000.0f, 0.0f, 0.0f)); }, true},
+        {"and out again", [&] { outer->SetTransform(Translation(0.0f, 0.0f, 0.0f)); }, false},
+        {"mirrored, still beside the view", [&] { sprite->SetFlipHorizontal(true); }, false},
+        {"moved under a group in view",
+         [&] {
+             place->RemoveChild(sprite);
+             inView->AddChild(sprite);
+         },
+         true},
+        {"back under its own group",
+         [&] {
+             inView->RemoveChild(sprite);
+             place->AddChild(sprite);
+         },
+         false},
+        {"a box of its own that reaches the view (40 frames wide, mirrored towards it)",
+         [&] {
+             sprite->GetBoundingVolume().SetLocalBox(
+                 BoundingVolume::MakeBox(Math::Vector3(-0.5f, -0.5f, -1.0f), Math::Vector3(40.0f, 0.5f, 0.0f)));
+         },
+         true},
+        {"the unit box again",
+         [&] {
+             sprite->GetBoundingVolume().SetLocalBox(
+                 BoundingVolume::MakeBox(Math::Vector3(-0.5f, -0.5f, -1.0f), Math::Vector3(0.5f, 0.5f, 0.0f)));
+         },
+         false},
+        {"hidden and brought into view", [&] {
+             sprite->SetVisible(false, false);
+             outer->SetTransform(Translation(-2000.0f, 0.0f, 0.0f));
+         }, false},
+        {"shown again", [&] { sprite->SetVisible(true, false); }, true},
+        {"sent away while showing its bounds", [&] {
+             sprite->SetShowBounds(true, false);
+             outer->SetTransform(Translation(0.0f, 0.0f, 0.0f));
+         }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        RenderFrame();
+        EXPECT_EQ(renderer_->draws.size(), step.drawn ? 1u : 0u);
+    }
+    // The debug box followed the sprite out of the view: its corners lie where the box does.
+    const Core::RefPtr<Mesh>& mesh = sprite->GetBoundingVolume().GetDebugMesh();
+    const Math::Vector3* corners = sprite->GetBoundingVolume().GetWorldCorners();
+    ASSERT_EQ(mesh->GetVertexCount(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(mesh->GetVertices()[i], corners[i]) << i;
+    EXPECT_GT(corners[0].x, 1900.0f);
 }
 
 TEST_F(SpriteSceneTest, HiddenSpritesAndSpritesWithoutAFrameToShowDrawNothing) {
