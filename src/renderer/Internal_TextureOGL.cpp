@@ -206,6 +206,17 @@ void TextureCache::FinishDecoding() const {
     for (const auto& entry : entries_) entry.second->FinishDecoding();
 }
 
+void TextureCache::MapHeapAhead(std::size_t bytes) {
+    if (bytes == 0 || pool_->GetThreadCount() == 0) return;
+    void* block = std::malloc(bytes);
+    if (!block) return;
+    // Nobody waits for the task: the pool runs it, at the latest when it ends.
+    pool_->Submit([block, bytes] {
+        FaultIn(block, bytes);
+        std::free(block);
+    });
+}
+
 std::vector<std::pair<int, int>> TextureLevelSizes(int width, int height, bool mipmaps) {
     std::vector<std::pair<int, int>> levels;
     if (width <= 0 || height <= 0) return levels;
