@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
@@ -69,6 +73,22 @@ std::vector<std::uint8_t> HalveLevel(const std::vector<std::uint8_t>& above, int
     return next;
 }
 
+// What the driver's storage of a picture's levels takes, 4 bytes a texel, and a little over for its
+// alignment.
+std::size_t StorageBytes(const std::vector<std::pair<int, int>>& sizes) {
+    std::size_t bytes = 0;
+    for (const auto& size : sizes) bytes += static_cast<std::size_t>(size.first) * static_cast<std::size_t>(size.second) * 4u;
+    return bytes + bytes / 64u + (std::size_t{64} << 10);
+}
+
+// Writes a byte of every page of `block`, so the system maps each of them now, on this thread.
+void FaultIn(void* block, std::size_t bytes) {
+    constexpr std::size_t kPage = 4096;
+    auto* bytesOf = static_cast<volatile unsigned char*>(block);
+    for (std::size_t at = 0; at < bytes; at += kPage) bytesOf[at] = 0;
+    if (bytes != 0) bytesOf[bytes - 1] = 0;
+}
+
 unsigned int GenerateBoundTexture() {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -82,6 +102,10 @@ unsigned int GenerateBoundTexture() {
 // makes) and what it leaves (each level in the surface layout). The main thread reads the result
 // only after the task's Wait.
 struct TextureOGL::Decoding {
+    // Heap the upload will need, taken on the main thread and handed back here once its pages are
+    // mapped (see StartDecoding).
+    void* storage = nullptr;
+    std::size_t storageBytes = 0;
     std::vector<std::uint8_t> bytes;
     std::vector<std::pair<int, int>> sizes;
     bool decoded = false;
@@ -89,9 +113,16 @@ struct TextureOGL::Decoding {
     int sourceHeight = 0;
     std::vector<std::vector<std::uint8_t>> levels;
 
+    ~Decoding() { std::free(storage); }
+
     // On a worker: decodes, scales the source to level 0's size when the two differ, converts it,
     // and halves each level into the next.
     void Run() {
+        if (storage) {
+            FaultIn(storage, storageBytes);
+            std::free(storage);
+            storage = nullptr;
+        }
         Image source;
         decoded = DecodeImage(bytes.data(), bytes.size(), source);
         bytes = std::vector<std::uint8_t>();
@@ -121,7 +152,32 @@ TextureCache::TextureCache(unsigned int generation)
 
 TextureCache::~TextureCache() = default;
 
-void TextureCache::Create() { g_cache.reset(new TextureCache(++g_generation)); }
+namespace {
+
+// Blocks up to 32 MiB (a picture with its mipmaps, the driver's storage for it and its buffers of
+// each frame's vertices) come from the allocator's heap and go back to it when freed, and up to
+// 256 MiB of the heap's free top stays mapped (what a level switch keeps, see the game's switch).
+// Left to itself the allocator maps a large block afresh and unmaps it when it is freed: the
+// driver's next vertex buffer or texture storage then faults in every page again, in the middle
+// of a frame or of a switch, and the storage mapped ahead on the workers (StartDecoding) would
+// be unmapped before the upload could use it.
+void KeepLargeBlocksInHeap() {
+#ifdef __GLIBC__
+    static const bool configured = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)configured;
+#endif
+}
+
+}  // namespace
+
+void TextureCache::Create() {
+    KeepLargeBlocksInHeap();
+    g_cache.reset(new TextureCache(++g_generation));
+}
 
 void TextureCache::Destroy() { g_cache.reset(); }
 
@@ -148,6 +204,17 @@ std::vector<Core::RefPtr<ITexture>> TextureCache::HoldAll() const {
 
 void TextureCache::FinishDecoding() const {
     for (const auto& entry : entries_) entry.second->FinishDecoding();
+}
+
+void TextureCache::MapHeapAhead(std::size_t bytes) {
+    if (bytes == 0 || pool_->GetThreadCount() == 0) return;
+    void* block = std::malloc(bytes);
+    if (!block) return;
+    // Nobody waits for the task: the pool runs it, at the latest when it ends.
+    pool_->Submit([block, bytes] {
+        FaultIn(block, bytes);
+        std::free(block);
+    });
 }
 
 std::vector<std::pair<int, int>> TextureLevelSizes(int width, int height, bool mipmaps) {
@@ -261,6 +328,18 @@ bool TextureOGL::StartDecoding(int maxSize, bool nonPowerOfTwo) {
     auto decoding = std::make_shared<Decoding>();
     decoding->bytes.swap(bytes);
     decoding->sizes = TextureLevelSizes(targetWidth, targetHeight, mipmapsRequested_);
+    // The driver's storage for the picture is taken from the heap at the upload, on the main
+    // thread, and mostly from pages never touched yet: each costs the main thread a page fault
+    // there (on a loaded or virtual machine tens of microseconds a page, some 40 ms for a
+    // background with its mipmaps). A block of that size is taken from the heap here and its
+    // pages mapped by the worker, which frees it again: the upload's storage lands in pages
+    // already mapped. Without workers the task runs on the main thread at the upload, and the
+    // faults would only move.
+    if (cache->GetDecodePool().GetThreadCount() > 0) {
+        decoding->storageBytes = StorageBytes(decoding->sizes);
+        decoding->storage = std::malloc(decoding->storageBytes);
+        if (!decoding->storage) decoding->storageBytes = 0;
+    }
     decodeTask_ = cache->GetDecodePool().Submit([decoding] { decoding->Run(); });
     decoding_ = std::move(decoding);
     return true;

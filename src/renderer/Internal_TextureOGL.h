@@ -47,6 +47,11 @@ public:
     std::vector<Core::RefPtr<ITexture>> HoldAll() const;
     // Waits for every picture still being decoded and uploads it.
     void FinishDecoding() const;
+    // Takes `bytes` of the allocator's heap and has a worker map its pages and free it again, so
+    // that what the main thread allocates next (the driver's vertex and scene buffers of the
+    // frames to come) lands in mapped pages instead of faulting each one in mid-frame. Nothing
+    // without workers.
+    void MapHeapAhead(std::size_t bytes);
     DecodePool& GetDecodePool() { return *pool_; }
     // Tells the caches of two renderers apart: a texture made under an earlier one must not delete
     // an OpenGL name of the current one.

@@ -18,9 +18,14 @@ bool SoundInstance::SetPosition(const Math::Vector3& position) {
     return true;
 }
 
+// A flag the source has already is not set again: on a playing source OpenAL Soft waits for the
+// mixer's pass in progress (it yields until the pass ends), which cost a frame that restarted a
+// looping sound tens of milliseconds on a loaded machine.
 bool SoundInstance::SetLooping(bool looping) {
     SoundEngine::InstanceLock lock(engine_, false);
-    return lock && ApplyLooping(looping);
+    if (!lock) return false;
+    if (created_ && (looping ? 1 : 0) == looping_) return true;
+    return ApplyLooping(looping);
 }
 
 bool SoundInstance::SetGain(float gain) {

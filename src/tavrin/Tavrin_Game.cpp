@@ -57,6 +57,10 @@ void CollectScriptGarbage() {
 // what a level needs, and the free gaps cannot add up over a game.
 constexpr std::size_t kFreeMemoryKept = std::size_t{256} << 20;
 
+// Heap mapped ahead at a switch for the new level's frames (the software rasteriser's vertex
+// and scene buffers take a few MiB at a time as a level draws more than before).
+constexpr std::size_t kHeapMappedAhead = std::size_t{24} << 20;
+
 void GiveBackFreedMemory() {
 #ifdef __GLIBC__
 #if __GLIBC_PREREQ(2, 33)
@@ -335,7 +339,13 @@ void Game::SwitchLevel() {
     // The ending level's textures are held until the next level is made, so those both levels
     // use (the players, the pause menu, the HUD) are not read and scaled again.
     std::vector<Core::RefPtr<Renderer::ITexture>> textures;
-    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) textures = cache->HoldAll();
+    if (Renderer::TextureCache* cache = Renderer::TextureCache::Get()) {
+        textures = cache->HoldAll();
+        // The new level's first frames take new driver buffers for what they draw: room for them
+        // is mapped on a worker while the level is made, rather than faulted in page by page in
+        // the middle of a frame.
+        cache->MapHeapAhead(kHeapMappedAhead);
+    }
     TearDownLevel();
     CollectScriptGarbage();
     currentLevelIndex_ = nextLevelIndex_;

@@ -288,6 +288,11 @@ TEST_F(SoundEngineTest, LoopingIsAppliedToTheSourceOnlyForStaticSounds) {
     EXPECT_EQ(SourceInt(whole->GetSource(), AL_LOOPING), AL_TRUE);
     EXPECT_TRUE(whole->SetLooping(false));
     EXPECT_EQ(SourceInt(whole->GetSource(), AL_LOOPING), AL_FALSE);
+    // Asked again for the flag it has, and then for the other one.
+    EXPECT_TRUE(whole->SetLooping(false));
+    EXPECT_FALSE(whole->IsLooping());
+    EXPECT_TRUE(whole->SetLooping(true));
+    EXPECT_EQ(SourceInt(whole->GetSource(), AL_LOOPING), AL_TRUE);
     for (SoundInstance* queued : {intro, stream}) {
         EXPECT_TRUE(queued->SetLooping(true));
         EXPECT_TRUE(queued->IsLooping());
