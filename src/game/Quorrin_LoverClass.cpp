@@ -1,17 +1,9 @@
 #include "game/Quorrin_LoverClass.h"
 
-#include <cmath>
-#include <cstdint>
-
-#include "collision/Collision_Actor.h"
-#include "collision/Collision_DynamicObject.h"
-#include "collision/Collision_Engine.h"
-#include "collision/Collision_Layer.h"
-#include "collision/Collision_StaticShapes.h"
+#include "game/Quorrin_Floors.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_Player2Class.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "tavrin/Tavrin_Game.h"
 
 QUORRIN_IMPLEMENT_CLASS(LoverClass)
 
@@ -29,32 +21,6 @@ constexpr float kLead = 30.0f;
 constexpr float kFloorReach = 8.0f;
 constexpr float kFloorHair = 0.01f;
 
-// The height of the face of the static floor under x that `feet` lie below by more than a hair and
-// at most kFloorReach, the highest such; false when there is none. A floor is a static segment
-// of the object's layer and of a group it collides with, running rightwards (its face up).
-bool FloorAbove(const Collision2D::CollisionEngine& engine, const Collision2D::DynamicObject& object,
-                Collision2D::CollisionObjectId id, float x, float feet, float& face) {
-    std::uint16_t value = 0;
-    std::uint8_t layerIndex = 0, z = 0;
-    Collision2D::UnpackCollisionId(id, value, layerIndex, z);
-    const Collision2D::CollisionLayer* layer = engine.GetLayer(layerIndex);
-    if (!layer) return false;
-    bool found = false;
-    for (std::int32_t slot = 1; slot < layer->GetLineSegmentsCount(); ++slot) {
-        const Collision2D::StaticCollisionLineSegment* segment = layer->GetStaticLineSegment(slot);
-        const Math::LineSegment2D* line = segment ? segment->GetLineSegmentValue() : nullptr;
-        if (!line || !object.CanCollideWith(segment->GetZCollisionValue())) continue;
-        const Math::Vector2D& a = line->pointA;
-        const Math::Vector2D& b = line->pointB;
-        if (b.x - a.x <= std::fabs(b.y - a.y) || x < a.x || x > b.x) continue;
-        const float y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-        if (feet >= y - kFloorHair || feet < y - kFloorReach || (found && y <= face)) continue;
-        face = y;
-        found = true;
-    }
-    return found;
-}
-
 }  // namespace
 
 // Her own walls and grounds: the gate the switch opens (10), the men's gate (11) and the ground
@@ -71,14 +37,12 @@ void LoverClass::OnStart() {
 // the floor's face, the floor never meets them again and she sinks through it. So before she
 // moves, feet a little below the face of a floor under her are put back on it, without a sweep.
 void LoverClass::StandOnFloor() {
-    const Tavrin::Game* game = Tavrin::Game::GetInstance();
-    const Collision2D::CollisionEngine* engine = game ? game->GetCollisionEngineValue() : nullptr;
-    const Collision2D::DynamicObject* collision = GetCollisionObjectValue();
-    if (!engine || !collision || !collision->GetCurrentFrame()) return;
+    // A floor whose face her feet lie below by more than a hair and at most kFloorReach.
+    const auto under = [](float face, float feet) { return feet < face - kFloorHair && feet >= face - kFloorReach; };
+    float feet = 0.0f, face = 0.0f;
+    if (!FindFloorFace(*this, under, feet, face)) return;
     const Math::Vector2D at = GetPositionValue();
-    const float feet = at.y + collision->GetCurrentFrame()->GetBoundingRectangle(Collision2D::kNoFlip).bottom;
-    float face = 0.0f;
-    if (FloorAbove(*engine, *collision, GetCollisionIdValue(), at.x, feet, face)) Teleport(this, at.x, at.y + (face - feet));
+    Teleport(this, at.x, at.y + (face - feet));
 }
 
 // Without her player (a level of another player class) she stands where she is. Each step sets

@@ -1,6 +1,9 @@
 #include "game/Quorrin_Player2Class.h"
 
+#include <cmath>
+
 #include "core/Core_File.h"
+#include "game/Quorrin_Floors.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_Menus.h"
@@ -13,6 +16,13 @@
 QUORRIN_IMPLEMENT_CLASS(Player2Class)
 
 namespace Quorrin {
+
+namespace {
+
+// How far below a static floor's face the man's feet are put back on it.
+constexpr float kSinkReach = 8.0f;
+
+}  // namespace
 
 Player2Class::Player2Class() { BuildMachines(); }
 
@@ -83,6 +93,7 @@ void Player2Class::OnStart() {
 // PlayerClass's update without the vine and without restarting the animation each update.
 void Player2Class::Update(float dt) {
     if (GamePaused()) return;
+    StandOnFloor();
     moveX = moveY = 0;
     moving = false;
     jumping = false;
@@ -96,6 +107,30 @@ void Player2Class::Update(float dt) {
     ClimbLadder();
     RunPlayerMovement(*this, dt);
     if (animationSM) animationSM->Update(dt);
+}
+
+// The man stands on a floor only by the contacts of the pass, which meets a floor's face only with
+// feet coming down onto it from above it. Two ways his feet end a little below a floor's face,
+// which then never meets them again: a climb down a ladder stopped at its foot leaves them a hair
+// below (the rounding of that contact), and the next climbing step takes him on down through the
+// floor; pressing into a pit's corner, the wall's friction keeps the floor from lifting him by his
+// frame of ground gravity, and he sinks slowly. So, before he moves, climbing down or walking on
+// the ground, feet a little below the face of the floor under him are put back on it, without a
+// sweep. Feet on the floor or above it are left alone, and so is a man in the air.
+void Player2Class::StandOnFloor() {
+    if (inAir || respawning) return;
+    const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
+    const bool sinking = onLadder ? KeyHeld(kKeyDown) : sideways;
+    if (!sinking) return;
+    const auto near = [](float face, float feet) { return feet < face && feet >= face - kSinkReach; };
+    float feet = 0.0f, face = 0.0f;
+    if (!FindFloorFace(*this, near, feet, face)) return;
+    const Math::Vector2D at = GetPositionValue();
+    // Feet even a rounding below the face would still be under it: the smallest step up that
+    // brings them onto it.
+    float y = at.y + (face - feet);
+    for (int step = 0; step < 4 && y + (feet - at.y) < face; ++step) y = std::nextafter(y, at.y + kSinkReach);
+    Teleport(this, at.x, y);
 }
 
 void Player2Class::ApplyGravity() { ApplyPlayerGravity(*this); }

@@ -45,9 +45,8 @@ const std::vector<Ladder>& Ladders() {
         // The foot of the pit's ladder is the edge of the plate "switch1", 12 above the pit's floor.
         {"level 1, out of the pit", 3, 2396.0f, -508.0f, -303.0f},
         {"level 2, up to the plate's ledge", 5, -28.0f, -490.0f, -300.0f},
-        // Taken downwards, this one leads the man through the floor at its foot: not on the way
-        // through the level, and not checked here.
-        {"level 2, up to the high ledge", 5, 3600.0f, -510.0f, -200.0f, false},
+        // "ladder1": its foot is the ledge at -510, over the girl's floor at -630.
+        {"level 2, up to the high ledge", 5, 3600.0f, -510.0f, -200.0f},
         {"level 3, up to the first ledge", 7, 186.0f, -400.0f, -121.0f},
         {"level 3, up to the gun's ledge", 7, 2936.0f, -442.0f, -140.0f},
         {"closing level, to the middle floor", 11, -164.0f, -330.0f, -210.0f},

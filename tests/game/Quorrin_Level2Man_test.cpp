@@ -1,0 +1,95 @@
+// The second level's man played headless with its real collision and physics: whatever he walks
+// into, he stands on the floor at its height. Pressing into a pit's corner holds him by the wall's
+// friction; his feet must not sink into the floor.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "QuorrinLevelFixture.h"
+#include "Tavrin_GameRunner.h"
+#include "game/Quorrin_Player2Class.h"
+#include "game/Quorrin_PlayerCommon.h"
+#include "input/Internal_Keyboard.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
+
+namespace Quorrin {
+namespace {
+
+using Tavrin::testing::GameRunner;
+
+constexpr std::uint32_t kLevel2 = 5;
+constexpr float kManCentreAboveFeet = 61.0f;
+constexpr float kBoulderHalf = 42.0f;
+// The first pit: its walls at 900 and 1000, its bottom at -575; the floor before it at -490.
+constexpr float kPitBottomY = -575.0f;
+constexpr float kFloorBeforePitY = -490.0f;
+// How far from the floor's height his feet may stray in any frame, and where they end.
+constexpr float kSlack = 0.5f;
+constexpr float kStanding = 0.3f;
+
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
+
+class Level2Man : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Followed by positions, not pictures: the frames are not drawn.
+        runner_.SetDrawing(false);
+        testing::StartShippedLevel(runner_, kLevel2);
+        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel2);
+        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        man_ = Tavrin::FindObject<Player2Class>("player");
+        boulder_ = Tavrin::FindObject<Tavrin::GameObject>("boulder");
+        ASSERT_NE(man_, nullptr);
+        ASSERT_NE(boulder_, nullptr);
+    }
+    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
+
+    // Puts an object at (x, y), at rest, without a sweep from where it was.
+    static void Put(Tavrin::GameObject* object, float x, float y) {
+        Teleport(object, x, y);
+        StopBody(*object);
+    }
+
+    float Feet() const { return man_->GetPositionValue().y - kManCentreAboveFeet; }
+
+    // Runs `frames` frames with `key` held; his feet stay within the slack of `floor` in every
+    // one of them (a fatal failure at the first frame they do not).
+    void HoldStandingOn(int key, int frames, float floor) {
+        keys_.SetEngineKeyDown(key, true);
+        for (int frame = 0; frame < frames; ++frame) {
+            runner_.RunFrame();
+            ASSERT_NEAR(Feet(), floor, kSlack) << "frame " << frame;
+        }
+        keys_.SetEngineKeyDown(key, false);
+    }
+
+    GameRunner runner_{MakeGame};
+    Input::ScriptedKeyStateSource keys_;
+    Player2Class* man_ = nullptr;
+    Tavrin::GameObject* boulder_ = nullptr;
+};
+
+// In the first pit (the boulder left on the floor before it), the man walks into either corner of
+// its bottom and keeps pressing for some seconds, then lets go: he stands on the pit's bottom.
+TEST_F(Level2Man, AManPressingIntoThePitsCornerStandsOnItsBottom) {
+    struct Corner {
+        const char* what;
+        int key;
+    };
+    const Corner corners[] = {{"the right corner", kKeyRight}, {"the left corner", kKeyLeft}};
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.what);
+        Put(boulder_, 600.0f, kFloorBeforePitY + kBoulderHalf + 2.0f);
+        Put(man_, 950.0f, kPitBottomY + kManCentreAboveFeet + 2.0f);
+        runner_.RunFrames(30);
+        ASSERT_NEAR(Feet(), kPitBottomY, kStanding);
+        ASSERT_NO_FATAL_FAILURE(HoldStandingOn(corner.key, 400, kPitBottomY));
+        runner_.RunFrames(60);
+        EXPECT_NEAR(Feet(), kPitBottomY, kStanding);
+    }
+}
+
+}  // namespace
+}  // namespace Quorrin
