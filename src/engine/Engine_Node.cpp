@@ -26,6 +26,7 @@ Node::Node() : worldStamp_(NextWorldStamp()) {}
 
 Node::Node(const Node& other)
     : Core::Object(other),
+      sprite_(other.sprite_),
       reservedFlag_(other.reservedFlag_),
       mergeIntoParent_(other.mergeIntoParent_),
       showBounds_(other.showBounds_),

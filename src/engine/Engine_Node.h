@@ -126,7 +126,7 @@ private:
     // Set by Group's constructors: lets a group look ahead into its children's lists without a
     // virtual call.
     bool group_ = false;
-    // Set by Sprite's constructors: a group updates and draws a sprite child by a direct call,
+    // Set by Sprite's constructors (and copied with the node): a group updates and draws a sprite child by a direct call,
     // without holding it (neither pass of a sprite can change any list).
     bool sprite_ = false;
     bool reservedFlag_ = true;   // persisted and copied; nothing reads it

@@ -37,30 +37,7 @@ Sprite::Sprite(const AnimationList& animations) : animations_(animations) {
     FindCurrent();
 }
 
-Sprite::Sprite(const Sprite& other)
-    : Node(other),
-      current_(other.current_),
-      culledBox_(other.culledBox_),
-      culledFrustum_(other.culledFrustum_),
-      drawParent_(other.drawParent_),
-      drawWidth_(other.drawWidth_),
-      drawHeight_(other.drawHeight_),
-      frameIndex_(other.frameIndex_),
-      speed_(other.speed_),
-      culledOutside_(other.culledOutside_),
-      endOfAnimation_(other.endOfAnimation_),
-      loop_(other.loop_),
-      playing_(other.playing_),
-      paused_(other.paused_),
-      flipHorizontal_(other.flipHorizontal_),
-      flipVertical_(other.flipVertical_),
-      frameTimer_(other.frameTimer_),
-      animationIndex_(other.animationIndex_),
-      opacity_(other.opacity_),
-      color_(other.color_),
-      animations_(other.animations_) {
-    sprite_ = true;
-}
+Sprite::Sprite(const Sprite& other) = default;
 
 Core::RefPtr<SpriteAnimation> Sprite::GetAnimation(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= animations_.size()) return Core::RefPtr<SpriteAnimation>();
