@@ -153,8 +153,14 @@ def seeds():
     s["bad_animation_texture_up"] = new(ANIMATION, 1, animation_record(WALK_FRAMES, "w", "../secret.png", 0, 2, 8, 8))
     s["bad_animation_texture_absolute"] = new(ANIMATION, 1, animation_record(WALK_FRAMES, "w", "/etc/passwd", 0, 2,
                                                                               8, 8))
-    s["bad_animation_texture_folder"] = new(ANIMATION, 1, animation_record(WALK_FRAMES, "w", "sub\\sheet.png", 0, 2,
-                                                                            8, 8))
+    # A sheet in a subfolder is named by its path below the folder; one that climbs out, or has an
+    # empty part or a drive, is refused.
+    s["bad_animation_texture_climbs"] = new(ANIMATION, 1, animation_record(WALK_FRAMES, "w", "sub\\..\\..\\sheet.png",
+                                                                            0, 2, 8, 8))
+    s["bad_animation_texture_empty_part"] = new(ANIMATION, 1, animation_record(WALK_FRAMES, "w", "sub\\\\sheet.png",
+                                                                                0, 2, 8, 8))
+    s["bad_animation_texture_drive"] = new(ANIMATION, 1, animation_record(WALK_FRAMES, "w", "C:\\sheet.png", 0, 2,
+                                                                           8, 8))
 
     # Groups nested far deeper than any scene: refused before the stack runs short.
     depth = 80

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
-# test but the content checks; then runs the thread tests under ThreadSanitizer (both with gcc), and
-# every test, the content checks with them, in an optimised Release build without sanitizers built
-# with clang, where the small-object pool itself serves every engine object.
+# test but the content checks; then runs the thread tests under ThreadSanitizer (built with gcc), and
+# every test, the content checks with them, in an optimised Release build without sanitizers, where
+# the small-object pool itself serves every engine object. The sanitizer and Release builds use
+# clang: under the sanitizers it compiles a test file in about a third of gcc's time, and that build
+# was over half of what the whole run costs on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,11 +40,21 @@ stage "dependencies"
 tools/deps.sh
 stage_done "dependencies"
 
-stage "ASan+UBSan build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-      -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
+# CMake reads CC and CXX only when it first configures a tree: one configured before with another
+# compiler is configured afresh (naming the compiler with -D instead would drop the other options).
+fresh_unless_clang() {
+  fresh=()
+  if [ -f "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++$' "$1/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+}
+
+stage "ASan+UBSan build with clang"
+fresh_unless_clang build/asan
+CC=clang CXX=clang++ cmake "${fresh[@]}" -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/asan -j"$jobs"
-stage_done "ASan+UBSan build"
+stage_done "ASan+UBSan build with clang"
 
 # The content checks (`verify`: the generators' output and the playthrough recording held against
 # what is checked in) run once, in the Release stage: what they check does not depend on the build,
@@ -51,23 +63,16 @@ stage "ASan+UBSan tests"
 ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE verify
 stage_done "ASan+UBSan tests"
 
-stage "ThreadSanitizer build and thread tests"
+stage "ThreadSanitizer build with gcc and thread tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVRIN_TSAN=ON -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/tsan -j"$jobs" tsan_tests
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threads
-stage_done "ThreadSanitizer build and thread tests"
+stage_done "ThreadSanitizer build with gcc and thread tests"
 
-# Built with clang, so that a second compiler's warnings and optimiser see every line.
 stage "Release build with clang, without sanitizers, where the pool itself serves every engine object, and every test"
-# CMake reads CC and CXX only when it first configures a tree: one configured before with another
-# compiler is configured afresh (naming the compiler with -D instead would drop the other options).
-release_fresh=()
-if [ -f build/release-tests/CMakeCache.txt ] &&
-   ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++$' build/release-tests/CMakeCache.txt; then
-  release_fresh=(--fresh)
-fi
-CC=clang CXX=clang++ cmake "${release_fresh[@]}" -S . -B build/release-tests -G Ninja \
+fresh_unless_clang build/release-tests
+CC=clang CXX=clang++ cmake "${fresh[@]}" -S . -B build/release-tests -G Ninja \
       -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON >/dev/null
 ninja -C build/release-tests -j"$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j"$jobs"

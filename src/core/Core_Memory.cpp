@@ -81,11 +81,9 @@ bool SmallObjectPool::Refill(PoolSizeClass& sizeClass) {
     chunk->slots = slots;
     chunk->next = sizeClass.chunks;
     sizeClass.chunks = chunk;
-    // Slots are linked in address order, so a fresh chunk hands them out rising.
-    for (std::uint32_t i = 0; i + 1 < sizeClass.slotsPerChunk; ++i)
-        *reinterpret_cast<void**>(slots + i * slotSize) = slots + (i + 1) * slotSize;
-    *reinterpret_cast<void**>(slots + (sizeClass.slotsPerChunk - 1) * slotSize) = nullptr;
-    sizeClass.freeList = slots;
+    // A fresh chunk hands its slots out rising, each as it is asked for.
+    sizeClass.fresh = slots;
+    sizeClass.freshEnd = slots + static_cast<std::size_t>(slotSize) * sizeClass.slotsPerChunk;
     return true;
 }
 
@@ -98,9 +96,13 @@ void* SmallObjectPool::Allocate(std::size_t size) {
         sizeClass = new (made) PoolSizeClass();
         sizeClass->slotSize = static_cast<std::uint32_t>(PoolSlotSize(size));
     }
-    if (!sizeClass->freeList && !Refill(*sizeClass)) throw std::bad_alloc();
-    void* block = sizeClass->freeList;
-    sizeClass->freeList = *static_cast<void**>(block);
+    if (void* block = sizeClass->freeList) {
+        sizeClass->freeList = *static_cast<void**>(block);
+        return block;
+    }
+    if (sizeClass->fresh == sizeClass->freshEnd && !Refill(*sizeClass)) throw std::bad_alloc();
+    void* block = sizeClass->fresh;
+    sizeClass->fresh += sizeClass->slotSize;
     return block;
 }
 

@@ -29,6 +29,11 @@ struct PoolChunk;
 struct PoolSizeClass {
     PoolChunk* chunks = nullptr;   // newest chunk first
     void* freeList = nullptr;      // first free slot
+    // The newest chunk's slots never handed out yet, from `fresh` up to `freshEnd`: they are given
+    // after the free list's, in rising order, and unlinked, so a chunk's pages are touched only as
+    // its slots are used.
+    unsigned char* fresh = nullptr;
+    unsigned char* freshEnd = nullptr;
     std::uint32_t slotSize = 0;
     std::uint32_t slotsPerChunk = kSlotsPerChunk;
 };

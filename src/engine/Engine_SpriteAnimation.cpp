@@ -23,9 +23,20 @@ std::string AnimationFolder() {
     return std::string(PAL::GetExecutableDirectory()) + kDefaultAnimationFolder;
 }
 
-// A name from a file may only name a file directly inside the folder.
-bool IsPlainFileName(const std::string& name) {
-    return Core::IsContainedName(name) && name.find_first_of("/\\") == std::string::npos && name != ".";
+// Where a save names its sheets from: the folder a sprite's load reads them from.
+std::string DefaultAnimationFolder() { return std::string(PAL::GetExecutableDirectory()) + kDefaultAnimationFolder; }
+
+// A name from a file may only name a file inside the folder or one of its subfolders: relative,
+// no drive or other colon, no empty, "." or ".." component.
+bool IsStoredName(const std::string& name) {
+    if (!Core::IsContainedName(name) || name.find(':') != std::string::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, ".") == 0) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -51,6 +62,24 @@ Core::String SpriteAnimation::GetTextureFileName(const Core::String& path) {
     return separator == Core::String::npos ? path : path.SubstringFrom(separator + 1);
 }
 
+Core::String SpriteAnimation::GetStoredTextureName(const Core::String& path, const Core::String& folder) {
+    std::string root = Core::ResolvePath(folder.ToStd());
+    if (!root.empty() && root.back() != '/') root += '/';
+    const std::string resolved = Core::ResolvePath(path.ToStd());
+    if (root.size() > 1 && resolved.size() > root.size() && resolved.compare(0, root.size(), root) == 0) {
+        std::string name = resolved.substr(root.size());
+        if (IsStoredName(name)) {
+            for (char& c : name)
+                if (c == '/') c = '\\';
+            return Core::String(name);
+        }
+    }
+    // A sheet outside the folder keeps the bare file name, as saves always held it: a load reads
+    // only from inside the folder, so no other name could be read back, while the bare name still
+    // finds a same-named sheet there as older saves do.
+    return GetTextureFileName(path);
+}
+
 void SpriteAnimation::Save(Core::File& file) {
     file.WriteI32(static_cast<std::int32_t>(frames_.size()));
     for (const SpriteFrame& frame : frames_) {
@@ -59,7 +88,8 @@ void SpriteAnimation::Save(Core::File& file) {
         file.WriteF32(frame.delay);
     }
     Core::WriteString(file, name_);
-    Core::WriteString(file, texture_ ? GetTextureFileName(texture_->GetPath()) : Core::String());
+    Core::WriteString(file, texture_ ? GetStoredTextureName(texture_->GetPath(), Core::String(DefaultAnimationFolder()))
+                                       : Core::String());
     file.WriteI32(loopStart_);
     file.WriteI32(loopEnd_);
     file.WriteI32(frameWidth_);
@@ -89,7 +119,7 @@ void SpriteAnimation::Load(Core::File& file) {
 
     const std::int32_t lastFrame = count > 0 ? count - 1 : 0;
     const auto inList = [lastFrame](std::int32_t frame) { return frame >= 0 && frame <= lastFrame; };
-    if (!inList(sizes[0]) || !inList(sizes[1]) || (!textureName.empty() && !IsPlainFileName(textureName))) {
+    if (!inList(sizes[0]) || !inList(sizes[1]) || (!textureName.empty() && !IsStoredName(textureName))) {
         file.SetFailed();
         return;
     }
@@ -101,8 +131,10 @@ void SpriteAnimation::Load(Core::File& file) {
     frameWidth_ = sizes[2];
     frameHeight_ = sizes[3];
     texture_.Release();
-    if (!textureName.empty())
-        texture_ = Renderer::TextureOGL::Load((AnimationFolder() + "\\" + textureName).c_str(), true);
+    if (!textureName.empty()) {
+        const std::string full = Core::ResolvePath(Core::ToNativePath(AnimationFolder() + "\\" + textureName));
+        texture_ = Renderer::TextureOGL::Load(full.c_str(), true);
+    }
 }
 
 }  // namespace Engine

@@ -44,17 +44,21 @@ public:
     SpriteFrame GetFrame(int index) const;
     const Core::RefPtr<Renderer::ITexture>& GetTexture() const { return texture_; }
 
-    // Frame count, frames, name, the texture's file name (no folder), loop start and end, frame
-    // width and height.
+    // Frame count, frames, name, the texture's name (GetStoredTextureName below the
+    // Resources\Animations folder beside the executable), loop start and end, frame width and height.
     void Save(Core::File& file) override;
     // The texture is looked for in the rendering application's current resource folder (or, with
     // none set, the Resources\Animations folder beside the executable) and loaded with mipmaps.
     // Refused, with the file failed and nothing changed: a negative frame count or one the file
-    // cannot hold, a loop frame outside the list, a texture name that is not a plain file name.
+    // cannot hold, a loop frame outside the list, a texture name that is not a relative path inside
+    // the folder (absolute, with a drive or colon, an empty, "." or ".." component).
     void Load(Core::File& file) override;
 
     // The last component of a path, after its last backslash or slash.
     static Core::String GetTextureFileName(const Core::String& path);
+    // The path of a texture below `folder`, with backslashes ("Strips\\wall.png"; a sheet directly in
+    // the folder gives its bare name); the bare file name of a texture outside it.
+    static Core::String GetStoredTextureName(const Core::String& path, const Core::String& folder);
 
 private:
     std::vector<SpriteFrame> frames_;

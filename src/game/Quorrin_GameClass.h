@@ -122,8 +122,8 @@ public:
     explicit GameTileMap(lua_State* L) {
         this->SetScriptEnabledValue(true);
         if (lua_gettop(L) < 3) return;
-        const auto columns = static_cast<std::int32_t>(luaL_checknumber(L, 1));
-        const auto rows = static_cast<std::int32_t>(luaL_checknumber(L, 2));
+        const std::int32_t columns = LuaNumberToInt(luaL_checknumber(L, 1));
+        const std::int32_t rows = LuaNumberToInt(luaL_checknumber(L, 2));
         Core::RefPtr<Tavrin::TileBank> bank(LuaBinding<Tavrin::TileBank>::To(L, 3));
         if (!bank) {
             RaiseConstructorArgumentError(L, 3, LuaBinding<Derived>::className, LuaBinding<Tavrin::TileBank>::className);

@@ -14,6 +14,9 @@ public:
 
     void OnStart() override;
     void Update(float dt) override;
+
+private:
+    void StandOnFloor();
 };
 
 }  // namespace Quorrin

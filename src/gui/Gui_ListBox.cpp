@@ -137,7 +137,12 @@ void ListBox::OnSelectionChanged(unsigned int index) {
 
 void ListBox::UpdateScrollRange() {
     if (!scrollBar_) return;
-    const std::size_t visible = static_cast<std::size_t>(std::max(height_ / itemHeight_, 0.0f));
+    // The items that fit the box; a height or item height a script set to zero, below it or past
+    // a float's range gives a count in range rather than an undefined conversion.
+    const float fit = height_ / itemHeight_;
+    const std::size_t visible = !(fit > 0.0f) ? 0
+                                : fit >= static_cast<float>(items_.size()) ? items_.size()
+                                                                           : static_cast<std::size_t>(fit);
     scrollBarNeeded_ = !items_.empty() && items_.size() > visible;
     if (scrollBarNeeded_) scrollBar_->SetMaximum(static_cast<float>(items_.size() - visible));
     // With every item in view the list must not stay scrolled behind a hidden bar.

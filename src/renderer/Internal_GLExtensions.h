@@ -25,6 +25,8 @@ struct GLExtensionEntryPoints {
     PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
     PFNGLDELETESYNCPROC DeleteSync = nullptr;
     PFNGLGETSYNCIVPROC GetSynciv = nullptr;
+    // Immutable texture storage (OpenGL 4.2, ARB_texture_storage): every mipmap level made at once.
+    PFNGLTEXSTORAGE2DPROC TexStorage2D = nullptr;
 };
 
 // The entry points of the context made current last (all null before any).

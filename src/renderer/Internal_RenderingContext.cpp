@@ -42,6 +42,7 @@ void LoadExtensionEntryPoints() {
     Load(g_extensions.ClientWaitSync, "glClientWaitSync");
     Load(g_extensions.DeleteSync, "glDeleteSync");
     Load(g_extensions.GetSynciv, "glGetSynciv");
+    Load(g_extensions.TexStorage2D, "glTexStorage2D");
 }
 
 RenderingContext::RenderingContext(PAL::Window* window)

@@ -10,6 +10,7 @@
 
 #include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
+#include "renderer/Internal_GLExtensions.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_DecodePool.h"
 #include "renderer/Renderer_Image.h"
@@ -287,11 +288,25 @@ void TextureOGL::CompleteDecoding() {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
+// With immutable storage every level is made at once and the pixels are copied into it. Level by
+// level, a driver may make the texture's storage again for each level it is given (Mesa's software
+// rasteriser makes and clears the whole chain each time: a background took some 100 ms, against
+// under one with the storage made first).
 void TextureOGL::Upload(const Decoding& picture) {
     width_ = picture.sourceWidth;
     height_ = picture.sourceHeight;
     const UnpackAlignmentOne alignment;
     handle_ = GenerateBoundTexture();
+    const GLExtensionEntryPoints& gl = GetGLExtensions();
+    if (gl.TexStorage2D && !picture.levels.empty() && OGLRenderer::HasGLExtension("GL_ARB_texture_storage")) {
+        gl.TexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(picture.levels.size()), GL_RGBA8, picture.sizes[0].first,
+                        picture.sizes[0].second);
+        for (std::size_t level = 0; level < picture.levels.size(); ++level) {
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, picture.sizes[level].first,
+                            picture.sizes[level].second, GL_RGBA, GL_UNSIGNED_BYTE, picture.levels[level].data());
+        }
+        return;
+    }
     for (std::size_t level = 0; level < picture.levels.size(); ++level) {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, picture.sizes[level].first,
                      picture.sizes[level].second, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.levels[level].data());

@@ -49,19 +49,21 @@ void CollectScriptGarbage() {
     if (lua_State* main = GetMainLuaState()) lua_gc(main, LUA_GCCOLLECT, 0);
 }
 
-// The allocator keeps what a level freed for the next one, which rarely fits it the same way: over
-// a game the free gaps would add up in the process's memory. Given back at each switch, and big
-// blocks (pictures and their mipmaps, sound buffers) mapped apart so freeing them gives them back.
+// The allocator keeps what a level freed for the next one, which mostly fits it again: the next
+// level's pictures, mipmaps and the driver's copies of them land in pages already mapped. Giving
+// every freed page back at each switch made the next level fault each of them in again (and each
+// unmapping stops every thread of the process to flush its address translations), which cost
+// more than making the level itself. So the free memory is given back only when it has grown past
+// what a level needs, and the free gaps cannot add up over a game.
+constexpr std::size_t kFreeMemoryKept = std::size_t{256} << 20;
+
 void GiveBackFreedMemory() {
 #ifdef __GLIBC__
+#if __GLIBC_PREREQ(2, 33)
+    if (mallinfo2().fordblks > kFreeMemoryKept) malloc_trim(0);
+#else
     malloc_trim(0);
 #endif
-}
-
-void MapBigBlocksApart() {
-#ifdef __GLIBC__
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
-    (void)once;
 #endif
 }
 
@@ -70,7 +72,6 @@ void MapBigBlocksApart() {
 Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startIndex)
     : Engine::RenderingApplication(settings) {
-    MapBigBlocksApart();
     CreateHUD();
     g_instance = this;
     factory_ = factory;
@@ -122,7 +123,7 @@ bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& fr
 
 void Game::UpdateFrame() {
     if (!level_) CreateFirstLevel();
-    else if (pictureDrawn_ && !sound_) OpenSoundAfterFirstPicture();
+    else if (pictureDrawn_ && !startFinished_) FinishStartAfterFirstPicture();
     const float dt = static_cast<float>(lastFrameDurationMs_ / 1000.0);
     if (dt != 0.0f && level_) {
         RunFrame(dt);
@@ -183,7 +184,8 @@ void Game::CreateFirstLevel() {
     OnLevelStart();
     level_->OnStart();
     network_->OnLevelStarted();
-    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
+    // The first picture completes the textures it draws as it draws them; the rest (the pictures
+    // the level shows later, the HUD's) are finished after it, by FinishStartAfterFirstPicture.
     frameStartMs_ = Core::GetTimeMs();
 }
 
@@ -195,8 +197,10 @@ void Game::OpenSound() const {
     if (pendingMasterVolume_) sound_->SetListenerGain(*pendingMasterVolume_);
 }
 
-void Game::OpenSoundAfterFirstPicture() {
+void Game::FinishStartAfterFirstPicture() {
     const double startMs = Core::GetTimeMs();
+    startFinished_ = true;
+    if (const Renderer::TextureCache* cache = Renderer::TextureCache::Get()) cache->FinishDecoding();
     OpenSound();
     frameStartMs_ += Core::GetTimeMs() - startMs;
 }

@@ -312,9 +312,10 @@ private:
     // Makes and opens the sound engine once, while the game wants one, with the master volume asked
     // for before.
     void OpenSound() const;
-    // The opening between the first picture and the next frame, kept out of that frame's time as
-    // the first level's load is.
-    void OpenSoundAfterFirstPicture();
+    // Between the first picture and the next frame, once: the first level's textures that picture
+    // did not draw are decoded and uploaded, as a level switch leaves them, and the sound engine
+    // opens. Kept out of that frame's time as the first level's load is.
+    void FinishStartAfterFirstPicture();
     // The frame's bodies: one with dt, or the fixed steps dt holds.
     void RunFrame(float dt);
     // Steps 20 to 24: transforms, the scene graph, and the picture when this step draws.
@@ -364,6 +365,7 @@ private:
     bool soundWanted_ = false;
     std::optional<float> pendingMasterVolume_;
     bool pictureDrawn_ = false;
+    bool startFinished_ = false;
     std::unique_ptr<TavNet> network_;
     Core::RefPtr<Level> level_;
     double frameStartMs_ = 0.0;

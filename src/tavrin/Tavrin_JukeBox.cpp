@@ -468,7 +468,7 @@ void JukeBox::Load(Core::File& file) {
 // --- script methods ---
 
 int JukeBox::PlayMusic(lua_State* L) {
-    PlayTrack(lua_gettop(L) >= 1 ? static_cast<std::int32_t>(LuaMethodArgs::Number64(L, 1)) : -1);
+    PlayTrack(lua_gettop(L) >= 1 ? LuaMethodArgs::Integer(L, 1) : -1);
     return 0;
 }
 

@@ -51,9 +51,15 @@ TEST_F(PoolTest, BlockReleasedLastIsHandedOutFirst) {
     pool_.Free(c, 24);
     EXPECT_EQ(pool_.Allocate(24), c);
     EXPECT_EQ(pool_.Allocate(24), a);
+    // The released ones handed out again, the chunk's slots never used follow, still rising, and
+    // no chunk is taken while it has any.
+    void* d = pool_.Allocate(24);
+    EXPECT_EQ(Address(d), Address(c) + Core::PoolSlotSize(24));
+    EXPECT_EQ(pool_.ChunkCount(24), 1u);
     pool_.Free(a, 24);
     pool_.Free(b, 24);
     pool_.Free(c, 24);
+    pool_.Free(d, 24);
 }
 
 TEST_F(PoolTest, SizesHaveClassesOfTheirOwn) {

@@ -5,12 +5,15 @@
 // directory) for a person to look at. The sprite sheet is drawn here, at test time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "core/Core_ContentFault.h"
+#include "core/Core_Path.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_SceneGraph.h"
 #include "pal/PAL_Paths.h"
@@ -232,6 +235,41 @@ TEST_F(SceneTextures, AnAnimationFindsItsSheetBesideTheExecutableAndSavesItsName
     EXPECT_EQ(animation->GetTexture()->GetWidth(), 2 * kCell) << "the sheet itself, not a stand-in pattern";
     EXPECT_TRUE(animation->GetTexture()->HasMipmaps());
     EXPECT_EQ(testing::SavedStream(animation), golden);
+    object.Release();
+}
+
+// A sheet in a subfolder of Animations is saved by its path below the folder and comes back as
+// itself: not the placeholder, and not a same-named picture directly in Animations.
+TEST_F(SceneTextures, AnAnimationFromASubfolderComesBackWithItsOwnSheet) {
+    const std::string folder = std::string(PAL::GetExecutableDirectory()) + "/Resources/Animations";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "/Strips'").c_str()), 0);
+    WriteSheet(folder + "/Strips/strip sheet.png");
+    Renderer::testing::WritePng(folder + "/strip sheet.png", TestImage(kCell, kCell));   // the decoy
+
+    std::vector<std::string> faults;
+    const Core::ContentFaultListener previous = Core::SetContentFaultListener(
+        [&faults](const std::string& path, const std::string& what) { faults.push_back(path + " " + what); });
+    const std::string path = std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Animations\\Strips\\strip sheet.png";
+    Core::RefPtr<Renderer::ITexture> sheet =
+        Renderer::TextureOGL::Load(Core::ResolvePath(path).c_str(), true);
+    ASSERT_TRUE(sheet);
+    Core::RefPtr<SpriteAnimation> made(TAV_NEW SpriteAnimation(sheet, kCell, kCell, {SpriteFrame{1, 1, 0.1f}}));
+    const std::vector<std::uint8_t> saved = testing::SavedStream(made.Get());
+    const std::string stored = "Strips\\strip sheet.png";
+    EXPECT_NE(std::search(saved.begin(), saved.end(), stored.begin(), stored.end()), saved.end());
+
+    bool failed = true;
+    Core::RefPtr<Core::Object> object = testing::LoadStream(saved, &failed);
+    ASSERT_FALSE(failed);
+    auto* animation = dynamic_cast<SpriteAnimation*>(object.Get());
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(animation->GetTexture());
+    EXPECT_FALSE(animation->GetTexture()->IsPlaceholder());
+    EXPECT_EQ(animation->GetTexture()->GetWidth(), 2 * kCell) << "the sheet in Strips, not the one beside it";
+    EXPECT_EQ(animation->GetTexture().Get(), sheet.Get()) << "the loaded texture is the one already made";
+    EXPECT_EQ(testing::SavedStream(animation), saved);
+    Core::SetContentFaultListener(previous);
+    EXPECT_TRUE(faults.empty()) << (faults.empty() ? std::string() : faults.front());
     object.Release();
 }
 

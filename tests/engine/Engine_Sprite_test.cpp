@@ -420,5 +420,70 @@ TEST_F(SpriteTest, AnAnimationLoopsOverAllItsFramesAndSavesOnlyItsTexturesFileNa
     EXPECT_EQ(SpriteAnimation::GetTextureFileName("Hero.png"), "Hero.png");
 }
 
+// A sheet is saved by its path below the animations folder, with backslashes; one directly in the
+// folder, or outside it, by its bare name.
+TEST(SpriteAnimationNames, ASheetIsStoredByItsPathBelowTheFolder) {
+    const Core::String folder("/nowhere-quorrin/Game\\Resources\\Animations");
+    const struct {
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        {"/nowhere-quorrin/Game/Resources/Animations/Strips/wall_second.png", "Strips\\wall_second.png"},
+        {"/nowhere-quorrin/Game\\Resources\\Animations\\Screens\\menu.png", "Screens\\menu.png"},
+        {"/nowhere-quorrin/Game/Resources/Animations/Strips/Deep/a.png", "Strips\\Deep\\a.png"},
+        {"/nowhere-quorrin/Game/Resources/Animations/arrow.png", "arrow.png"},
+        {"/nowhere-quorrin/Game/Resources/Tiles/arrow.png", "arrow.png"},
+        {"/nowhere-quorrin/Game/Resources/AnimationsOld/Strips/arrow.png", "arrow.png"},
+        {"/elsewhere/Resources/Animations/Strips/arrow.png", "arrow.png"},
+        {"arrow.png", "arrow.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpriteAnimation::GetStoredTextureName(Core::String(c.path), folder), Core::String(c.stored)) << c.path;
+}
+
+// A saved name is read back when it is a relative path inside the folder, in either separator;
+// anything that could leave the folder or name a drive fails the load and changes nothing.
+TEST(SpriteAnimationNames, ALoadTakesOnlyNamesInsideTheFolder) {
+    const struct {
+        const char* name;
+        bool loads;
+    } cases[] = {
+        {"", true},
+        {"arrow.png", true},
+        {"Strips\\x.png", true},
+        {"Strips/x.png", true},
+        {"Strips\\Deep\\x.png", true},
+        {"..\\x.png", false},
+        {"../x.png", false},
+        {"Strips\\..\\..\\x.png", false},
+        {"Strips\\..\\x.png", false},
+        {"C:\\x.png", false},
+        {"C:x.png", false},
+        {"Strips\\C:x.png", false},
+        {"\\x.png", false},
+        {"/x.png", false},
+        {"Strips\\\\x.png", false},
+        {"Strips\\", false},
+        {".\\x.png", false},
+        {".", false},
+        {"..", false},
+    };
+    for (const auto& c : cases) {
+        Core::MemoryFile record;
+        record.WriteI32(1);
+        record.WriteI32(0);
+        record.WriteI32(0);
+        record.WriteF32(0.1f);
+        Core::WriteString(record, std::string("walk"));
+        Core::WriteString(record, std::string(c.name));
+        for (std::int32_t value : {0, 0, 16, 16}) record.WriteI32(value);
+        Core::RefPtr<SpriteAnimation> animation = MakeAnimation(Core::RefPtr<Renderer::ITexture>(), 3, 0.2f, 8, 8);
+        Core::MemoryFile reading(record.GetData(), record.GetSize());
+        animation->Load(reading);
+        EXPECT_EQ(!reading.Fail(), c.loads) << c.name;
+        EXPECT_EQ(animation->GetFrameCount(), c.loads ? 1 : 3) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Engine

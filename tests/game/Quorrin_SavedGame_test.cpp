@@ -22,6 +22,7 @@
 
 #include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
+#include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
 #include "gui/Gui_Paths.h"
 #include "pal/PAL_Paths.h"
@@ -249,7 +250,14 @@ protected:
 // save, the load and the second save run back to back, through the game's own Save and Load, so
 // no frame changes the game between them; then the level plays on.
 TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
+    // Every picture the loads ask for is one the level itself asked for: a sheet in a subfolder of
+    // Animations is read back from there, not missed beside it.
+    std::set<std::string> started, loaded;
+    std::set<std::string>* faults = &started;
+    const Core::ContentFaultListener previous = Core::SetContentFaultListener(
+        [&faults](const std::string& path, const std::string&) { faults->insert(path); });
     testing::StartShippedLevel(runner_, GetParam());
+    faults = &loaded;
     Tavrin::Game& game = runner_.GetGame();
     ASSERT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
     const std::multiset<std::string> before = ObjectsOf(*runner_.GetLevel());
@@ -268,6 +276,8 @@ TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
     const std::vector<std::uint8_t> saved = Save("shipped");
     ASSERT_EQ(Load("shipped", saved), Tavrin::Game::kLoadDone);
     EXPECT_EQ(ObjectsOf(*runner_.GetLevel()), before);
+    Core::SetContentFaultListener(previous);
+    for (const std::string& path : loaded) EXPECT_EQ(started.count(path), 1u) << path;
     runner_.RunFrames(5);
     EXPECT_EQ(game.GetCurrentLevelIndexValue(), GetParam());
 }

@@ -91,7 +91,7 @@ public:
     template <class T>
     static Maker Make() {
         return [](WorldFixture& fixture, const char* name, float x, float y, bool shaped) -> Tavrin::Sprite* {
-            return static_cast<Shooters&>(fixture).Place<T>(name, x, y, shaped);
+            return fixture.Place<T>(name, x, y, shaped);
         };
     }
     template <class T>

@@ -1,0 +1,124 @@
+// The second level played headless with its real collision and physics: the girl "lover" against
+// its boulders. She walks by setting her x and falls gently, so the pass often starts her a hair
+// inside whatever a boulder has pushed her into; a boulder pushed into her or falling on her
+// shoulder must leave her standing on the floor, not push her through it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "QuorrinLevelFixture.h"
+#include "Tavrin_GameRunner.h"
+#include "game/Quorrin_LoverClass.h"
+#include "game/Quorrin_MyGame.h"
+#include "game/Quorrin_Player2Class.h"
+#include "game/Quorrin_PlayerCommon.h"
+#include "input/Internal_Keyboard.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
+
+namespace Quorrin {
+namespace {
+
+using Tavrin::testing::GameRunner;
+
+constexpr std::uint32_t kLevel2 = 5;
+constexpr float kManCentreAboveFeet = 61.0f;
+constexpr float kGirlCentreAboveFeet = 61.0f;
+constexpr float kGirlHeight = 104.0f;
+constexpr float kBoulderHalf = 42.0f;
+// The floor between the first pit and the second, under the guard's shelf, and the first pit's
+// bottom just before it.
+constexpr float kFloorY = -500.0f;
+constexpr float kPitX = 970.0f;
+constexpr float kPitBottomY = -575.0f;
+// How far a contact may let her into the floor before the physics puts her back.
+constexpr float kSlack = 4.0f;
+
+Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
+
+class Level2Girl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Followed by positions, not pictures: the frames are not drawn.
+        runner_.SetDrawing(false);
+        testing::StartShippedLevel(runner_, kLevel2);
+        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel2);
+        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        player_ = Tavrin::FindObject<Player2Class>("player");
+        girl_ = Tavrin::FindObject<LoverClass>("lover");
+        boulder_ = Tavrin::FindObject<Tavrin::GameObject>("boulder");
+        ASSERT_NE(player_, nullptr);
+        ASSERT_NE(girl_, nullptr);
+        ASSERT_NE(boulder_, nullptr);
+    }
+    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
+
+    // Puts an object at (x, y), at rest, without a sweep from where it was.
+    static void Put(Tavrin::GameObject* object, float x, float y) {
+        Teleport(object, x, y);
+        StopBody(*object);
+    }
+
+    float GirlFeet() const { return girl_->GetPositionValue().y - kGirlCentreAboveFeet; }
+
+    // Runs `frames` frames; her feet never go more than the slack into the floor (a fatal failure
+    // at the first frame they do).
+    void RunKeepingHerUp(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            runner_.RunFrame();
+            ASSERT_GT(GirlFeet(), kFloorY - kSlack) << "frame " << frame;
+        }
+    }
+
+    GameRunner runner_{MakeGame};
+    Input::ScriptedKeyStateSource keys_;
+    Player2Class* player_ = nullptr;
+    LoverClass* girl_ = nullptr;
+    Tavrin::GameObject* boulder_ = nullptr;
+};
+
+// The man stands behind the boulder and the girl, on its other side, closes in on him and walks
+// into it; then he pushes it along the floor against her for some seconds. She ends standing on
+// the floor, beside the boulder rather than inside it.
+TEST_F(Level2Girl, ABoulderPushedIntoTheGirlLeavesHerOnTheFloor) {
+    constexpr float kBoulderX = 1120.0f;
+    Put(boulder_, kBoulderX, kFloorY + kBoulderHalf + 2.0f);
+    Put(player_, kBoulderX - kBoulderHalf - 24.0f, kFloorY + kManCentreAboveFeet + 2.0f);
+    Put(girl_, kBoulderX + kBoulderHalf + 48.0f, kFloorY + kGirlCentreAboveFeet + 2.0f);
+    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(30));
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(400));
+    keys_.SetEngineKeyDown(kKeyRight, false);
+    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(60));
+    EXPECT_NEAR(GirlFeet(), kFloorY, 0.5f);
+    EXPECT_GT(boulder_->GetPositionValue().x, kBoulderX + 40.0f);
+}
+
+// The girl stands on the floor (the man, in the pit behind her, presses against its wall, so she
+// stays more than 30 ahead of him) and the boulder falls on one of her shoulders, from just above
+// her head and from higher up. She ends standing on the floor.
+TEST_F(Level2Girl, ABoulderFallingOnTheGirlLeavesHerOnTheFloor) {
+    constexpr float kGirlX = 1100.0f;
+    struct Fall {
+        float offset;   // of the boulder's centre from hers
+        float height;   // of the boulder's bottom over her head
+    };
+    const Fall falls[] = {{40.0f, 2.0f}, {40.0f, 150.0f}, {-40.0f, 2.0f}, {-40.0f, 150.0f}};
+    Put(player_, kPitX, kPitBottomY + kManCentreAboveFeet + 2.0f);
+    Put(girl_, kPitX, kFloorY + kGirlCentreAboveFeet + 2.0f);
+    runner_.RunFrames(60);
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    for (const Fall& fall : falls) {
+        SCOPED_TRACE(::testing::Message() << "offset " << fall.offset << ", height " << fall.height);
+        Put(girl_, kGirlX, kFloorY + kGirlCentreAboveFeet);
+        Put(boulder_, kGirlX + 400.0f, kFloorY + kBoulderHalf);
+        runner_.RunFrames(10);
+        ASSERT_NEAR(GirlFeet(), kFloorY, 0.5f);
+        Put(boulder_, kGirlX + fall.offset, kFloorY + kGirlHeight + fall.height + kBoulderHalf);
+        ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(150));
+        EXPECT_NEAR(GirlFeet(), kFloorY, 0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace Quorrin
