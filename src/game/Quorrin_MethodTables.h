@@ -10,6 +10,8 @@
 // The table is composed from the base's when the class is first registered, so it follows whatever
 // the engine's table holds. A script's call still checks that the receiver is exactly of the game
 // class, then runs the base's record on the object seen as the base.
+#include <cstddef>
+
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
@@ -21,6 +23,20 @@ extern const char* const kFormMethods[];
 
 // Whether a game class of this rule keeps the engine method of that name.
 bool KeepsMethod(TableRule rule, const char* name);
+
+// Whether T's table holds every entry of its base's table that its rule keeps, in the base's order
+// and each running that entry, before anything else.
+template <class T>
+bool DerivedTableComplete() {
+    const LuaMethodTable& derived = LuaBinding<T>::Table();
+    std::size_t position = 0;
+    for (const LuaMethodEntry& entry : LuaBinding<typename T::ScriptBase>::Table()) {
+        if (!KeepsMethod(T::kTableRule, entry.name)) continue;
+        if (position >= derived.size() || derived[position].target != &entry) return false;
+        ++position;
+    }
+    return true;
+}
 
 // How T's table is built on its base's.
 template <class T>

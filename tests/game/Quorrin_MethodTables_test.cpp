@@ -184,6 +184,8 @@ TEST(GameMethodTables, HoldThePublishedListOfTheirKind) {
         SCOPED_TRACE(row.className);
         EXPECT_EQ(row.names, row.published);
     }
+    EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::ArrowClass>());
+    EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::SoundClass>());
 }
 
 // The names only an object with a script of its own can use are left out, whatever the base.
