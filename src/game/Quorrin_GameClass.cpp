@@ -12,17 +12,16 @@ void RaiseConstructorArgumentError(lua_State* L, int index, const char* classNam
     std::abort();   // luaL_error does not return
 }
 
+const char* const kScriptOnlyMethods[] = {"ObjectFunction",   "ResetAge",        "Destroy",         "SetScript", "RunScript",
+                                           "AddManagedObject", "SaveNetworkData", "LoadNetworkData", "Clone",     nullptr};
+const char* const kFormMethods[] = {"SetName", nullptr};
+
 bool KeepsMethod(TableRule rule, const char* name) {
     switch (rule) {
     case TableRule::kObjectMethods:
-        // What only an object with a script of its own can use; a game object has none.
-        for (const char* scriptOnly : {"ObjectFunction", "ResetAge", "Destroy", "SetScript", "RunScript",
-                                       "AddManagedObject", "SaveNetworkData", "LoadNetworkData", "Clone"}) {
-            if (std::strcmp(name, scriptOnly) == 0) return false;
-        }
-        return true;
+        return LuaTableKeeps(LuaTableBase{nullptr, nullptr, nullptr, kScriptOnlyMethods}, name);
     case TableRule::kFormSetName:
-        return std::strcmp(name, "SetName") == 0;
+        return LuaTableKeeps(LuaTableBase{nullptr, nullptr, kFormMethods, nullptr}, name);
     }
     return false;
 }

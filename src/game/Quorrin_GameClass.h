@@ -223,4 +223,6 @@ public:                                                                 \
     const char* const LuaBinding<Quorrin::Class>::className;                                                   \
     template <>                                                                                                \
     const MethodRecord<Quorrin::Class> LuaBinding<Quorrin::Class>::methods[];                                  \
+    template <>                                                                                                \
+    const LuaTableBase LuaBinding<Quorrin::Class>::tableBase;                                                  \
     extern template class LuaBinding<Quorrin::Class>;

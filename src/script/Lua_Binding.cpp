@@ -25,6 +25,37 @@ std::unordered_set<const LuaValueClass*>& ValueClasses() {
 
 }  // namespace
 
+namespace {
+
+bool Listed(const char* const* names, const char* name) {
+    for (; *names; ++names)
+        if (std::strcmp(*names, name) == 0) return true;
+    return false;
+}
+
+// An inherited entry: the base's entry run on the object seen as the base.
+int CallInherited(const LuaMethodEntry& entry, void* self, lua_State* L) {
+    const auto* inherited = static_cast<const LuaMethodEntry*>(entry.target);
+    return inherited->call(*inherited, entry.toBase(self), L);
+}
+
+}  // namespace
+
+bool LuaTableKeeps(const LuaTableBase& base, const char* name) {
+    if (base.offered && !Listed(base.offered, name)) return false;
+    return !(base.leftOut && Listed(base.leftOut, name));
+}
+
+LuaMethodTable LuaInheritedEntries(const LuaTableBase& base) {
+    LuaMethodTable entries;
+    if (!base.table) return entries;
+    const LuaMethodTable& inherited = base.table();
+    entries.reserve(inherited.size());
+    for (const LuaMethodEntry& entry : inherited)
+        if (LuaTableKeeps(base, entry.name)) entries.push_back(LuaMethodEntry{entry.name, &CallInherited, &entry, base.toBase});
+    return entries;
+}
+
 void LuaEnterValueClass(const LuaValueClass* valueClass) { ValueClasses().insert(valueClass); }
 
 int LuaCollectValue(lua_State* L) {
@@ -59,4 +90,157 @@ int LuaArgTypeError(lua_State* L, int index, const char* expected) {
     const int shown = ShownArgument(L, index, &function);
     return luaL_error(L, "bad argument #%d to '%s' (%s expected, got %s)", shown, function, expected,
                       luaL_typename(L, index));
+}
+
+void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
+    const char* className = parts.className;
+    lua_checkstack(L, 100);
+    const int base = lua_gettop(L);
+    lua_newtable(L);
+    const int classTable = base + 1;
+    // An existing metatable of the same name is reused and keeps its fields.
+    luaL_newmetatable(L, className);
+    const int metatable = base + 2;
+
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, LUA_GLOBALSINDEX, className);
+    lua_pushstring(L, className);
+    lua_setfield(L, classTable, "className");
+    // getmetatable(object) answers the class table, and scripts cannot replace the metatable.
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, metatable, "__metatable");
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, metatable, "__index");
+
+    parts.enterMetamethods(L, metatable);
+    for (const PropertyRecord* record = parts.properties; record->name; ++record) {
+        lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
+        lua_setfield(L, metatable, record->name);
+    }
+    if (parts.indexThroughHost) {
+        lua_pushstring(L, "__index");
+        lua_pushvalue(L, metatable);
+        lua_pushvalue(L, classTable);
+        lua_pushcclosure(L, parts.index, 2);
+        lua_rawset(L, metatable);
+    }
+
+    lua_pushstring(L, "__newindex");
+    lua_newtable(L);
+    for (const PropertyRecord* record = parts.properties; record->name; ++record) {
+        lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
+        lua_setfield(L, -2, record->name);
+    }
+    lua_pushcclosure(L, parts.newIndex, 1);
+    lua_rawset(L, metatable);
+
+    lua_pushcfunction(L, parts.toString);
+    lua_setfield(L, metatable, "__tostring");
+    LuaEnterValueClass(parts.valueClass);
+    lua_pushcfunction(L, parts.collect);
+    lua_setfield(L, metatable, "__gc");
+
+    // Calling the class table constructs, like its `new` in the colon form.
+    // One function value serves both, so `T.new` and the call are the same function.
+    lua_newtable(L);
+    lua_pushcfunction(L, parts.construct);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, classTable, "new");
+    lua_setfield(L, -2, "__call");
+    lua_setmetatable(L, classTable);
+
+    for (const LuaMethodEntry& entry : *parts.methods) {
+        lua_pushlightuserdata(L, const_cast<LuaMethodEntry*>(&entry));
+        lua_pushcclosure(L, parts.thunk, 1);
+        lua_setfield(L, classTable, entry.name);
+    }
+    lua_pushlightuserdata(L, nullptr);
+    lua_pushvalue(L, metatable);
+    lua_pushcclosure(L, parts.registerFunction, 2);
+    lua_setfield(L, classTable, "RegisterFunction");
+
+    LuaRegisterEngineClass(L, metatable, parts.info);
+    lua_settop(L, base);
+}
+
+int LuaIndexScript(lua_State* L, LuaScript* script) {
+    if (!script) return 0;
+    const char* key = luaL_checkstring(L, 2);
+    lua_State* thread = script->GetThread();
+    if (thread == L) {
+        lua_getfield(L, LUA_GLOBALSINDEX, key);
+        return 1;
+    }
+    lua_checkstack(thread, LUA_MINSTACK);
+    lua_getfield(thread, LUA_GLOBALSINDEX, key);
+    const LuaCopyResult copied = lua_isnil(thread, -1) ? LuaCopyResult::kLeftOut : LuaCopyValue(thread, -1, L);
+    lua_pop(thread, 1);
+    return copied == LuaCopyResult::kLeftOut ? 0 : 1;
+}
+
+int LuaNewIndexScript(lua_State* L, LuaScript* script) {
+    if (!script) return 0;
+    const char* key = luaL_checkstring(L, 2);
+    lua_State* thread = script->GetThread();
+    if (thread == L) {
+        lua_pushvalue(L, 3);
+        lua_setfield(L, LUA_GLOBALSINDEX, key);
+        return 0;
+    }
+    lua_checkstack(thread, LUA_MINSTACK);
+    // A value the copier does not carry leaves the global unchanged.
+    switch (LuaCopyValue(L, 3, thread)) {
+    case LuaCopyResult::kCopied:
+        lua_setfield(thread, LUA_GLOBALSINDEX, key);
+        break;
+    case LuaCopyResult::kReplacedByNil:
+        lua_pop(thread, 1);
+        break;
+    case LuaCopyResult::kLeftOut:
+        break;
+    }
+    return 0;
+}
+
+int LuaForwardToScript(lua_State* L, LuaScript* script) {
+    if (!script) return 0;
+    const char* name = lua_tostring(L, lua_upvalueindex(1));
+    lua_State* thread = script->GetThread();
+    const int arguments = lua_gettop(L);
+
+    // An error inside the forwarded function is the script's fault, not the caller's: it is
+    // reported and the call answers nothing.
+    if (thread == L) {
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        lua_insert(L, 1);
+        if (lua_pcall(L, arguments, LUA_MULTRET, 0) != 0) {
+            ReportScriptError(name, lua_tostring(L, -1));
+            lua_settop(L, 0);
+            return 0;
+        }
+        return lua_gettop(L);
+    }
+
+    const int base = lua_gettop(thread);
+    if (!lua_checkstack(thread, arguments + LUA_MINSTACK)) return 0;
+    lua_getfield(thread, LUA_GLOBALSINDEX, name);
+    int carried = 0;
+    for (int index = 1; index <= arguments; ++index)
+        if (LuaCopyValue(L, index, thread) != LuaCopyResult::kLeftOut) ++carried;
+    if (lua_pcall(thread, carried, LUA_MULTRET, 0) != 0) {
+        ReportScriptError(name, lua_tostring(thread, -1));
+        lua_settop(thread, base);
+        return 0;
+    }
+    const int top = lua_gettop(thread);
+    lua_settop(L, 0);
+    if (!lua_checkstack(L, top - base + LUA_MINSTACK)) {
+        lua_settop(thread, base);
+        return 0;
+    }
+    int pushed = 0;
+    for (int index = base + 1; index <= top; ++index)
+        if (LuaCopyValue(thread, index, L) != LuaCopyResult::kLeftOut) ++pushed;
+    lua_settop(thread, base);
+    return pushed;
 }

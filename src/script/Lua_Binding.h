@@ -23,12 +23,13 @@
 // this class's metatable is refused) and whose object still exists.
 //
 // Each instance needs, defined in one .cpp: className, methods, and (only when the class has any)
-// metamethods and properties. Classes that are not created with `new T(L)` specialise LuaConstruct.
+// metamethods, properties and the tableBase its script table is built on. Classes that are not created with `new T(L)` specialise LuaConstruct.
 // Declare those specialisations, and `extern template class LuaBinding<T>;`, in a header next to
 // the explicit instantiation, so that every user sees them (Lua_Shapes2D.h shows the form).
 #include <cstddef>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -50,6 +51,44 @@ struct MethodRecord {
 template <class T, auto Method>
 int LuaMemberMethod(T& self, lua_State* L) {
     return (self.*Method)(L);
+}
+
+// One method of a class's script table as it is composed when the class is first registered: a
+// record of the class's own, or one it inherits from the table of the class it derives its table
+// from. `call` runs it on `self`, an object of the table's class whose exact class the caller has
+// checked; an inherited entry converts `self` to the base class and runs the base's entry.
+struct LuaMethodEntry {
+    const char* name;
+    int (*call)(const LuaMethodEntry& entry, void* self, lua_State* L);
+    const void* target;           // own: the MethodRecord<T>; inherited: the base table's entry
+    void* (*toBase)(void* self);  // inherited: the table's class's object as its base's; null for own
+};
+
+using LuaMethodTable = std::vector<LuaMethodEntry>;
+
+// What a class's table takes from the table of the class it derives from: that table's entries in
+// their order, less the names left out (or only the names offered), before the class's own
+// records. The name lists end with null; a null list means every name (offered) or none (left out).
+struct LuaTableBase {
+    const LuaMethodTable& (*table)();   // null: the class inherits no entries
+    void* (*toBase)(void* self);
+    const char* const* offered;
+    const char* const* leftOut;
+};
+
+// Whether a table built on `base` keeps the base entry of that name.
+bool LuaTableKeeps(const LuaTableBase& base, const char* name);
+// The entries a table built on `base` inherits, in the base's order.
+LuaMethodTable LuaInheritedEntries(const LuaTableBase& base);
+
+template <class Derived, class Base>
+void* LuaToBase(void* self) {
+    return static_cast<Base*>(static_cast<Derived*>(self));
+}
+
+template <class T>
+int LuaCallRecord(const LuaMethodEntry& entry, void* self, lua_State* L) {
+    return static_cast<const MethodRecord<T>*>(entry.target)->function(*static_cast<T*>(self), L);
 }
 
 // One script field backed by a data member at `offset`: the getter pushes the member and returns 1,
@@ -135,6 +174,33 @@ int LuaArgGoneError(lua_State* L, int index, const char* className, bool receive
 // numbered as the script wrote it.
 int LuaArgTypeError(lua_State* L, int index, const char* expected);
 
+// What Register builds a class's script table and metatable from: the class's data and its host
+// functions. The building is the same for every class (LuaRegisterClass).
+struct LuaClassParts {
+    const char* className;
+    const LuaMethodTable* methods;
+    const PropertyRecord* properties;
+    bool indexThroughHost;   // "__index" is the host's Index, not the class table itself
+    void (*enterMetamethods)(lua_State* L, int metatable);
+    lua_CFunction thunk;
+    lua_CFunction index;
+    lua_CFunction newIndex;
+    lua_CFunction toString;
+    lua_CFunction collect;
+    lua_CFunction construct;
+    lua_CFunction registerFunction;
+    const LuaValueClass* valueClass;
+    const LuaClassInfo* info;
+};
+void LuaRegisterClass(lua_State* L, const LuaClassParts& parts);
+
+// The parts of Index, NewIndex and ScriptFunctionForwarder past the receiver check, the same for
+// every class: reading and writing the global of a name in `script` (the receiver's own script,
+// null when it has none) and calling the script function a forwarder names.
+int LuaIndexScript(lua_State* L, LuaScript* script);
+int LuaNewIndexScript(lua_State* L, LuaScript* script);
+int LuaForwardToScript(lua_State* L, LuaScript* script);
+
 template <class T>
 class LuaBinding {
 public:
@@ -142,6 +208,15 @@ public:
     static const MethodRecord<T> methods[];
     static const MethodRecord<T> metamethods[];
     static const PropertyRecord properties[];
+    // The class whose table this class's table starts from; none unless a class defines it
+    // (declare that specialisation in the class's header).
+    static const LuaTableBase tableBase;
+
+    // The class's script methods in table order: what it inherits through tableBase, then its own
+    // methods. Composed on first use and kept for the life of the process.
+    static const LuaMethodTable& Table();
+    // Runs an entry of Table() on `self`, as a script's call of it does once the receiver is checked.
+    static int Call(const LuaMethodEntry& entry, T& self, lua_State* L) { return entry.call(entry, &self, L); }
 
     static constexpr LuaValueScheme kScheme = kLuaValueScheme<T>;
     static const LuaValueClass valueClass;
@@ -188,6 +263,7 @@ public:
     // The host functions Lua calls.
     static int New(lua_State* L);
     static int Thunk(lua_State* L);
+    static int MetaThunk(lua_State* L);
     static int ToString(lua_State* L);
     static int Index(lua_State* L);
     static int NewIndex(lua_State* L);
@@ -209,6 +285,7 @@ private:
     static int PushObject(lua_State* L, Core::Object* object);
     static Core::Object* AsObject(void* object);
     static const LuaClassInfo& Info();
+    static void EnterMetamethods(lua_State* L, int metatable);
 };
 
 // The object at `index` when it is a live value of any class derived from B (B itself included),
@@ -261,6 +338,25 @@ template <class T>
 const MethodRecord<T> LuaBinding<T>::metamethods[] = {{nullptr, nullptr}};
 template <class T>
 const PropertyRecord LuaBinding<T>::properties[] = {{nullptr, nullptr, nullptr, 0}};
+template <class T>
+const LuaTableBase LuaBinding<T>::tableBase = {nullptr, nullptr, nullptr, nullptr};
+
+// A table built on Base's: its entries less the names left out, or only the names offered.
+template <class Derived, class Base>
+constexpr LuaTableBase LuaInheritTable(const char* const* offered, const char* const* leftOut) {
+    return LuaTableBase{&LuaBinding<Base>::Table, &LuaToBase<Derived, Base>, offered, leftOut};
+}
+
+template <class T>
+const LuaMethodTable& LuaBinding<T>::Table() {
+    static const LuaMethodTable table = [] {
+        LuaMethodTable entries = LuaInheritedEntries(tableBase);
+        for (const MethodRecord<T>* record = methods; record->name; ++record)
+            entries.push_back(LuaMethodEntry{record->name, &LuaCallRecord<T>, record, nullptr});
+        return entries;
+    }();
+    return table;
+}
 
 template <class T>
 const LuaClassInfo& LuaBinding<T>::Info() {
@@ -269,82 +365,25 @@ const LuaClassInfo& LuaBinding<T>::Info() {
 }
 
 template <class T>
-void LuaBinding<T>::Register(lua_State* L) {
-    lua_checkstack(L, 100);
-    const int base = lua_gettop(L);
-    lua_newtable(L);
-    const int classTable = base + 1;
-    // An existing metatable of the same name is reused and keeps its fields.
-    luaL_newmetatable(L, className);
-    const int metatable = base + 2;
-
-    lua_pushvalue(L, classTable);
-    lua_setfield(L, LUA_GLOBALSINDEX, className);
-    lua_pushstring(L, className);
-    lua_setfield(L, classTable, "className");
-    // getmetatable(object) answers the class table, and scripts cannot replace the metatable.
-    lua_pushvalue(L, classTable);
-    lua_setfield(L, metatable, "__metatable");
-    lua_pushvalue(L, classTable);
-    lua_setfield(L, metatable, "__index");
-
+void LuaBinding<T>::EnterMetamethods(lua_State* L, int metatable) {
     for (const MethodRecord<T>* record = metamethods; record->name; ++record) {
         lua_pushstring(L, record->name);
         lua_pushlightuserdata(L, const_cast<MethodRecord<T>*>(record));
-        lua_pushcclosure(L, &LuaBinding<T>::Thunk, 1);
+        lua_pushcclosure(L, &LuaBinding<T>::MetaThunk, 1);
         lua_rawset(L, metatable);
     }
-    for (const PropertyRecord* record = properties; record->name; ++record) {
-        lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
-        lua_setfield(L, metatable, record->name);
-    }
+}
+
+template <class T>
+void LuaBinding<T>::Register(lua_State* L) {
     // Without properties or an object script, a name is a class table entry or nothing, so Lua
     // can look methods up in the class table itself without calling the host.
-    if (properties[0].name || LuaHasObjectScript<T>::value) {
-        lua_pushstring(L, "__index");
-        lua_pushvalue(L, metatable);
-        lua_pushvalue(L, classTable);
-        lua_pushcclosure(L, &LuaBinding<T>::Index, 2);
-        lua_rawset(L, metatable);
-    }
-
-    lua_pushstring(L, "__newindex");
-    lua_newtable(L);
-    for (const PropertyRecord* record = properties; record->name; ++record) {
-        lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
-        lua_setfield(L, -2, record->name);
-    }
-    lua_pushcclosure(L, &LuaBinding<T>::NewIndex, 1);
-    lua_rawset(L, metatable);
-
-    lua_pushcfunction(L, &LuaBinding<T>::ToString);
-    lua_setfield(L, metatable, "__tostring");
-    LuaEnterValueClass(&valueClass);
-    lua_pushcfunction(L, &LuaBinding<T>::Collect);
-    lua_setfield(L, metatable, "__gc");
-
-    // Calling the class table constructs, like its `new` in the colon form.
-    // One function value serves both, so `T.new` and the call are the same function.
-    lua_newtable(L);
-    lua_pushcfunction(L, &LuaBinding<T>::New);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, classTable, "new");
-    lua_setfield(L, -2, "__call");
-    lua_setmetatable(L, classTable);
-
-    for (const MethodRecord<T>* record = methods; record->name; ++record) {
-        lua_pushlightuserdata(L, const_cast<MethodRecord<T>*>(record));
-        lua_pushcclosure(L, &LuaBinding<T>::Thunk, 1);
-        lua_setfield(L, classTable, record->name);
-    }
-    lua_pushlightuserdata(L, nullptr);
-    lua_pushvalue(L, metatable);
-    lua_pushcclosure(L, &LuaBinding<T>::RegisterFunction, 2);
-    lua_setfield(L, classTable, "RegisterFunction");
-
-    LuaRegisterEngineClass(L, metatable, &Info());
+    const bool indexThroughHost = properties[0].name || LuaHasObjectScript<T>::value;
+    LuaRegisterClass(L, LuaClassParts{className, &Table(), properties, indexThroughHost, &LuaBinding<T>::EnterMetamethods,
+                                      &LuaBinding<T>::Thunk, &LuaBinding<T>::Index, &LuaBinding<T>::NewIndex,
+                                      &LuaBinding<T>::ToString, &LuaBinding<T>::Collect, &LuaBinding<T>::New,
+                                      &LuaBinding<T>::RegisterFunction, &valueClass, &Info()});
     if constexpr (std::is_base_of<Core::Object, T>::value) Core::SetScriptPusher(typeid(T), &LuaBinding<T>::PushObject);
-    lua_settop(L, base);
 }
 
 template <class T>
@@ -501,6 +540,14 @@ template <class T>
 int LuaBinding<T>::Thunk(lua_State* L) {
     T* self = CheckReceiver(L);
     lua_remove(L, 1);
+    const auto* entry = static_cast<const LuaMethodEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return Call(*entry, *self, L);
+}
+
+template <class T>
+int LuaBinding<T>::MetaThunk(lua_State* L) {
+    T* self = CheckReceiver(L);
+    lua_remove(L, 1);
     const auto* record = static_cast<const MethodRecord<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
     return record->function(*self, L);
 }
@@ -528,19 +575,7 @@ int LuaBinding<T>::Index(lua_State* L) {
     lua_pop(L, 1);
 
     // Other names read the global of that name in the object's own script.
-    LuaScript* script = ScriptOf(CheckReceiver(L));
-    if (!script) return 0;
-    const char* key = luaL_checkstring(L, 2);
-    lua_State* thread = script->GetThread();
-    if (thread == L) {
-        lua_getfield(L, LUA_GLOBALSINDEX, key);
-        return 1;
-    }
-    lua_checkstack(thread, LUA_MINSTACK);
-    lua_getfield(thread, LUA_GLOBALSINDEX, key);
-    const LuaCopyResult copied = lua_isnil(thread, -1) ? LuaCopyResult::kLeftOut : LuaCopyValue(thread, -1, L);
-    lua_pop(thread, 1);
-    return copied == LuaCopyResult::kLeftOut ? 0 : 1;
+    return LuaIndexScript(L, ScriptOf(CheckReceiver(L)));
 }
 
 template <class T>
@@ -556,28 +591,7 @@ int LuaBinding<T>::NewIndex(lua_State* L) {
 
     // Other names write the global of that name in the object's own script; without a script
     // the assignment is dropped.
-    LuaScript* script = ScriptOf(CheckReceiver(L));
-    if (!script) return 0;
-    const char* key = luaL_checkstring(L, 2);
-    lua_State* thread = script->GetThread();
-    if (thread == L) {
-        lua_pushvalue(L, 3);
-        lua_setfield(L, LUA_GLOBALSINDEX, key);
-        return 0;
-    }
-    lua_checkstack(thread, LUA_MINSTACK);
-    // A value the copier does not carry leaves the global unchanged.
-    switch (LuaCopyValue(L, 3, thread)) {
-    case LuaCopyResult::kCopied:
-        lua_setfield(thread, LUA_GLOBALSINDEX, key);
-        break;
-    case LuaCopyResult::kReplacedByNil:
-        lua_pop(thread, 1);
-        break;
-    case LuaCopyResult::kLeftOut:
-        break;
-    }
-    return 0;
+    return LuaNewIndexScript(L, ScriptOf(CheckReceiver(L)));
 }
 
 template <class T>
@@ -626,45 +640,5 @@ template <class T>
 int LuaBinding<T>::ScriptFunctionForwarder(lua_State* L) {
     T* self = CheckReceiver(L);
     lua_remove(L, 1);
-    LuaScript* script = ScriptOf(self);
-    if (!script) return 0;
-    const char* name = lua_tostring(L, lua_upvalueindex(1));
-    lua_State* thread = script->GetThread();
-    const int arguments = lua_gettop(L);
-
-    // An error inside the forwarded function is the script's fault, not the caller's: it is
-    // reported and the call answers nothing.
-    if (thread == L) {
-        lua_getfield(L, LUA_GLOBALSINDEX, name);
-        lua_insert(L, 1);
-        if (lua_pcall(L, arguments, LUA_MULTRET, 0) != 0) {
-            ReportScriptError(name, lua_tostring(L, -1));
-            lua_settop(L, 0);
-            return 0;
-        }
-        return lua_gettop(L);
-    }
-
-    const int base = lua_gettop(thread);
-    if (!lua_checkstack(thread, arguments + LUA_MINSTACK)) return 0;
-    lua_getfield(thread, LUA_GLOBALSINDEX, name);
-    int carried = 0;
-    for (int index = 1; index <= arguments; ++index)
-        if (LuaCopyValue(L, index, thread) != LuaCopyResult::kLeftOut) ++carried;
-    if (lua_pcall(thread, carried, LUA_MULTRET, 0) != 0) {
-        ReportScriptError(name, lua_tostring(thread, -1));
-        lua_settop(thread, base);
-        return 0;
-    }
-    const int top = lua_gettop(thread);
-    lua_settop(L, 0);
-    if (!lua_checkstack(L, top - base + LUA_MINSTACK)) {
-        lua_settop(thread, base);
-        return 0;
-    }
-    int pushed = 0;
-    for (int index = base + 1; index <= top; ++index)
-        if (LuaCopyValue(thread, index, L) != LuaCopyResult::kLeftOut) ++pushed;
-    lua_settop(thread, base);
-    return pushed;
+    return LuaForwardToScript(L, ScriptOf(self));
 }

@@ -235,11 +235,14 @@ using Tavrin::Camera;
 
 template <>
 const char* const LuaBinding<Camera>::className = "Camera";
+// GameObject's records, then its own.
+template <>
+const LuaTableBase LuaBinding<Camera>::tableBase =
+    LuaInheritTable<Camera, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<Camera> LuaBinding<Camera>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(Camera),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(Camera),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(Camera),
+    {"SaveNetworkData", &LuaMemberMethod<Camera, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<Camera, &Tavrin::GameObject::LuaLoadNetworkData>},
     {"SetFOV", &LuaMemberMethod<Camera, &Camera::SetFOV>},
     {"GetFOV", &LuaMemberMethod<Camera, &Camera::GetFOV>},
     {"UpdateFromKeyboard", &LuaMemberMethod<Camera, &Camera::UpdateFromKeyboard>},

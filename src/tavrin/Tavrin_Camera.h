@@ -85,4 +85,6 @@ template <>
 const char* const LuaBinding<Tavrin::Camera>::className;
 template <>
 const MethodRecord<Tavrin::Camera> LuaBinding<Tavrin::Camera>::methods[];
+template <>
+const LuaTableBase LuaBinding<Tavrin::Camera>::tableBase;
 extern template class LuaBinding<Tavrin::Camera>;

@@ -603,11 +603,14 @@ using Tavrin::ParticleSystemBase;
 
 template <>
 const char* const LuaBinding<ParticleSystem>::className = "ParticleSystem";
+// GameObject's records, then its own.
+template <>
+const LuaTableBase LuaBinding<ParticleSystem>::tableBase =
+    LuaInheritTable<ParticleSystem, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<ParticleSystem> LuaBinding<ParticleSystem>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(ParticleSystem),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(ParticleSystem),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(ParticleSystem),
+    {"SaveNetworkData", &LuaMemberMethod<ParticleSystem, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<ParticleSystem, &Tavrin::GameObject::LuaLoadNetworkData>},
     TAVRIN_PSB_METHOD("SetSrcBlendFactor", LuaSetSrcBlendFactor),
     TAVRIN_PSB_METHOD("GetSrcBlendFactor", LuaGetSrcBlendFactor),
     TAVRIN_PSB_METHOD("SetDstBlendFactor", LuaSetDstBlendFactor),

@@ -195,4 +195,6 @@ template <>
 const char* const LuaBinding<Tavrin::ParticleSystem>::className;
 template <>
 const MethodRecord<Tavrin::ParticleSystem> LuaBinding<Tavrin::ParticleSystem>::methods[];
+template <>
+const LuaTableBase LuaBinding<Tavrin::ParticleSystem>::tableBase;
 extern template class LuaBinding<Tavrin::ParticleSystem>;

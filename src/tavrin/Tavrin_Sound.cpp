@@ -368,11 +368,14 @@ using SoundObject = Tavrin::Sound;
 
 template <>
 const char* const LuaBinding<SoundObject>::className = "Sound";
+// GameObject's records, then its own.
+template <>
+const LuaTableBase LuaBinding<SoundObject>::tableBase =
+    LuaInheritTable<SoundObject, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<SoundObject> LuaBinding<SoundObject>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(SoundObject),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(SoundObject),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(SoundObject),
+    {"SaveNetworkData", &LuaMemberMethod<SoundObject, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<SoundObject, &Tavrin::GameObject::LuaLoadNetworkData>},
     {"GetFileName", &LuaMemberMethod<SoundObject, &SoundObject::GetFileName>},
     {"Play", &LuaMemberMethod<SoundObject, &SoundObject::Play>},
     {"Stop", &LuaMemberMethod<SoundObject, &SoundObject::Stop>},

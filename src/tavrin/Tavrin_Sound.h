@@ -120,4 +120,6 @@ template <>
 const char* const LuaBinding<Tavrin::Sound>::className;
 template <>
 const MethodRecord<Tavrin::Sound> LuaBinding<Tavrin::Sound>::methods[];
+template <>
+const LuaTableBase LuaBinding<Tavrin::Sound>::tableBase;
 extern template class LuaBinding<Tavrin::Sound>;

@@ -756,12 +756,14 @@ using Tavrin::Sprite;
 
 template <>
 const char* const LuaBinding<Sprite>::className = "Sprite";
+// GameObject's records, then its own.
+template <>
+const LuaTableBase LuaBinding<Sprite>::tableBase =
+    LuaInheritTable<Sprite, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerMethods);
 template <>
 const MethodRecord<Sprite> LuaBinding<Sprite>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(Sprite),
-    TAVRIN_GAME_OBJECT_COLLIDED_DATA_METHODS(Sprite),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(Sprite),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(Sprite),
+    {"SaveNetworkData", &LuaMemberMethod<Sprite, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<Sprite, &Tavrin::GameObject::LuaLoadNetworkData>},
     {"SetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::SetFlipHorizontal>},
     {"GetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::GetFlipHorizontal>},
     {"SetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::SetFlipVertical>},

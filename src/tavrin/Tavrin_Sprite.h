@@ -178,4 +178,6 @@ template <>
 const char* const LuaBinding<Tavrin::Sprite>::className;
 template <>
 const MethodRecord<Tavrin::Sprite> LuaBinding<Tavrin::Sprite>::methods[];
+template <>
+const LuaTableBase LuaBinding<Tavrin::Sprite>::tableBase;
 extern template class LuaBinding<Tavrin::Sprite>;

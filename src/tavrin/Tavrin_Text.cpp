@@ -174,11 +174,14 @@ using Tavrin::Text;
 
 template <>
 const char* const LuaBinding<Text>::className = "Text";
+// GameObject's records, then its own.
+template <>
+const LuaTableBase LuaBinding<Text>::tableBase =
+    LuaInheritTable<Text, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<Text> LuaBinding<Text>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(Text),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(Text),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(Text),
+    {"SaveNetworkData", &LuaMemberMethod<Text, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<Text, &Tavrin::GameObject::LuaLoadNetworkData>},
     {"SetText", &LuaMemberMethod<Text, &Text::SetText>},
     {"GetText", &LuaMemberMethod<Text, &Text::GetText>},
     {"SetHUDObject", &LuaMemberMethod<Text, &Text::SetHUDObject>},

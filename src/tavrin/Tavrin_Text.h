@@ -58,4 +58,6 @@ template <>
 const char* const LuaBinding<Tavrin::Text>::className;
 template <>
 const MethodRecord<Tavrin::Text> LuaBinding<Tavrin::Text>::methods[];
+template <>
+const LuaTableBase LuaBinding<Tavrin::Text>::tableBase;
 extern template class LuaBinding<Tavrin::Text>;

@@ -418,11 +418,14 @@ using Tavrin::TileMap;
 
 template <>
 const char* const LuaBinding<TileMap>::className = "TileMap";
+// GameObject's records, then its own.
+template <>
+const LuaTableBase LuaBinding<TileMap>::tableBase =
+    LuaInheritTable<TileMap, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<TileMap> LuaBinding<TileMap>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(TileMap),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(TileMap),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(TileMap),
+    {"SaveNetworkData", &LuaMemberMethod<TileMap, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<TileMap, &Tavrin::GameObject::LuaLoadNetworkData>},
     {"GetColumnsCount", &LuaMemberMethod<TileMap, &TileMap::GetColumnsCount>},
     {"GetRowsCount", &LuaMemberMethod<TileMap, &TileMap::GetRowsCount>},
     {"SetTile", &LuaMemberMethod<TileMap, &TileMap::SetTile>},

@@ -131,4 +131,6 @@ template <>
 const char* const LuaBinding<Tavrin::TileMap>::className;
 template <>
 const MethodRecord<Tavrin::TileMap> LuaBinding<Tavrin::TileMap>::methods[];
+template <>
+const LuaTableBase LuaBinding<Tavrin::TileMap>::tableBase;
 extern template class LuaBinding<Tavrin::TileMap>;

@@ -373,7 +373,7 @@ Names ControlWith(const Names& own) { return Join({kControl, own}); }
 template <class T>
 Names Records() {
     Names names;
-    for (const MethodRecord<T>* record = LuaBinding<T>::methods; record->name; ++record) names.push_back(record->name);
+    for (const LuaMethodEntry& entry : LuaBinding<T>::Table()) names.push_back(entry.name);
     return names;
 }
 

@@ -26,7 +26,7 @@ using Names = std::vector<std::string>;
 template <class T>
 Names TableNames() {
     Names names;
-    for (const MethodRecord<T>* record = LuaBinding<T>::methods; record->name; ++record) names.emplace_back(record->name);
+    for (const LuaMethodEntry& entry : LuaBinding<T>::Table()) names.emplace_back(entry.name);
     return names;
 }
 
@@ -202,13 +202,13 @@ TEST(GameMethodTables, LeaveOutTheScriptOnlyNames) {
 TEST(GameMethodTables, RecordsCallTheBaseRecordsMemberFunctions) {
     // A kept record and the engine record of the same name do the same: both set the name here.
     Quorrin::SoundClass sound;
-    const MethodRecord<Quorrin::SoundClass>* setName = nullptr;
-    for (const MethodRecord<Quorrin::SoundClass>* record = LuaBinding<Quorrin::SoundClass>::methods; record->name; ++record)
-        if (std::string(record->name) == "SetName") setName = record;
+    const LuaMethodEntry* setName = nullptr;
+    for (const LuaMethodEntry& entry : LuaBinding<Quorrin::SoundClass>::Table())
+        if (std::string(entry.name) == "SetName") setName = &entry;
     ASSERT_NE(setName, nullptr);
     lua_State* L = luaL_newstate();
     lua_pushstring(L, "bgm1");
-    EXPECT_EQ(setName->function(sound, L), 0);
+    EXPECT_EQ(LuaBinding<Quorrin::SoundClass>::Call(*setName, sound, L), 0);
     lua_close(L);
     EXPECT_STREQ(sound.GetNameValue().c_str(), "bgm1");
 }

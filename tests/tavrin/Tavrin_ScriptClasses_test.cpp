@@ -27,8 +27,8 @@
 
 namespace Tavrin::testing {
 
-// A class derived from GameObject whose table splices in the GameObject records, as the framework
-// objects built on GameObject do, with the script value record methods added.
+// A class derived from GameObject whose table is built on GameObject's, as the framework objects
+// built on GameObject do, with the script value record methods added.
 class RecordObject : public GameObject {
 public:
     RecordObject() = default;
@@ -42,10 +42,13 @@ inline constexpr bool kLuaOwnsNew<Tavrin::testing::RecordObject> = false;
 template <>
 const char* const LuaBinding<Tavrin::testing::RecordObject>::className = "RecordObject";
 template <>
+const LuaTableBase LuaBinding<Tavrin::testing::RecordObject>::tableBase =
+    LuaInheritTable<Tavrin::testing::RecordObject, Tavrin::GameObject>(nullptr,
+                                                                       Tavrin::kGameObjectOwnerAndCollidedDataMethods);
+template <>
 const MethodRecord<Tavrin::testing::RecordObject> LuaBinding<Tavrin::testing::RecordObject>::methods[] = {
-    TAVRIN_GAME_OBJECT_METHODS(Tavrin::testing::RecordObject),
-    TAVRIN_GAME_OBJECT_SCRIPT_METHODS(Tavrin::testing::RecordObject),
-    TAVRIN_GAME_OBJECT_NETWORK_DATA_METHODS(Tavrin::testing::RecordObject),
+    {"SaveNetworkData", &LuaMemberMethod<Tavrin::testing::RecordObject, &Tavrin::GameObject::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaMemberMethod<Tavrin::testing::RecordObject, &Tavrin::GameObject::LuaLoadNetworkData>},
     {nullptr, nullptr},
 };
 
