@@ -5,6 +5,7 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
@@ -25,6 +26,23 @@ void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index)
     runner.RunFrames(2);
     runner.GetGame().GoToLevelIndexValue(index);
     runner.RunFrames(40);
+}
+
+ShippedLevelTest::ShippedLevelTest(std::uint32_t index)
+    : index_(index), runner_([](const Engine::ApplicationSettings&) { return MakeShippedGame(); }) {}
+
+void ShippedLevelTest::SetUp() {
+    runner_.SetDrawing(false);
+    StartShippedLevel(runner_, index_);
+    ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), index_);
+    runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+}
+
+void ShippedLevelTest::TearDown() { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
+
+void ShippedLevelTest::Put(Tavrin::GameObject* object, float x, float y) {
+    Teleport(object, x, y);
+    StopBody(*object);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "Tavrin_GameRunner.h"
 #include "collision/Collision_Actor.h"
+#include "input/Internal_Keyboard.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "tavrin/Tavrin_GameObject.h"
@@ -35,6 +36,22 @@ Core::RefPtr<Tavrin::Game> MakeShippedGame(const char* factoryPath = MyLevelFact
 // Starts the shipped game's level `index` and runs its first 40 frames (the man lands and the
 // keyboard takes keys again).
 void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index);
+
+// A test on one shipped level: the level started as StartShippedLevel does, its frames followed
+// by positions rather than pictures (not drawn), and the keyboard read from `keys_`.
+class ShippedLevelTest : public ::testing::Test {
+protected:
+    explicit ShippedLevelTest(std::uint32_t index);
+    void SetUp() override;
+    void TearDown() override;
+
+    // Puts an object at (x, y), at rest, without a sweep from where it was.
+    static void Put(Tavrin::GameObject* object, float x, float y);
+
+    const std::uint32_t index_;
+    Tavrin::testing::GameRunner runner_;
+    Input::ScriptedKeyStateSource keys_;
+};
 
 // What one object touches, from the next frame on until the test changes it.
 struct Touching {

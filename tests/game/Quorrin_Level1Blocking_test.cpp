@@ -24,8 +24,6 @@
 namespace Quorrin {
 namespace {
 
-using Tavrin::testing::GameRunner;
-
 constexpr std::uint32_t kLevel1 = 3;
 constexpr float kManHalfWidth = 20.0f;
 constexpr float kBoulderHalfWidth = 42.0f;
@@ -34,21 +32,14 @@ constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kSlack = 4.0f;
 constexpr int kWalkFrames = 90;
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
-
-class Level1Blocking : public ::testing::Test {
+class Level1Blocking : public testing::ShippedLevelTest {
 protected:
+    Level1Blocking() : ShippedLevelTest(kLevel1) {}
     void SetUp() override {
-        // Followed by positions, not pictures: the frames are not drawn.
-        runner_.SetDrawing(false);
-        testing::StartShippedLevel(runner_, kLevel1);
-        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel1);
-        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        ASSERT_NO_FATAL_FAILURE(ShippedLevelTest::SetUp());
         player_ = Tavrin::FindObject<Tavrin::GameObject>("player");
         ASSERT_NE(player_, nullptr);
     }
-    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
-
     // Puts the man at `x` with his feet on `floorY`, at rest, without a sweep from where he was.
     void PlaceMan(float x, float floorY) {
         const Math::Vector2D at(x, floorY + kManCentreAboveFeet);
@@ -81,8 +72,6 @@ protected:
         return count;
     }
 
-    GameRunner runner_{MakeGame};
-    Input::ScriptedKeyStateSource keys_;
     Tavrin::GameObject* player_ = nullptr;
 };
 

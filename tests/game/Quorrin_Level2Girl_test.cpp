@@ -19,8 +19,6 @@
 namespace Quorrin {
 namespace {
 
-using Tavrin::testing::GameRunner;
-
 constexpr std::uint32_t kLevel2 = 5;
 constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kGirlCentreAboveFeet = 61.0f;
@@ -34,16 +32,11 @@ constexpr float kPitBottomY = -575.0f;
 // How far a contact may let her into the floor before the physics puts her back.
 constexpr float kSlack = 4.0f;
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
-
-class Level2Girl : public ::testing::Test {
+class Level2Girl : public testing::ShippedLevelTest {
 protected:
+    Level2Girl() : ShippedLevelTest(kLevel2) {}
     void SetUp() override {
-        // Followed by positions, not pictures: the frames are not drawn.
-        runner_.SetDrawing(false);
-        testing::StartShippedLevel(runner_, kLevel2);
-        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel2);
-        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        ASSERT_NO_FATAL_FAILURE(ShippedLevelTest::SetUp());
         player_ = Tavrin::FindObject<Player2Class>("player");
         girl_ = Tavrin::FindObject<LoverClass>("lover");
         boulder_ = Tavrin::FindObject<Tavrin::GameObject>("boulder");
@@ -51,14 +44,6 @@ protected:
         ASSERT_NE(girl_, nullptr);
         ASSERT_NE(boulder_, nullptr);
     }
-    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
-
-    // Puts an object at (x, y), at rest, without a sweep from where it was.
-    static void Put(Tavrin::GameObject* object, float x, float y) {
-        Teleport(object, x, y);
-        StopBody(*object);
-    }
-
     float GirlFeet() const { return girl_->GetPositionValue().y - kGirlCentreAboveFeet; }
 
     // Runs `frames` frames; her feet never go more than the slack into the floor (a fatal failure
@@ -70,8 +55,6 @@ protected:
         }
     }
 
-    GameRunner runner_{MakeGame};
-    Input::ScriptedKeyStateSource keys_;
     Player2Class* player_ = nullptr;
     LoverClass* girl_ = nullptr;
     Tavrin::GameObject* boulder_ = nullptr;

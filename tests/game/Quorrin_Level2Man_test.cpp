@@ -17,8 +17,6 @@
 namespace Quorrin {
 namespace {
 
-using Tavrin::testing::GameRunner;
-
 constexpr std::uint32_t kLevel2 = 5;
 constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kBoulderHalf = 42.0f;
@@ -29,29 +27,16 @@ constexpr float kFloorBeforePitY = -490.0f;
 constexpr float kSlack = 0.5f;
 constexpr float kStanding = 0.3f;
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
-
-class Level2Man : public ::testing::Test {
+class Level2Man : public testing::ShippedLevelTest {
 protected:
+    Level2Man() : ShippedLevelTest(kLevel2) {}
     void SetUp() override {
-        // Followed by positions, not pictures: the frames are not drawn.
-        runner_.SetDrawing(false);
-        testing::StartShippedLevel(runner_, kLevel2);
-        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel2);
-        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        ASSERT_NO_FATAL_FAILURE(ShippedLevelTest::SetUp());
         man_ = Tavrin::FindObject<Player2Class>("player");
         boulder_ = Tavrin::FindObject<Tavrin::GameObject>("boulder");
         ASSERT_NE(man_, nullptr);
         ASSERT_NE(boulder_, nullptr);
     }
-    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
-
-    // Puts an object at (x, y), at rest, without a sweep from where it was.
-    static void Put(Tavrin::GameObject* object, float x, float y) {
-        Teleport(object, x, y);
-        StopBody(*object);
-    }
-
     float Feet() const { return man_->GetPositionValue().y - kManCentreAboveFeet; }
 
     // Runs `frames` frames with `key` held; his feet stay within the slack of `floor` in every
@@ -65,8 +50,6 @@ protected:
         keys_.SetEngineKeyDown(key, false);
     }
 
-    GameRunner runner_{MakeGame};
-    Input::ScriptedKeyStateSource keys_;
     Player2Class* man_ = nullptr;
     Tavrin::GameObject* boulder_ = nullptr;
 };

@@ -24,32 +24,22 @@
 namespace Quorrin {
 namespace {
 
-using Tavrin::testing::GameRunner;
-
 constexpr std::uint32_t kLevel3 = 7;
 constexpr float kManHalfWidth = 20.0f;
 constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kWallHalfWidth = 16.0f;
 
-Core::RefPtr<Tavrin::Game> MakeGame(const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); }
-
-class Level3 : public ::testing::Test {
+class Level3 : public testing::ShippedLevelTest {
 protected:
+    Level3() : ShippedLevelTest(kLevel3) {}
     void SetUp() override {
-        // Followed by positions, not pictures: the frames are not drawn.
-        runner_.SetDrawing(false);
-        testing::StartShippedLevel(runner_, kLevel3);
-        ASSERT_EQ(runner_.GetGame().GetCurrentLevelIndexValue(), kLevel3);
-        runner_.GetGame().GetKeyboard()->SetStateSource(&keys_);
+        ASSERT_NO_FATAL_FAILURE(ShippedLevelTest::SetUp());
         player_ = Tavrin::FindObject<Player3Class>("player");
         ASSERT_NE(player_, nullptr);
     }
-    void TearDown() override { runner_.GetGame().GetKeyboard()->SetStateSource(nullptr); }
-
     // Puts the man at `x` a little above `floorY`, at rest, and lets him land.
     void PlaceMan(float x, float floorY) {
-        Teleport(player_, x, floorY + kManCentreAboveFeet + 4.0f);
-        StopBody(*player_);
+        Put(player_, x, floorY + kManCentreAboveFeet + 4.0f);
         runner_.RunFrames(20);
     }
 
@@ -68,8 +58,6 @@ protected:
         return objects;
     }
 
-    GameRunner runner_{MakeGame};
-    Input::ScriptedKeyStateSource keys_;
     Player3Class* player_ = nullptr;
 };
 
