@@ -1,6 +1,7 @@
 // The second level's man played headless with its real collision and physics: whatever he walks
-// into, he stands on the floor at its height. Pressing into a pit's corner holds him by the wall's
-// friction; his feet must not sink into the floor.
+// into or pushes, he stands on the floor at its height. Pressing into a pit's corner, or into the
+// boulder he pushes, holds him by that contact's friction; his feet must neither sink into the
+// floor nor ride up off it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -72,6 +73,38 @@ TEST_F(Level2Man, AManPressingIntoThePitsCornerStandsOnItsBottom) {
         runner_.RunFrames(60);
         EXPECT_NEAR(Feet(), kPitBottomY, kStanding);
     }
+}
+
+// The man pushes the boulder along the floor before the first pit, and on: pushed steadily, it
+// crosses the pit's hundred units and runs on along the lower floor beyond, the man after it, his
+// feet lifted a little by its top over the pit. On the floor before the pit, and on the floor
+// beyond it once he is a step past the pit, he walks at the floor's height in every frame; with
+// his feet held up against the boulder's side by its friction, he would ride up off that floor.
+TEST_F(Level2Man, AManPushingTheBoulderWalksOnTheFloorsBeforeAndBeyondThePit) {
+    constexpr float kBoulderX = 560.0f;
+    constexpr float kPitRightWall = 1000.0f;
+    constexpr float kFloorBeyondPitY = -500.0f;
+    Put(boulder_, kBoulderX, kFloorBeforePitY + kBoulderHalf + 2.0f);
+    Put(man_, kBoulderX - kBoulderHalf - 40.0f, kFloorBeforePitY + kManCentreAboveFeet + 2.0f);
+    runner_.RunFrames(30);
+    ASSERT_NEAR(Feet(), kFloorBeforePitY, kStanding);
+    ASSERT_NO_FATAL_FAILURE(HoldStandingOn(kKeyRight, 150, kFloorBeforePitY));
+    EXPECT_GT(boulder_->GetPositionValue().x, kBoulderX + 40.0f);
+    EXPECT_LT(boulder_->GetPositionValue().x, 900.0f - kBoulderHalf);
+
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    int framesBeyond = 0;
+    for (int frame = 0; frame < 550; ++frame) {
+        runner_.RunFrame();
+        if (man_->GetPositionValue().x < kPitRightWall + 20.0f) continue;
+        ++framesBeyond;
+        ASSERT_NEAR(Feet(), kFloorBeyondPitY, kSlack) << "frame " << frame;
+    }
+    keys_.SetEngineKeyDown(kKeyRight, false);
+    EXPECT_GT(framesBeyond, 300);
+    EXPECT_GT(boulder_->GetPositionValue().x, man_->GetPositionValue().x);
+    runner_.RunFrames(60);
+    EXPECT_NEAR(Feet(), kFloorBeyondPitY, kStanding);
 }
 
 }  // namespace
