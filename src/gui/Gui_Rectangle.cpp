@@ -275,21 +275,7 @@ Math::Vector2D LuaToSize(lua_State* L, int index) {
 }
 
 int LuaPushSize(lua_State* L, float width, float height) {
-    lua_checkstack(L, 4);
-    lua_getfield(L, LUA_GLOBALSINDEX, "CreateSize");
-    bool made = false;
-    if (lua_isfunction(L, -1)) {
-        if (lua_pcall(L, 0, 1, 0) == 0) {
-            made = lua_istable(L, -1);
-        } else {
-            ReportScriptError("CreateSize", lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
-        }
-    }
-    if (!made) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-    }
-    const int table = lua_gettop(L);
+    const int table = LuaPushConstructed(L, "CreateSize");
     // Raw sets: a table made by a script cannot turn the assignment into a Lua error.
     lua_pushstring(L, "Width");
     lua_pushnumber(L, width);

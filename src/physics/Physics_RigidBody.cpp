@@ -289,19 +289,8 @@ namespace {
 
 int PushMatrix(lua_State* L, const Math::Matrix3x3& matrix) {
     static const char* const kFields[9] = {"Ma00", "Ma01", "Ma02", "Ma10", "Ma11", "Ma12", "Ma20", "Ma21", "Ma22"};
-    lua_checkstack(L, 4);
-    lua_getfield(L, LUA_GLOBALSINDEX, "CreateMatrix");
-    // A missing or failing constructor gives a plain table with the same fields; a failing one is
-    // reported.
-    bool made = false;
-    if (lua_isfunction(L, -1)) {
-        if (lua_pcall(L, 0, 1, 0) == 0) made = lua_istable(L, -1);
-        else ReportScriptError("CreateMatrix", lua_tostring(L, -1));
-    }
-    if (!made) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-    }
+    // A missing or failing constructor gives a plain table with the same fields.
+    LuaPushConstructed(L, "CreateMatrix");
     for (int i = 0; i < 9; ++i) {
         lua_pushnumber(L, matrix.m[i]);
         lua_setfield(L, -2, kFields[i]);

@@ -50,31 +50,8 @@ void RawSetNumber(lua_State* L, int table, const char* field, lua_Number value) 
     lua_rawset(L, table);
 }
 
-// Calls the global constructor `name` for one table; a missing or failing constructor, or one that
-// answers no table, gives a plain table carrying `className`. Leaves the table on top.
-int PushConstructed(lua_State* L, const char* name, const char* className) {
-    lua_checkstack(L, 4);
-    lua_getfield(L, LUA_GLOBALSINDEX, name);
-    bool made = false;
-    if (lua_isfunction(L, -1)) {
-        if (lua_pcall(L, 0, 1, 0) == 0) {
-            made = lua_istable(L, -1);
-        } else {
-            ReportScriptError(name, lua_tostring(L, -1));
-        }
-    }
-    if (!made) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, "className");
-        lua_pushstring(L, className);
-        lua_rawset(L, -3);
-    }
-    return lua_gettop(L);
-}
-
 int PushPair(lua_State* L, const char* constructor, const char* className, float x, float y) {
-    const int table = PushConstructed(L, constructor, className);
+    const int table = LuaPushConstructed(L, constructor, className);
     // Raw sets: a table made by a script cannot turn the assignment into a Lua error.
     RawSetNumber(L, table, "X", x);
     RawSetNumber(L, table, "Y", y);
@@ -136,6 +113,29 @@ int CopyRange(lua_State* from, lua_State* to, int first, int last) {
 
 }  // namespace
 
+int LuaPushConstructed(lua_State* L, const char* name, const char* className) {
+    lua_checkstack(L, 4);
+    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    bool made = false;
+    if (lua_isfunction(L, -1)) {
+        if (lua_pcall(L, 0, 1, 0) == 0) {
+            made = lua_istable(L, -1);
+        } else {
+            ReportScriptError(name, lua_tostring(L, -1));
+        }
+    }
+    if (!made) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        if (className) {
+            lua_pushstring(L, "className");
+            lua_pushstring(L, className);
+            lua_rawset(L, -3);
+        }
+    }
+    return lua_gettop(L);
+}
+
 Math::Vector2D LuaToPoint2D(lua_State* L, int index) { return ReadPair(L, index, kPointClass); }
 
 Math::Vector2D LuaToVector2D(lua_State* L, int index) { return ReadPair(L, index, kVectorClass); }
@@ -155,7 +155,7 @@ int LuaPushPoint2D(lua_State* L, float x, float y) { return PushPair(L, "CreateP
 int LuaPushVector2D(lua_State* L, float x, float y) { return PushPair(L, "CreateVector", kVectorClass, x, y); }
 
 int LuaPushColor(lua_State* L, float r, float g, float b, float a) {
-    const int table = PushConstructed(L, "CreateColor", kColorClass);
+    const int table = LuaPushConstructed(L, "CreateColor", kColorClass);
     RawSetNumber(L, table, "R", r);
     RawSetNumber(L, table, "G", g);
     RawSetNumber(L, table, "B", b);

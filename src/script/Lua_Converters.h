@@ -16,6 +16,12 @@ Math::Vector2D LuaToVector2D(lua_State* L, int index);
 // A non-table reads as opaque black (0, 0, 0, 1).
 Math::Color LuaToColor(lua_State* L, int index);
 
+// Calls the global constructor `name` for one result and leaves a table on the stack; returns its
+// stack index. A missing constructor, or one that answers no table, gives a plain table instead
+// (carrying the field className = `className` when one is given); a failing one is reported
+// through ReportScriptError under `name` as well.
+int LuaPushConstructed(lua_State* L, const char* name, const char* className = nullptr);
+
 // Call the global constructor for one result, set the fields and leave the table on the stack;
 // return its stack index. A missing or failing constructor gives a plain table of the same form.
 int LuaPushPoint2D(lua_State* L, float x, float y);
