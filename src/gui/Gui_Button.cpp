@@ -272,7 +272,8 @@ int Button::PushToLua(lua_State* L) { return LuaBinding<Button>::Push(L, this); 
 template <>
 const char* const LuaBinding<GUI::Button>::className = "Button";
 template <>
+const LuaTableBase LuaBinding<GUI::Button>::tableBase = LuaInheritTable<GUI::Button, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::Button> LuaBinding<GUI::Button>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::Button),
     {nullptr, nullptr},
 };

@@ -102,3 +102,5 @@ template <>
 const char* const LuaBinding<GUI::Button>::className;
 template <>
 const MethodRecord<GUI::Button> LuaBinding<GUI::Button>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::Button>::tableBase;

@@ -249,8 +249,9 @@ int RadioButton::PushToLua(lua_State* L) { return LuaBinding<RadioButton>::Push(
 template <>
 const char* const LuaBinding<GUI::CheckBox>::className = "CheckBox";
 template <>
+const LuaTableBase LuaBinding<GUI::CheckBox>::tableBase = LuaInheritTable<GUI::CheckBox, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::CheckBox> LuaBinding<GUI::CheckBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::CheckBox),
     {"SetChecked", LuaMemberMethod<GUI::CheckBox, &GUI::CheckControl::LuaSetChecked>},
     {"GetChecked", LuaMemberMethod<GUI::CheckBox, &GUI::CheckControl::LuaGetChecked>},
     {nullptr, nullptr},
@@ -259,8 +260,9 @@ const MethodRecord<GUI::CheckBox> LuaBinding<GUI::CheckBox>::methods[] = {
 template <>
 const char* const LuaBinding<GUI::RadioButton>::className = "RadioButton";
 template <>
+const LuaTableBase LuaBinding<GUI::RadioButton>::tableBase = LuaInheritTable<GUI::RadioButton, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::RadioButton> LuaBinding<GUI::RadioButton>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::RadioButton),
     {"SetChecked", LuaMemberMethod<GUI::RadioButton, &GUI::CheckControl::LuaSetChecked>},
     {"GetChecked", LuaMemberMethod<GUI::RadioButton, &GUI::CheckControl::LuaGetChecked>},
     {nullptr, nullptr},

@@ -118,6 +118,10 @@ const char* const LuaBinding<GUI::CheckBox>::className;
 template <>
 const MethodRecord<GUI::CheckBox> LuaBinding<GUI::CheckBox>::methods[];
 template <>
+const LuaTableBase LuaBinding<GUI::CheckBox>::tableBase;
+template <>
 const char* const LuaBinding<GUI::RadioButton>::className;
 template <>
 const MethodRecord<GUI::RadioButton> LuaBinding<GUI::RadioButton>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::RadioButton>::tableBase;

@@ -361,3 +361,9 @@ private:
 };
 
 }  // namespace GUI
+
+// The "Control" script table, which every control class's table is built on.
+template <>
+const char* const LuaBinding<GUI::Control>::className;
+template <>
+const MethodRecord<GUI::Control> LuaBinding<GUI::Control>::methods[];

@@ -559,9 +559,14 @@ GUI::Form* LuaConstruct<GUI::Form>(lua_State*) {
 }
 template <>
 const char* const LuaBinding<GUI::Form>::className = "Form";
+namespace {
+// A form is placed by its own rules: it leaves the control's "UpdatePosition" out.
+const char* const kFormLeavesOut[] = {"UpdatePosition", nullptr};
+}  // namespace
+template <>
+const LuaTableBase LuaBinding<GUI::Form>::tableBase = LuaInheritTable<GUI::Form, GUI::Control>(nullptr, kFormLeavesOut);
 template <>
 const MethodRecord<GUI::Form> LuaBinding<GUI::Form>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS_NO_UPDATE(GUI::Form),
     {"Close", LuaMemberMethod<GUI::Form, &GUI::Form::LuaClose>},
     {"SetModal", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetModal>},
     {"GetModal", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetModal>},

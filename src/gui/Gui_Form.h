@@ -165,4 +165,6 @@ const char* const LuaBinding<GUI::Form>::className;
 template <>
 const MethodRecord<GUI::Form> LuaBinding<GUI::Form>::methods[];
 template <>
+const LuaTableBase LuaBinding<GUI::Form>::tableBase;
+template <>
 GUI::Form* LuaConstruct<GUI::Form>(lua_State* L);

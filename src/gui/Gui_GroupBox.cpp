@@ -138,8 +138,9 @@ int GroupBox::LuaGetShowOnlyControls(lua_State* L) {
 template <>
 const char* const LuaBinding<GUI::GroupBox>::className = "GroupBox";
 template <>
+const LuaTableBase LuaBinding<GUI::GroupBox>::tableBase = LuaInheritTable<GUI::GroupBox, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::GroupBox> LuaBinding<GUI::GroupBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::GroupBox),
     {"SetShowOnlyControls", LuaMemberMethod<GUI::GroupBox, &GUI::GroupBox::LuaSetShowOnlyControls>},
     {"GetShowOnlyControls", LuaMemberMethod<GUI::GroupBox, &GUI::GroupBox::LuaGetShowOnlyControls>},
     {nullptr, nullptr},

@@ -51,3 +51,5 @@ template <>
 const char* const LuaBinding<GUI::GroupBox>::className;
 template <>
 const MethodRecord<GUI::GroupBox> LuaBinding<GUI::GroupBox>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::GroupBox>::tableBase;

@@ -123,8 +123,9 @@ int Label::LuaGetShowOnlyText(lua_State* L) {
 template <>
 const char* const LuaBinding<GUI::Label>::className = "Label";
 template <>
+const LuaTableBase LuaBinding<GUI::Label>::tableBase = LuaInheritTable<GUI::Label, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::Label> LuaBinding<GUI::Label>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::Label),
     {"SetShowOnlyText", LuaMemberMethod<GUI::Label, &GUI::Label::LuaSetShowOnlyText>},
     {"GetShowOnlyText", LuaMemberMethod<GUI::Label, &GUI::Label::LuaGetShowOnlyText>},
     {nullptr, nullptr},

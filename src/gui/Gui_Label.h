@@ -54,3 +54,5 @@ template <>
 const char* const LuaBinding<GUI::Label>::className;
 template <>
 const MethodRecord<GUI::Label> LuaBinding<GUI::Label>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::Label>::tableBase;

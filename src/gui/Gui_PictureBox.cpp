@@ -138,8 +138,9 @@ int PictureBox::LuaGetShowOnlyPicture(lua_State* L) {
 template <>
 const char* const LuaBinding<GUI::PictureBox>::className = "PictureBox";
 template <>
+const LuaTableBase LuaBinding<GUI::PictureBox>::tableBase = LuaInheritTable<GUI::PictureBox, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::PictureBox> LuaBinding<GUI::PictureBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::PictureBox),
     {"SetPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaSetPicture>},
     {"GetPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaGetPicture>},
     {"SetShowOnlyPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaSetShowOnlyPicture>},

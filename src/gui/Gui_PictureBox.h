@@ -60,3 +60,5 @@ template <>
 const char* const LuaBinding<GUI::PictureBox>::className;
 template <>
 const MethodRecord<GUI::PictureBox> LuaBinding<GUI::PictureBox>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::PictureBox>::tableBase;

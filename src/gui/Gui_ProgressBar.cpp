@@ -200,8 +200,9 @@ int ProgressBar::LuaGetValue(lua_State* L) { return PushNumber(L, value_); }
 template <>
 const char* const LuaBinding<GUI::ProgressBar>::className = "ProgressBar";
 template <>
+const LuaTableBase LuaBinding<GUI::ProgressBar>::tableBase = LuaInheritTable<GUI::ProgressBar, GUI::Control>(nullptr, nullptr);
+template <>
 const MethodRecord<GUI::ProgressBar> LuaBinding<GUI::ProgressBar>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(GUI::ProgressBar),
     {"SetMinimum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaSetMinimum>},
     {"GetMinimum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaGetMinimum>},
     {"SetMaximum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaSetMaximum>},

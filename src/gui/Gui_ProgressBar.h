@@ -78,3 +78,5 @@ template <>
 const char* const LuaBinding<GUI::ProgressBar>::className;
 template <>
 const MethodRecord<GUI::ProgressBar> LuaBinding<GUI::ProgressBar>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::ProgressBar>::tableBase;

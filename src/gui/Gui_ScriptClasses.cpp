@@ -349,15 +349,60 @@ template <>
 const char* const LuaBinding<Control>::className = "Control";
 template <>
 const MethodRecord<Control> LuaBinding<Control>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(Control),
+    {"SetPosition", LuaMemberMethod<Control, &Control::LuaSetPosition>},
+    {"SetPositionX", LuaMemberMethod<Control, &Control::LuaSetPositionX>},
+    {"SetPositionY", LuaMemberMethod<Control, &Control::LuaSetPositionY>},
+    {"GetPosition", LuaMemberMethod<Control, &Control::LuaGetPosition>},
+    {"GetPositionX", LuaMemberMethod<Control, &Control::LuaGetPositionX>},
+    {"GetPositionY", LuaMemberMethod<Control, &Control::LuaGetPositionY>},
+    {"SetWidth", LuaMemberMethod<Control, &Control::LuaSetWidth>},
+    {"GetWidth", LuaMemberMethod<Control, &Control::LuaGetWidth>},
+    {"SetHeight", LuaMemberMethod<Control, &Control::LuaSetHeight>},
+    {"GetHeight", LuaMemberMethod<Control, &Control::LuaGetHeight>},
+    {"SetControlSize", LuaMemberMethod<Control, &Control::LuaSetControlSize>},
+    {"GetControlSize", LuaMemberMethod<Control, &Control::LuaGetControlSize>},
+    {"SetSkin", LuaMemberMethod<Control, &Control::LuaSetSkin>},
+    {"GetSkin", LuaMemberMethod<Control, &Control::LuaGetSkin>},
+    {"SetText", LuaMemberMethod<Control, &Control::LuaSetText>},
+    {"GetText", LuaMemberMethod<Control, &Control::LuaGetText>},
+    {"SetVisible", LuaMemberMethod<Control, &Control::LuaSetVisible>},
+    {"GetVisible", LuaMemberMethod<Control, &Control::LuaGetVisible>},
+    {"SetFont", LuaMemberMethod<Control, &Control::LuaSetFont>},
+    {"GetFont", LuaMemberMethod<Control, &Control::LuaGetFont>},
+    {"SetModulationColor", LuaMemberMethod<Control, &Control::LuaSetModulationColor>},
+    {"GetModulationColor", LuaMemberMethod<Control, &Control::LuaGetModulationColor>},
+    {"SetTextModulationColor", LuaMemberMethod<Control, &Control::LuaSetTextModulationColor>},
+    {"GetTextModulationColor", LuaMemberMethod<Control, &Control::LuaGetTextModulationColor>},
+    {"SetOpacity", LuaMemberMethod<Control, &Control::LuaSetOpacity>},
+    {"GetOpacity", LuaMemberMethod<Control, &Control::LuaGetOpacity>},
+    {"SetEnabled", LuaMemberMethod<Control, &Control::LuaSetEnabled>},
+    {"GetEnabled", LuaMemberMethod<Control, &Control::LuaGetEnabled>},
+    {"SetName", LuaMemberMethod<Control, &Control::LuaSetName>},
+    {"GetName", LuaMemberMethod<Control, &Control::LuaGetName>},
+    {"SetTabStop", LuaMemberMethod<Control, &Control::LuaSetTabStop>},
+    {"GetTabStop", LuaMemberMethod<Control, &Control::LuaGetTabStop>},
+    {"SetTabIndex", LuaMemberMethod<Control, &Control::LuaSetTabIndex>},
+    {"GetTabIndex", LuaMemberMethod<Control, &Control::LuaGetTabIndex>},
+    {"Destroy", LuaMemberMethod<Control, &Control::LuaDestroy>},
+    {"GetRectangle", LuaMemberMethod<Control, &Control::LuaGetRectangle>},
+    {"GetClientRectangle", LuaMemberMethod<Control, &Control::LuaGetClientRectangle>},
+    {"GetFocused", LuaMemberMethod<Control, &Control::LuaGetFocused>},
+    {"SetUserData", LuaMemberMethod<Control, &Control::LuaSetUserData>},
+    {"GetUserData", LuaMemberMethod<Control, &Control::LuaGetUserData>},
+    {"AddControl", LuaMemberMethod<Control, &Control::LuaAddControl>},
+    {"GetControl", LuaMemberMethod<Control, &Control::LuaGetControl>},
+    {"GetParent", LuaMemberMethod<Control, &Control::LuaGetParent>},
+    {"GetControlsCount", LuaMemberMethod<Control, &Control::LuaGetControlsCount>},
+    {"UpdatePosition", LuaMemberMethod<Control, &Control::LuaUpdatePosition>},
     {nullptr, nullptr},
 };
 
 template <>
 const char* const LuaBinding<ScrollBar>::className = "ScrollBar";
 template <>
+const LuaTableBase LuaBinding<ScrollBar>::tableBase = LuaInheritTable<ScrollBar, Control>(nullptr, nullptr);
+template <>
 const MethodRecord<ScrollBar> LuaBinding<ScrollBar>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS(ScrollBar),
     {"SetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetSmallChange>},
     {"SetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetLargeChange>},
     {"SetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMinimum>},
@@ -374,16 +419,24 @@ const MethodRecord<ScrollBar> LuaBinding<ScrollBar>::methods[] = {
 template <>
 const char* const LuaBinding<TextBox>::className = "TextBox";
 template <>
+const LuaTableBase LuaBinding<TextBox>::tableBase = LuaInheritTable<TextBox, Control>(nullptr, nullptr);
+// Its own "SetText" and "GetText" take the inherited places.
+template <>
 const MethodRecord<TextBox> LuaBinding<TextBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS_WITH(TextBox, TextBox::LuaSetText, TextBox::LuaGetText, Control::LuaSetVisible),
+    {"SetText", LuaMemberMethod<TextBox, &TextBox::LuaSetText>},
+    {"GetText", LuaMemberMethod<TextBox, &TextBox::LuaGetText>},
     {nullptr, nullptr},
 };
 
 template <>
 const char* const LuaBinding<TextEdit>::className = "TextEdit";
 template <>
+const LuaTableBase LuaBinding<TextEdit>::tableBase = LuaInheritTable<TextEdit, Control>(nullptr, nullptr);
+// Its own "SetText" and "GetText" take the inherited places.
+template <>
 const MethodRecord<TextEdit> LuaBinding<TextEdit>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS_WITH(TextEdit, TextEdit::LuaSetText, TextEdit::LuaGetText, Control::LuaSetVisible),
+    {"SetText", LuaMemberMethod<TextEdit, &TextEdit::LuaSetText>},
+    {"GetText", LuaMemberMethod<TextEdit, &TextEdit::LuaGetText>},
     {"SetTextFromFile", LuaMemberMethod<TextEdit, &TextEdit::LuaSetTextFromFile>},
     {nullptr, nullptr},
 };
@@ -402,8 +455,11 @@ const MethodRecord<ListItem> LuaBinding<ListItem>::methods[] = {
 template <>
 const char* const LuaBinding<ListBox>::className = "ListBox";
 template <>
+const LuaTableBase LuaBinding<ListBox>::tableBase = LuaInheritTable<ListBox, Control>(nullptr, nullptr);
+// Its own "SetVisible" takes the inherited place.
+template <>
 const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS_WITH(ListBox, Control::LuaSetText, Control::LuaGetText, ListBox::LuaSetVisible),
+    {"SetVisible", LuaMemberMethod<ListBox, &ListBox::LuaSetVisible>},
     {"AddItem", LuaMemberMethod<ListBox, &ListBox::LuaAddItem>},
     {"RemoveItem", LuaMemberMethod<ListBox, &ListBox::LuaRemoveItem>},
     {"ClearItems", LuaMemberMethod<ListBox, &ListBox::LuaClearItems>},
@@ -418,8 +474,12 @@ const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
 template <>
 const char* const LuaBinding<ComboBox>::className = "ComboBox";
 template <>
+const LuaTableBase LuaBinding<ComboBox>::tableBase = LuaInheritTable<ComboBox, Control>(nullptr, nullptr);
+// Its own "SetText" and "GetText" take the inherited places.
+template <>
 const MethodRecord<ComboBox> LuaBinding<ComboBox>::methods[] = {
-    GUI_CONTROL_SCRIPT_METHODS_WITH(ComboBox, ComboBox::LuaSetText, ComboBox::LuaGetText, Control::LuaSetVisible),
+    {"SetText", LuaMemberMethod<ComboBox, &ComboBox::LuaSetText>},
+    {"GetText", LuaMemberMethod<ComboBox, &ComboBox::LuaGetText>},
     {"AddItem", LuaMemberMethod<ComboBox, &ComboBox::LuaAddItem>},
     {"RemoveItem", LuaMemberMethod<ComboBox, &ComboBox::LuaRemoveItem>},
     {"ClearItems", LuaMemberMethod<ComboBox, &ComboBox::LuaClearItems>},

@@ -31,10 +31,6 @@ Core::Object* LuaToAttachable(lua_State* L, int index);
 template <>
 GUI::HUD* LuaConstruct<GUI::HUD>(lua_State* L);
 template <>
-const char* const LuaBinding<GUI::Control>::className;
-template <>
-const MethodRecord<GUI::Control> LuaBinding<GUI::Control>::methods[];
-template <>
 const char* const LuaBinding<GUI::HUD>::className;
 template <>
 const MethodRecord<GUI::HUD> LuaBinding<GUI::HUD>::methods[];
@@ -43,13 +39,19 @@ const char* const LuaBinding<GUI::ScrollBar>::className;
 template <>
 const MethodRecord<GUI::ScrollBar> LuaBinding<GUI::ScrollBar>::methods[];
 template <>
+const LuaTableBase LuaBinding<GUI::ScrollBar>::tableBase;
+template <>
 const char* const LuaBinding<GUI::TextBox>::className;
 template <>
 const MethodRecord<GUI::TextBox> LuaBinding<GUI::TextBox>::methods[];
 template <>
+const LuaTableBase LuaBinding<GUI::TextBox>::tableBase;
+template <>
 const char* const LuaBinding<GUI::TextEdit>::className;
 template <>
 const MethodRecord<GUI::TextEdit> LuaBinding<GUI::TextEdit>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::TextEdit>::tableBase;
 template <>
 const char* const LuaBinding<GUI::ListItem>::className;
 template <>
@@ -59,6 +61,10 @@ const char* const LuaBinding<GUI::ListBox>::className;
 template <>
 const MethodRecord<GUI::ListBox> LuaBinding<GUI::ListBox>::methods[];
 template <>
+const LuaTableBase LuaBinding<GUI::ListBox>::tableBase;
+template <>
 const char* const LuaBinding<GUI::ComboBox>::className;
 template <>
 const MethodRecord<GUI::ComboBox> LuaBinding<GUI::ComboBox>::methods[];
+template <>
+const LuaTableBase LuaBinding<GUI::ComboBox>::tableBase;

@@ -26,7 +26,9 @@
 // metamethods, properties and the tableBase its script table is built on. Classes that are not created with `new T(L)` specialise LuaConstruct.
 // Declare those specialisations, and `extern template class LuaBinding<T>;`, in a header next to
 // the explicit instantiation, so that every user sees them (Lua_Shapes2D.h shows the form).
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -213,7 +215,8 @@ public:
     static const LuaTableBase tableBase;
 
     // The class's script methods in table order: what it inherits through tableBase, then its own
-    // methods. Composed on first use and kept for the life of the process.
+    // methods; an own method of an inherited name takes that entry's place. Composed on first use
+    // and kept for the life of the process.
     static const LuaMethodTable& Table();
     // Runs an entry of Table() on `self`, as a script's call of it does once the receiver is checked.
     static int Call(const LuaMethodEntry& entry, T& self, lua_State* L) { return entry.call(entry, &self, L); }
@@ -351,8 +354,16 @@ template <class T>
 const LuaMethodTable& LuaBinding<T>::Table() {
     static const LuaMethodTable table = [] {
         LuaMethodTable entries = LuaInheritedEntries(tableBase);
-        for (const MethodRecord<T>* record = methods; record->name; ++record)
-            entries.push_back(LuaMethodEntry{record->name, &LuaCallRecord<T>, record, nullptr});
+        const std::size_t inherited = entries.size();
+        for (const MethodRecord<T>* record = methods; record->name; ++record) {
+            const LuaMethodEntry own{record->name, &LuaCallRecord<T>, record, nullptr};
+            LuaMethodEntry* const end = entries.data() + inherited;
+            LuaMethodEntry* const same = std::find_if(entries.data(), end, [&](const LuaMethodEntry& entry) {
+                return std::strcmp(entry.name, record->name) == 0;
+            });
+            if (same != end) *same = own;
+            else entries.push_back(own);
+        }
         return entries;
     }();
     return table;
