@@ -2,6 +2,7 @@
 
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "script/Lua_Converters.h"
 
 namespace GUI {
@@ -231,13 +232,13 @@ void RadioButton::OnClick() {
 // ---------------------------------------------------------------------------------------------
 // Script methods
 
-int CheckControl::LuaSetChecked(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetChecked(lua_toboolean(L, 1) != 0);
+int CheckControlScript::LuaSetChecked(CheckControl& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetChecked(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int CheckControl::LuaGetChecked(lua_State* L) {
-    lua_pushboolean(L, checked_ ? 1 : 0);
+int CheckControlScript::LuaGetChecked(CheckControl& self, lua_State* L) {
+    lua_pushboolean(L, self.checked_ ? 1 : 0);
     return 1;
 }
 
@@ -252,8 +253,8 @@ template <>
 const LuaTableBase LuaBinding<GUI::CheckBox>::tableBase = LuaInheritTable<GUI::CheckBox, GUI::Control>(nullptr, nullptr);
 template <>
 const MethodRecord<GUI::CheckBox> LuaBinding<GUI::CheckBox>::methods[] = {
-    {"SetChecked", LuaMemberMethod<GUI::CheckBox, &GUI::CheckControl::LuaSetChecked>},
-    {"GetChecked", LuaMemberMethod<GUI::CheckBox, &GUI::CheckControl::LuaGetChecked>},
+    {"SetChecked", &LuaBaseFunction<GUI::CheckBox, GUI::CheckControl, &GUI::CheckControlScript::LuaSetChecked>},
+    {"GetChecked", &LuaBaseFunction<GUI::CheckBox, GUI::CheckControl, &GUI::CheckControlScript::LuaGetChecked>},
     {nullptr, nullptr},
 };
 
@@ -263,7 +264,7 @@ template <>
 const LuaTableBase LuaBinding<GUI::RadioButton>::tableBase = LuaInheritTable<GUI::RadioButton, GUI::Control>(nullptr, nullptr);
 template <>
 const MethodRecord<GUI::RadioButton> LuaBinding<GUI::RadioButton>::methods[] = {
-    {"SetChecked", LuaMemberMethod<GUI::RadioButton, &GUI::CheckControl::LuaSetChecked>},
-    {"GetChecked", LuaMemberMethod<GUI::RadioButton, &GUI::CheckControl::LuaGetChecked>},
+    {"SetChecked", &LuaBaseFunction<GUI::RadioButton, GUI::CheckControl, &GUI::CheckControlScript::LuaSetChecked>},
+    {"GetChecked", &LuaBaseFunction<GUI::RadioButton, GUI::CheckControl, &GUI::CheckControlScript::LuaGetChecked>},
     {nullptr, nullptr},
 };

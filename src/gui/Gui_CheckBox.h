@@ -18,6 +18,7 @@ namespace GUI {
 
 // The layout and behaviour the two classes share.
 class CheckControl : public Control {
+    friend struct CheckControlScript;   // its script methods
 public:
     enum Look : int { kLookFocused = 0, kLookNormal = 1, kLookDisabled = 2, kLookMouseOver = 3, kLookPressed = 4 };
     static constexpr int kCheckedOffset = 5;
@@ -58,9 +59,6 @@ public:
     void OnOpacityChanged() override;
     void GotFocus() override;
     void LostFocus() override;
-
-    int LuaSetChecked(lua_State* L);
-    int LuaGetChecked(lua_State* L);
 
 protected:
     // 64 x 64 at (0, 0); unless the HUD is loading: 13 x 13 with the skin of `skinName`.

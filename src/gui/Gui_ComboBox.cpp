@@ -15,6 +15,7 @@
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
 #include "gui/Gui_ScriptClasses.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
@@ -294,32 +295,46 @@ void ComboBox::Load(Core::File& file) {
 
 // --- script methods ---
 
-int ComboBox::LuaSetText(lua_State* L) {
+int ComboBoxScript::LuaSetText(ComboBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
     const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
-    SetTextValue(Core::String(text, length));
+    self.SetTextValue(Core::String(text, length));
     return 0;
 }
 
-int ComboBox::LuaGetText(lua_State* L) {
-    const Core::String text = GetTextValue();
+int ComboBoxScript::LuaGetText(ComboBox& self, lua_State* L) {
+    const Core::String text = self.GetTextValue();
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 
-int ComboBox::LuaAddItem(lua_State* L) { return list_ ? list_->LuaAddItem(L) : 0; }
-int ComboBox::LuaRemoveItem(lua_State* L) { return list_ ? list_->LuaRemoveItem(L) : 0; }
-int ComboBox::LuaClearItems(lua_State* L) {
-    if (list_) list_->ClearItems();
-    SetTextValue(Core::String());
+int ComboBoxScript::LuaAddItem(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaAddItem(*self.list_, L) : 0;
+}
+int ComboBoxScript::LuaRemoveItem(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaRemoveItem(*self.list_, L) : 0;
+}
+int ComboBoxScript::LuaClearItems(ComboBox& self, lua_State* L) {
+    if (self.list_) self.list_->ClearItems();
+    self.SetTextValue(Core::String());
     (void)L;
     return 0;
 }
-int ComboBox::LuaGetItem(lua_State* L) { return list_ ? list_->LuaGetItem(L) : 0; }
-int ComboBox::LuaGetItemsCount(lua_State* L) { return list_ ? list_->LuaGetItemsCount(L) : 0; }
-int ComboBox::LuaGetSelectedString(lua_State* L) { return list_ ? list_->LuaGetSelectedString(L) : 0; }
-int ComboBox::LuaGetSelectedData(lua_State* L) { return list_ ? list_->LuaGetSelectedData(L) : 0; }
-int ComboBox::LuaGetSelectedIndex(lua_State* L) { return list_ ? list_->LuaGetSelectedIndex(L) : 0; }
+int ComboBoxScript::LuaGetItem(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaGetItem(*self.list_, L) : 0;
+}
+int ComboBoxScript::LuaGetItemsCount(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaGetItemsCount(*self.list_, L) : 0;
+}
+int ComboBoxScript::LuaGetSelectedString(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaGetSelectedString(*self.list_, L) : 0;
+}
+int ComboBoxScript::LuaGetSelectedData(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaGetSelectedData(*self.list_, L) : 0;
+}
+int ComboBoxScript::LuaGetSelectedIndex(ComboBox& self, lua_State* L) {
+    return self.list_ ? ListBoxScript::LuaGetSelectedIndex(*self.list_, L) : 0;
+}
 
 }  // namespace GUI

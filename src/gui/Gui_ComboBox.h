@@ -28,6 +28,7 @@
 namespace GUI {
 
 class ComboBox : public Control {
+    friend struct ComboBoxScript;   // its script methods
 public:
     static constexpr float kSlideSpeed = 780.0f;  // pixels a second
     static constexpr int kDropLines = 8;
@@ -80,17 +81,6 @@ public:
 
     // Called with (this combo box, index) when the list's mouse selection changes.
     TwoParamEventList<Control*> selectionChangedHandlers;
-
-    int LuaSetText(lua_State* L);
-    int LuaGetText(lua_State* L);
-    int LuaAddItem(lua_State* L);
-    int LuaRemoveItem(lua_State* L);
-    int LuaClearItems(lua_State* L);
-    int LuaGetItem(lua_State* L);
-    int LuaGetItemsCount(lua_State* L);
-    int LuaGetSelectedString(lua_State* L);
-    int LuaGetSelectedData(lua_State* L);
-    int LuaGetSelectedIndex(lua_State* L);
 
 private:
     void Build();

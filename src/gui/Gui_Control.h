@@ -21,8 +21,8 @@
 // hovered and captured controls (as picked at the end of the previous frame) which mouse events
 // the control receives, runs the double-click timer, then OnUpdate, the children and Draw.
 //
-// Script methods: the class table "Control" (Gui_ScriptClasses.h); each reads its arguments from
-// index 1 and does nothing when they are missing.
+// Script methods: the class table "Control", run by the face ControlScript (Gui_ScriptFaces.h);
+// each reads its arguments from index 1 and does nothing when they are missing.
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +44,7 @@ class HUD;
 enum ClipMode : std::int32_t { kClipNone = 0, kClipToParent = 1, kClipToParentClient = 2 };
 
 class Control : public Core::Object {
+    friend struct ControlScript;   // its script methods
 public:
     using ChildList = std::vector<Core::RefPtr<Control>>;
 
@@ -202,53 +203,6 @@ public:
     // -1 for a control that is no radio button, else whether it is checked (0 or 1).
     virtual int GetRadioState() const { return -1; }
     virtual void CheckRadio() {}
-
-    // --- script methods ---
-    int LuaSetPosition(lua_State* L);
-    int LuaSetPositionX(lua_State* L);
-    int LuaSetPositionY(lua_State* L);
-    int LuaGetPosition(lua_State* L);
-    int LuaGetPositionX(lua_State* L);
-    int LuaGetPositionY(lua_State* L);
-    int LuaSetWidth(lua_State* L);
-    int LuaSetHeight(lua_State* L);
-    int LuaGetWidth(lua_State* L);
-    int LuaGetHeight(lua_State* L);
-    int LuaSetControlSize(lua_State* L);
-    int LuaGetControlSize(lua_State* L);
-    int LuaSetSkin(lua_State* L);
-    int LuaGetSkin(lua_State* L);
-    int LuaSetText(lua_State* L);
-    int LuaGetText(lua_State* L);
-    int LuaSetVisible(lua_State* L);
-    int LuaGetVisible(lua_State* L);
-    int LuaSetFont(lua_State* L);
-    int LuaGetFont(lua_State* L);
-    int LuaSetModulationColor(lua_State* L);
-    int LuaGetModulationColor(lua_State* L);
-    int LuaSetTextModulationColor(lua_State* L);
-    int LuaGetTextModulationColor(lua_State* L);
-    int LuaSetOpacity(lua_State* L);
-    int LuaGetOpacity(lua_State* L);
-    int LuaSetEnabled(lua_State* L);
-    int LuaGetEnabled(lua_State* L);
-    int LuaSetName(lua_State* L);
-    int LuaGetName(lua_State* L);
-    int LuaSetTabStop(lua_State* L);
-    int LuaGetTabStop(lua_State* L);
-    int LuaSetTabIndex(lua_State* L);
-    int LuaGetTabIndex(lua_State* L);
-    int LuaDestroy(lua_State* L);
-    int LuaGetRectangle(lua_State* L);
-    int LuaGetClientRectangle(lua_State* L);
-    int LuaGetFocused(lua_State* L);
-    int LuaSetUserData(lua_State* L);
-    int LuaGetUserData(lua_State* L);
-    int LuaAddControl(lua_State* L);
-    int LuaGetControl(lua_State* L);
-    int LuaGetParent(lua_State* L);
-    int LuaGetControlsCount(lua_State* L);
-    int LuaUpdatePosition(lua_State* L);
 
     // --- virtual operations ---
 

@@ -12,6 +12,7 @@
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "input/Internal_Mouse.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "script/Lua_Converters.h"
@@ -473,82 +474,82 @@ namespace {
 
 int Form::PushToLua(lua_State* L) { return LuaBinding<Form>::Push(L, this); }
 
-int Form::LuaClose(lua_State*) {
-    Close();
+int FormScript::LuaClose(Form& self, lua_State*) {
+    self.Close();
     return 0;
 }
 
-int Form::LuaSetModal(lua_State* L) {
-    if (Has(L, 1)) SetModal(lua_toboolean(L, 1) != 0);
+int FormScript::LuaSetModal(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetModal(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Form::LuaGetModal(lua_State* L) { return PushBool(L, modal_); }
+int FormScript::LuaGetModal(Form& self, lua_State* L) { return PushBool(L, self.modal_); }
 
-int Form::LuaSetShowOnlyControls(lua_State* L) {
-    if (Has(L, 1)) SetShowOnlyControlsValue(lua_toboolean(L, 1) != 0);
+int FormScript::LuaSetShowOnlyControls(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetShowOnlyControlsValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Form::LuaGetShowOnlyControls(lua_State* L) { return PushBool(L, showOnlyControls_); }
+int FormScript::LuaGetShowOnlyControls(Form& self, lua_State* L) { return PushBool(L, self.showOnlyControls_); }
 
-int Form::LuaSetPicture(lua_State* L) {
+int FormScript::LuaSetPicture(Form& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     std::size_t length = 0;
     const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
-    SetPictureValue(Core::String(text, length));
+    self.SetPictureValue(Core::String(text, length));
     return 0;
 }
 
-int Form::LuaGetPicture(lua_State* L) {
-    lua_pushlstring(L, picturePath_.data(), picturePath_.size());
+int FormScript::LuaGetPicture(Form& self, lua_State* L) {
+    lua_pushlstring(L, self.picturePath_.data(), self.picturePath_.size());
     return 1;
 }
 
-int Form::LuaSetInactiveModulationColor(lua_State* L) {
-    if (Has(L, 1)) inactiveModulationColor_ = LuaToColor(L, 1);
+int FormScript::LuaSetInactiveModulationColor(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.inactiveModulationColor_ = LuaToColor(L, 1);
     return 0;
 }
 
-int Form::LuaGetInactiveModulationColor(lua_State* L) {
-    LuaPushColor(L, inactiveModulationColor_);
+int FormScript::LuaGetInactiveModulationColor(Form& self, lua_State* L) {
+    LuaPushColor(L, self.inactiveModulationColor_);
     return 1;
 }
 
-int Form::LuaSetCloseButtonVisible(lua_State* L) {
-    if (Has(L, 1)) SetCloseButtonVisibleValue(lua_toboolean(L, 1) != 0);
+int FormScript::LuaSetCloseButtonVisible(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetCloseButtonVisibleValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Form::LuaGetCloseButtonVisible(lua_State* L) { return PushBool(L, closeButtonVisible_); }
+int FormScript::LuaGetCloseButtonVisible(Form& self, lua_State* L) { return PushBool(L, self.closeButtonVisible_); }
 
-int Form::LuaSetCaptionHeight(lua_State* L) {
-    if (Has(L, 1)) SetCaptionHeightValue(Number(L, 1));
+int FormScript::LuaSetCaptionHeight(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetCaptionHeightValue(Number(L, 1));
     return 0;
 }
 
-int Form::LuaGetCaptionHeight(lua_State* L) { return PushNumber(L, captionHeight_); }
+int FormScript::LuaGetCaptionHeight(Form& self, lua_State* L) { return PushNumber(L, self.captionHeight_); }
 
-int Form::LuaSetBottomBorderHeight(lua_State* L) {
-    if (Has(L, 1)) SetBottomBorderHeightValue(Number(L, 1));
+int FormScript::LuaSetBottomBorderHeight(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetBottomBorderHeightValue(Number(L, 1));
     return 0;
 }
 
-int Form::LuaGetBottomBorderHeight(lua_State* L) { return PushNumber(L, bottomBorderHeight_); }
+int FormScript::LuaGetBottomBorderHeight(Form& self, lua_State* L) { return PushNumber(L, self.bottomBorderHeight_); }
 
-int Form::LuaSetLeftBorderWidth(lua_State* L) {
-    if (Has(L, 1)) SetLeftBorderWidthValue(Number(L, 1));
+int FormScript::LuaSetLeftBorderWidth(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetLeftBorderWidthValue(Number(L, 1));
     return 0;
 }
 
-int Form::LuaGetLeftBorderWidth(lua_State* L) { return PushNumber(L, leftBorderWidth_); }
+int FormScript::LuaGetLeftBorderWidth(Form& self, lua_State* L) { return PushNumber(L, self.leftBorderWidth_); }
 
-int Form::LuaSetRightBorderWidth(lua_State* L) {
-    if (Has(L, 1)) SetRightBorderWidthValue(Number(L, 1));
+int FormScript::LuaSetRightBorderWidth(Form& self, lua_State* L) {
+    if (Has(L, 1)) self.SetRightBorderWidthValue(Number(L, 1));
     return 0;
 }
 
-int Form::LuaGetRightBorderWidth(lua_State* L) { return PushNumber(L, rightBorderWidth_); }
+int FormScript::LuaGetRightBorderWidth(Form& self, lua_State* L) { return PushNumber(L, self.rightBorderWidth_); }
 
 }  // namespace GUI
 
@@ -567,24 +568,24 @@ template <>
 const LuaTableBase LuaBinding<GUI::Form>::tableBase = LuaInheritTable<GUI::Form, GUI::Control>(nullptr, kFormLeavesOut);
 template <>
 const MethodRecord<GUI::Form> LuaBinding<GUI::Form>::methods[] = {
-    {"Close", LuaMemberMethod<GUI::Form, &GUI::Form::LuaClose>},
-    {"SetModal", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetModal>},
-    {"GetModal", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetModal>},
-    {"SetShowOnlyControls", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetShowOnlyControls>},
-    {"GetShowOnlyControls", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetShowOnlyControls>},
-    {"SetPicture", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetPicture>},
-    {"GetPicture", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetPicture>},
-    {"SetInactiveModulationColor", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetInactiveModulationColor>},
-    {"GetInactiveModulationColor", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetInactiveModulationColor>},
-    {"SetCloseButtonVisible", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetCloseButtonVisible>},
-    {"GetCloseButtonVisible", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetCloseButtonVisible>},
-    {"SetCaptionHeight", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetCaptionHeight>},
-    {"GetCaptionHeight", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetCaptionHeight>},
-    {"SetBottomBorderHeight", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetBottomBorderHeight>},
-    {"GetBottomBorderHeight", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetBottomBorderHeight>},
-    {"SetLeftBorderWidth", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetLeftBorderWidth>},
-    {"GetLeftBorderWidth", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetLeftBorderWidth>},
-    {"SetRightBorderWidth", LuaMemberMethod<GUI::Form, &GUI::Form::LuaSetRightBorderWidth>},
-    {"GetRightBorderWidth", LuaMemberMethod<GUI::Form, &GUI::Form::LuaGetRightBorderWidth>},
+    {"Close", &GUI::FormScript::LuaClose},
+    {"SetModal", &GUI::FormScript::LuaSetModal},
+    {"GetModal", &GUI::FormScript::LuaGetModal},
+    {"SetShowOnlyControls", &GUI::FormScript::LuaSetShowOnlyControls},
+    {"GetShowOnlyControls", &GUI::FormScript::LuaGetShowOnlyControls},
+    {"SetPicture", &GUI::FormScript::LuaSetPicture},
+    {"GetPicture", &GUI::FormScript::LuaGetPicture},
+    {"SetInactiveModulationColor", &GUI::FormScript::LuaSetInactiveModulationColor},
+    {"GetInactiveModulationColor", &GUI::FormScript::LuaGetInactiveModulationColor},
+    {"SetCloseButtonVisible", &GUI::FormScript::LuaSetCloseButtonVisible},
+    {"GetCloseButtonVisible", &GUI::FormScript::LuaGetCloseButtonVisible},
+    {"SetCaptionHeight", &GUI::FormScript::LuaSetCaptionHeight},
+    {"GetCaptionHeight", &GUI::FormScript::LuaGetCaptionHeight},
+    {"SetBottomBorderHeight", &GUI::FormScript::LuaSetBottomBorderHeight},
+    {"GetBottomBorderHeight", &GUI::FormScript::LuaGetBottomBorderHeight},
+    {"SetLeftBorderWidth", &GUI::FormScript::LuaSetLeftBorderWidth},
+    {"GetLeftBorderWidth", &GUI::FormScript::LuaGetLeftBorderWidth},
+    {"SetRightBorderWidth", &GUI::FormScript::LuaSetRightBorderWidth},
+    {"GetRightBorderWidth", &GUI::FormScript::LuaGetRightBorderWidth},
     {nullptr, nullptr},
 };

@@ -24,6 +24,7 @@
 namespace GUI {
 
 class Form : public Control {
+    friend struct FormScript;   // its script methods
 public:
     // 256 x 256 at (0, 0) with the default form skin, the close button and the grey picture;
     // only the plain fields while the HUD is loading.
@@ -104,27 +105,6 @@ public:
     void OnOpacityChanged() override;
     void LostFocus() override;
     void UpdateClientRectangle() override;
-
-    // --- script methods (the table "Form") ---
-    int LuaClose(lua_State* L);
-    int LuaSetModal(lua_State* L);
-    int LuaGetModal(lua_State* L);
-    int LuaSetShowOnlyControls(lua_State* L);
-    int LuaGetShowOnlyControls(lua_State* L);
-    int LuaSetPicture(lua_State* L);
-    int LuaGetPicture(lua_State* L);
-    int LuaSetInactiveModulationColor(lua_State* L);
-    int LuaGetInactiveModulationColor(lua_State* L);
-    int LuaSetCloseButtonVisible(lua_State* L);
-    int LuaGetCloseButtonVisible(lua_State* L);
-    int LuaSetCaptionHeight(lua_State* L);
-    int LuaGetCaptionHeight(lua_State* L);
-    int LuaSetBottomBorderHeight(lua_State* L);
-    int LuaGetBottomBorderHeight(lua_State* L);
-    int LuaSetLeftBorderWidth(lua_State* L);
-    int LuaGetLeftBorderWidth(lua_State* L);
-    int LuaSetRightBorderWidth(lua_State* L);
-    int LuaGetRightBorderWidth(lua_State* L);
 
 private:
     void OnCloseButtonClick(Control* sender);

@@ -5,6 +5,7 @@
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "script/Lua_Converters.h"
 
 namespace GUI {
@@ -123,13 +124,13 @@ void GroupBox::Load(Core::File& file) {
 
 int GroupBox::PushToLua(lua_State* L) { return LuaBinding<GroupBox>::Push(L, this); }
 
-int GroupBox::LuaSetShowOnlyControls(lua_State* L) {
-    if (lua_gettop(L) >= 1) showOnlyControls_ = lua_toboolean(L, 1) != 0;
+int GroupBoxScript::LuaSetShowOnlyControls(GroupBox& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.showOnlyControls_ = lua_toboolean(L, 1) != 0;
     return 0;
 }
 
-int GroupBox::LuaGetShowOnlyControls(lua_State* L) {
-    lua_pushboolean(L, showOnlyControls_ ? 1 : 0);
+int GroupBoxScript::LuaGetShowOnlyControls(GroupBox& self, lua_State* L) {
+    lua_pushboolean(L, self.showOnlyControls_ ? 1 : 0);
     return 1;
 }
 
@@ -141,7 +142,7 @@ template <>
 const LuaTableBase LuaBinding<GUI::GroupBox>::tableBase = LuaInheritTable<GUI::GroupBox, GUI::Control>(nullptr, nullptr);
 template <>
 const MethodRecord<GUI::GroupBox> LuaBinding<GUI::GroupBox>::methods[] = {
-    {"SetShowOnlyControls", LuaMemberMethod<GUI::GroupBox, &GUI::GroupBox::LuaSetShowOnlyControls>},
-    {"GetShowOnlyControls", LuaMemberMethod<GUI::GroupBox, &GUI::GroupBox::LuaGetShowOnlyControls>},
+    {"SetShowOnlyControls", &GUI::GroupBoxScript::LuaSetShowOnlyControls},
+    {"GetShowOnlyControls", &GUI::GroupBoxScript::LuaGetShowOnlyControls},
     {nullptr, nullptr},
 };

@@ -9,6 +9,7 @@
 namespace GUI {
 
 class GroupBox : public Control {
+    friend struct GroupBoxScript;   // its script methods
 public:
     // 64 x 64 at (0, 0), the default group box skin, the default font.
     GroupBox();
@@ -35,9 +36,6 @@ public:
     void ApplySkin() override;
     void Draw(float dt) override;
     void UpdatePositionValue() override { Control::UpdatePositionValue(); }
-
-    int LuaSetShowOnlyControls(lua_State* L);
-    int LuaGetShowOnlyControls(lua_State* L);
 
 private:
     Core::RefPtr<GuiImage> bodyImage_;

@@ -32,6 +32,7 @@ namespace GUI {
 
 // The game owns the HUD and releases it at shut-down while scripts may still hold it: a weak target.
 class HUD : public Core::WeakTarget {
+    friend struct HUDScript;   // its script methods
 public:
     // The graphics object, a cursor manager, the arrow as the default cursor (hot spot (0, 32));
     // becomes the singleton and hides the system cursor.
@@ -103,13 +104,6 @@ public:
     // its type, every registered control and pointer must lie in a loaded form's tree; on success
     // the mouse moves to the saved position.
     void Load(Core::File& file);
-
-    // Script methods of the table "HUD".
-    int LuaShowCursor(lua_State* L);
-    int LuaIsCursorVisible(lua_State* L);
-    int LuaAddForm(lua_State* L);
-    int LuaGetForm(lua_State* L);
-    int LuaIsLoading(lua_State* L);
 
     const std::vector<Core::RefPtr<Control>>& GetForms() const { return forms_; }
     const std::vector<Control*>& GetControls() const { return controls_; }

@@ -4,6 +4,7 @@
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "script/Lua_Converters.h"
 
 namespace GUI {
@@ -108,13 +109,13 @@ void Label::Load(Core::File& file) {
 
 int Label::PushToLua(lua_State* L) { return LuaBinding<Label>::Push(L, this); }
 
-int Label::LuaSetShowOnlyText(lua_State* L) {
-    if (lua_gettop(L) >= 1) showOnlyText_ = lua_toboolean(L, 1) != 0;
+int LabelScript::LuaSetShowOnlyText(Label& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.showOnlyText_ = lua_toboolean(L, 1) != 0;
     return 0;
 }
 
-int Label::LuaGetShowOnlyText(lua_State* L) {
-    lua_pushboolean(L, showOnlyText_ ? 1 : 0);
+int LabelScript::LuaGetShowOnlyText(Label& self, lua_State* L) {
+    lua_pushboolean(L, self.showOnlyText_ ? 1 : 0);
     return 1;
 }
 
@@ -126,7 +127,7 @@ template <>
 const LuaTableBase LuaBinding<GUI::Label>::tableBase = LuaInheritTable<GUI::Label, GUI::Control>(nullptr, nullptr);
 template <>
 const MethodRecord<GUI::Label> LuaBinding<GUI::Label>::methods[] = {
-    {"SetShowOnlyText", LuaMemberMethod<GUI::Label, &GUI::Label::LuaSetShowOnlyText>},
-    {"GetShowOnlyText", LuaMemberMethod<GUI::Label, &GUI::Label::LuaGetShowOnlyText>},
+    {"SetShowOnlyText", &GUI::LabelScript::LuaSetShowOnlyText},
+    {"GetShowOnlyText", &GUI::LabelScript::LuaGetShowOnlyText},
     {nullptr, nullptr},
 };

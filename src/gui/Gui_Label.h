@@ -9,6 +9,7 @@
 namespace GUI {
 
 class Label : public Control {
+    friend struct LabelScript;   // its script methods
 public:
     // 64 x 64 at (0, 0), the default label skin, show only text, the default font (which sizes it).
     Label();
@@ -36,9 +37,6 @@ public:
     void ApplySkin() override;
     void Draw(float dt) override;
     void UpdatePositionValue() override { Control::UpdatePositionValue(); }
-
-    int LuaSetShowOnlyText(lua_State* L);
-    int LuaGetShowOnlyText(lua_State* L);
 
 private:
     void FitText();

@@ -10,6 +10,7 @@
 #include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
 #include "gui/Gui_ScriptClasses.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "script/Lua_MethodArgs.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
@@ -427,71 +428,77 @@ ListItem::ListItem(lua_State* L) : Core::Object(L), context_(TAV_NEW Engine::Str
     if (lua_gettop(L) >= 2 && !lua_isnil(L, 2)) data_.Set(LuaToAttachable(L, 2));
 }
 
-int ListItem::LuaSetName(lua_State* L) {
+int ListItemScript::LuaSetName(ListItem& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
     const char* name = LuaMethodArgs::CheckedText(L, 1, &length);
-    name_ = Core::String(name, length);
+    self.name_ = Core::String(name, length);
     return 0;
 }
 
-int ListItem::LuaGetName(lua_State* L) { return PushString(L, name_); }
+int ListItemScript::LuaGetName(ListItem& self, lua_State* L) { return PushString(L, self.name_); }
 
-int ListItem::LuaSetData(lua_State* L) {
+
+int ListItemScript::LuaSetData(ListItem& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     if (lua_isnil(L, 1)) {
-        data_.Reset();
+        self.data_.Reset();
         return 0;
     }
-    data_.Set(LuaToAttachable(L, 1));
+    self.data_.Set(LuaToAttachable(L, 1));
     return 0;
 }
 
-int ListItem::LuaGetData(lua_State* L) { return PushAttached(L, data_.Get()); }
+int ListItemScript::LuaGetData(ListItem& self, lua_State* L) { return PushAttached(L, self.data_.Get()); }
 
-int ListBox::LuaSetVisible(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetVisibleValue(lua_toboolean(L, 1) != 0);
+
+int ListBoxScript::LuaSetVisible(ListBox& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetVisibleValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int ListBox::LuaAddItem(lua_State* L) {
+int ListBoxScript::LuaAddItem(ListBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    AddItem(Core::RefPtr<ListItem>(LuaBinding<ListItem>::Check(L, 1)));
+    self.AddItem(Core::RefPtr<ListItem>(LuaBinding<ListItem>::Check(L, 1)));
     return 0;
 }
 
-int ListBox::LuaRemoveItem(lua_State* L) {
+int ListBoxScript::LuaRemoveItem(ListBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    RemoveItem(LuaBinding<ListItem>::Check(L, 1));
+    self.RemoveItem(LuaBinding<ListItem>::Check(L, 1));
     return 0;
 }
 
-int ListBox::LuaClearItems(lua_State*) {
-    ClearItems();
+int ListBoxScript::LuaClearItems(ListBox& self, lua_State*) {
+    self.ClearItems();
     return 0;
 }
 
-int ListBox::LuaGetItem(lua_State* L) {
+int ListBoxScript::LuaGetItem(ListBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     const double index = std::trunc(LuaMethodArgs::Number(L, 1));
-    if (!(index >= 0.0) || index >= static_cast<double>(items_.size())) {
+    if (!(index >= 0.0) || index >= static_cast<double>(self.items_.size())) {
         lua_pushnil(L);
         return 1;
     }
-    return items_[static_cast<std::size_t>(index)]->PushToLua(L);
+    return self.items_[static_cast<std::size_t>(index)]->PushToLua(L);
 }
 
-int ListBox::LuaGetItemsCount(lua_State* L) {
-    lua_pushnumber(L, static_cast<lua_Number>(items_.size()));
+int ListBoxScript::LuaGetItemsCount(ListBox& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<lua_Number>(self.items_.size()));
     return 1;
 }
 
-int ListBox::LuaGetSelectedString(lua_State* L) { return PushString(L, GetSelectedString()); }
+int ListBoxScript::LuaGetSelectedString(ListBox& self, lua_State* L) { return PushString(L, self.GetSelectedString()); }
 
-int ListBox::LuaGetSelectedData(lua_State* L) { return PushAttached(L, GetSelectedData().Get()); }
 
-int ListBox::LuaGetSelectedIndex(lua_State* L) {
-    lua_pushnumber(L, selectedIndex_);
+int ListBoxScript::LuaGetSelectedData(ListBox& self, lua_State* L) {
+    return PushAttached(L, self.GetSelectedData().Get());
+}
+
+
+int ListBoxScript::LuaGetSelectedIndex(ListBox& self, lua_State* L) {
+    lua_pushnumber(L, self.selectedIndex_);
     return 1;
 }
 

@@ -67,6 +67,7 @@ void SubscribeOnce(TwoParamEventList<Sender>& list, Target* target, void (Target
 }
 
 class ListItem : public Core::Object {
+    friend struct ListItemScript;   // its script methods
 public:
     ListItem();
     ListItem(const Core::String& name, const Core::RefPtr<Core::Object>& data);
@@ -91,11 +92,6 @@ public:
     void SetData(Core::Object* data) { data_.Set(data); }
     const Core::RefPtr<Engine::StringRenderContext>& GetContext() const { return context_; }
 
-    int LuaSetName(lua_State* L);
-    int LuaGetName(lua_State* L);
-    int LuaSetData(lua_State* L);
-    int LuaGetData(lua_State* L);
-
 private:
     Core::String name_;
     AttachedObject data_;
@@ -103,6 +99,7 @@ private:
 };
 
 class ListBox : public Control {
+    friend struct ListBoxScript;   // its script methods
 public:
     static constexpr float kSlideSeconds = 0.3f;
     static constexpr float kBarWidth = 16.0f;
@@ -166,16 +163,6 @@ public:
     void FocusNext() override {}
     void ApplyFocus() override {}
     void FocusFirst() override {}
-
-    int LuaSetVisible(lua_State* L);
-    int LuaAddItem(lua_State* L);
-    int LuaRemoveItem(lua_State* L);
-    int LuaClearItems(lua_State* L);
-    int LuaGetItem(lua_State* L);
-    int LuaGetItemsCount(lua_State* L);
-    int LuaGetSelectedString(lua_State* L);
-    int LuaGetSelectedData(lua_State* L);
-    int LuaGetSelectedIndex(lua_State* L);
 
 private:
     void Build();

@@ -6,6 +6,7 @@
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Graphics.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
@@ -110,26 +111,26 @@ void PictureBox::Load(Core::File& file) {
 
 int PictureBox::PushToLua(lua_State* L) { return LuaBinding<PictureBox>::Push(L, this); }
 
-int PictureBox::LuaSetPicture(lua_State* L) {
+int PictureBoxScript::LuaSetPicture(PictureBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
     const char* path = LuaMethodArgs::CheckedText(L, 1, &length);
-    SetPicture(Core::String(path, length));
+    self.SetPicture(Core::String(path, length));
     return 0;
 }
 
-int PictureBox::LuaGetPicture(lua_State* L) {
-    lua_pushlstring(L, picturePath_.data(), picturePath_.size());
+int PictureBoxScript::LuaGetPicture(PictureBox& self, lua_State* L) {
+    lua_pushlstring(L, self.picturePath_.data(), self.picturePath_.size());
     return 1;
 }
 
-int PictureBox::LuaSetShowOnlyPicture(lua_State* L) {
-    if (lua_gettop(L) >= 1) showOnlyPicture_ = lua_toboolean(L, 1) != 0;
+int PictureBoxScript::LuaSetShowOnlyPicture(PictureBox& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.showOnlyPicture_ = lua_toboolean(L, 1) != 0;
     return 0;
 }
 
-int PictureBox::LuaGetShowOnlyPicture(lua_State* L) {
-    lua_pushboolean(L, showOnlyPicture_ ? 1 : 0);
+int PictureBoxScript::LuaGetShowOnlyPicture(PictureBox& self, lua_State* L) {
+    lua_pushboolean(L, self.showOnlyPicture_ ? 1 : 0);
     return 1;
 }
 
@@ -141,9 +142,9 @@ template <>
 const LuaTableBase LuaBinding<GUI::PictureBox>::tableBase = LuaInheritTable<GUI::PictureBox, GUI::Control>(nullptr, nullptr);
 template <>
 const MethodRecord<GUI::PictureBox> LuaBinding<GUI::PictureBox>::methods[] = {
-    {"SetPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaSetPicture>},
-    {"GetPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaGetPicture>},
-    {"SetShowOnlyPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaSetShowOnlyPicture>},
-    {"GetShowOnlyPicture", LuaMemberMethod<GUI::PictureBox, &GUI::PictureBox::LuaGetShowOnlyPicture>},
+    {"SetPicture", &GUI::PictureBoxScript::LuaSetPicture},
+    {"GetPicture", &GUI::PictureBoxScript::LuaGetPicture},
+    {"SetShowOnlyPicture", &GUI::PictureBoxScript::LuaSetShowOnlyPicture},
+    {"GetShowOnlyPicture", &GUI::PictureBoxScript::LuaGetShowOnlyPicture},
     {nullptr, nullptr},
 };

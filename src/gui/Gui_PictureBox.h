@@ -11,6 +11,7 @@
 namespace GUI {
 
 class PictureBox : public Control {
+    friend struct PictureBoxScript;   // its script methods
 public:
     // 64 x 64 at (0, 0), the default picture box skin at that size, no picture.
     PictureBox();
@@ -40,11 +41,6 @@ public:
     void ApplySkin() override;
     void Draw(float dt) override;
     void UpdatePositionValue() override { Control::UpdatePositionValue(); }
-
-    int LuaSetPicture(lua_State* L);
-    int LuaGetPicture(lua_State* L);
-    int LuaSetShowOnlyPicture(lua_State* L);
-    int LuaGetShowOnlyPicture(lua_State* L);
 
 private:
     Core::String picturePath_;

@@ -5,6 +5,7 @@
 
 #include "gui/Gui_ControlMethods.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
 
@@ -174,26 +175,26 @@ namespace {
 
 int ProgressBar::PushToLua(lua_State* L) { return LuaBinding<ProgressBar>::Push(L, this); }
 
-int ProgressBar::LuaSetMinimum(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetMinimum(Number(L, 1));
+int ProgressBarScript::LuaSetMinimum(ProgressBar& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetMinimum(Number(L, 1));
     return 0;
 }
 
-int ProgressBar::LuaGetMinimum(lua_State* L) { return PushNumber(L, minimum_); }
+int ProgressBarScript::LuaGetMinimum(ProgressBar& self, lua_State* L) { return PushNumber(L, self.minimum_); }
 
-int ProgressBar::LuaSetMaximum(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetMaximum(Number(L, 1));
+int ProgressBarScript::LuaSetMaximum(ProgressBar& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetMaximum(Number(L, 1));
     return 0;
 }
 
-int ProgressBar::LuaGetMaximum(lua_State* L) { return PushNumber(L, maximum_); }
+int ProgressBarScript::LuaGetMaximum(ProgressBar& self, lua_State* L) { return PushNumber(L, self.maximum_); }
 
-int ProgressBar::LuaSetValue(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetValue(Number(L, 1));
+int ProgressBarScript::LuaSetValue(ProgressBar& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetValue(Number(L, 1));
     return 0;
 }
 
-int ProgressBar::LuaGetValue(lua_State* L) { return PushNumber(L, value_); }
+int ProgressBarScript::LuaGetValue(ProgressBar& self, lua_State* L) { return PushNumber(L, self.value_); }
 
 }  // namespace GUI
 
@@ -203,11 +204,11 @@ template <>
 const LuaTableBase LuaBinding<GUI::ProgressBar>::tableBase = LuaInheritTable<GUI::ProgressBar, GUI::Control>(nullptr, nullptr);
 template <>
 const MethodRecord<GUI::ProgressBar> LuaBinding<GUI::ProgressBar>::methods[] = {
-    {"SetMinimum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaSetMinimum>},
-    {"GetMinimum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaGetMinimum>},
-    {"SetMaximum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaSetMaximum>},
-    {"GetMaximum", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaGetMaximum>},
-    {"SetValue", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaSetValue>},
-    {"GetValue", LuaMemberMethod<GUI::ProgressBar, &GUI::ProgressBar::LuaGetValue>},
+    {"SetMinimum", &GUI::ProgressBarScript::LuaSetMinimum},
+    {"GetMinimum", &GUI::ProgressBarScript::LuaGetMinimum},
+    {"SetMaximum", &GUI::ProgressBarScript::LuaSetMaximum},
+    {"GetMaximum", &GUI::ProgressBarScript::LuaGetMaximum},
+    {"SetValue", &GUI::ProgressBarScript::LuaSetValue},
+    {"GetValue", &GUI::ProgressBarScript::LuaGetValue},
     {nullptr, nullptr},
 };

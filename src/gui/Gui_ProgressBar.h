@@ -14,6 +14,7 @@
 namespace GUI {
 
 class ProgressBar : public Control {
+    friend struct ProgressBarScript;   // its script methods
 public:
     static constexpr float kBlockWidth = 16.0f;
 
@@ -54,13 +55,6 @@ public:
     void ApplySkin() override;
     void Draw(float dt) override;
     void UpdatePositionValue() override {}
-
-    int LuaSetMinimum(lua_State* L);
-    int LuaGetMinimum(lua_State* L);
-    int LuaSetMaximum(lua_State* L);
-    int LuaGetMaximum(lua_State* L);
-    int LuaSetValue(lua_State* L);
-    int LuaGetValue(lua_State* L);
 
 private:
     void BuildParts();

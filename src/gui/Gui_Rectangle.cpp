@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gui/Gui_ScriptFaces.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_ScriptEngine.h"
@@ -173,84 +174,84 @@ int PushNumber(lua_State* L, float value) {
 
 }  // namespace
 
-int NRectangle::LuaZeroize(lua_State*) {
-    *this = NRectangle();
+int NRectangleScript::LuaZeroize(NRectangle& self, lua_State*) {
+    *(&self) = NRectangle();
     return 0;
 }
 
-int NRectangle::LuaSetPosition(lua_State* L) {
-    if (HasArguments(L, 1)) SetPosition(LuaToPoint2D(L, 1));
+int NRectangleScript::LuaSetPosition(NRectangle& self, lua_State* L) {
+    if (HasArguments(L, 1)) self.SetPosition(LuaToPoint2D(L, 1));
     return 0;
 }
 
-int NRectangle::LuaGetPosition(lua_State* L) {
-    LuaPushPoint2D(L, x, y);
+int NRectangleScript::LuaGetPosition(NRectangle& self, lua_State* L) {
+    LuaPushPoint2D(L, self.x, self.y);
     return 1;
 }
 
-int NRectangle::LuaSetSize(lua_State* L) {
+int NRectangleScript::LuaSetSize(NRectangle& self, lua_State* L) {
     if (!HasArguments(L, 1)) return 0;
     const Math::Vector2D size = LuaToSize(L, 1);
-    width = size.x;
-    height = size.y;
+    self.width = size.x;
+    self.height = size.y;
     return 0;
 }
 
-int NRectangle::LuaGetSize(lua_State* L) {
-    LuaPushSize(L, width, height);
+int NRectangleScript::LuaGetSize(NRectangle& self, lua_State* L) {
+    LuaPushSize(L, self.width, self.height);
     return 1;
 }
 
-int NRectangle::LuaSetLeft(lua_State* L) {
-    if (HasArguments(L, 1)) x = ArgNumber(L, 1);
+int NRectangleScript::LuaSetLeft(NRectangle& self, lua_State* L) {
+    if (HasArguments(L, 1)) self.x = ArgNumber(L, 1);
     return 0;
 }
 
-int NRectangle::LuaGetLeft(lua_State* L) { return PushNumber(L, x); }
+int NRectangleScript::LuaGetLeft(NRectangle& self, lua_State* L) { return PushNumber(L, self.x); }
 
-int NRectangle::LuaSetBottom(lua_State* L) {
-    if (HasArguments(L, 1)) y = ArgNumber(L, 1);
+int NRectangleScript::LuaSetBottom(NRectangle& self, lua_State* L) {
+    if (HasArguments(L, 1)) self.y = ArgNumber(L, 1);
     return 0;
 }
 
-int NRectangle::LuaGetBottom(lua_State* L) { return PushNumber(L, y); }
+int NRectangleScript::LuaGetBottom(NRectangle& self, lua_State* L) { return PushNumber(L, self.y); }
 
-int NRectangle::LuaSetWidth(lua_State* L) {
-    if (HasArguments(L, 1)) width = ArgNumber(L, 1);
+int NRectangleScript::LuaSetWidth(NRectangle& self, lua_State* L) {
+    if (HasArguments(L, 1)) self.width = ArgNumber(L, 1);
     return 0;
 }
 
-int NRectangle::LuaGetWidth(lua_State* L) { return PushNumber(L, width); }
+int NRectangleScript::LuaGetWidth(NRectangle& self, lua_State* L) { return PushNumber(L, self.width); }
 
-int NRectangle::LuaSetHeight(lua_State* L) {
-    if (HasArguments(L, 1)) height = ArgNumber(L, 1);
+int NRectangleScript::LuaSetHeight(NRectangle& self, lua_State* L) {
+    if (HasArguments(L, 1)) self.height = ArgNumber(L, 1);
     return 0;
 }
 
-int NRectangle::LuaGetHeight(lua_State* L) { return PushNumber(L, height); }
-int NRectangle::LuaGetRight(lua_State* L) { return PushNumber(L, GetRight()); }
-int NRectangle::LuaGetTop(lua_State* L) { return PushNumber(L, GetTop()); }
+int NRectangleScript::LuaGetHeight(NRectangle& self, lua_State* L) { return PushNumber(L, self.height); }
+int NRectangleScript::LuaGetRight(NRectangle& self, lua_State* L) { return PushNumber(L, self.GetRight()); }
+int NRectangleScript::LuaGetTop(NRectangle& self, lua_State* L) { return PushNumber(L, self.GetTop()); }
 
-int NRectangle::LuaIsInside(lua_State* L) {
+int NRectangleScript::LuaIsInside(NRectangle& self, lua_State* L) {
     if (!HasArguments(L, 2)) return 0;
-    lua_pushboolean(L, IsInside(ArgNumber(L, 1), ArgNumber(L, 2)) ? 1 : 0);
+    lua_pushboolean(L, self.IsInside(ArgNumber(L, 1), ArgNumber(L, 2)) ? 1 : 0);
     return 1;
 }
 
-int NRectangle::LuaIsValid(lua_State* L) {
-    lua_pushboolean(L, IsValid() ? 1 : 0);
+int NRectangleScript::LuaIsValid(NRectangle& self, lua_State* L) {
+    lua_pushboolean(L, self.IsValid() ? 1 : 0);
     return 1;
 }
 
-int NRectangle::LuaTranslate(lua_State* L) {
+int NRectangleScript::LuaTranslate(NRectangle& self, lua_State* L) {
     if (!HasArguments(L, 2)) return 0;
     const float dx = ArgNumber(L, 1), dy = ArgNumber(L, 2);
-    x += dx;
-    y += dy;
+    self.x += dx;
+    self.y += dy;
     return 0;
 }
 
-int NRectangle::LuaIntersect(lua_State* L) {
+int NRectangleScript::LuaIntersect(NRectangle&, lua_State* L) {
     if (!HasArguments(L, 2)) return 0;
     const NRectangle& a = *LuaBinding<NRectangle>::Check(L, 1);
     const NRectangle& b = *LuaBinding<NRectangle>::Check(L, 2);
@@ -301,25 +302,25 @@ template <>
 const char* const LuaBinding<GUI::NRectangle>::className = "NRectangle";
 template <>
 const MethodRecord<GUI::NRectangle> LuaBinding<GUI::NRectangle>::methods[] = {
-    {"LuaZeroize", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaZeroize>},
-    {"SetPosition", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaSetPosition>},
-    {"GetPosition", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetPosition>},
-    {"SetSize", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaSetSize>},
-    {"GetSize", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetSize>},
-    {"SetLeft", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaSetLeft>},
-    {"GetLeft", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetLeft>},
-    {"SetBottom", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaSetBottom>},
-    {"GetBottom", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetBottom>},
-    {"SetWidth", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaSetWidth>},
-    {"GetWidth", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetWidth>},
-    {"SetHeight", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaSetHeight>},
-    {"GetHeight", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetHeight>},
-    {"GetRight", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetRight>},
-    {"GetTop", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaGetTop>},
-    {"IsInside", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaIsInside>},
-    {"IsValid", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaIsValid>},
-    {"Translate", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaTranslate>},
-    {"Intersect", LuaMemberMethod<GUI::NRectangle, &GUI::NRectangle::LuaIntersect>},
+    {"LuaZeroize", &GUI::NRectangleScript::LuaZeroize},
+    {"SetPosition", &GUI::NRectangleScript::LuaSetPosition},
+    {"GetPosition", &GUI::NRectangleScript::LuaGetPosition},
+    {"SetSize", &GUI::NRectangleScript::LuaSetSize},
+    {"GetSize", &GUI::NRectangleScript::LuaGetSize},
+    {"SetLeft", &GUI::NRectangleScript::LuaSetLeft},
+    {"GetLeft", &GUI::NRectangleScript::LuaGetLeft},
+    {"SetBottom", &GUI::NRectangleScript::LuaSetBottom},
+    {"GetBottom", &GUI::NRectangleScript::LuaGetBottom},
+    {"SetWidth", &GUI::NRectangleScript::LuaSetWidth},
+    {"GetWidth", &GUI::NRectangleScript::LuaGetWidth},
+    {"SetHeight", &GUI::NRectangleScript::LuaSetHeight},
+    {"GetHeight", &GUI::NRectangleScript::LuaGetHeight},
+    {"GetRight", &GUI::NRectangleScript::LuaGetRight},
+    {"GetTop", &GUI::NRectangleScript::LuaGetTop},
+    {"IsInside", &GUI::NRectangleScript::LuaIsInside},
+    {"IsValid", &GUI::NRectangleScript::LuaIsValid},
+    {"Translate", &GUI::NRectangleScript::LuaTranslate},
+    {"Intersect", &GUI::NRectangleScript::LuaIntersect},
     {nullptr, nullptr},
 };
 

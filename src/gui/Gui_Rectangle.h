@@ -13,6 +13,7 @@
 namespace GUI {
 
 class NRectangle {
+    friend struct NRectangleScript;   // its script methods
 public:
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 
@@ -52,25 +53,6 @@ public:
     bool Load(Core::File& file);
 
     // Script methods.
-    int LuaZeroize(lua_State* L);
-    int LuaSetPosition(lua_State* L);
-    int LuaGetPosition(lua_State* L);
-    int LuaSetSize(lua_State* L);
-    int LuaGetSize(lua_State* L);
-    int LuaSetLeft(lua_State* L);
-    int LuaGetLeft(lua_State* L);
-    int LuaSetBottom(lua_State* L);
-    int LuaGetBottom(lua_State* L);
-    int LuaSetWidth(lua_State* L);
-    int LuaGetWidth(lua_State* L);
-    int LuaSetHeight(lua_State* L);
-    int LuaGetHeight(lua_State* L);
-    int LuaGetRight(lua_State* L);
-    int LuaGetTop(lua_State* L);
-    int LuaIsInside(lua_State* L);
-    int LuaIsValid(lua_State* L);
-    int LuaTranslate(lua_State* L);
-    int LuaIntersect(lua_State* L);
 };
 
 class TRectangle : public NRectangle {

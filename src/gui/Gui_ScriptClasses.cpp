@@ -12,6 +12,7 @@
 #include "gui/Gui_Paths.h"
 #include "gui/Gui_PictureBox.h"
 #include "gui/Gui_ProgressBar.h"
+#include "gui/Gui_ScriptFaces.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
 
@@ -102,230 +103,252 @@ int ListItem::PushToLua(lua_State* L) { return LuaBinding<ListItem>::Push(L, thi
 int ListBox::PushToLua(lua_State* L) { return LuaBinding<ListBox>::Push(L, this); }
 int ComboBox::PushToLua(lua_State* L) { return LuaBinding<ComboBox>::Push(L, this); }
 
-int Control::LuaSetPosition(lua_State* L) {
+int ControlScript::LuaSetPosition(Control& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_istable(L, 1)) SetPositionValue(LuaToPoint2D(L, 1));
-    else if (Has(L, 2)) SetPositionValue(Math::Vector2D(Number(L, 1), Number(L, 2)));
+    if (lua_istable(L, 1)) self.SetPositionValue(LuaToPoint2D(L, 1));
+    else if (Has(L, 2)) self.SetPositionValue(Math::Vector2D(Number(L, 1), Number(L, 2)));
     return 0;
 }
 
-int Control::LuaSetPositionX(lua_State* L) {
-    if (Has(L, 1)) SetPositionValue(Math::Vector2D(Number(L, 1), position_.y));
+int ControlScript::LuaSetPositionX(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetPositionValue(Math::Vector2D(Number(L, 1), self.position_.y));
     return 0;
 }
 
-int Control::LuaSetPositionY(lua_State* L) {
-    if (Has(L, 1)) SetPositionValue(Math::Vector2D(position_.x, Number(L, 1)));
+int ControlScript::LuaSetPositionY(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetPositionValue(Math::Vector2D(self.position_.x, Number(L, 1)));
     return 0;
 }
 
-int Control::LuaGetPosition(lua_State* L) {
-    LuaPushPoint2D(L, position_);
+int ControlScript::LuaGetPosition(Control& self, lua_State* L) {
+    LuaPushPoint2D(L, self.position_);
     return 1;
 }
 
-int Control::LuaGetPositionX(lua_State* L) { return PushNumber(L, position_.x); }
-int Control::LuaGetPositionY(lua_State* L) { return PushNumber(L, position_.y); }
+int ControlScript::LuaGetPositionX(Control& self, lua_State* L) { return PushNumber(L, self.position_.x); }
 
-int Control::LuaSetWidth(lua_State* L) {
-    if (Has(L, 1)) SetWidth(Number(L, 1));
+int ControlScript::LuaGetPositionY(Control& self, lua_State* L) { return PushNumber(L, self.position_.y); }
+
+
+int ControlScript::LuaSetWidth(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetWidth(Number(L, 1));
     return 0;
 }
 
-int Control::LuaSetHeight(lua_State* L) {
-    if (Has(L, 1)) SetHeight(Number(L, 1));
+int ControlScript::LuaSetHeight(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetHeight(Number(L, 1));
     return 0;
 }
 
-int Control::LuaGetWidth(lua_State* L) { return PushNumber(L, width_); }
-int Control::LuaGetHeight(lua_State* L) { return PushNumber(L, height_); }
+int ControlScript::LuaGetWidth(Control& self, lua_State* L) { return PushNumber(L, self.width_); }
 
-int Control::LuaSetControlSize(lua_State* L) {
-    if (Has(L, 1)) SetControlSize(LuaToSize(L, 1));
+int ControlScript::LuaGetHeight(Control& self, lua_State* L) { return PushNumber(L, self.height_); }
+
+
+int ControlScript::LuaSetControlSize(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetControlSize(LuaToSize(L, 1));
     return 0;
 }
 
-int Control::LuaGetControlSize(lua_State* L) {
-    LuaPushSize(L, width_, height_);
+int ControlScript::LuaGetControlSize(Control& self, lua_State* L) {
+    LuaPushSize(L, self.width_, self.height_);
     return 1;
 }
 
-int Control::LuaSetSkin(lua_State* L) {
-    if (Has(L, 1)) SetSkinValue(Text(L, 1));
+int ControlScript::LuaSetSkin(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetSkinValue(Text(L, 1));
     return 0;
 }
 
-int Control::LuaGetSkin(lua_State* L) { return PushText(L, skinName_); }
+int ControlScript::LuaGetSkin(Control& self, lua_State* L) { return PushText(L, self.skinName_); }
 
-int Control::LuaSetText(lua_State* L) {
-    if (Has(L, 1)) SetTextValue(Text(L, 1));
+
+int ControlScript::LuaSetText(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetTextValue(Text(L, 1));
     return 0;
 }
 
-int Control::LuaGetText(lua_State* L) { return PushText(L, GetTextValue()); }
+int ControlScript::LuaGetText(Control& self, lua_State* L) { return PushText(L, self.GetTextValue()); }
 
-int Control::LuaSetVisible(lua_State* L) {
-    if (Has(L, 1)) SetVisibleValue(lua_toboolean(L, 1) != 0);
+
+int ControlScript::LuaSetVisible(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetVisibleValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Control::LuaGetVisible(lua_State* L) { return PushBool(L, IsEffectivelyVisible()); }
+int ControlScript::LuaGetVisible(Control& self, lua_State* L) { return PushBool(L, self.IsEffectivelyVisible()); }
+
 
 // Font names from scripts name fonts of the fonts folder only.
-int Control::LuaSetFont(lua_State* L) {
+int ControlScript::LuaSetFont(Control& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const Core::String name = Text(L, 1);
-    if (IsPlainName(name)) SetFontValue(name);
+    if (IsPlainName(name)) self.SetFontValue(name);
     return 0;
 }
 
-int Control::LuaGetFont(lua_State* L) { return PushText(L, fontName_); }
+int ControlScript::LuaGetFont(Control& self, lua_State* L) { return PushText(L, self.fontName_); }
 
-int Control::LuaSetModulationColor(lua_State* L) {
-    if (Has(L, 1)) SetModulationColorValue(LuaToColor(L, 1));
+
+int ControlScript::LuaSetModulationColor(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetModulationColorValue(LuaToColor(L, 1));
     return 0;
 }
 
-int Control::LuaGetModulationColor(lua_State* L) {
-    LuaPushColor(L, modulationColor_);
+int ControlScript::LuaGetModulationColor(Control& self, lua_State* L) {
+    LuaPushColor(L, self.modulationColor_);
     return 1;
 }
 
-int Control::LuaSetTextModulationColor(lua_State* L) {
-    if (Has(L, 1)) textModulationColor_ = LuaToColor(L, 1);
+int ControlScript::LuaSetTextModulationColor(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.textModulationColor_ = LuaToColor(L, 1);
     return 0;
 }
 
-int Control::LuaGetTextModulationColor(lua_State* L) {
-    LuaPushColor(L, textModulationColor_);
+int ControlScript::LuaGetTextModulationColor(Control& self, lua_State* L) {
+    LuaPushColor(L, self.textModulationColor_);
     return 1;
 }
 
-int Control::LuaSetOpacity(lua_State* L) {
-    if (Has(L, 1)) SetOpacityValue(Number(L, 1));
+int ControlScript::LuaSetOpacity(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetOpacityValue(Number(L, 1));
     return 0;
 }
 
-int Control::LuaGetOpacity(lua_State* L) { return PushNumber(L, GetEffectiveOpacity()); }
+int ControlScript::LuaGetOpacity(Control& self, lua_State* L) { return PushNumber(L, self.GetEffectiveOpacity()); }
 
-int Control::LuaSetEnabled(lua_State* L) {
-    if (Has(L, 1)) SetEnabledValue(lua_toboolean(L, 1) != 0);
+
+int ControlScript::LuaSetEnabled(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetEnabledValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Control::LuaGetEnabled(lua_State* L) { return PushBool(L, IsEffectivelyEnabled()); }
+int ControlScript::LuaGetEnabled(Control& self, lua_State* L) { return PushBool(L, self.IsEffectivelyEnabled()); }
 
-int Control::LuaSetName(lua_State* L) {
-    if (Has(L, 1)) name_ = Text(L, 1);
+
+int ControlScript::LuaSetName(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.name_ = Text(L, 1);
     return 0;
 }
 
-int Control::LuaGetName(lua_State* L) { return PushText(L, name_); }
+int ControlScript::LuaGetName(Control& self, lua_State* L) { return PushText(L, self.name_); }
 
-int Control::LuaSetTabStop(lua_State* L) {
-    if (Has(L, 1)) SetTabStopValue(lua_toboolean(L, 1) != 0);
+
+int ControlScript::LuaSetTabStop(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.SetTabStopValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Control::LuaGetTabStop(lua_State* L) { return PushBool(L, tabStop_); }
+int ControlScript::LuaGetTabStop(Control& self, lua_State* L) { return PushBool(L, self.tabStop_); }
 
-int Control::LuaSetTabIndex(lua_State* L) {
-    if (Has(L, 1)) tabIndex_ = LuaNumberToInt(Number(L, 1));
+
+int ControlScript::LuaSetTabIndex(Control& self, lua_State* L) {
+    if (Has(L, 1)) self.tabIndex_ = LuaNumberToInt(Number(L, 1));
     return 0;
 }
 
-int Control::LuaGetTabIndex(lua_State* L) {
-    lua_pushinteger(L, tabIndex_);
+int ControlScript::LuaGetTabIndex(Control& self, lua_State* L) {
+    lua_pushinteger(L, self.tabIndex_);
     return 1;
 }
 
-int Control::LuaDestroy(lua_State*) {
-    if (HUD* hud = HUD::GetInstance()) hud->QueueDestroy(this);
+int ControlScript::LuaDestroy(Control& self, lua_State*) {
+    if (HUD* hud = HUD::GetInstance()) hud->QueueDestroy((&self));
     return 0;
 }
 
-int Control::LuaGetRectangle(lua_State* L) { return LuaBinding<NRectangle>::Push(L, rectangle_); }
-int Control::LuaGetClientRectangle(lua_State* L) { return LuaBinding<NRectangle>::Push(L, clientRectangle_); }
-int Control::LuaGetFocused(lua_State* L) { return PushBool(L, focused_); }
+int ControlScript::LuaGetRectangle(Control& self, lua_State* L) {
+    return LuaBinding<NRectangle>::Push(L, self.rectangle_);
+}
+
+int ControlScript::LuaGetClientRectangle(Control& self, lua_State* L) {
+    return LuaBinding<NRectangle>::Push(L, self.clientRectangle_);
+}
+
+int ControlScript::LuaGetFocused(Control& self, lua_State* L) { return PushBool(L, self.focused_); }
+
 
 // Any script-visible object can be attached; nil detaches.
-int Control::LuaSetUserData(lua_State* L) {
+int ControlScript::LuaSetUserData(Control& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     if (lua_isnil(L, 1)) {
-        userData_.Reset();
+        self.userData_.Reset();
         return 0;
     }
-    userData_.Set(LuaToAttachable(L, 1));
+    self.userData_.Set(LuaToAttachable(L, 1));
     return 0;
 }
 
 // Nothing once the attached object is gone.
-int Control::LuaGetUserData(lua_State* L) {
-    Core::Object* data = userData_.Get();
+int ControlScript::LuaGetUserData(Control& self, lua_State* L) {
+    Core::Object* data = self.userData_.Get();
     return data ? data->PushToLua(L) : 0;
 }
 
-int Control::LuaAddControl(lua_State* L) {
+int ControlScript::LuaAddControl(Control& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     Control* child = LuaToControl(L, 1);
     if (!child) return LuaArgTypeError(L, 1, "Control");
-    AddChildControl(Core::RefPtr<Control>(child));
+    self.AddChildControl(Core::RefPtr<Control>(child));
     return 0;
 }
 
-int Control::LuaGetControl(lua_State* L) {
+int ControlScript::LuaGetControl(Control& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const NumberOrName wanted = NumberOrNameArg(L, 1);
     if (wanted.isNumber) {
         const double index = wanted.number;
-        if (!(index >= 0.0) || index >= static_cast<double>(children_.size())) return 0;
-        return PushControl(L, children_[static_cast<std::size_t>(index)].Get());
+        if (!(index >= 0.0) || index >= static_cast<double>(self.children_.size())) return 0;
+        return PushControl(L, self.children_[static_cast<std::size_t>(index)].Get());
     }
-    return PushControl(L, FindControl(wanted.name));
+    return PushControl(L, self.FindControl(wanted.name));
 }
 
-int Control::LuaGetParent(lua_State* L) { return PushControl(L, parent_); }
+int ControlScript::LuaGetParent(Control& self, lua_State* L) { return PushControl(L, self.parent_); }
 
-int Control::LuaGetControlsCount(lua_State* L) {
-    lua_pushinteger(L, static_cast<lua_Integer>(children_.size()));
+
+int ControlScript::LuaGetControlsCount(Control& self, lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(self.children_.size()));
     return 1;
 }
 
-int Control::LuaUpdatePosition(lua_State*) {
-    UpdatePositionValue();
+int ControlScript::LuaUpdatePosition(Control& self, lua_State*) {
+    self.UpdatePositionValue();
     return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // HUD
 
-int HUD::LuaShowCursor(lua_State* L) {
-    if (Has(L, 1)) showCursor_ = lua_toboolean(L, 1) != 0;
+int HUDScript::LuaShowCursor(HUD& self, lua_State* L) {
+    if (Has(L, 1)) self.showCursor_ = lua_toboolean(L, 1) != 0;
     return 0;
 }
 
-int HUD::LuaIsCursorVisible(lua_State* L) { return PushBool(L, showCursor_); }
+int HUDScript::LuaIsCursorVisible(HUD& self, lua_State* L) { return PushBool(L, self.showCursor_); }
 
-int HUD::LuaAddForm(lua_State* L) {
+
+int HUDScript::LuaAddForm(HUD& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     Control* form = LuaToControl(L, 1);
     if (!form) return LuaArgTypeError(L, 1, "Control");
-    AddForm(Core::RefPtr<Control>(form));
+    self.AddForm(Core::RefPtr<Control>(form));
     return 0;
 }
 
-int HUD::LuaGetForm(lua_State* L) {
+int HUDScript::LuaGetForm(HUD& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const NumberOrName wanted = NumberOrNameArg(L, 1);
     if (wanted.isNumber) {
         const double index = std::trunc(wanted.number);
-        if (!(index >= 0.0) || index >= static_cast<double>(forms_.size())) return 0;
-        return PushControl(L, forms_[static_cast<std::size_t>(index)].Get());
+        if (!(index >= 0.0) || index >= static_cast<double>(self.forms_.size())) return 0;
+        return PushControl(L, self.forms_[static_cast<std::size_t>(index)].Get());
     }
-    return PushControl(L, FindForm(wanted.name));
+    return PushControl(L, self.FindForm(wanted.name));
 }
 
-int HUD::LuaIsLoading(lua_State* L) { return PushBool(L, loading_); }
+int HUDScript::LuaIsLoading(HUD& self, lua_State* L) { return PushBool(L, self.loading_); }
+
 
 }  // namespace GUI
 
@@ -349,51 +372,51 @@ template <>
 const char* const LuaBinding<Control>::className = "Control";
 template <>
 const MethodRecord<Control> LuaBinding<Control>::methods[] = {
-    {"SetPosition", LuaMemberMethod<Control, &Control::LuaSetPosition>},
-    {"SetPositionX", LuaMemberMethod<Control, &Control::LuaSetPositionX>},
-    {"SetPositionY", LuaMemberMethod<Control, &Control::LuaSetPositionY>},
-    {"GetPosition", LuaMemberMethod<Control, &Control::LuaGetPosition>},
-    {"GetPositionX", LuaMemberMethod<Control, &Control::LuaGetPositionX>},
-    {"GetPositionY", LuaMemberMethod<Control, &Control::LuaGetPositionY>},
-    {"SetWidth", LuaMemberMethod<Control, &Control::LuaSetWidth>},
-    {"GetWidth", LuaMemberMethod<Control, &Control::LuaGetWidth>},
-    {"SetHeight", LuaMemberMethod<Control, &Control::LuaSetHeight>},
-    {"GetHeight", LuaMemberMethod<Control, &Control::LuaGetHeight>},
-    {"SetControlSize", LuaMemberMethod<Control, &Control::LuaSetControlSize>},
-    {"GetControlSize", LuaMemberMethod<Control, &Control::LuaGetControlSize>},
-    {"SetSkin", LuaMemberMethod<Control, &Control::LuaSetSkin>},
-    {"GetSkin", LuaMemberMethod<Control, &Control::LuaGetSkin>},
-    {"SetText", LuaMemberMethod<Control, &Control::LuaSetText>},
-    {"GetText", LuaMemberMethod<Control, &Control::LuaGetText>},
-    {"SetVisible", LuaMemberMethod<Control, &Control::LuaSetVisible>},
-    {"GetVisible", LuaMemberMethod<Control, &Control::LuaGetVisible>},
-    {"SetFont", LuaMemberMethod<Control, &Control::LuaSetFont>},
-    {"GetFont", LuaMemberMethod<Control, &Control::LuaGetFont>},
-    {"SetModulationColor", LuaMemberMethod<Control, &Control::LuaSetModulationColor>},
-    {"GetModulationColor", LuaMemberMethod<Control, &Control::LuaGetModulationColor>},
-    {"SetTextModulationColor", LuaMemberMethod<Control, &Control::LuaSetTextModulationColor>},
-    {"GetTextModulationColor", LuaMemberMethod<Control, &Control::LuaGetTextModulationColor>},
-    {"SetOpacity", LuaMemberMethod<Control, &Control::LuaSetOpacity>},
-    {"GetOpacity", LuaMemberMethod<Control, &Control::LuaGetOpacity>},
-    {"SetEnabled", LuaMemberMethod<Control, &Control::LuaSetEnabled>},
-    {"GetEnabled", LuaMemberMethod<Control, &Control::LuaGetEnabled>},
-    {"SetName", LuaMemberMethod<Control, &Control::LuaSetName>},
-    {"GetName", LuaMemberMethod<Control, &Control::LuaGetName>},
-    {"SetTabStop", LuaMemberMethod<Control, &Control::LuaSetTabStop>},
-    {"GetTabStop", LuaMemberMethod<Control, &Control::LuaGetTabStop>},
-    {"SetTabIndex", LuaMemberMethod<Control, &Control::LuaSetTabIndex>},
-    {"GetTabIndex", LuaMemberMethod<Control, &Control::LuaGetTabIndex>},
-    {"Destroy", LuaMemberMethod<Control, &Control::LuaDestroy>},
-    {"GetRectangle", LuaMemberMethod<Control, &Control::LuaGetRectangle>},
-    {"GetClientRectangle", LuaMemberMethod<Control, &Control::LuaGetClientRectangle>},
-    {"GetFocused", LuaMemberMethod<Control, &Control::LuaGetFocused>},
-    {"SetUserData", LuaMemberMethod<Control, &Control::LuaSetUserData>},
-    {"GetUserData", LuaMemberMethod<Control, &Control::LuaGetUserData>},
-    {"AddControl", LuaMemberMethod<Control, &Control::LuaAddControl>},
-    {"GetControl", LuaMemberMethod<Control, &Control::LuaGetControl>},
-    {"GetParent", LuaMemberMethod<Control, &Control::LuaGetParent>},
-    {"GetControlsCount", LuaMemberMethod<Control, &Control::LuaGetControlsCount>},
-    {"UpdatePosition", LuaMemberMethod<Control, &Control::LuaUpdatePosition>},
+    {"SetPosition", &GUI::ControlScript::LuaSetPosition},
+    {"SetPositionX", &GUI::ControlScript::LuaSetPositionX},
+    {"SetPositionY", &GUI::ControlScript::LuaSetPositionY},
+    {"GetPosition", &GUI::ControlScript::LuaGetPosition},
+    {"GetPositionX", &GUI::ControlScript::LuaGetPositionX},
+    {"GetPositionY", &GUI::ControlScript::LuaGetPositionY},
+    {"SetWidth", &GUI::ControlScript::LuaSetWidth},
+    {"GetWidth", &GUI::ControlScript::LuaGetWidth},
+    {"SetHeight", &GUI::ControlScript::LuaSetHeight},
+    {"GetHeight", &GUI::ControlScript::LuaGetHeight},
+    {"SetControlSize", &GUI::ControlScript::LuaSetControlSize},
+    {"GetControlSize", &GUI::ControlScript::LuaGetControlSize},
+    {"SetSkin", &GUI::ControlScript::LuaSetSkin},
+    {"GetSkin", &GUI::ControlScript::LuaGetSkin},
+    {"SetText", &GUI::ControlScript::LuaSetText},
+    {"GetText", &GUI::ControlScript::LuaGetText},
+    {"SetVisible", &GUI::ControlScript::LuaSetVisible},
+    {"GetVisible", &GUI::ControlScript::LuaGetVisible},
+    {"SetFont", &GUI::ControlScript::LuaSetFont},
+    {"GetFont", &GUI::ControlScript::LuaGetFont},
+    {"SetModulationColor", &GUI::ControlScript::LuaSetModulationColor},
+    {"GetModulationColor", &GUI::ControlScript::LuaGetModulationColor},
+    {"SetTextModulationColor", &GUI::ControlScript::LuaSetTextModulationColor},
+    {"GetTextModulationColor", &GUI::ControlScript::LuaGetTextModulationColor},
+    {"SetOpacity", &GUI::ControlScript::LuaSetOpacity},
+    {"GetOpacity", &GUI::ControlScript::LuaGetOpacity},
+    {"SetEnabled", &GUI::ControlScript::LuaSetEnabled},
+    {"GetEnabled", &GUI::ControlScript::LuaGetEnabled},
+    {"SetName", &GUI::ControlScript::LuaSetName},
+    {"GetName", &GUI::ControlScript::LuaGetName},
+    {"SetTabStop", &GUI::ControlScript::LuaSetTabStop},
+    {"GetTabStop", &GUI::ControlScript::LuaGetTabStop},
+    {"SetTabIndex", &GUI::ControlScript::LuaSetTabIndex},
+    {"GetTabIndex", &GUI::ControlScript::LuaGetTabIndex},
+    {"Destroy", &GUI::ControlScript::LuaDestroy},
+    {"GetRectangle", &GUI::ControlScript::LuaGetRectangle},
+    {"GetClientRectangle", &GUI::ControlScript::LuaGetClientRectangle},
+    {"GetFocused", &GUI::ControlScript::LuaGetFocused},
+    {"SetUserData", &GUI::ControlScript::LuaSetUserData},
+    {"GetUserData", &GUI::ControlScript::LuaGetUserData},
+    {"AddControl", &GUI::ControlScript::LuaAddControl},
+    {"GetControl", &GUI::ControlScript::LuaGetControl},
+    {"GetParent", &GUI::ControlScript::LuaGetParent},
+    {"GetControlsCount", &GUI::ControlScript::LuaGetControlsCount},
+    {"UpdatePosition", &GUI::ControlScript::LuaUpdatePosition},
     {nullptr, nullptr},
 };
 
@@ -403,16 +426,16 @@ template <>
 const LuaTableBase LuaBinding<ScrollBar>::tableBase = LuaInheritTable<ScrollBar, Control>(nullptr, nullptr);
 template <>
 const MethodRecord<ScrollBar> LuaBinding<ScrollBar>::methods[] = {
-    {"SetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetSmallChange>},
-    {"SetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetLargeChange>},
-    {"SetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMinimum>},
-    {"SetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetMaximum>},
-    {"GetSmallChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetSmallChange>},
-    {"GetLargeChange", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetLargeChange>},
-    {"GetMinimum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMinimum>},
-    {"GetMaximum", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetMaximum>},
-    {"GetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaGetValue>},
-    {"SetValue", LuaMemberMethod<ScrollBar, &ScrollBar::LuaSetValue>},
+    {"SetSmallChange", &GUI::ScrollBarScript::LuaSetSmallChange},
+    {"SetLargeChange", &GUI::ScrollBarScript::LuaSetLargeChange},
+    {"SetMinimum", &GUI::ScrollBarScript::LuaSetMinimum},
+    {"SetMaximum", &GUI::ScrollBarScript::LuaSetMaximum},
+    {"GetSmallChange", &GUI::ScrollBarScript::LuaGetSmallChange},
+    {"GetLargeChange", &GUI::ScrollBarScript::LuaGetLargeChange},
+    {"GetMinimum", &GUI::ScrollBarScript::LuaGetMinimum},
+    {"GetMaximum", &GUI::ScrollBarScript::LuaGetMaximum},
+    {"GetValue", &GUI::ScrollBarScript::LuaGetValue},
+    {"SetValue", &GUI::ScrollBarScript::LuaSetValue},
     {nullptr, nullptr},
 };
 
@@ -423,8 +446,8 @@ const LuaTableBase LuaBinding<TextBox>::tableBase = LuaInheritTable<TextBox, Con
 // Its own "SetText" and "GetText" take the inherited places.
 template <>
 const MethodRecord<TextBox> LuaBinding<TextBox>::methods[] = {
-    {"SetText", LuaMemberMethod<TextBox, &TextBox::LuaSetText>},
-    {"GetText", LuaMemberMethod<TextBox, &TextBox::LuaGetText>},
+    {"SetText", &GUI::TextBoxScript::LuaSetText},
+    {"GetText", &GUI::TextBoxScript::LuaGetText},
     {nullptr, nullptr},
 };
 
@@ -435,9 +458,9 @@ const LuaTableBase LuaBinding<TextEdit>::tableBase = LuaInheritTable<TextEdit, C
 // Its own "SetText" and "GetText" take the inherited places.
 template <>
 const MethodRecord<TextEdit> LuaBinding<TextEdit>::methods[] = {
-    {"SetText", LuaMemberMethod<TextEdit, &TextEdit::LuaSetText>},
-    {"GetText", LuaMemberMethod<TextEdit, &TextEdit::LuaGetText>},
-    {"SetTextFromFile", LuaMemberMethod<TextEdit, &TextEdit::LuaSetTextFromFile>},
+    {"SetText", &GUI::TextEditScript::LuaSetText},
+    {"GetText", &GUI::TextEditScript::LuaGetText},
+    {"SetTextFromFile", &GUI::TextEditScript::LuaSetTextFromFile},
     {nullptr, nullptr},
 };
 
@@ -445,10 +468,10 @@ template <>
 const char* const LuaBinding<ListItem>::className = "ListItem";
 template <>
 const MethodRecord<ListItem> LuaBinding<ListItem>::methods[] = {
-    {"GetName", LuaMemberMethod<ListItem, &ListItem::LuaGetName>},
-    {"SetName", LuaMemberMethod<ListItem, &ListItem::LuaSetName>},
-    {"GetData", LuaMemberMethod<ListItem, &ListItem::LuaGetData>},
-    {"SetData", LuaMemberMethod<ListItem, &ListItem::LuaSetData>},
+    {"GetName", &GUI::ListItemScript::LuaGetName},
+    {"SetName", &GUI::ListItemScript::LuaSetName},
+    {"GetData", &GUI::ListItemScript::LuaGetData},
+    {"SetData", &GUI::ListItemScript::LuaSetData},
     {nullptr, nullptr},
 };
 
@@ -459,15 +482,15 @@ const LuaTableBase LuaBinding<ListBox>::tableBase = LuaInheritTable<ListBox, Con
 // Its own "SetVisible" takes the inherited place.
 template <>
 const MethodRecord<ListBox> LuaBinding<ListBox>::methods[] = {
-    {"SetVisible", LuaMemberMethod<ListBox, &ListBox::LuaSetVisible>},
-    {"AddItem", LuaMemberMethod<ListBox, &ListBox::LuaAddItem>},
-    {"RemoveItem", LuaMemberMethod<ListBox, &ListBox::LuaRemoveItem>},
-    {"ClearItems", LuaMemberMethod<ListBox, &ListBox::LuaClearItems>},
-    {"GetItem", LuaMemberMethod<ListBox, &ListBox::LuaGetItem>},
-    {"GetItemsCount", LuaMemberMethod<ListBox, &ListBox::LuaGetItemsCount>},
-    {"GetSelectedString", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedString>},
-    {"GetSelectedData", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedData>},
-    {"GetSelectedIndex", LuaMemberMethod<ListBox, &ListBox::LuaGetSelectedIndex>},
+    {"SetVisible", &GUI::ListBoxScript::LuaSetVisible},
+    {"AddItem", &GUI::ListBoxScript::LuaAddItem},
+    {"RemoveItem", &GUI::ListBoxScript::LuaRemoveItem},
+    {"ClearItems", &GUI::ListBoxScript::LuaClearItems},
+    {"GetItem", &GUI::ListBoxScript::LuaGetItem},
+    {"GetItemsCount", &GUI::ListBoxScript::LuaGetItemsCount},
+    {"GetSelectedString", &GUI::ListBoxScript::LuaGetSelectedString},
+    {"GetSelectedData", &GUI::ListBoxScript::LuaGetSelectedData},
+    {"GetSelectedIndex", &GUI::ListBoxScript::LuaGetSelectedIndex},
     {nullptr, nullptr},
 };
 
@@ -478,16 +501,16 @@ const LuaTableBase LuaBinding<ComboBox>::tableBase = LuaInheritTable<ComboBox, C
 // Its own "SetText" and "GetText" take the inherited places.
 template <>
 const MethodRecord<ComboBox> LuaBinding<ComboBox>::methods[] = {
-    {"SetText", LuaMemberMethod<ComboBox, &ComboBox::LuaSetText>},
-    {"GetText", LuaMemberMethod<ComboBox, &ComboBox::LuaGetText>},
-    {"AddItem", LuaMemberMethod<ComboBox, &ComboBox::LuaAddItem>},
-    {"RemoveItem", LuaMemberMethod<ComboBox, &ComboBox::LuaRemoveItem>},
-    {"ClearItems", LuaMemberMethod<ComboBox, &ComboBox::LuaClearItems>},
-    {"GetItem", LuaMemberMethod<ComboBox, &ComboBox::LuaGetItem>},
-    {"GetItemsCount", LuaMemberMethod<ComboBox, &ComboBox::LuaGetItemsCount>},
-    {"GetSelectedString", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedString>},
-    {"GetSelectedData", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedData>},
-    {"GetSelectedIndex", LuaMemberMethod<ComboBox, &ComboBox::LuaGetSelectedIndex>},
+    {"SetText", &GUI::ComboBoxScript::LuaSetText},
+    {"GetText", &GUI::ComboBoxScript::LuaGetText},
+    {"AddItem", &GUI::ComboBoxScript::LuaAddItem},
+    {"RemoveItem", &GUI::ComboBoxScript::LuaRemoveItem},
+    {"ClearItems", &GUI::ComboBoxScript::LuaClearItems},
+    {"GetItem", &GUI::ComboBoxScript::LuaGetItem},
+    {"GetItemsCount", &GUI::ComboBoxScript::LuaGetItemsCount},
+    {"GetSelectedString", &GUI::ComboBoxScript::LuaGetSelectedString},
+    {"GetSelectedData", &GUI::ComboBoxScript::LuaGetSelectedData},
+    {"GetSelectedIndex", &GUI::ComboBoxScript::LuaGetSelectedIndex},
     {nullptr, nullptr},
 };
 
@@ -495,11 +518,11 @@ template <>
 const char* const LuaBinding<HUD>::className = "HUD";
 template <>
 const MethodRecord<HUD> LuaBinding<HUD>::methods[] = {
-    {"ShowCursor", LuaMemberMethod<HUD, &HUD::LuaShowCursor>},
-    {"IsCursorVisible", LuaMemberMethod<HUD, &HUD::LuaIsCursorVisible>},
-    {"AddForm", LuaMemberMethod<HUD, &HUD::LuaAddForm>},
-    {"GetForm", LuaMemberMethod<HUD, &HUD::LuaGetForm>},
-    {"IsLoading", LuaMemberMethod<HUD, &HUD::LuaIsLoading>},
+    {"ShowCursor", &GUI::HUDScript::LuaShowCursor},
+    {"IsCursorVisible", &GUI::HUDScript::LuaIsCursorVisible},
+    {"AddForm", &GUI::HUDScript::LuaAddForm},
+    {"GetForm", &GUI::HUDScript::LuaGetForm},
+    {"IsLoading", &GUI::HUDScript::LuaIsLoading},
     {nullptr, nullptr},
 };
 

@@ -1,4 +1,5 @@
 #include "gui/Gui_ScrollBar.h"
+#include "gui/Gui_ScriptFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -569,49 +570,49 @@ bool NumberArgument(lua_State* L, float& value) {
 
 }  // namespace
 
-int ScrollBar::LuaSetSmallChange(lua_State* L) {
+int ScrollBarScript::LuaSetSmallChange(ScrollBar& self, lua_State* L) {
     float v = 0.0f;
-    if (NumberArgument(L, v)) SetSmallChange(v);
+    if (NumberArgument(L, v)) self.SetSmallChange(v);
     return 0;
 }
-int ScrollBar::LuaSetLargeChange(lua_State* L) {
+int ScrollBarScript::LuaSetLargeChange(ScrollBar& self, lua_State* L) {
     float v = 0.0f;
-    if (NumberArgument(L, v)) SetLargeChange(v);
+    if (NumberArgument(L, v)) self.SetLargeChange(v);
     return 0;
 }
-int ScrollBar::LuaSetMinimum(lua_State* L) {
+int ScrollBarScript::LuaSetMinimum(ScrollBar& self, lua_State* L) {
     float v = 0.0f;
-    if (NumberArgument(L, v)) SetMinimum(v);
+    if (NumberArgument(L, v)) self.SetMinimum(v);
     return 0;
 }
-int ScrollBar::LuaSetMaximum(lua_State* L) {
+int ScrollBarScript::LuaSetMaximum(ScrollBar& self, lua_State* L) {
     float v = 0.0f;
-    if (NumberArgument(L, v)) SetMaximum(v);
+    if (NumberArgument(L, v)) self.SetMaximum(v);
     return 0;
 }
-int ScrollBar::LuaSetValue(lua_State* L) {
+int ScrollBarScript::LuaSetValue(ScrollBar& self, lua_State* L) {
     float v = 0.0f;
-    if (NumberArgument(L, v)) SetValueNotify(v);
+    if (NumberArgument(L, v)) self.SetValueNotify(v);
     return 0;
 }
-int ScrollBar::LuaGetSmallChange(lua_State* L) {
-    lua_pushnumber(L, smallChange_);
+int ScrollBarScript::LuaGetSmallChange(ScrollBar& self, lua_State* L) {
+    lua_pushnumber(L, self.smallChange_);
     return 1;
 }
-int ScrollBar::LuaGetLargeChange(lua_State* L) {
-    lua_pushnumber(L, largeChange_);
+int ScrollBarScript::LuaGetLargeChange(ScrollBar& self, lua_State* L) {
+    lua_pushnumber(L, self.largeChange_);
     return 1;
 }
-int ScrollBar::LuaGetMinimum(lua_State* L) {
-    lua_pushnumber(L, minimum_);
+int ScrollBarScript::LuaGetMinimum(ScrollBar& self, lua_State* L) {
+    lua_pushnumber(L, self.minimum_);
     return 1;
 }
-int ScrollBar::LuaGetMaximum(lua_State* L) {
-    lua_pushnumber(L, maximum_);
+int ScrollBarScript::LuaGetMaximum(ScrollBar& self, lua_State* L) {
+    lua_pushnumber(L, self.maximum_);
     return 1;
 }
-int ScrollBar::LuaGetValue(lua_State* L) {
-    lua_pushnumber(L, value_);
+int ScrollBarScript::LuaGetValue(ScrollBar& self, lua_State* L) {
+    lua_pushnumber(L, self.value_);
     return 1;
 }
 

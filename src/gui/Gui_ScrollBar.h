@@ -23,6 +23,7 @@
 namespace GUI {
 
 class ScrollBar : public Control {
+    friend struct ScrollBarScript;   // its script methods
 public:
     static constexpr float kArrowSize = 16.0f;
     static constexpr float kMinThumbLength = 8.0f;
@@ -111,18 +112,6 @@ public:
     void StampDepth() override;
     void GotFocus() override;
     void LostFocus() override;
-
-    // --- script methods ---
-    int LuaSetSmallChange(lua_State* L);
-    int LuaSetLargeChange(lua_State* L);
-    int LuaSetMinimum(lua_State* L);
-    int LuaSetMaximum(lua_State* L);
-    int LuaGetSmallChange(lua_State* L);
-    int LuaGetLargeChange(lua_State* L);
-    int LuaGetMinimum(lua_State* L);
-    int LuaGetMaximum(lua_State* L);
-    int LuaGetValue(lua_State* L);
-    int LuaSetValue(lua_State* L);
 
 private:
     void Initialise(std::int32_t orientation);

@@ -1,4 +1,5 @@
 #include "gui/Gui_TextBox.h"
+#include "gui/Gui_ScriptFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,16 +243,16 @@ void TextBox::Load(Core::File& file) {
 
 // --- script methods ---
 
-int TextBox::LuaSetText(lua_State* L) {
+int TextBoxScript::LuaSetText(TextBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
     const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
-    SetTextValue(Core::String(text, length));
+    self.SetTextValue(Core::String(text, length));
     return 0;
 }
 
-int TextBox::LuaGetText(lua_State* L) {
-    const Core::String text = GetTextValue();
+int TextBoxScript::LuaGetText(TextBox& self, lua_State* L) {
+    const Core::String text = self.GetTextValue();
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }

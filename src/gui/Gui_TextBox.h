@@ -18,6 +18,7 @@
 namespace GUI {
 
 class TextBox : public Control {
+    friend struct TextBoxScript;   // its script methods
 public:
     TextBox();
     // A script's TextBox.new(): the same parts as the default constructor.
@@ -51,9 +52,6 @@ public:
     void Draw(float dt) override;
     void UpdatePositionValue() override;
     void GotFocus() override;
-
-    int LuaSetText(lua_State* L);
-    int LuaGetText(lua_State* L);
 
 private:
     void Build();

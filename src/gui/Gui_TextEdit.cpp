@@ -1,4 +1,5 @@
 #include "gui/Gui_TextEdit.h"
+#include "gui/Gui_ScriptFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,25 +363,25 @@ void TextEdit::Load(Core::File& file) {
 
 // --- script methods ---
 
-int TextEdit::LuaSetText(lua_State* L) {
+int TextEditScript::LuaSetText(TextEdit& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
     const char* text = LuaMethodArgs::CheckedText(L, 1, &length);
-    SetTextValue(Core::String(text, length));
+    self.SetTextValue(Core::String(text, length));
     return 0;
 }
 
-int TextEdit::LuaGetText(lua_State* L) {
-    const Core::String text = GetTextValue();
+int TextEditScript::LuaGetText(TextEdit& self, lua_State* L) {
+    const Core::String text = self.GetTextValue();
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 
-int TextEdit::LuaSetTextFromFile(lua_State* L) {
+int TextEditScript::LuaSetTextFromFile(TextEdit& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;
     const char* path = LuaMethodArgs::CheckedText(L, 1, &length);
-    SetTextFromFile(Core::String(path, length));
+    self.SetTextFromFile(Core::String(path, length));
     return 0;
 }
 

@@ -19,6 +19,7 @@
 namespace GUI {
 
 class TextEdit : public Control {
+    friend struct TextEditScript;   // its script methods
 public:
     static constexpr float kBarSize = 16.0f;
     // SetTextFromFile reads no larger file.
@@ -60,10 +61,6 @@ public:
     void Draw(float dt) override;
     void UpdatePositionValue() override;
     void GotFocus() override;
-
-    int LuaSetText(lua_State* L);
-    int LuaGetText(lua_State* L);
-    int LuaSetTextFromFile(lua_State* L);
 
 private:
     void Build();

@@ -55,6 +55,13 @@ int LuaMemberMethod(T& self, lua_State* L) {
     return (self.*Method)(L);
 }
 
+// Adapts a script function of a base class's face, `int Function(Base& self, lua_State*)`, to a
+// record of a derived class's table.
+template <class T, class Base, int (*Function)(Base&, lua_State*)>
+int LuaBaseFunction(T& self, lua_State* L) {
+    return Function(self, L);
+}
+
 // One method of a class's script table as it is composed when the class is first registered: a
 // record of the class's own, or one it inherits from the table of the class it derives its table
 // from. `call` runs it on `self`, an object of the table's class whose exact class the caller has
