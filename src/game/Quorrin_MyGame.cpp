@@ -148,11 +148,12 @@ MyGame* LuaConstruct<MyGame>(lua_State* L) {
 template <>
 const char* const LuaBinding<MyGame>::className = "MyGame";
 
-// "ObjectFunction" first, the game's own; then the framework game's methods as they stand.
+// The framework game's table, with the game's own "ObjectFunction" in its first place.
+template <>
+const LuaTableBase LuaBinding<MyGame>::tableBase = LuaInheritTable<MyGame, Tavrin::Game>(nullptr, nullptr);
 template <>
 const MethodRecord<MyGame> LuaBinding<MyGame>::methods[] = {
     {"ObjectFunction", &LuaMemberMethod<MyGame, &MyGame::ObjectFunction>},
-    TAVRIN_GAME_METHODS(MyGame),
     {nullptr, nullptr},
 };
 

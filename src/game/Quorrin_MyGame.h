@@ -84,4 +84,6 @@ template <>
 const char* const LuaBinding<Quorrin::MyGame>::className;
 template <>
 const MethodRecord<Quorrin::MyGame> LuaBinding<Quorrin::MyGame>::methods[];
+template <>
+const LuaTableBase LuaBinding<Quorrin::MyGame>::tableBase;
 extern template class LuaBinding<Quorrin::MyGame>;

@@ -244,7 +244,7 @@ public:
     void SetFrameDurationOverride(std::optional<double> milliseconds) { frameDurationOverride_ = milliseconds; }
     double GetLastFrameDurationMs() const { return lastFrameDurationMs_; }
 
-    // --- script methods (a derived game's class table splices TAVRIN_GAME_METHODS in) ---
+    // --- script methods (a derived game's class table is built on the game's) ---
     int LuaSetTitle(lua_State* L);
     int LuaGetTitle(lua_State* L);
     int LuaGetIcon(lua_State* L);

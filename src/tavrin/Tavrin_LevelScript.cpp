@@ -147,35 +147,32 @@ using Tavrin::Level;
 template <>
 const char* const LuaBinding<Level>::className = "Level";
 
-#define TAVRIN_LEVEL_METHOD(name, member) \
-    { name, &LuaMemberMethod<Level, &Level::member> }
 
 template <>
 const MethodRecord<Level> LuaBinding<Level>::methods[] = {
-    TAVRIN_LEVEL_METHOD("ObjectFunction", LuaObjectFunction),
-    TAVRIN_LEVEL_METHOD("AddManagedObject", LuaAddManagedObject),
-    TAVRIN_LEVEL_METHOD("SetName", LuaSetName),
-    TAVRIN_LEVEL_METHOD("GetName", LuaGetName),
-    TAVRIN_LEVEL_METHOD("AddLayer", LuaAddLayer),
-    TAVRIN_LEVEL_METHOD("GetLayersCount", LuaGetLayersCount),
-    TAVRIN_LEVEL_METHOD("GetLayer", LuaGetLayer),
-    TAVRIN_LEVEL_METHOD("AddViewport", LuaAddViewport),
-    TAVRIN_LEVEL_METHOD("RemoveViewport", LuaRemoveViewport),
-    TAVRIN_LEVEL_METHOD("GetViewportsCount", LuaGetViewportsCount),
-    TAVRIN_LEVEL_METHOD("GetViewport", LuaGetViewport),
-    TAVRIN_LEVEL_METHOD("CreateJukeBox", LuaCreateJukeBox),
-    TAVRIN_LEVEL_METHOD("GetJukeBox", LuaGetJukeBox),
-    TAVRIN_LEVEL_METHOD("SetClearBackBuffer", LuaSetClearBackBuffer),
-    TAVRIN_LEVEL_METHOD("GetClearBackBuffer", LuaGetClearBackBuffer),
-    TAVRIN_LEVEL_METHOD("SetClearColor", LuaSetClearColor),
-    TAVRIN_LEVEL_METHOD("GetClearColor", LuaGetClearColor),
-    TAVRIN_LEVEL_METHOD("GetGameObjects", LuaGetGameObjects),
-    TAVRIN_LEVEL_METHOD("GetGameObjectsByName", LuaGetGameObjectsByName),
-    TAVRIN_LEVEL_METHOD("SetScript", LuaSetScript),
-    TAVRIN_LEVEL_METHOD("RunScript", LuaRunScript),
+    {"ObjectFunction", &LuaMemberMethod<Level, &Level::LuaObjectFunction>},
+    {"AddManagedObject", &LuaMemberMethod<Level, &Level::LuaAddManagedObject>},
+    {"SetName", &LuaMemberMethod<Level, &Level::LuaSetName>},
+    {"GetName", &LuaMemberMethod<Level, &Level::LuaGetName>},
+    {"AddLayer", &LuaMemberMethod<Level, &Level::LuaAddLayer>},
+    {"GetLayersCount", &LuaMemberMethod<Level, &Level::LuaGetLayersCount>},
+    {"GetLayer", &LuaMemberMethod<Level, &Level::LuaGetLayer>},
+    {"AddViewport", &LuaMemberMethod<Level, &Level::LuaAddViewport>},
+    {"RemoveViewport", &LuaMemberMethod<Level, &Level::LuaRemoveViewport>},
+    {"GetViewportsCount", &LuaMemberMethod<Level, &Level::LuaGetViewportsCount>},
+    {"GetViewport", &LuaMemberMethod<Level, &Level::LuaGetViewport>},
+    {"CreateJukeBox", &LuaMemberMethod<Level, &Level::LuaCreateJukeBox>},
+    {"GetJukeBox", &LuaMemberMethod<Level, &Level::LuaGetJukeBox>},
+    {"SetClearBackBuffer", &LuaMemberMethod<Level, &Level::LuaSetClearBackBuffer>},
+    {"GetClearBackBuffer", &LuaMemberMethod<Level, &Level::LuaGetClearBackBuffer>},
+    {"SetClearColor", &LuaMemberMethod<Level, &Level::LuaSetClearColor>},
+    {"GetClearColor", &LuaMemberMethod<Level, &Level::LuaGetClearColor>},
+    {"GetGameObjects", &LuaMemberMethod<Level, &Level::LuaGetGameObjects>},
+    {"GetGameObjectsByName", &LuaMemberMethod<Level, &Level::LuaGetGameObjectsByName>},
+    {"SetScript", &LuaMemberMethod<Level, &Level::LuaSetScript>},
+    {"RunScript", &LuaMemberMethod<Level, &Level::LuaRunScript>},
     {nullptr, nullptr},
 };
 
-#undef TAVRIN_LEVEL_METHOD
 
 template class LuaBinding<Level>;

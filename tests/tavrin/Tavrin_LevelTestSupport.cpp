@@ -22,9 +22,15 @@ inline Tavrin::testing::ScriptGame* LuaConstruct<Tavrin::testing::ScriptGame>(lu
 }
 template <>
 const char* const LuaBinding<Tavrin::testing::ScriptGame>::className = "TestGame";
+// The framework game's table without its "ObjectFunction".
+namespace {
+const char* const kTestGameLeavesOut[] = {"ObjectFunction", nullptr};
+}  // namespace
+template <>
+const LuaTableBase LuaBinding<Tavrin::testing::ScriptGame>::tableBase =
+    LuaInheritTable<Tavrin::testing::ScriptGame, Tavrin::Game>(nullptr, kTestGameLeavesOut);
 template <>
 const MethodRecord<Tavrin::testing::ScriptGame> LuaBinding<Tavrin::testing::ScriptGame>::methods[] = {
-    TAVRIN_GAME_METHODS(Tavrin::testing::ScriptGame),
     {nullptr, nullptr},
 };
 template class LuaBinding<Tavrin::testing::ScriptGame>;
