@@ -133,7 +133,8 @@ void MyGame::EndFrame() {
 
 int MyGame::PushToLua(lua_State* L) { return LuaBinding<MyGame>::Push(L, this); }
 
-int MyGame::ObjectFunction(lua_State* /*L*/) { return 0; }
+// The script method "ObjectFunction": the game has no script to call, so it answers nothing.
+static int ObjectFunctionOfGame(MyGame& /*game*/, lua_State* /*L*/) { return 0; }
 
 }  // namespace Quorrin
 
@@ -153,7 +154,7 @@ template <>
 const LuaTableBase LuaBinding<MyGame>::tableBase = LuaInheritTable<MyGame, Tavrin::Game>(nullptr, nullptr);
 template <>
 const MethodRecord<MyGame> LuaBinding<MyGame>::methods[] = {
-    {"ObjectFunction", &LuaMemberMethod<MyGame, &MyGame::ObjectFunction>},
+    {"ObjectFunction", &Quorrin::ObjectFunctionOfGame},
     {nullptr, nullptr},
 };
 

@@ -35,9 +35,6 @@ public:
     bool FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) override;
     int PushToLua(lua_State* L) override;
 
-    // The script method "ObjectFunction": the game has no script to call, so it answers nothing.
-    int ObjectFunction(lua_State* L);
-
     void EndFrame() override;
 
     // A saved game's load: once the record is known to read whole, the running level is torn

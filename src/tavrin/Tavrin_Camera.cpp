@@ -14,6 +14,7 @@
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -204,28 +205,28 @@ void Camera::Load(Core::File& file) {
 
 // --- script methods ---
 
-int Camera::SetFOV(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetFOVValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
+int CameraScript::SetFOV(Camera& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetFOVValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
-int Camera::GetFOV(lua_State* L) {
-    lua_pushnumber(L, fieldOfView_);
+int CameraScript::GetFOV(Camera& self, lua_State* L) {
+    lua_pushnumber(L, self.fieldOfView_);
     return 1;
 }
 
-int Camera::UpdateFromKeyboard(lua_State*) {
-    UpdateFromKeyboardValue();
+int CameraScript::UpdateFromKeyboard(Camera& self, lua_State*) {
+    self.UpdateFromKeyboardValue();
     return 0;
 }
 
-int Camera::MakeActiveListener(lua_State*) {
-    MakeActiveListenerValue();
+int CameraScript::MakeActiveListener(Camera& self, lua_State*) {
+    self.MakeActiveListenerValue();
     return 0;
 }
 
-int Camera::IsActiveListener(lua_State* L) {
-    lua_pushboolean(L, IsActiveListenerValue());
+int CameraScript::IsActiveListener(Camera& self, lua_State* L) {
+    lua_pushboolean(L, self.IsActiveListenerValue());
     return 1;
 }
 
@@ -241,13 +242,13 @@ const LuaTableBase LuaBinding<Camera>::tableBase =
     LuaInheritTable<Camera, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<Camera> LuaBinding<Camera>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<Camera, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<Camera, &Tavrin::GameObject::LuaLoadNetworkData>},
-    {"SetFOV", &LuaMemberMethod<Camera, &Camera::SetFOV>},
-    {"GetFOV", &LuaMemberMethod<Camera, &Camera::GetFOV>},
-    {"UpdateFromKeyboard", &LuaMemberMethod<Camera, &Camera::UpdateFromKeyboard>},
-    {"MakeActiveListener", &LuaMemberMethod<Camera, &Camera::MakeActiveListener>},
-    {"IsActiveListener", &LuaMemberMethod<Camera, &Camera::IsActiveListener>},
+    {"SaveNetworkData", &LuaBaseFunction<Camera, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<Camera, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
+    {"SetFOV", &Tavrin::CameraScript::SetFOV},
+    {"GetFOV", &Tavrin::CameraScript::GetFOV},
+    {"UpdateFromKeyboard", &Tavrin::CameraScript::UpdateFromKeyboard},
+    {"MakeActiveListener", &Tavrin::CameraScript::MakeActiveListener},
+    {"IsActiveListener", &Tavrin::CameraScript::IsActiveListener},
     {"Clone", &Tavrin::CloneForScript<Camera>},
     {nullptr, nullptr},
 };

@@ -15,6 +15,7 @@
 namespace Tavrin {
 
 class Camera : public GameObject {
+    friend struct CameraScript;   // its script methods
 public:
     static constexpr float kDefaultFieldOfView = 45.0f;
     static constexpr float kNearPlane = 0.1f;
@@ -56,14 +57,6 @@ public:
     // The free-fly state, for inspection.
     static Math::Vector3 GetFreeFlyPosition();
     static void ResetFreeFly();
-
-    // --- script methods ---
-    int SetFOV(lua_State* L);
-    int GetFOV(lua_State* L);
-    int UpdateFromKeyboard(lua_State* L);
-    int MakeActiveListener(lua_State* L);
-    int IsActiveListener(lua_State* L);
-
 
 private:
     void GiveUpListener();

@@ -70,6 +70,7 @@ void WriteReplayFrames(Core::File& file, const std::vector<ReplayFrame>& frames,
 bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames);
 
 class Game : public Engine::RenderingApplication, public Core::WeakTarget {
+    friend struct GameScript;   // its script methods
 public:
     enum PendingAction : std::int32_t { kNoAction = 0, kSaveGame = 1, kLoadGame = 2, kWriteReplay = 3, kStartReplay = 4 };
     // How the last load ended.
@@ -126,17 +127,6 @@ public:
     // The sessions of this game's network id heard on the network, rebuilt every frame.
     const std::vector<TavBroadcast>& GetOnlineSessions() const { return onlineSessions_; }
     void RefreshOnlineSessions();
-
-    // The game's network script methods; a derived game's class table lists them.
-    int LuaNetworkStart(lua_State* L);
-    int LuaNetworkShutdown(lua_State* L);
-    int LuaHostNetworkGame(lua_State* L);
-    int LuaJoinNetworkGame(lua_State* L);
-    int LuaIsNetworkGame(lua_State* L);
-    int LuaIsServer(lua_State* L);
-    int LuaGetOnlineSessionsCount(lua_State* L);
-    int LuaGetOnlineSession(lua_State* L);
-    int LuaGetNetworkEngine(lua_State* L);
 
     // The game made with the three-argument constructor, or null.
     static Game* GetInstance();
@@ -243,57 +233,6 @@ public:
     // that needs exact frame times drives the real frame, dt rules included, through it.
     void SetFrameDurationOverride(std::optional<double> milliseconds) { frameDurationOverride_ = milliseconds; }
     double GetLastFrameDurationMs() const { return lastFrameDurationMs_; }
-
-    // --- script methods (a derived game's class table is built on the game's) ---
-    int LuaSetTitle(lua_State* L);
-    int LuaGetTitle(lua_State* L);
-    int LuaGetIcon(lua_State* L);
-    int LuaSetIcon(lua_State* L);
-    int LuaGetDirectory(lua_State* L);
-    int LuaGetExecutableName(lua_State* L);
-    int LuaGetExecutableNameNoExtension(lua_State* L);
-    int LuaGetCurrentLevel(lua_State* L);
-    int LuaGetCurrentLevelIndex(lua_State* L);
-    int LuaGetLevelsCount(lua_State* L);
-    int LuaGoToLevel(lua_State* L);
-    int LuaGoToNextLevel(lua_State* L);
-    int LuaGoToPreviousLevel(lua_State* L);
-    int LuaGoToLastLevel(lua_State* L);
-    int LuaGoToFirstLevel(lua_State* L);
-    int LuaGoToStartingLevel(lua_State* L);
-    int LuaRestartLevel(lua_State* L);
-    int LuaSave(lua_State* L);
-    int LuaLoad(lua_State* L);
-    int LuaGetCollisionEngine(lua_State* L);
-    int LuaGetPhysicsEngine(lua_State* L);
-    int LuaNothing(lua_State* L);
-    int LuaSetMasterVolume(lua_State* L);
-    int LuaGetMasterVolume(lua_State* L);
-    int LuaGetResolutionWidth(lua_State* L);
-    int LuaGetResolutionHeight(lua_State* L);
-    int LuaAddCollisionAssets(lua_State* L);
-    int LuaGetCollisionAssets(lua_State* L);
-    int LuaReplayRecordingStart(lua_State* L);
-    int LuaReplayRecordingStop(lua_State* L);
-    int LuaReplayStart(lua_State* L);
-    int LuaReplayStop(lua_State* L);
-    int LuaGetSavedGames(lua_State* L);
-    int LuaGetReplayFiles(lua_State* L);
-    int LuaSetDesiredFrameRate(lua_State* L);
-    int LuaGetDesiredFrameRate(lua_State* L);
-    int LuaGetCurrentFrameRate(lua_State* L);
-    int LuaLockFrameRate(lua_State* L);
-    int LuaIsFrameRateLocked(lua_State* L);
-    int LuaIsVSync(lua_State* L);
-    int LuaIsFullScreen(lua_State* L);
-    int LuaSetVSync(lua_State* L);
-    int LuaToggleFullScreen(lua_State* L);
-    int LuaAutoToggleFullScreen(lua_State* L);
-    int LuaGetKeyboard(lua_State* L);
-    int LuaGetMouse(lua_State* L);
-    int LuaExit(lua_State* L);
-    int LuaSetOneWayCollision(lua_State* L);
-    int LuaAddManagedObject(lua_State* L);
 
 protected:
     // The frame body with dt; the frame calls it for every frame that measured more than 0 ms,

@@ -4,6 +4,7 @@
 #include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -74,57 +75,57 @@ void Game::RefreshOnlineSessions() {
 
 // --- script methods ---
 
-int Game::LuaNetworkStart(lua_State* L) {
-    if (!Has(L, 1) || !network_) return 0;
-    const Core::String id = Text(L, 1);
-    network_->NetworkShutdown();
-    if (network_->OpenSession(false, &Game::NetworkMessageCallback, "", "", 5, 3, 60, network_->GetGameBroadcastPort(),
-                              network_->GetGameGamePort()))
-        network_->SetNetworkId(id);
+int GameScript::LuaNetworkStart(Game& self, lua_State* L) {
+    if (!Has(L, 1) || !self.network_) return 0;
+    const Core::String id = LuaMethodArgs::Text(L, 1);
+    self.network_->NetworkShutdown();
+    if (self.network_->OpenSession(false, &Game::NetworkMessageCallback, "", "", 5, 3, 60, self.network_->GetGameBroadcastPort(),
+                              self.network_->GetGameGamePort()))
+        self.network_->SetNetworkId(id);
     return 0;
 }
 
-int Game::LuaNetworkShutdown(lua_State* L) { return PushBool(L, network_ && network_->NetworkShutdown()); }
+int GameScript::LuaNetworkShutdown(Game& self, lua_State* L) { return PushBool(L, self.network_ && self.network_->NetworkShutdown()); }
 
-int Game::LuaHostNetworkGame(lua_State* L) {
-    if (!Has(L, 4) || !network_) return 0;
-    const Core::String sessionName = Text(L, 1);
-    const Core::String playerName = Text(L, 2);
-    const Core::String password = Text(L, 3);
+int GameScript::LuaHostNetworkGame(Game& self, lua_State* L) {
+    if (!Has(L, 4) || !self.network_) return 0;
+    const Core::String sessionName = LuaMethodArgs::Text(L, 1);
+    const Core::String playerName = LuaMethodArgs::Text(L, 2);
+    const Core::String password = LuaMethodArgs::Text(L, 3);
     const std::int32_t maximumPlayers = CheckScriptInt32(L, 4);
     // Hosting follows NetworkStart: with no session open there is nothing to host from.
-    if (!network_->NetworkShutdown()) return PushBool(L, false);
+    if (!self.network_->NetworkShutdown()) return PushBool(L, false);
     bool hosted = false;
-    if (network_->OpenSession(true, &Game::NetworkMessageCallback, sessionName, password, 5, 3, 60,
-                              network_->GetGameBroadcastPort(), network_->GetGameGamePort()))
-        hosted = network_->HostGame(playerName, maximumPlayers, 1, 0.25f);
+    if (self.network_->OpenSession(true, &Game::NetworkMessageCallback, sessionName, password, 5, 3, 60,
+                              self.network_->GetGameBroadcastPort(), self.network_->GetGameGamePort()))
+        hosted = self.network_->HostGame(playerName, maximumPlayers, 1, 0.25f);
     return PushBool(L, hosted);
 }
 
-int Game::LuaJoinNetworkGame(lua_State* L) {
-    if (!Has(L, 3) || !network_) return 0;
+int GameScript::LuaJoinNetworkGame(Game& self, lua_State* L) {
+    if (!Has(L, 3) || !self.network_) return 0;
     const TavBroadcast* session = LuaBinding<TavBroadcast>::To(L, 2);
     if (!session) return PushBool(L, false);
-    return PushBool(L, network_->JoinGame(Text(L, 1), session->GetAddressValue(), Text(L, 3)));
+    return PushBool(L, self.network_->JoinGame(LuaMethodArgs::Text(L, 1), session->GetAddressValue(), LuaMethodArgs::Text(L, 3)));
 }
 
-int Game::LuaIsNetworkGame(lua_State* L) { return PushBool(L, network_ && network_->IsNetworkGame()); }
+int GameScript::LuaIsNetworkGame(Game& self, lua_State* L) { return PushBool(L, self.network_ && self.network_->IsNetworkGame()); }
 
-int Game::LuaIsServer(lua_State* L) { return PushBool(L, network_ && network_->IsServer()); }
+int GameScript::LuaIsServer(Game& self, lua_State* L) { return PushBool(L, self.network_ && self.network_->IsServer()); }
 
-int Game::LuaGetOnlineSessionsCount(lua_State* L) { return PushNumber(L, static_cast<double>(onlineSessions_.size())); }
+int GameScript::LuaGetOnlineSessionsCount(Game& self, lua_State* L) { return PushNumber(L, static_cast<double>(self.onlineSessions_.size())); }
 
-int Game::LuaGetOnlineSession(lua_State* L) {
+int GameScript::LuaGetOnlineSession(Game& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const std::uint32_t index = static_cast<std::uint32_t>(CheckScriptInt32(L, 1));
-    if (index >= onlineSessions_.size()) return 0;
+    if (index >= self.onlineSessions_.size()) return 0;
     // A copy that the script's value owns.
-    return LuaBinding<TavBroadcast>::Push(L, onlineSessions_[index]);
+    return LuaBinding<TavBroadcast>::Push(L, self.onlineSessions_[index]);
 }
 
-int Game::LuaGetNetworkEngine(lua_State* L) {
-    if (!network_) return 0;
-    return network_->PushToLua(L);
+int GameScript::LuaGetNetworkEngine(Game& self, lua_State* L) {
+    if (!self.network_) return 0;
+    return self.network_->PushToLua(L);
 }
 
 }  // namespace Tavrin

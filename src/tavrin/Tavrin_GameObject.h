@@ -54,6 +54,7 @@ class Layer;
 class TavComponentManager;
 
 class GameObject : public Core::Object, public Core::WeakTarget {
+    friend struct GameObjectScript;   // its script methods
 public:
     GameObject();
     // A script's `new`: as the default constructor, with the script callbacks enabled.
@@ -207,124 +208,6 @@ public:
     // The stream the network layer reads or writes this object's record in, set only while one
     // of the network hooks runs; the script value record methods use it.
     Core::File* GetNetworkStream() const { return networkStream_; }
-
-    // --- script methods (the "GameObject" class table and the tables that repeat it) ---
-    // Each reads its own arguments from stack index 1 and answers the number of values it pushed.
-    int LuaObjectFunction(lua_State* L);
-    int LuaAddManagedObject(lua_State* L);
-    int LuaSetScript(lua_State* L);
-    int LuaRunScript(lua_State* L);
-    int LuaMount(lua_State* L);
-    int LuaUnMount(lua_State* L);
-    int LuaGetMount(lua_State* L);
-    int LuaGetMountsCount(lua_State* L);
-    int LuaIsMounted(lua_State* L);
-    int LuaGetMountSupport(lua_State* L);
-    int LuaGetLayer(lua_State* L);
-    int LuaSetName(lua_State* L);
-    int LuaGetName(lua_State* L);
-    int LuaGetID(lua_State* L);
-    int LuaSetLifeTime(lua_State* L);
-    int LuaGetLifeTime(lua_State* L);
-    int LuaGetAge(lua_State* L);
-    int LuaResetAge(lua_State* L);
-    int LuaSetVisible(lua_State* L);
-    int LuaGetVisible(lua_State* L);
-    int LuaDestroy(lua_State* L);
-    int LuaIsDestroyed(lua_State* L);
-    int LuaSetPosition(lua_State* L);
-    int LuaSetPositionX(lua_State* L);
-    int LuaSetPositionY(lua_State* L);
-    int LuaGetPosition(lua_State* L);
-    int LuaGetPositionX(lua_State* L);
-    int LuaGetPositionY(lua_State* L);
-    int LuaSetOldPosition(lua_State* L);
-    int LuaSetZOrder(lua_State* L);
-    int LuaGetZOrder(lua_State* L);
-    int LuaSetRotationAngle(lua_State* L);
-    int LuaSetOldRotationAngle(lua_State* L);
-    int LuaGetRotationAngle(lua_State* L);
-    int LuaSetDirection(lua_State* L);
-    int LuaSetDirectionX(lua_State* L);
-    int LuaSetDirectionY(lua_State* L);
-    int LuaGetDirection(lua_State* L);
-    int LuaGetDirectionX(lua_State* L);
-    int LuaGetDirectionY(lua_State* L);
-    int LuaSetScale(lua_State* L);
-    int LuaSetScaleX(lua_State* L);
-    int LuaSetScaleY(lua_State* L);
-    int LuaGetScale(lua_State* L);
-    int LuaGetScaleX(lua_State* L);
-    int LuaGetScaleY(lua_State* L);
-    int LuaSetCenter(lua_State* L);
-    int LuaSetCenterX(lua_State* L);
-    int LuaSetCenterY(lua_State* L);
-    int LuaGetCenter(lua_State* L);
-    int LuaGetCenterX(lua_State* L);
-    int LuaGetCenterY(lua_State* L);
-    int LuaSetModulationColor(lua_State* L);
-    int LuaSetModulationR(lua_State* L);
-    int LuaSetModulationG(lua_State* L);
-    int LuaSetModulationB(lua_State* L);
-    int LuaGetModulationColor(lua_State* L);
-    int LuaGetModulationR(lua_State* L);
-    int LuaGetModulationG(lua_State* L);
-    int LuaGetModulationB(lua_State* L);
-    int LuaSetOpacity(lua_State* L);
-    int LuaGetOpacity(lua_State* L);
-    int LuaAddCollision(lua_State* L);
-    int LuaRemoveCollision(lua_State* L);
-    int LuaObjectInCollision(lua_State* L);
-    int LuaGetCollisionId(lua_State* L);
-    int LuaGetCollisionObject(lua_State* L);
-    int LuaGetTileMapCollisionObject(lua_State* L);
-    int LuaAddPhysicalProperties(lua_State* L);
-    int LuaRemovePhysicalProperties(lua_State* L);
-    int LuaSetMassProperties(lua_State* L);
-    int LuaGetMassProperties(lua_State* L);
-    int LuaGetCenterOfMass(lua_State* L);
-    int LuaSetVelocity(lua_State* L);
-    int LuaGetVelocity(lua_State* L);
-    int LuaSetAngularVelocity(lua_State* L);
-    int LuaGetAngularVelocity(lua_State* L);
-    int LuaSetSpeed(lua_State* L);
-    int LuaGetSpeed(lua_State* L);
-    int LuaSetVelocityDirection(lua_State* L);
-    int LuaGetVelocityDirection(lua_State* L);
-    int LuaAddForce(lua_State* L);
-    int LuaRemoveForce(lua_State* L);
-    int LuaRemoveAllForces(lua_State* L);
-    int LuaGetPhysicsId(lua_State* L);
-    int LuaGetNetworkKeyboard(lua_State* L);
-    int LuaGetNetworkMouse(lua_State* L);
-    int LuaGetNetworkOwner(lua_State* L);
-    int LuaChangeNetworkOwner(lua_State* L);
-    int LuaGetNumberOfCollidedSprites(lua_State* L);
-    int LuaGetNumberOfCollidedCircles(lua_State* L);
-    int LuaGetNumberOfCollidedLineSegments(lua_State* L);
-    int LuaGetNumberOfCollidedTileMaps(lua_State* L);
-    int LuaGetCollidedSprite(lua_State* L);
-    int LuaDoNothing(lua_State* L);
-    int LuaIsCollidedWithSprite(lua_State* L);
-    int LuaIsCollidedWithSpriteLineSegment(lua_State* L);
-    int LuaIsCollidedWithSpriteCircle(lua_State* L);
-    int LuaIsCollidedWithLineSegment(lua_State* L);
-    int LuaIsCollidedWithCircle(lua_State* L);
-    int LuaIsCollidedWithTileMap(lua_State* L);
-    int LuaIsMyLineSegmentCollided(lua_State* L);
-    int LuaIsMyCircleCollided(lua_State* L);
-    int LuaGetTileMapNewEntriesUsingBoundingRectangle(lua_State* L);
-    int LuaGetTileMapStaticEntriesUsingBoundingRectangle(lua_State* L);
-    int LuaGetTileMapNewEntriesUsingHotSpot(lua_State* L);
-    int LuaGetTileMapStaticEntriesUsingHotSpot(lua_State* L);
-    int LuaGetCollidedCircleData(lua_State* L);
-    int LuaGetCollidedLineSegmentData(lua_State* L);
-    int LuaGetCollidedTileMapData(lua_State* L);
-    int LuaGetCollidedSpriteData(lua_State* L);
-    // The script value record (derived classes' tables only): values written into, and read back
-    // from, the network stream while a network hook runs; nothing outside the hooks.
-    int LuaSaveNetworkData(lua_State* L);
-    int LuaLoadNetworkData(lua_State* L);
 
     // The network owner's player, for a networked object whose owner the network layer knows;
     // null until the network layer keeps players.

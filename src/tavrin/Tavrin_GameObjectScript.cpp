@@ -27,6 +27,7 @@
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_ObjectFunction.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_ScriptValueRecord.h"
 
 namespace Tavrin {
@@ -86,7 +87,7 @@ constexpr int kMaxObjectFunctionResults = 200;
 
 int ForwardObjectFunction(lua_State* L, lua_State* thread) {
     if (!Has(L, 1)) return 0;
-    const Core::String name = Text(L, 1);
+    const Core::String name = LuaMethodArgs::Text(L, 1);
     int wanted = Has(L, 2) ? Integer(L, 2) : 0;
     if (wanted < 0) wanted = 0;
     if (wanted > kMaxObjectFunctionResults) wanted = kMaxObjectFunctionResults;
@@ -124,23 +125,23 @@ int ForwardObjectFunction(lua_State* L, lua_State* thread) {
     return pushed;
 }
 
-int GameObject::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, GetScriptThread()); }
+int GameObjectScript::LuaObjectFunction(GameObject& self, lua_State* L) { return ForwardObjectFunction(L, self.GetScriptThread()); }
 
-int GameObject::LuaAddManagedObject(lua_State* L) {
+int GameObjectScript::LuaAddManagedObject(GameObject& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     Core::Object* object = nullptr;
     if (LuaToEngineObject(L, 1, &object) != LuaEngineValue::kLive) return 0;
-    AddManagedObjectValue(object, Text(L, 2));
+    self.AddManagedObjectValue(object, LuaMethodArgs::Text(L, 2));
     return 0;
 }
 
-int GameObject::LuaSetScript(lua_State* L) {
-    if (Has(L, 1)) SetScriptNameValue(Text(L, 1));
+int GameObjectScript::LuaSetScript(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetScriptNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int GameObject::LuaRunScript(lua_State*) {
-    LoadScript(false);
+int GameObjectScript::LuaRunScript(GameObject& self, lua_State*) {
+    self.LoadScript(false);
     return 0;
 }
 
@@ -148,237 +149,237 @@ int GameObject::LuaRunScript(lua_State*) {
 
 // Only a userdata is taken for an object; one of another class, or one whose object is gone,
 // raises the argument error.
-int GameObject::LuaMount(lua_State* L) {
+int GameObjectScript::LuaMount(GameObject& self, lua_State* L) {
     if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
-    MountValue(LuaCheckDerived<GameObject>(L, 1, LuaBinding<GameObject>::className));
+    self.MountValue(LuaCheckDerived<GameObject>(L, 1, LuaBinding<GameObject>::className));
     return 0;
 }
 
-int GameObject::LuaUnMount(lua_State* L) {
+int GameObjectScript::LuaUnMount(GameObject& self, lua_State* L) {
     if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
-    UnMountValue(LuaCheckDerived<GameObject>(L, 1, LuaBinding<GameObject>::className));
+    self.UnMountValue(LuaCheckDerived<GameObject>(L, 1, LuaBinding<GameObject>::className));
     return 0;
 }
 
-int GameObject::LuaGetMount(lua_State* L) {
+int GameObjectScript::LuaGetMount(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     // Whatever its class, a child answers through the GameObject table.
-    return LuaBinding<GameObject>::Push(L, GetChild(Integer(L, 1)));
+    return LuaBinding<GameObject>::Push(L, self.GetChild(Integer(L, 1)));
 }
 
-int GameObject::LuaGetMountsCount(lua_State* L) { return PushNumber(L, GetChildrenCount()); }
-int GameObject::LuaIsMounted(lua_State* L) { return PushBool(L, IsMounted()); }
-int GameObject::LuaGetMountSupport(lua_State* L) { return PushObject(L, parent_); }
-int GameObject::LuaGetLayer(lua_State* L) { return LuaBinding<Layer>::Push(L, layer_); }
+int GameObjectScript::LuaGetMountsCount(GameObject& self, lua_State* L) { return PushNumber(L, self.GetChildrenCount()); }
+int GameObjectScript::LuaIsMounted(GameObject& self, lua_State* L) { return PushBool(L, self.IsMounted()); }
+int GameObjectScript::LuaGetMountSupport(GameObject& self, lua_State* L) { return PushObject(L, self.parent_); }
+int GameObjectScript::LuaGetLayer(GameObject& self, lua_State* L) { return LuaBinding<Layer>::Push(L, self.layer_); }
 
 // --- identity and life ---
 
-int GameObject::LuaSetName(lua_State* L) {
-    if (Has(L, 1)) SetNameValue(Text(L, 1));
+int GameObjectScript::LuaSetName(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetName(lua_State* L) { return PushText(L, name_); }
-int GameObject::LuaGetID(lua_State* L) { return PushNumber(L, objectId_); }
+int GameObjectScript::LuaGetName(GameObject& self, lua_State* L) { return PushText(L, self.name_); }
+int GameObjectScript::LuaGetID(GameObject& self, lua_State* L) { return PushNumber(L, self.objectId_); }
 
-int GameObject::LuaSetLifeTime(lua_State* L) {
-    if (Has(L, 1)) SetLifeTimeValue(Number(L, 1));
+int GameObjectScript::LuaSetLifeTime(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetLifeTimeValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetLifeTime(lua_State* L) { return PushNumber(L, lifeTime_); }
-int GameObject::LuaGetAge(lua_State* L) { return PushNumber(L, age_); }
+int GameObjectScript::LuaGetLifeTime(GameObject& self, lua_State* L) { return PushNumber(L, self.lifeTime_); }
+int GameObjectScript::LuaGetAge(GameObject& self, lua_State* L) { return PushNumber(L, self.age_); }
 
-int GameObject::LuaResetAge(lua_State*) {
-    age_ = 0.0f;
+int GameObjectScript::LuaResetAge(GameObject& self, lua_State*) {
+    self.age_ = 0.0f;
     return 0;
 }
 
-int GameObject::LuaSetVisible(lua_State* L) {
-    if (Has(L, 1)) SetVisibleValue(Flag(L, 1));
+int GameObjectScript::LuaSetVisible(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetVisibleValue(Flag(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetVisible(lua_State* L) { return PushBool(L, GetVisibleValue()); }
+int GameObjectScript::LuaGetVisible(GameObject& self, lua_State* L) { return PushBool(L, self.GetVisibleValue()); }
 
-int GameObject::LuaDestroy(lua_State*) {
-    DestroyObject();
+int GameObjectScript::LuaDestroy(GameObject& self, lua_State*) {
+    self.DestroyObject();
     return 0;
 }
 
-int GameObject::LuaIsDestroyed(lua_State* L) { return PushBool(L, IsRemoved()); }
+int GameObjectScript::LuaIsDestroyed(GameObject& self, lua_State* L) { return PushBool(L, self.IsRemoved()); }
 
 // --- pose ---
 
-int GameObject::LuaSetPosition(lua_State* L) {
+int GameObjectScript::LuaSetPosition(GameObject& self, lua_State* L) {
     Math::Vector2D point;
-    if (PointArgument(L, point, false)) SetPositionValue(point);
+    if (PointArgument(L, point, false)) self.SetPositionValue(point);
     return 0;
 }
 
-int GameObject::LuaSetPositionX(lua_State* L) {
-    if (Has(L, 1)) SetPositionXValue(Number(L, 1));
+int GameObjectScript::LuaSetPositionX(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetPositionXValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaSetPositionY(lua_State* L) {
-    if (Has(L, 1)) SetPositionYValue(Number(L, 1));
+int GameObjectScript::LuaSetPositionY(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetPositionYValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetPosition(lua_State* L) {
-    LuaPushPoint2D(L, position_);
+int GameObjectScript::LuaGetPosition(GameObject& self, lua_State* L) {
+    LuaPushPoint2D(L, self.position_);
     return 1;
 }
 
-int GameObject::LuaGetPositionX(lua_State* L) { return PushNumber(L, position_.x); }
-int GameObject::LuaGetPositionY(lua_State* L) { return PushNumber(L, position_.y); }
+int GameObjectScript::LuaGetPositionX(GameObject& self, lua_State* L) { return PushNumber(L, self.position_.x); }
+int GameObjectScript::LuaGetPositionY(GameObject& self, lua_State* L) { return PushNumber(L, self.position_.y); }
 
-int GameObject::LuaSetOldPosition(lua_State* L) {
+int GameObjectScript::LuaSetOldPosition(GameObject& self, lua_State* L) {
     Math::Vector2D point;
-    if (PointArgument(L, point, false)) SetOldPositionValue(point);
+    if (PointArgument(L, point, false)) self.SetOldPositionValue(point);
     return 0;
 }
 
-int GameObject::LuaSetZOrder(lua_State* L) {
-    if (Has(L, 1)) SetZOrderValue(Number(L, 1));
+int GameObjectScript::LuaSetZOrder(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetZOrderValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetZOrder(lua_State* L) { return PushNumber(L, zOrder_); }
+int GameObjectScript::LuaGetZOrder(GameObject& self, lua_State* L) { return PushNumber(L, self.zOrder_); }
 
-int GameObject::LuaSetRotationAngle(lua_State* L) {
-    if (Has(L, 1)) SetRotationValue(Number(L, 1));
+int GameObjectScript::LuaSetRotationAngle(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetRotationValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaSetOldRotationAngle(lua_State* L) {
-    if (Has(L, 1)) SetOldRotationValue(Number(L, 1));
+int GameObjectScript::LuaSetOldRotationAngle(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetOldRotationValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetRotationAngle(lua_State* L) { return PushNumber(L, rotation_); }
+int GameObjectScript::LuaGetRotationAngle(GameObject& self, lua_State* L) { return PushNumber(L, self.rotation_); }
 
-int GameObject::LuaSetDirection(lua_State* L) {
+int GameObjectScript::LuaSetDirection(GameObject& self, lua_State* L) {
     Math::Vector2D direction;
-    if (TableArgument(L, direction)) SetDirectionValue(direction);
+    if (TableArgument(L, direction)) self.SetDirectionValue(direction);
     return 0;
 }
 
-int GameObject::LuaSetDirectionX(lua_State* L) {
-    if (Has(L, 1)) SetDirectionXValue(Number(L, 1));
+int GameObjectScript::LuaSetDirectionX(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetDirectionXValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaSetDirectionY(lua_State* L) {
-    if (Has(L, 1)) SetDirectionYValue(Number(L, 1));
+int GameObjectScript::LuaSetDirectionY(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetDirectionYValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetDirection(lua_State* L) {
-    LuaPushVector2D(L, GetDirectionValue());
+int GameObjectScript::LuaGetDirection(GameObject& self, lua_State* L) {
+    LuaPushVector2D(L, self.GetDirectionValue());
     return 1;
 }
 
-int GameObject::LuaGetDirectionX(lua_State* L) { return PushNumber(L, GetDirectionValue().x); }
-int GameObject::LuaGetDirectionY(lua_State* L) { return PushNumber(L, GetDirectionValue().y); }
+int GameObjectScript::LuaGetDirectionX(GameObject& self, lua_State* L) { return PushNumber(L, self.GetDirectionValue().x); }
+int GameObjectScript::LuaGetDirectionY(GameObject& self, lua_State* L) { return PushNumber(L, self.GetDirectionValue().y); }
 
-int GameObject::LuaSetScale(lua_State* L) {
+int GameObjectScript::LuaSetScale(GameObject& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const float x = Number(L, 1);
     const float y = Number(L, 2);
-    scaleX_ = x;
-    scaleY_ = y;
-    UpdateTransform();
+    self.scaleX_ = x;
+    self.scaleY_ = y;
+    self.UpdateTransform();
     return 0;
 }
 
-int GameObject::LuaSetScaleX(lua_State* L) {
-    if (Has(L, 1)) SetScaleXValue(Number(L, 1));
+int GameObjectScript::LuaSetScaleX(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetScaleXValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaSetScaleY(lua_State* L) {
-    if (Has(L, 1)) SetScaleYValue(Number(L, 1));
+int GameObjectScript::LuaSetScaleY(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetScaleYValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetScale(lua_State* L) {
-    LuaPushVector2D(L, scaleX_, scaleY_);
+int GameObjectScript::LuaGetScale(GameObject& self, lua_State* L) {
+    LuaPushVector2D(L, self.scaleX_, self.scaleY_);
     return 1;
 }
 
-int GameObject::LuaGetScaleX(lua_State* L) { return PushNumber(L, scaleX_); }
-int GameObject::LuaGetScaleY(lua_State* L) { return PushNumber(L, scaleY_); }
+int GameObjectScript::LuaGetScaleX(GameObject& self, lua_State* L) { return PushNumber(L, self.scaleX_); }
+int GameObjectScript::LuaGetScaleY(GameObject& self, lua_State* L) { return PushNumber(L, self.scaleY_); }
 
-int GameObject::LuaSetCenter(lua_State* L) {
+int GameObjectScript::LuaSetCenter(GameObject& self, lua_State* L) {
     Math::Vector2D center;
     if (Has(L, 1) && lua_istable(L, 1)) {
         center = LuaToPoint2D(L, lua_gettop(L));
-        SetCenterValue(center);
+        self.SetCenterValue(center);
     }
     return 0;
 }
 
-int GameObject::LuaSetCenterX(lua_State* L) {
-    if (Has(L, 1)) SetCenterValue(Math::Vector2D(Number(L, 1), center_.y));
+int GameObjectScript::LuaSetCenterX(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetCenterValue(Math::Vector2D(Number(L, 1), self.center_.y));
     return 0;
 }
 
-int GameObject::LuaSetCenterY(lua_State* L) {
-    if (Has(L, 1)) SetCenterValue(Math::Vector2D(center_.x, Number(L, 1)));
+int GameObjectScript::LuaSetCenterY(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetCenterValue(Math::Vector2D(self.center_.x, Number(L, 1)));
     return 0;
 }
 
-int GameObject::LuaGetCenter(lua_State* L) {
-    LuaPushPoint2D(L, center_);
+int GameObjectScript::LuaGetCenter(GameObject& self, lua_State* L) {
+    LuaPushPoint2D(L, self.center_);
     return 1;
 }
 
-int GameObject::LuaGetCenterX(lua_State* L) { return PushNumber(L, center_.x); }
-int GameObject::LuaGetCenterY(lua_State* L) { return PushNumber(L, center_.y); }
+int GameObjectScript::LuaGetCenterX(GameObject& self, lua_State* L) { return PushNumber(L, self.center_.x); }
+int GameObjectScript::LuaGetCenterY(GameObject& self, lua_State* L) { return PushNumber(L, self.center_.y); }
 
 // --- colour ---
 
-int GameObject::LuaSetModulationColor(lua_State* L) {
-    if (Has(L, 1) && lua_istable(L, 1)) SetColorValue(LuaToColor(L, lua_gettop(L)));
+int GameObjectScript::LuaSetModulationColor(GameObject& self, lua_State* L) {
+    if (Has(L, 1) && lua_istable(L, 1)) self.SetColorValue(LuaToColor(L, lua_gettop(L)));
     return 0;
 }
 
-int GameObject::LuaSetModulationR(lua_State* L) {
-    if (Has(L, 1)) color_.r = Number(L, 1);
+int GameObjectScript::LuaSetModulationR(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.color_.r = Number(L, 1);
     return 0;
 }
 
-int GameObject::LuaSetModulationG(lua_State* L) {
-    if (Has(L, 1)) color_.g = Number(L, 1);
+int GameObjectScript::LuaSetModulationG(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.color_.g = Number(L, 1);
     return 0;
 }
 
-int GameObject::LuaSetModulationB(lua_State* L) {
-    if (Has(L, 1)) color_.b = Number(L, 1);
+int GameObjectScript::LuaSetModulationB(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.color_.b = Number(L, 1);
     return 0;
 }
 
-int GameObject::LuaGetModulationColor(lua_State* L) {
-    LuaPushColor(L, color_);
+int GameObjectScript::LuaGetModulationColor(GameObject& self, lua_State* L) {
+    LuaPushColor(L, self.color_);
     return 1;
 }
 
-int GameObject::LuaGetModulationR(lua_State* L) { return PushNumber(L, color_.r); }
-int GameObject::LuaGetModulationG(lua_State* L) { return PushNumber(L, color_.g); }
-int GameObject::LuaGetModulationB(lua_State* L) { return PushNumber(L, color_.b); }
+int GameObjectScript::LuaGetModulationR(GameObject& self, lua_State* L) { return PushNumber(L, self.color_.r); }
+int GameObjectScript::LuaGetModulationG(GameObject& self, lua_State* L) { return PushNumber(L, self.color_.g); }
+int GameObjectScript::LuaGetModulationB(GameObject& self, lua_State* L) { return PushNumber(L, self.color_.b); }
 
-int GameObject::LuaSetOpacity(lua_State* L) {
-    if (Has(L, 1)) SetOpacityValue(Number(L, 1));
+int GameObjectScript::LuaSetOpacity(GameObject& self, lua_State* L) {
+    if (Has(L, 1)) self.SetOpacityValue(Number(L, 1));
     return 0;
 }
 
-int GameObject::LuaGetOpacity(lua_State* L) { return PushNumber(L, opacity_); }
+int GameObjectScript::LuaGetOpacity(GameObject& self, lua_State* L) { return PushNumber(L, self.opacity_); }
 
 // --- collision ---
 
-int GameObject::LuaAddCollision(lua_State* L) {
+int GameObjectScript::LuaAddCollision(GameObject& self, lua_State* L) {
     if (!Has(L, 2) || lua_type(L, 1) != LUA_TUSERDATA) return 0;
     // A tile map takes its collision tile map here (its cells follow the drawn ones from then on);
     // anything else but a dynamic object is the usual argument error.
@@ -387,23 +388,23 @@ int GameObject::LuaAddCollision(lua_State* L) {
     const std::int32_t collisionLayer = Integer(L, 2);
     // A dynamic object that already belongs to a collision layer stays where it is.
     if (object->GetOwner() != nullptr) return 0;
-    AddCollision(object, collisionLayer);
+    self.AddCollision(object, collisionLayer);
     return 0;
 }
 
-int GameObject::LuaRemoveCollision(lua_State*) {
-    RemoveCollision();
+int GameObjectScript::LuaRemoveCollision(GameObject& self, lua_State*) {
+    self.RemoveCollision();
     return 0;
 }
 
-int GameObject::LuaObjectInCollision(lua_State* L) { return PushBool(L, GetCollisionInfo().ObjectInCollision()); }
-int GameObject::LuaGetCollisionId(lua_State* L) { return PushNumber(L, collisionId_); }
-int GameObject::LuaGetCollisionObject(lua_State* L) {
-    return LuaBinding<Collision2D::DynamicObject>::Push(L, GetCollisionObjectValue());
+int GameObjectScript::LuaObjectInCollision(GameObject& self, lua_State* L) { return PushBool(L, self.GetCollisionInfo().ObjectInCollision()); }
+int GameObjectScript::LuaGetCollisionId(GameObject& self, lua_State* L) { return PushNumber(L, self.collisionId_); }
+int GameObjectScript::LuaGetCollisionObject(GameObject& self, lua_State* L) {
+    return LuaBinding<Collision2D::DynamicObject>::Push(L, self.GetCollisionObjectValue());
 }
 
-int GameObject::LuaGetTileMapCollisionObject(lua_State* L) {
-    Collision2D::TileMap* map = GetTileMapCollisionObjectValue();
+int GameObjectScript::LuaGetTileMapCollisionObject(GameObject& self, lua_State* L) {
+    Collision2D::TileMap* map = self.GetTileMapCollisionObjectValue();
     if (!map) {
         lua_pushnil(L);
         return 1;
@@ -411,114 +412,114 @@ int GameObject::LuaGetTileMapCollisionObject(lua_State* L) {
     return map->PushToLua(L);
 }
 
-int GameObject::LuaGetNumberOfCollidedSprites(lua_State* L) {
+int GameObjectScript::LuaGetNumberOfCollidedSprites(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushNumber(L, GetCollisionInfo().GetSpriteContactCount(Flag(L, 1)));
+    return PushNumber(L, self.GetCollisionInfo().GetSpriteContactCount(Flag(L, 1)));
 }
 
-int GameObject::LuaGetNumberOfCollidedCircles(lua_State* L) {
-    return PushNumber(L, GetCollisionInfo().GetCircleContactCount());
+int GameObjectScript::LuaGetNumberOfCollidedCircles(GameObject& self, lua_State* L) {
+    return PushNumber(L, self.GetCollisionInfo().GetCircleContactCount());
 }
 
-int GameObject::LuaGetNumberOfCollidedLineSegments(lua_State* L) {
-    return PushNumber(L, GetCollisionInfo().GetLineSegmentContactCount());
+int GameObjectScript::LuaGetNumberOfCollidedLineSegments(GameObject& self, lua_State* L) {
+    return PushNumber(L, self.GetCollisionInfo().GetLineSegmentContactCount());
 }
 
-int GameObject::LuaGetNumberOfCollidedTileMaps(lua_State* L) {
-    return PushNumber(L, GetCollisionInfo().GetTileMapContactCount());
+int GameObjectScript::LuaGetNumberOfCollidedTileMaps(GameObject& self, lua_State* L) {
+    return PushNumber(L, self.GetCollisionInfo().GetTileMapContactCount());
 }
 
-int GameObject::LuaGetCollidedSprite(lua_State* L) {
+int GameObjectScript::LuaGetCollidedSprite(GameObject& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
-    GameObject* owner = GetCollisionInfo().GetCollidedSpriteOwner(Integer(L, 1), Flag(L, 2));
+    GameObject* owner = self.GetCollisionInfo().GetCollidedSpriteOwner(Integer(L, 1), Flag(L, 2));
     return owner ? owner->PushToLua(L) : 0;
 }
 
-int GameObject::LuaDoNothing(lua_State*) { return 0; }
+int GameObjectScript::LuaDoNothing(GameObject&, lua_State*) { return 0; }
 
-int GameObject::LuaIsCollidedWithSprite(lua_State* L) {
+int GameObjectScript::LuaIsCollidedWithSprite(GameObject& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
-    return PushBool(L, GetCollisionInfo().IsCollidedWithSprite(Text(L, 1), Flag(L, 2)));
+    return PushBool(L, self.GetCollisionInfo().IsCollidedWithSprite(LuaMethodArgs::Text(L, 1), Flag(L, 2)));
 }
 
-int GameObject::LuaIsCollidedWithSpriteLineSegment(lua_State* L) {
+int GameObjectScript::LuaIsCollidedWithSpriteLineSegment(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, GetCollisionInfo().IsCollidedWithSpriteLineSegment(Integer(L, 1)));
+    return PushBool(L, self.GetCollisionInfo().IsCollidedWithSpriteLineSegment(Integer(L, 1)));
 }
 
-int GameObject::LuaIsCollidedWithSpriteCircle(lua_State* L) {
+int GameObjectScript::LuaIsCollidedWithSpriteCircle(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, GetCollisionInfo().IsCollidedWithSpriteCircle(Integer(L, 1)));
+    return PushBool(L, self.GetCollisionInfo().IsCollidedWithSpriteCircle(Integer(L, 1)));
 }
 
-int GameObject::LuaIsCollidedWithLineSegment(lua_State* L) {
+int GameObjectScript::LuaIsCollidedWithLineSegment(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, GetCollisionInfo().IsCollidedWithLineSegment(Integer(L, 1)));
+    return PushBool(L, self.GetCollisionInfo().IsCollidedWithLineSegment(Integer(L, 1)));
 }
 
-int GameObject::LuaIsCollidedWithCircle(lua_State* L) {
+int GameObjectScript::LuaIsCollidedWithCircle(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, GetCollisionInfo().IsCollidedWithCircle(Integer(L, 1)));
+    return PushBool(L, self.GetCollisionInfo().IsCollidedWithCircle(Integer(L, 1)));
 }
 
-int GameObject::LuaIsCollidedWithTileMap(lua_State* L) {
+int GameObjectScript::LuaIsCollidedWithTileMap(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, GetCollisionInfo().IsCollidedWithTileMap(Text(L, 1)));
+    return PushBool(L, self.GetCollisionInfo().IsCollidedWithTileMap(LuaMethodArgs::Text(L, 1)));
 }
 
-int GameObject::LuaIsMyLineSegmentCollided(lua_State* L) {
+int GameObjectScript::LuaIsMyLineSegmentCollided(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const CollisionInfo info = GetCollisionInfo();
+    const CollisionInfo info = self.GetCollisionInfo();
     if (Has(L, 2)) return PushBool(L, info.IsMyLineSegmentCollidedWith(Integer(L, 1), Integer(L, 2)));
     return PushBool(L, info.IsMyLineSegmentCollided(Integer(L, 1)));
 }
 
-int GameObject::LuaIsMyCircleCollided(lua_State* L) {
+int GameObjectScript::LuaIsMyCircleCollided(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const CollisionInfo info = GetCollisionInfo();
+    const CollisionInfo info = self.GetCollisionInfo();
     if (Has(L, 2)) return PushBool(L, info.IsMyCircleCollidedWith(Integer(L, 1), Integer(L, 2)));
     return PushBool(L, info.IsMyCircleCollided(Integer(L, 1)));
 }
 
-int GameObject::LuaGetTileMapNewEntriesUsingBoundingRectangle(lua_State* L) {
+int GameObjectScript::LuaGetTileMapNewEntriesUsingBoundingRectangle(GameObject& self, lua_State* L) {
     if (!Has(L, 6)) return 0;
     std::vector<std::uint8_t> entries;
-    GetCollisionInfo().GetTileMapNewEntriesUsingBoundingRectangle(
+    self.GetCollisionInfo().GetTileMapNewEntriesUsingBoundingRectangle(
         static_cast<std::uint8_t>(Integer(L, 1)), Integer(L, 2), Integer(L, 3), Integer(L, 4), Integer(L, 5),
         static_cast<std::uint32_t>(Integer(L, 6)), entries);
     return PushEntryTable(L, entries);
 }
 
-int GameObject::LuaGetTileMapStaticEntriesUsingBoundingRectangle(lua_State* L) {
+int GameObjectScript::LuaGetTileMapStaticEntriesUsingBoundingRectangle(GameObject& self, lua_State* L) {
     if (!Has(L, 6)) return 0;
     std::vector<std::uint8_t> entries;
-    GetCollisionInfo().GetTileMapStaticEntriesUsingBoundingRectangle(
+    self.GetCollisionInfo().GetTileMapStaticEntriesUsingBoundingRectangle(
         static_cast<std::uint8_t>(Integer(L, 1)), Integer(L, 2), Integer(L, 3), Integer(L, 4), Integer(L, 5),
         static_cast<std::uint32_t>(Integer(L, 6)), entries);
     return PushEntryTable(L, entries);
 }
 
-int GameObject::LuaGetTileMapNewEntriesUsingHotSpot(lua_State* L) {
+int GameObjectScript::LuaGetTileMapNewEntriesUsingHotSpot(GameObject& self, lua_State* L) {
     if (!Has(L, 7)) return 0;
     std::vector<std::uint8_t> entries;
-    GetCollisionInfo().GetTileMapNewEntriesUsingHotSpot(static_cast<std::uint8_t>(Integer(L, 1)), Integer(L, 2),
+    self.GetCollisionInfo().GetTileMapNewEntriesUsingHotSpot(static_cast<std::uint8_t>(Integer(L, 1)), Integer(L, 2),
                                                         Integer(L, 3), Integer(L, 4), Integer(L, 5), Integer(L, 6),
                                                         static_cast<std::uint32_t>(Integer(L, 7)), entries);
     return PushEntryTable(L, entries);
 }
 
-int GameObject::LuaGetTileMapStaticEntriesUsingHotSpot(lua_State* L) {
+int GameObjectScript::LuaGetTileMapStaticEntriesUsingHotSpot(GameObject& self, lua_State* L) {
     if (!Has(L, 6)) return 0;
     std::vector<std::uint8_t> entries;
-    GetCollisionInfo().GetTileMapStaticEntriesUsingHotSpot(static_cast<std::uint8_t>(Integer(L, 1)), Integer(L, 2),
+    self.GetCollisionInfo().GetTileMapStaticEntriesUsingHotSpot(static_cast<std::uint8_t>(Integer(L, 1)), Integer(L, 2),
                                                            Integer(L, 3), Integer(L, 4), Integer(L, 5),
                                                            static_cast<std::uint32_t>(Integer(L, 6)), entries);
     return PushEntryTable(L, entries);
 }
 
-int GameObject::LuaGetCollidedCircleData(lua_State* L) {
+int GameObjectScript::LuaGetCollidedCircleData(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const Collision2D::CIR_C* record = GetCollisionInfo().GetCircleContact(Integer(L, 1));
+    const Collision2D::CIR_C* record = self.GetCollisionInfo().GetCircleContact(Integer(L, 1));
     if (!record) {
         lua_pushnil(L);
         return 1;
@@ -526,9 +527,9 @@ int GameObject::LuaGetCollidedCircleData(lua_State* L) {
     return Collision2D::PushCIR_C(L, record);
 }
 
-int GameObject::LuaGetCollidedLineSegmentData(lua_State* L) {
+int GameObjectScript::LuaGetCollidedLineSegmentData(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const Collision2D::LNS_C* record = GetCollisionInfo().GetLineSegmentContact(Integer(L, 1));
+    const Collision2D::LNS_C* record = self.GetCollisionInfo().GetLineSegmentContact(Integer(L, 1));
     if (!record) {
         lua_pushnil(L);
         return 1;
@@ -536,9 +537,9 @@ int GameObject::LuaGetCollidedLineSegmentData(lua_State* L) {
     return Collision2D::PushLNS_C(L, record);
 }
 
-int GameObject::LuaGetCollidedTileMapData(lua_State* L) {
+int GameObjectScript::LuaGetCollidedTileMapData(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const Collision2D::TMAP_C* record = GetCollisionInfo().GetTileMapContact(Integer(L, 1));
+    const Collision2D::TMAP_C* record = self.GetCollisionInfo().GetTileMapContact(Integer(L, 1));
     if (!record) {
         lua_pushnil(L);
         return 1;
@@ -546,10 +547,10 @@ int GameObject::LuaGetCollidedTileMapData(lua_State* L) {
     return Collision2D::PushTMAP_C(L, record);
 }
 
-int GameObject::LuaGetCollidedSpriteData(lua_State* L) {
+int GameObjectScript::LuaGetCollidedSpriteData(GameObject& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const std::int32_t index = Integer(L, 1);
-    const CollisionInfo info = GetCollisionInfo();
+    const CollisionInfo info = self.GetCollisionInfo();
     if (Flag(L, 2)) {
         const Collision2D::DGEO_C* record = info.GetGeometryContact(index);
         if (record) return Collision2D::PushDGEO_C(L, record);
@@ -563,100 +564,100 @@ int GameObject::LuaGetCollidedSpriteData(lua_State* L) {
 
 // --- physics ---
 
-int GameObject::LuaAddPhysicalProperties(lua_State* L) {
+int GameObjectScript::LuaAddPhysicalProperties(GameObject& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const Physics2D::MassProperties* mass = LuaBinding<Physics2D::MassProperties>::Check(L, 1);
-    return PushBool(L, AddPhysicalProperties(*mass, Integer(L, 2)));
+    return PushBool(L, self.AddPhysicalProperties(*mass, Integer(L, 2)));
 }
 
-int GameObject::LuaRemovePhysicalProperties(lua_State* L) { return PushBool(L, RemovePhysicalProperties()); }
+int GameObjectScript::LuaRemovePhysicalProperties(GameObject& self, lua_State* L) { return PushBool(L, self.RemovePhysicalProperties()); }
 
-int GameObject::LuaSetMassProperties(lua_State* L) {
+int GameObjectScript::LuaSetMassProperties(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    SetMassProperties(*LuaBinding<Physics2D::MassProperties>::Check(L, 1));
+    self.SetMassProperties(*LuaBinding<Physics2D::MassProperties>::Check(L, 1));
     return 0;
 }
 
 // An object without a body answers a mass of zero (an immovable body) centred at the origin.
-int GameObject::LuaGetMassProperties(lua_State* L) {
+int GameObjectScript::LuaGetMassProperties(GameObject& self, lua_State* L) {
     Physics2D::MassProperties mass;
-    GetMassProperties(mass);
+    self.GetMassProperties(mass);
     return LuaBinding<Physics2D::MassProperties>::Push(L, mass);
 }
 
-int GameObject::LuaGetCenterOfMass(lua_State* L) {
+int GameObjectScript::LuaGetCenterOfMass(GameObject& self, lua_State* L) {
     Math::Vector2D center;
-    if (!GetCenterOfMassValue(center)) return 0;
+    if (!self.GetCenterOfMassValue(center)) return 0;
     LuaPushPoint2D(L, center);
     return 1;
 }
 
-int GameObject::LuaSetVelocity(lua_State* L) {
+int GameObjectScript::LuaSetVelocity(GameObject& self, lua_State* L) {
     Math::Vector2D velocity;
     if (!TableArgument(L, velocity)) return 0;
-    return PushBool(L, SetVelocityValue(velocity));
+    return PushBool(L, self.SetVelocityValue(velocity));
 }
 
-int GameObject::LuaGetVelocity(lua_State* L) {
+int GameObjectScript::LuaGetVelocity(GameObject& self, lua_State* L) {
     Math::Vector2D velocity;
-    if (!GetVelocityValue(velocity)) return 0;
+    if (!self.GetVelocityValue(velocity)) return 0;
     LuaPushVector2D(L, velocity);
     return 1;
 }
 
-int GameObject::LuaSetAngularVelocity(lua_State* L) {
+int GameObjectScript::LuaSetAngularVelocity(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, SetAngularVelocityValue(Number(L, 1)));
+    return PushBool(L, self.SetAngularVelocityValue(Number(L, 1)));
 }
 
-int GameObject::LuaGetAngularVelocity(lua_State* L) {
+int GameObjectScript::LuaGetAngularVelocity(GameObject& self, lua_State* L) {
     float velocity = 0.0f;
-    if (!GetAngularVelocityValue(velocity)) velocity = 0.0f;
+    if (!self.GetAngularVelocityValue(velocity)) velocity = 0.0f;
     return PushNumber(L, velocity);
 }
 
-int GameObject::LuaSetSpeed(lua_State* L) {
+int GameObjectScript::LuaSetSpeed(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    return PushBool(L, SetSpeedValue(Number(L, 1)));
+    return PushBool(L, self.SetSpeedValue(Number(L, 1)));
 }
 
-int GameObject::LuaGetSpeed(lua_State* L) {
+int GameObjectScript::LuaGetSpeed(GameObject& self, lua_State* L) {
     Math::Vector2D velocity;
-    return PushNumber(L, GetVelocityValue(velocity) ? velocity.Length() : 0.0f);
+    return PushNumber(L, self.GetVelocityValue(velocity) ? velocity.Length() : 0.0f);
 }
 
-int GameObject::LuaSetVelocityDirection(lua_State* L) {
+int GameObjectScript::LuaSetVelocityDirection(GameObject& self, lua_State* L) {
     Math::Vector2D direction;
     if (!TableArgument(L, direction)) return 0;
-    return PushBool(L, SetVelocityDirectionValue(direction));
+    return PushBool(L, self.SetVelocityDirectionValue(direction));
 }
 
-int GameObject::LuaGetVelocityDirection(lua_State* L) {
+int GameObjectScript::LuaGetVelocityDirection(GameObject& self, lua_State* L) {
     Math::Vector2D velocity;
-    if (!GetVelocityValue(velocity)) return 0;
+    if (!self.GetVelocityValue(velocity)) return 0;
     velocity.Normalize();
     LuaPushVector2D(L, velocity);
     return 1;
 }
 
-int GameObject::LuaAddForce(lua_State* L) {
+int GameObjectScript::LuaAddForce(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     Physics2D::Force* force = LuaCheckDerived<Physics2D::Force>(L, 1, "Force");
-    return PushBool(L, AddForceValue(Core::RefPtr<Physics2D::Force>(force)));
+    return PushBool(L, self.AddForceValue(Core::RefPtr<Physics2D::Force>(force)));
 }
 
-int GameObject::LuaRemoveForce(lua_State* L) {
+int GameObjectScript::LuaRemoveForce(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const std::int32_t index = Integer(L, 1);
-    return PushBool(L, index >= 0 && RemoveForce(static_cast<std::uint32_t>(index)));
+    return PushBool(L, index >= 0 && self.RemoveForce(static_cast<std::uint32_t>(index)));
 }
 
-int GameObject::LuaRemoveAllForces(lua_State*) {
-    RemoveAllForcesValue();
+int GameObjectScript::LuaRemoveAllForces(GameObject& self, lua_State*) {
+    self.RemoveAllForcesValue();
     return 0;
 }
 
-int GameObject::LuaGetPhysicsId(lua_State* L) { return PushNumber(L, physicsId_); }
+int GameObjectScript::LuaGetPhysicsId(GameObject& self, lua_State* L) { return PushNumber(L, self.physicsId_); }
 
 // --- network ---
 
@@ -703,20 +704,20 @@ Input::MouseImp* GameObject::GetNetworkMouseValue() const {
     return game->GetMouse().Get();
 }
 
-int GameObject::LuaGetNetworkKeyboard(lua_State* L) { return PushObject(L, GetNetworkKeyboardValue()); }
-int GameObject::LuaGetNetworkMouse(lua_State* L) { return PushObject(L, GetNetworkMouseValue()); }
+int GameObjectScript::LuaGetNetworkKeyboard(GameObject& self, lua_State* L) { return PushObject(L, self.GetNetworkKeyboardValue()); }
+int GameObjectScript::LuaGetNetworkMouse(GameObject& self, lua_State* L) { return PushObject(L, self.GetNetworkMouseValue()); }
 
-int GameObject::LuaGetNetworkOwner(lua_State* L) {
-    TavPlayer* owner = static_cast<TavPlayer*>(GetNetworkOwnerValue());
+int GameObjectScript::LuaGetNetworkOwner(GameObject& self, lua_State* L) {
+    TavPlayer* owner = static_cast<TavPlayer*>(self.GetNetworkOwnerValue());
     return owner ? owner->PushToLua(L) : 0;
 }
 
-int GameObject::LuaChangeNetworkOwner(lua_State* L) {
+int GameObjectScript::LuaChangeNetworkOwner(GameObject& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     // Only a player is taken as the new owner; nil means this peer's own player.
     TavPlayer* player = LuaBinding<TavPlayer>::To(L, 1);
     if (!player && !lua_isnil(L, 1)) return PushBool(L, false);
-    return PushBool(L, ChangeNetworkOwnerValue(player));
+    return PushBool(L, self.ChangeNetworkOwnerValue(player));
 }
 
 }  // namespace Tavrin
@@ -725,15 +726,15 @@ int GameObject::LuaChangeNetworkOwner(lua_State* L) {
 
 namespace Tavrin {
 
-int GameObject::LuaSaveNetworkData(lua_State* L) {
-    if (!networkStream_ || lua_gettop(L) == 0) return 0;
-    WriteScriptValueRecord(L, 1, lua_gettop(L), *networkStream_);
+int GameObjectScript::LuaSaveNetworkData(GameObject& self, lua_State* L) {
+    if (!self.networkStream_ || lua_gettop(L) == 0) return 0;
+    WriteScriptValueRecord(L, 1, lua_gettop(L), *self.networkStream_);
     return 0;
 }
 
-int GameObject::LuaLoadNetworkData(lua_State* L) {
-    if (!networkStream_) return 0;
-    return ReadScriptValueRecord(L, *networkStream_);
+int GameObjectScript::LuaLoadNetworkData(GameObject& self, lua_State* L) {
+    if (!self.networkStream_) return 0;
+    return ReadScriptValueRecord(L, *self.networkStream_);
 }
 
 }  // namespace Tavrin

@@ -12,6 +12,7 @@
 #include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameMethods.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -38,117 +39,117 @@ int PushNamesOrNothing(lua_State* L, const std::vector<std::string>& names) {
 
 }  // namespace
 
-int Game::LuaSetTitle(lua_State* L) {
-    if (Has(L, 1)) SetTitleValue(Text(L, 1));
+int GameScript::LuaSetTitle(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.SetTitleValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Game::LuaGetTitle(lua_State* L) { return PushString(L, GetTitleValue()); }
-int Game::LuaGetIcon(lua_State* L) { return PushString(L, GetIconValue()); }
+int GameScript::LuaGetTitle(Game& self, lua_State* L) { return PushString(L, self.GetTitleValue()); }
+int GameScript::LuaGetIcon(Game& self, lua_State* L) { return PushString(L, self.GetIconValue()); }
 
-int Game::LuaSetIcon(lua_State* L) {
-    if (Has(L, 1)) SetIconValue(Text(L, 1));
+int GameScript::LuaSetIcon(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.SetIconValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Game::LuaGetDirectory(lua_State* L) { return PushString(L, GetDirectoryValue()); }
-int Game::LuaGetExecutableName(lua_State* L) { return PushString(L, GetExecutableNameValue()); }
-int Game::LuaGetExecutableNameNoExtension(lua_State* L) { return PushString(L, GetExecutableNameNoExtensionValue()); }
+int GameScript::LuaGetDirectory(Game& self, lua_State* L) { return PushString(L, self.GetDirectoryValue()); }
+int GameScript::LuaGetExecutableName(Game& self, lua_State* L) { return PushString(L, self.GetExecutableNameValue()); }
+int GameScript::LuaGetExecutableNameNoExtension(Game& self, lua_State* L) { return PushString(L, self.GetExecutableNameNoExtensionValue()); }
 
 // Nil while no level is current (before the first frame).
-int Game::LuaGetCurrentLevel(lua_State* L) {
-    if (!level_) {
+int GameScript::LuaGetCurrentLevel(Game& self, lua_State* L) {
+    if (!self.level_) {
         lua_pushnil(L);
         return 1;
     }
-    return level_->PushToLua(L);
+    return self.level_->PushToLua(L);
 }
 
-int Game::LuaGetCurrentLevelIndex(lua_State* L) { return PushNumber(L, currentLevelIndex_); }
-int Game::LuaGetLevelsCount(lua_State* L) { return PushNumber(L, GetLevelsCountValue()); }
+int GameScript::LuaGetCurrentLevelIndex(Game& self, lua_State* L) { return PushNumber(L, self.currentLevelIndex_); }
+int GameScript::LuaGetLevelsCount(Game& self, lua_State* L) { return PushNumber(L, self.GetLevelsCountValue()); }
 
 // A number is an index (unsigned: -1 is never below the count); a string a level name.
-int Game::LuaGoToLevel(lua_State* L) {
+int GameScript::LuaGoToLevel(Game& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const NumberOrName level = NumberOrNameArg(L, 1);
-    if (level.isNumber) GoToLevelIndexValue(static_cast<std::uint32_t>(LuaNumberToInt(level.number)));
-    else GoToLevelValue(level.name);
+    if (level.isNumber) self.GoToLevelIndexValue(static_cast<std::uint32_t>(LuaNumberToInt(level.number)));
+    else self.GoToLevelValue(level.name);
     return 0;
 }
 
-int Game::LuaGoToNextLevel(lua_State*) {
-    GoToNextLevelValue();
+int GameScript::LuaGoToNextLevel(Game& self, lua_State*) {
+    self.GoToNextLevelValue();
     return 0;
 }
 
-int Game::LuaGoToPreviousLevel(lua_State*) {
-    GoToPreviousLevelValue();
+int GameScript::LuaGoToPreviousLevel(Game& self, lua_State*) {
+    self.GoToPreviousLevelValue();
     return 0;
 }
 
-int Game::LuaGoToLastLevel(lua_State*) {
-    GoToLastLevelValue();
+int GameScript::LuaGoToLastLevel(Game& self, lua_State*) {
+    self.GoToLastLevelValue();
     return 0;
 }
 
-int Game::LuaGoToFirstLevel(lua_State*) {
-    GoToFirstLevelValue();
+int GameScript::LuaGoToFirstLevel(Game& self, lua_State*) {
+    self.GoToFirstLevelValue();
     return 0;
 }
 
-int Game::LuaGoToStartingLevel(lua_State*) {
-    GoToStartingLevelValue();
+int GameScript::LuaGoToStartingLevel(Game& self, lua_State*) {
+    self.GoToStartingLevelValue();
     return 0;
 }
 
-int Game::LuaRestartLevel(lua_State*) {
-    RestartLevelValue();
+int GameScript::LuaRestartLevel(Game& self, lua_State*) {
+    self.RestartLevelValue();
     return 0;
 }
 
-int Game::LuaSave(lua_State* L) {
-    if (Has(L, 1)) RequestSave(Text(L, 1));
+int GameScript::LuaSave(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.RequestSave(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Game::LuaLoad(lua_State* L) {
-    if (Has(L, 1)) RequestLoad(Text(L, 1));
+int GameScript::LuaLoad(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.RequestLoad(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Game::LuaGetCollisionEngine(lua_State* L) {
-    if (!collision_) return 0;
-    return collision_->PushToLua(L);
+int GameScript::LuaGetCollisionEngine(Game& self, lua_State* L) {
+    if (!self.collision_) return 0;
+    return self.collision_->PushToLua(L);
 }
 
-int Game::LuaGetPhysicsEngine(lua_State* L) {
-    if (!physics_) return 0;
-    return physics_->PushToLua(L);
+int GameScript::LuaGetPhysicsEngine(Game& self, lua_State* L) {
+    if (!self.physics_) return 0;
+    return self.physics_->PushToLua(L);
 }
 
-int Game::LuaNothing(lua_State*) { return 0; }
+int GameScript::LuaNothing(Game&, lua_State*) { return 0; }
 
-int Game::LuaSetMasterVolume(lua_State* L) {
-    if (Has(L, 1)) SetMasterVolumeValue(Number(L, 1));
+int GameScript::LuaSetMasterVolume(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.SetMasterVolumeValue(Number(L, 1));
     return 0;
 }
 
-int Game::LuaGetMasterVolume(lua_State* L) { return PushNumber(L, GetMasterVolumeValue()); }
-int Game::LuaGetResolutionWidth(lua_State* L) { return PushNumber(L, resolutionWidth_); }
-int Game::LuaGetResolutionHeight(lua_State* L) { return PushNumber(L, resolutionHeight_); }
+int GameScript::LuaGetMasterVolume(Game& self, lua_State* L) { return PushNumber(L, self.GetMasterVolumeValue()); }
+int GameScript::LuaGetResolutionWidth(Game& self, lua_State* L) { return PushNumber(L, self.resolutionWidth_); }
+int GameScript::LuaGetResolutionHeight(Game& self, lua_State* L) { return PushNumber(L, self.resolutionHeight_); }
 
 // Only a live collision actor; the game owns it from then on.
-int Game::LuaAddCollisionAssets(lua_State* L) {
+int GameScript::LuaAddCollisionAssets(Game& self, lua_State* L) {
     if (Collision2D::CollisionActor* actor = LuaBinding<Collision2D::CollisionActor>::To(L, 1)) {
-        AddCollisionAssetValue(actor);
+        self.AddCollisionAssetValue(actor);
     }
     return 0;
 }
 
-int Game::LuaGetCollisionAssets(lua_State* L) {
-    lua_createtable(L, static_cast<int>(collisionAssets_.size()), 0);
+int GameScript::LuaGetCollisionAssets(Game& self, lua_State* L) {
+    lua_createtable(L, static_cast<int>(self.collisionAssets_.size()), 0);
     int index = 0;
-    for (Collision2D::CollisionActor* actor : collisionAssets_) {
+    for (Collision2D::CollisionActor* actor : self.collisionAssets_) {
         if (!lua_checkstack(L, 2)) break;
         actor->PushToLua(L);
         lua_rawseti(L, -2, ++index);
@@ -156,90 +157,90 @@ int Game::LuaGetCollisionAssets(lua_State* L) {
     return 1;
 }
 
-int Game::LuaReplayRecordingStart(lua_State* L) {
-    if (Has(L, 1)) BeginReplayRecording(Text(L, 1));
+int GameScript::LuaReplayRecordingStart(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.BeginReplayRecording(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Game::LuaReplayRecordingStop(lua_State*) {
-    EndReplayRecording();
+int GameScript::LuaReplayRecordingStop(Game& self, lua_State*) {
+    self.EndReplayRecording();
     return 0;
 }
 
-int Game::LuaReplayStart(lua_State* L) {
-    if (Has(L, 1)) BeginReplayPlayback(Text(L, 1));
+int GameScript::LuaReplayStart(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.BeginReplayPlayback(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Game::LuaReplayStop(lua_State*) {
-    EndReplayPlayback();
+int GameScript::LuaReplayStop(Game& self, lua_State*) {
+    self.EndReplayPlayback();
     return 0;
 }
 
-int Game::LuaGetSavedGames(lua_State* L) { return PushNamesOrNothing(L, GetSavedGamesValue()); }
-int Game::LuaGetReplayFiles(lua_State* L) { return PushNamesOrNothing(L, GetReplayFilesValue()); }
+int GameScript::LuaGetSavedGames(Game& self, lua_State* L) { return PushNamesOrNothing(L, self.GetSavedGamesValue()); }
+int GameScript::LuaGetReplayFiles(Game& self, lua_State* L) { return PushNamesOrNothing(L, self.GetReplayFilesValue()); }
 
-int Game::LuaSetDesiredFrameRate(lua_State* L) {
-    if (Has(L, 1)) SetTargetFrameRate(Number(L, 1));
+int GameScript::LuaSetDesiredFrameRate(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.SetTargetFrameRate(Number(L, 1));
     return 0;
 }
 
-int Game::LuaGetDesiredFrameRate(lua_State* L) { return PushNumber(L, GetTargetFrameRate()); }
-int Game::LuaGetCurrentFrameRate(lua_State* L) { return PushNumber(L, GetFrameRate()); }
+int GameScript::LuaGetDesiredFrameRate(Game& self, lua_State* L) { return PushNumber(L, self.GetTargetFrameRate()); }
+int GameScript::LuaGetCurrentFrameRate(Game& self, lua_State* L) { return PushNumber(L, self.GetFrameRate()); }
 
-int Game::LuaLockFrameRate(lua_State* L) {
-    if (Has(L, 1)) SetFrameRateLock(Flag(L, 1));
+int GameScript::LuaLockFrameRate(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.SetFrameRateLock(Flag(L, 1));
     return 0;
 }
 
-int Game::LuaIsFrameRateLocked(lua_State* L) { return PushBool(L, IsFrameRateLocked()); }
-int Game::LuaIsVSync(lua_State* L) { return PushBool(L, IsVSync()); }
-int Game::LuaIsFullScreen(lua_State* L) { return PushBool(L, IsFullScreen()); }
+int GameScript::LuaIsFrameRateLocked(Game& self, lua_State* L) { return PushBool(L, self.IsFrameRateLocked()); }
+int GameScript::LuaIsVSync(Game& self, lua_State* L) { return PushBool(L, self.IsVSync()); }
+int GameScript::LuaIsFullScreen(Game& self, lua_State* L) { return PushBool(L, self.IsFullScreen()); }
 
-int Game::LuaSetVSync(lua_State* L) {
-    if (Has(L, 1)) SetVSync(Flag(L, 1));
+int GameScript::LuaSetVSync(Game& self, lua_State* L) {
+    if (Has(L, 1)) self.SetVSync(Flag(L, 1));
     return 0;
 }
 
-int Game::LuaToggleFullScreen(lua_State* L) {
+int GameScript::LuaToggleFullScreen(Game& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const bool fullScreen = Flag(L, 1);
-    if (fullScreen != IsFullScreen()) SetFullScreen(fullScreen);
+    if (fullScreen != self.IsFullScreen()) self.SetFullScreen(fullScreen);
     return 0;
 }
 
-int Game::LuaAutoToggleFullScreen(lua_State*) {
-    ToggleFullScreen();
+int GameScript::LuaAutoToggleFullScreen(Game& self, lua_State*) {
+    self.ToggleFullScreen();
     return 0;
 }
 
-int Game::LuaGetKeyboard(lua_State* L) {
-    const Core::RefPtr<Input::KeyboardImp> keyboard = GetKeyboard();
+int GameScript::LuaGetKeyboard(Game& self, lua_State* L) {
+    const Core::RefPtr<Input::KeyboardImp> keyboard = self.GetKeyboard();
     if (!keyboard) return 0;
     return keyboard->PushToLua(L);
 }
 
-int Game::LuaGetMouse(lua_State* L) {
-    const Core::RefPtr<Input::MouseImp> mouse = GetMouse();
+int GameScript::LuaGetMouse(Game& self, lua_State* L) {
+    const Core::RefPtr<Input::MouseImp> mouse = self.GetMouse();
     if (!mouse) return 0;
     return mouse->PushToLua(L);
 }
 
-int Game::LuaExit(lua_State*) {
+int GameScript::LuaExit(Game&, lua_State*) {
     Engine::Application::Quit();
     return 0;
 }
 
-int Game::LuaSetOneWayCollision(lua_State* L) {
-    if (Has(L, 1)) SetOneWayCollisionValue(Flag(L, 1));
+int GameScript::LuaSetOneWayCollision(Game&, lua_State* L) {
+    if (Has(L, 1)) Game::SetOneWayCollisionValue(Flag(L, 1));
     return 0;
 }
 
-int Game::LuaAddManagedObject(lua_State* L) {
+int GameScript::LuaAddManagedObject(Game& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     Core::Object* object = nullptr;
     if (LuaToEngineObject(L, 1, &object) != LuaEngineValue::kLive) return 0;
-    AddManagedObjectValue(object, Text(L, 2));
+    self.AddManagedObjectValue(object, LuaMethodArgs::Text(L, 2));
     return 0;
 }
 
@@ -252,65 +253,65 @@ template <>
 const char* const LuaBinding<Tavrin::Game>::className = "Game";
 template <>
 const MethodRecord<Tavrin::Game> LuaBinding<Tavrin::Game>::methods[] = {
-    {"ObjectFunction", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaNothing>},
-    {"SetTitle", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSetTitle>},
-    {"GetTitle", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetTitle>},
-    {"SetIcon", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSetIcon>},
-    {"GetIcon", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetIcon>},
-    {"GetDirectory", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetDirectory>},
-    {"GetExecutableName", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetExecutableName>},
-    {"GetExecutableNameNoExtension", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetExecutableNameNoExtension>},
-    {"GetCurrentLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetCurrentLevel>},
-    {"GetCurrentLevelIndex", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetCurrentLevelIndex>},
-    {"GetLevelsCount", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetLevelsCount>},
-    {"GoToLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGoToLevel>},
-    {"GoToNextLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGoToNextLevel>},
-    {"GoToPreviousLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGoToPreviousLevel>},
-    {"GoToLastLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGoToLastLevel>},
-    {"GoToFirstLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGoToFirstLevel>},
-    {"GoToStartingLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGoToStartingLevel>},
-    {"RestartLevel", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaRestartLevel>},
-    {"Save", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSave>},
-    {"Load", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaLoad>},
-    {"GetCollisionEngine", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetCollisionEngine>},
-    {"GetPhysicsEngine", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetPhysicsEngine>},
-    {"GetSoundEngine", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaNothing>},
-    {"GetNetworkEngine", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetNetworkEngine>},
-    {"GetSceneGraph", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaNothing>},
-    {"SetMasterVolume", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSetMasterVolume>},
-    {"GetMasterVolume", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetMasterVolume>},
-    {"GetResolutionWidth", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetResolutionWidth>},
-    {"GetResolutionHeight", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetResolutionHeight>},
-    {"AddCollisionAssets", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaAddCollisionAssets>},
-    {"GetCollisionAssets", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetCollisionAssets>},
-    {"NetworkStart", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaNetworkStart>},
-    {"NetworkShutdown", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaNetworkShutdown>},
-    {"HostNetworkGame", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaHostNetworkGame>},
-    {"JoinNetworkGame", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaJoinNetworkGame>},
-    {"IsNetworkGame", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaIsNetworkGame>},
-    {"IsServer", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaIsServer>},
-    {"GetOnlineSessionsCount", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetOnlineSessionsCount>},
-    {"GetOnlineSession", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetOnlineSession>},
-    {"ReplayRecordingStart", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaReplayRecordingStart>},
-    {"ReplayRecordingStop", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaReplayRecordingStop>},
-    {"ReplayStart", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaReplayStart>},
-    {"ReplayStop", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaReplayStop>},
-    {"SetDesiredFrameRate", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSetDesiredFrameRate>},
-    {"LockFrameRate", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaLockFrameRate>},
-    {"IsFrameRateLocked", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaIsFrameRateLocked>},
-    {"GetDesiredFrameRate", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetDesiredFrameRate>},
-    {"GetCurrentFrameRate", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetCurrentFrameRate>},
-    {"GetKeyboard", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetKeyboard>},
-    {"GetMouse", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetMouse>},
-    {"SetVSync", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSetVSync>},
-    {"IsVSync", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaIsVSync>},
-    {"ToggleFullScreen", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaToggleFullScreen>},
-    {"IsFullScreen", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaIsFullScreen>},
-    {"AutoToggleFullScreen", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaAutoToggleFullScreen>},
-    {"Exit", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaExit>},
-    {"GetReplayFiles", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetReplayFiles>},
-    {"GetSavedGames", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaGetSavedGames>},
-    {"SetOneWayCollision", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaSetOneWayCollision>},
-    {"AddManagedObject", &LuaMemberMethod<Tavrin::Game, &Tavrin::Game::LuaAddManagedObject>},
+    {"ObjectFunction", &Tavrin::GameScript::LuaNothing},
+    {"SetTitle", &Tavrin::GameScript::LuaSetTitle},
+    {"GetTitle", &Tavrin::GameScript::LuaGetTitle},
+    {"SetIcon", &Tavrin::GameScript::LuaSetIcon},
+    {"GetIcon", &Tavrin::GameScript::LuaGetIcon},
+    {"GetDirectory", &Tavrin::GameScript::LuaGetDirectory},
+    {"GetExecutableName", &Tavrin::GameScript::LuaGetExecutableName},
+    {"GetExecutableNameNoExtension", &Tavrin::GameScript::LuaGetExecutableNameNoExtension},
+    {"GetCurrentLevel", &Tavrin::GameScript::LuaGetCurrentLevel},
+    {"GetCurrentLevelIndex", &Tavrin::GameScript::LuaGetCurrentLevelIndex},
+    {"GetLevelsCount", &Tavrin::GameScript::LuaGetLevelsCount},
+    {"GoToLevel", &Tavrin::GameScript::LuaGoToLevel},
+    {"GoToNextLevel", &Tavrin::GameScript::LuaGoToNextLevel},
+    {"GoToPreviousLevel", &Tavrin::GameScript::LuaGoToPreviousLevel},
+    {"GoToLastLevel", &Tavrin::GameScript::LuaGoToLastLevel},
+    {"GoToFirstLevel", &Tavrin::GameScript::LuaGoToFirstLevel},
+    {"GoToStartingLevel", &Tavrin::GameScript::LuaGoToStartingLevel},
+    {"RestartLevel", &Tavrin::GameScript::LuaRestartLevel},
+    {"Save", &Tavrin::GameScript::LuaSave},
+    {"Load", &Tavrin::GameScript::LuaLoad},
+    {"GetCollisionEngine", &Tavrin::GameScript::LuaGetCollisionEngine},
+    {"GetPhysicsEngine", &Tavrin::GameScript::LuaGetPhysicsEngine},
+    {"GetSoundEngine", &Tavrin::GameScript::LuaNothing},
+    {"GetNetworkEngine", &Tavrin::GameScript::LuaGetNetworkEngine},
+    {"GetSceneGraph", &Tavrin::GameScript::LuaNothing},
+    {"SetMasterVolume", &Tavrin::GameScript::LuaSetMasterVolume},
+    {"GetMasterVolume", &Tavrin::GameScript::LuaGetMasterVolume},
+    {"GetResolutionWidth", &Tavrin::GameScript::LuaGetResolutionWidth},
+    {"GetResolutionHeight", &Tavrin::GameScript::LuaGetResolutionHeight},
+    {"AddCollisionAssets", &Tavrin::GameScript::LuaAddCollisionAssets},
+    {"GetCollisionAssets", &Tavrin::GameScript::LuaGetCollisionAssets},
+    {"NetworkStart", &Tavrin::GameScript::LuaNetworkStart},
+    {"NetworkShutdown", &Tavrin::GameScript::LuaNetworkShutdown},
+    {"HostNetworkGame", &Tavrin::GameScript::LuaHostNetworkGame},
+    {"JoinNetworkGame", &Tavrin::GameScript::LuaJoinNetworkGame},
+    {"IsNetworkGame", &Tavrin::GameScript::LuaIsNetworkGame},
+    {"IsServer", &Tavrin::GameScript::LuaIsServer},
+    {"GetOnlineSessionsCount", &Tavrin::GameScript::LuaGetOnlineSessionsCount},
+    {"GetOnlineSession", &Tavrin::GameScript::LuaGetOnlineSession},
+    {"ReplayRecordingStart", &Tavrin::GameScript::LuaReplayRecordingStart},
+    {"ReplayRecordingStop", &Tavrin::GameScript::LuaReplayRecordingStop},
+    {"ReplayStart", &Tavrin::GameScript::LuaReplayStart},
+    {"ReplayStop", &Tavrin::GameScript::LuaReplayStop},
+    {"SetDesiredFrameRate", &Tavrin::GameScript::LuaSetDesiredFrameRate},
+    {"LockFrameRate", &Tavrin::GameScript::LuaLockFrameRate},
+    {"IsFrameRateLocked", &Tavrin::GameScript::LuaIsFrameRateLocked},
+    {"GetDesiredFrameRate", &Tavrin::GameScript::LuaGetDesiredFrameRate},
+    {"GetCurrentFrameRate", &Tavrin::GameScript::LuaGetCurrentFrameRate},
+    {"GetKeyboard", &Tavrin::GameScript::LuaGetKeyboard},
+    {"GetMouse", &Tavrin::GameScript::LuaGetMouse},
+    {"SetVSync", &Tavrin::GameScript::LuaSetVSync},
+    {"IsVSync", &Tavrin::GameScript::LuaIsVSync},
+    {"ToggleFullScreen", &Tavrin::GameScript::LuaToggleFullScreen},
+    {"IsFullScreen", &Tavrin::GameScript::LuaIsFullScreen},
+    {"AutoToggleFullScreen", &Tavrin::GameScript::LuaAutoToggleFullScreen},
+    {"Exit", &Tavrin::GameScript::LuaExit},
+    {"GetReplayFiles", &Tavrin::GameScript::LuaGetReplayFiles},
+    {"GetSavedGames", &Tavrin::GameScript::LuaGetSavedGames},
+    {"SetOneWayCollision", &Tavrin::GameScript::LuaSetOneWayCollision},
+    {"AddManagedObject", &Tavrin::GameScript::LuaAddManagedObject},
     {nullptr, nullptr},
 };

@@ -12,6 +12,7 @@
 #include "sound/Sound_Engine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -467,92 +468,92 @@ void JukeBox::Load(Core::File& file) {
 
 // --- script methods ---
 
-int JukeBox::PlayMusic(lua_State* L) {
-    PlayTrack(lua_gettop(L) >= 1 ? LuaMethodArgs::Integer(L, 1) : -1);
+int JukeBoxScript::PlayMusic(JukeBox& self, lua_State* L) {
+    self.PlayTrack(lua_gettop(L) >= 1 ? LuaMethodArgs::Integer(L, 1) : -1);
     return 0;
 }
 
-int JukeBox::SetCurrentPlaylist(lua_State* L) {
+int JukeBoxScript::SetCurrentPlaylist(JukeBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    lua_pushboolean(L, SetCurrentPlaylistValue(LuaMethodArgs::Text(L, 1)));
+    lua_pushboolean(L, self.SetCurrentPlaylistValue(LuaMethodArgs::Text(L, 1)));
     return 1;
 }
 
-int JukeBox::StopMusic(lua_State*) {
-    StopMusicValue();
+int JukeBoxScript::StopMusic(JukeBox& self, lua_State*) {
+    self.StopMusicValue();
     return 0;
 }
 
-int JukeBox::PauseMusic(lua_State*) {
-    PauseMusicValue();
+int JukeBoxScript::PauseMusic(JukeBox& self, lua_State*) {
+    self.PauseMusicValue();
     return 0;
 }
 
-int JukeBox::RewindMusic(lua_State*) {
-    RewindMusicValue();
+int JukeBoxScript::RewindMusic(JukeBox& self, lua_State*) {
+    self.RewindMusicValue();
     return 0;
 }
 
-int JukeBox::IsPlaying(lua_State* L) {
-    lua_pushboolean(L, IsPlayingValue());
+int JukeBoxScript::IsPlaying(JukeBox& self, lua_State* L) {
+    lua_pushboolean(L, self.IsPlayingValue());
     return 1;
 }
 
-int JukeBox::SetMusicVolume(lua_State* L) {
+int JukeBoxScript::SetMusicVolume(JukeBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     const float volume = static_cast<float>(LuaMethodArgs::Number64(L, 1));
     const float fadeTime = lua_gettop(L) >= 2 ? static_cast<float>(LuaMethodArgs::Number64(L, 2)) : 0.0f;
-    SetMusicVolumeValue(volume, fadeTime);
+    self.SetMusicVolumeValue(volume, fadeTime);
     return 0;
 }
 
-int JukeBox::GetMusicVolume(lua_State* L) {
-    lua_pushnumber(L, GetMusicVolumeValue());
+int JukeBoxScript::GetMusicVolume(JukeBox& self, lua_State* L) {
+    lua_pushnumber(L, self.GetMusicVolumeValue());
     return 1;
 }
 
-int JukeBox::SetRepeat(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetRepeatValue(lua_toboolean(L, 1) != 0);
+int JukeBoxScript::SetRepeat(JukeBox& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetRepeatValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int JukeBox::GetRepeat(lua_State* L) {
-    lua_pushboolean(L, repeat_ != 0);
+int JukeBoxScript::GetRepeat(JukeBox& self, lua_State* L) {
+    lua_pushboolean(L, self.repeat_ != 0);
     return 1;
 }
 
-int JukeBox::SetShuffle(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetShuffleValue(lua_toboolean(L, 1) != 0);
+int JukeBoxScript::SetShuffle(JukeBox& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetShuffleValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int JukeBox::GetShuffle(lua_State* L) {
-    lua_pushboolean(L, shuffle_ != 0);
+int JukeBoxScript::GetShuffle(JukeBox& self, lua_State* L) {
+    lua_pushboolean(L, self.shuffle_ != 0);
     return 1;
 }
 
-int JukeBox::SetFadeTime(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetFadeTimeValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
+int JukeBoxScript::SetFadeTime(JukeBox& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetFadeTimeValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
-int JukeBox::GetFadeTime(lua_State* L) {
-    lua_pushnumber(L, fadeTime_);
+int JukeBoxScript::GetFadeTime(JukeBox& self, lua_State* L) {
+    lua_pushnumber(L, self.fadeTime_);
     return 1;
 }
 
-int JukeBox::GetCurrentTrack(lua_State* L) {
-    lua_pushinteger(L, currentTrack_);
+int JukeBoxScript::GetCurrentTrack(JukeBox& self, lua_State* L) {
+    lua_pushinteger(L, self.currentTrack_);
     return 1;
 }
 
-int JukeBox::NextTrack(lua_State*) {
-    NextTrackValue();
+int JukeBoxScript::NextTrack(JukeBox& self, lua_State*) {
+    self.NextTrackValue();
     return 0;
 }
 
-int JukeBox::PreviousTrack(lua_State*) {
-    PreviousTrackValue();
+int JukeBoxScript::PreviousTrack(JukeBox& self, lua_State*) {
+    self.PreviousTrackValue();
     return 0;
 }
 
@@ -564,23 +565,23 @@ template <>
 const char* const LuaBinding<JukeBox>::className = "JukeBox";
 template <>
 const MethodRecord<JukeBox> LuaBinding<JukeBox>::methods[] = {
-    {"PlayMusic", &LuaMemberMethod<JukeBox, &JukeBox::PlayMusic>},
-    {"SetCurrentPlaylist", &LuaMemberMethod<JukeBox, &JukeBox::SetCurrentPlaylist>},
-    {"StopMusic", &LuaMemberMethod<JukeBox, &JukeBox::StopMusic>},
-    {"PauseMusic", &LuaMemberMethod<JukeBox, &JukeBox::PauseMusic>},
-    {"RewindMusic", &LuaMemberMethod<JukeBox, &JukeBox::RewindMusic>},
-    {"IsPlaying", &LuaMemberMethod<JukeBox, &JukeBox::IsPlaying>},
-    {"SetMusicVolume", &LuaMemberMethod<JukeBox, &JukeBox::SetMusicVolume>},
-    {"GetMusicVolume", &LuaMemberMethod<JukeBox, &JukeBox::GetMusicVolume>},
-    {"SetRepeat", &LuaMemberMethod<JukeBox, &JukeBox::SetRepeat>},
-    {"GetRepeat", &LuaMemberMethod<JukeBox, &JukeBox::GetRepeat>},
-    {"SetShuffle", &LuaMemberMethod<JukeBox, &JukeBox::SetShuffle>},
-    {"GetShuffle", &LuaMemberMethod<JukeBox, &JukeBox::GetShuffle>},
-    {"SetFadeTime", &LuaMemberMethod<JukeBox, &JukeBox::SetFadeTime>},
-    {"GetFadeTime", &LuaMemberMethod<JukeBox, &JukeBox::GetFadeTime>},
-    {"GetCurrentTrack", &LuaMemberMethod<JukeBox, &JukeBox::GetCurrentTrack>},
-    {"NextTrack", &LuaMemberMethod<JukeBox, &JukeBox::NextTrack>},
-    {"PreviousTrack", &LuaMemberMethod<JukeBox, &JukeBox::PreviousTrack>},
+    {"PlayMusic", &Tavrin::JukeBoxScript::PlayMusic},
+    {"SetCurrentPlaylist", &Tavrin::JukeBoxScript::SetCurrentPlaylist},
+    {"StopMusic", &Tavrin::JukeBoxScript::StopMusic},
+    {"PauseMusic", &Tavrin::JukeBoxScript::PauseMusic},
+    {"RewindMusic", &Tavrin::JukeBoxScript::RewindMusic},
+    {"IsPlaying", &Tavrin::JukeBoxScript::IsPlaying},
+    {"SetMusicVolume", &Tavrin::JukeBoxScript::SetMusicVolume},
+    {"GetMusicVolume", &Tavrin::JukeBoxScript::GetMusicVolume},
+    {"SetRepeat", &Tavrin::JukeBoxScript::SetRepeat},
+    {"GetRepeat", &Tavrin::JukeBoxScript::GetRepeat},
+    {"SetShuffle", &Tavrin::JukeBoxScript::SetShuffle},
+    {"GetShuffle", &Tavrin::JukeBoxScript::GetShuffle},
+    {"SetFadeTime", &Tavrin::JukeBoxScript::SetFadeTime},
+    {"GetFadeTime", &Tavrin::JukeBoxScript::GetFadeTime},
+    {"GetCurrentTrack", &Tavrin::JukeBoxScript::GetCurrentTrack},
+    {"NextTrack", &Tavrin::JukeBoxScript::NextTrack},
+    {"PreviousTrack", &Tavrin::JukeBoxScript::PreviousTrack},
     {nullptr, nullptr},
 };
 template class LuaBinding<JukeBox>;

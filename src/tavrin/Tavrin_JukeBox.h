@@ -62,6 +62,7 @@ private:
 };
 
 class JukeBox : public Core::Object {
+    friend struct JukeBoxScript;   // its script methods
 public:
     // Songs of this many PCM bytes or more stream.
     static constexpr std::uint32_t kStreamLimit = 262144;
@@ -119,25 +120,6 @@ public:
     std::int32_t GetRepeatsDone() const { return repeatsDone_; }
     float GetFadeInRate() const { return fadeInRate_; }
     float GetFadeOutRate() const { return fadeOutRate_; }
-
-    // --- script methods ---
-    int PlayMusic(lua_State* L);
-    int SetCurrentPlaylist(lua_State* L);
-    int StopMusic(lua_State* L);
-    int PauseMusic(lua_State* L);
-    int RewindMusic(lua_State* L);
-    int IsPlaying(lua_State* L);
-    int SetMusicVolume(lua_State* L);
-    int GetMusicVolume(lua_State* L);
-    int SetRepeat(lua_State* L);
-    int GetRepeat(lua_State* L);
-    int SetShuffle(lua_State* L);
-    int GetShuffle(lua_State* L);
-    int SetFadeTime(lua_State* L);
-    int GetFadeTime(lua_State* L);
-    int GetCurrentTrack(lua_State* L);
-    int NextTrack(lua_State* L);
-    int PreviousTrack(lua_State* L);
 
 private:
     static ::Sound::SoundEngine* Engine();

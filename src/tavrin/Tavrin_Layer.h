@@ -54,6 +54,7 @@ constexpr std::int32_t kMaxStaticCollisionShapes = 2998;
 bool ParseStaticCollisionText(const char* text, std::size_t size, StaticCollisionText& out);
 
 class Layer : public Core::Object, public Core::WeakTarget {
+    friend struct LayerScript;   // its script methods
 public:
     Layer();
     // A script's `Layer.new(z)`: the z order from argument 1 and a new collision layer.
@@ -124,32 +125,6 @@ public:
     bool GetRunsWhilePausedValue() const { return runsWhilePaused_; }
     // This layer's own pass of the collision engine, as the engine's update runs it for all.
     void UpdateCollisionPass(float dt);
-
-    // --- script methods (the "Layer" class table) ---
-    int LuaSetName(lua_State* L);
-    int LuaGetName(lua_State* L);
-    int LuaSetZOrder(lua_State* L);
-    int LuaGetZOrder(lua_State* L);
-    int LuaSetScale(lua_State* L);
-    int LuaGetScale(lua_State* L);
-    int LuaSetRotation(lua_State* L);
-    int LuaGetRotation(lua_State* L);
-    int LuaGetIndex(lua_State* L);
-    int LuaGetLayerCollision(lua_State* L);
-    int LuaAddGameObject(lua_State* L);
-    int LuaAddNetworkGameObject(lua_State* L);
-    int LuaRemoveGameObject(lua_State* L);
-    int LuaAddCollisionData(lua_State* L);
-    int LuaReadInformationStaticCollision(lua_State* L);
-    int LuaSetCollisionProperties(lua_State* L);
-    int LuaGetCollisionId(lua_State* L);
-    int LuaGetGameObjects(lua_State* L);
-    int LuaGetGameObjectsCount(lua_State* L);
-    int LuaSetVisibleCollisionData(lua_State* L);
-    int LuaGetVisibleCollisionData(lua_State* L);
-    int LuaSetCollisionDataColor(lua_State* L);
-    int LuaGetCollisionDataColor(lua_State* L);
-    int LuaSetLayerPartitionColor(lua_State* L);
 
 private:
     friend class Level;

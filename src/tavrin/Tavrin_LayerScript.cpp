@@ -10,6 +10,7 @@
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -21,47 +22,47 @@ constexpr std::int32_t kScriptGridCellSize = 100;
 
 }  // namespace
 
-int Layer::LuaSetName(lua_State* L) {
-    if (Has(L, 1)) SetNameValue(Text(L, 1));
+int LayerScript::LuaSetName(Layer& self, lua_State* L) {
+    if (Has(L, 1)) self.SetNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Layer::LuaGetName(lua_State* L) {
-    lua_pushlstring(L, name_.data(), name_.size());
+int LayerScript::LuaGetName(Layer& self, lua_State* L) {
+    lua_pushlstring(L, self.name_.data(), self.name_.size());
     return 1;
 }
 
-int Layer::LuaSetZOrder(lua_State* L) {
-    if (Has(L, 1)) SetZOrderValue(Number(L, 1));
+int LayerScript::LuaSetZOrder(Layer& self, lua_State* L) {
+    if (Has(L, 1)) self.SetZOrderValue(Number(L, 1));
     return 0;
 }
 
-int Layer::LuaGetZOrder(lua_State* L) { return PushNumber(L, zOrder_); }
+int LayerScript::LuaGetZOrder(Layer& self, lua_State* L) { return PushNumber(L, self.zOrder_); }
 
-int Layer::LuaSetScale(lua_State* L) {
+int LayerScript::LuaSetScale(Layer& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const float x = Number(L, 1);
-    SetScaleValue(x, Number(L, 2));
+    self.SetScaleValue(x, Number(L, 2));
     return 0;
 }
 
-int Layer::LuaGetScale(lua_State* L) {
-    LuaPushVector2D(L, scaleX_, scaleY_);
+int LayerScript::LuaGetScale(Layer& self, lua_State* L) {
+    LuaPushVector2D(L, self.scaleX_, self.scaleY_);
     return 1;
 }
 
-int Layer::LuaSetRotation(lua_State* L) {
-    if (Has(L, 1)) SetRotationValue(Number(L, 1));
+int LayerScript::LuaSetRotation(Layer& self, lua_State* L) {
+    if (Has(L, 1)) self.SetRotationValue(Number(L, 1));
     return 0;
 }
 
-int Layer::LuaGetRotation(lua_State* L) { return PushNumber(L, rotation_); }
-int Layer::LuaGetIndex(lua_State* L) { return PushNumber(L, index_); }
+int LayerScript::LuaGetRotation(Layer& self, lua_State* L) { return PushNumber(L, self.rotation_); }
+int LayerScript::LuaGetIndex(Layer& self, lua_State* L) { return PushNumber(L, self.index_); }
 
-int Layer::LuaGetLayerCollision(lua_State* L) {
+int LayerScript::LuaGetLayerCollision(Layer& self, lua_State* L) {
     Game* game = Game::GetInstance();
     Collision2D::CollisionEngine* collision = game ? game->GetCollisionEngineValue() : nullptr;
-    Collision2D::CollisionLayer* layer = collision ? collision->GetLayer(CollisionEngineLayer()) : nullptr;
+    Collision2D::CollisionLayer* layer = collision ? collision->GetLayer(self.CollisionEngineLayer()) : nullptr;
     if (!layer) {
         lua_pushnil(L);
         return 1;
@@ -70,21 +71,21 @@ int Layer::LuaGetLayerCollision(lua_State* L) {
 }
 
 // Any game object, whatever class table its value came from.
-int Layer::LuaAddGameObject(lua_State* L) {
+int LayerScript::LuaAddGameObject(Layer& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     GameObject* object = LuaToDerived<GameObject>(L, 1);
     if (!object) return 0;
     // A networked addition is taken only by the host of a network game; its owner is the player
     // given, or the local player when none is.
     TavPlayer* owner = lua_type(L, 3) == LUA_TUSERDATA ? LuaBinding<TavPlayer>::To(L, 3) : nullptr;
-    AddGameObjectValue(object, lua_toboolean(L, 2) != 0, owner);
+    self.AddGameObjectValue(object, lua_toboolean(L, 2) != 0, owner);
     return 0;
 }
 
 // Only the host of a network game adds network objects: a clone of the base of that name.
-int Layer::LuaAddNetworkGameObject(lua_State* L) {
+int LayerScript::LuaAddNetworkGameObject(Layer& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const Core::String name = Text(L, 1);
+    const Core::String name = LuaMethodArgs::Text(L, 1);
     Game* game = Game::GetInstance();
     TavNet* network = game ? game->GetNetworkValue() : nullptr;
     if (!network || !network->IsNetworkGame() || !network->IsServer()) return 0;
@@ -95,49 +96,49 @@ int Layer::LuaAddNetworkGameObject(lua_State* L) {
     GameObject* clone = dynamic_cast<GameObject*>(made.Get());
     if (!clone) return 0;
     clone->SetNetworkBaseName(base->GetNetworkBaseName());
-    if (!AddGameObjectValue(clone, true, owner)) return 0;
+    if (!self.AddGameObjectValue(clone, true, owner)) return 0;
     return clone->PushToLua(L);
 }
 
-int Layer::LuaRemoveGameObject(lua_State* L) {
+int LayerScript::LuaRemoveGameObject(Layer& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    RemoveGameObjectValue(LuaToDerived<GameObject>(L, 1));
+    self.RemoveGameObjectValue(LuaToDerived<GameObject>(L, 1));
     return 0;
 }
 
-int Layer::LuaAddCollisionData(lua_State* L) {
+int LayerScript::LuaAddCollisionData(Layer& self, lua_State* L) {
     if (!Has(L, 3) || !lua_istable(L, 1)) return 0;
     const Math::Vector2D first = LuaToPoint2D(L, 1);
     const std::uint8_t z = static_cast<std::uint8_t>(Integer(L, 3));
     const std::int32_t userId = Has(L, 4) ? Integer(L, 4) : 0;
-    if (lua_istable(L, 2)) AddStaticSegmentValue(first, LuaToPoint2D(L, 2), z, userId);
-    else AddStaticCircleValue(first, Number(L, 2), z, userId);
+    if (lua_istable(L, 2)) self.AddStaticSegmentValue(first, LuaToPoint2D(L, 2), z, userId);
+    else self.AddStaticCircleValue(first, Number(L, 2), z, userId);
     return 0;
 }
 
 // A level without its ground cannot be played: the failure unwinds the calling script, so the
 // level that reads it fails to load instead of letting its players fall through.
-int Layer::LuaReadInformationStaticCollision(lua_State* L) {
+int LayerScript::LuaReadInformationStaticCollision(Layer& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    const Core::String path = Text(L, 1);
-    if (!ReadStaticCollisionFile(path)) return luaL_error(L, "the static-collision file %s could not be read", path.c_str());
+    const Core::String path = LuaMethodArgs::Text(L, 1);
+    if (!self.ReadStaticCollisionFile(path)) return luaL_error(L, "the static-collision file %s could not be read", path.c_str());
     return 0;
 }
 
-int Layer::LuaSetCollisionProperties(lua_State* L) {
+int LayerScript::LuaSetCollisionProperties(Layer& self, lua_State* L) {
     if (!Has(L, 3) || !lua_istable(L, 1)) return 0;
     const Math::Vector2D origin = LuaToPoint2D(L, 1);
     const std::int32_t width = Integer(L, 2);
-    SetCollisionPropertiesValue(origin, width, Integer(L, 3), kScriptGridCellSize);
+    self.SetCollisionPropertiesValue(origin, width, Integer(L, 3), kScriptGridCellSize);
     return 0;
 }
 
-int Layer::LuaGetCollisionId(lua_State* L) { return PushNumber(L, collisionId_); }
+int LayerScript::LuaGetCollisionId(Layer& self, lua_State* L) { return PushNumber(L, self.collisionId_); }
 
-int Layer::LuaGetGameObjects(lua_State* L) {
-    lua_createtable(L, static_cast<int>(objects_.size()), 0);
+int LayerScript::LuaGetGameObjects(Layer& self, lua_State* L) {
+    lua_createtable(L, static_cast<int>(self.objects_.size()), 0);
     int index = 0;
-    for (const auto& entry : objects_) {
+    for (const auto& entry : self.objects_) {
         if (!lua_checkstack(L, 2)) break;
         entry.second->PushToLua(L);
         // An object of a class that has no script table here pushes nil, which would end the list.
@@ -150,33 +151,33 @@ int Layer::LuaGetGameObjects(lua_State* L) {
     return 1;
 }
 
-int Layer::LuaGetGameObjectsCount(lua_State* L) { return PushNumber(L, GetGameObjectsCount()); }
+int LayerScript::LuaGetGameObjectsCount(Layer& self, lua_State* L) { return PushNumber(L, self.GetGameObjectsCount()); }
 
-int Layer::LuaSetVisibleCollisionData(lua_State* L) {
-    if (Has(L, 1)) SetVisibleCollisionData(lua_toboolean(L, 1) != 0);
+int LayerScript::LuaSetVisibleCollisionData(Layer& self, lua_State* L) {
+    if (Has(L, 1)) self.SetVisibleCollisionData(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Layer::LuaGetVisibleCollisionData(lua_State* L) {
-    lua_pushboolean(L, collisionDataVisible_ != 0);
+int LayerScript::LuaGetVisibleCollisionData(Layer& self, lua_State* L) {
+    lua_pushboolean(L, self.collisionDataVisible_ != 0);
     return 1;
 }
 
-int Layer::LuaSetCollisionDataColor(lua_State* L) {
-    if (Has(L, 1)) SetCollisionDataColor(LuaToColor(L, lua_gettop(L)));
+int LayerScript::LuaSetCollisionDataColor(Layer& self, lua_State* L) {
+    if (Has(L, 1)) self.SetCollisionDataColor(LuaToColor(L, lua_gettop(L)));
     return 0;
 }
 
-int Layer::LuaGetCollisionDataColor(lua_State* L) {
-    LuaPushColor(L, collisionDataColor_);
+int LayerScript::LuaGetCollisionDataColor(Layer& self, lua_State* L) {
+    LuaPushColor(L, self.collisionDataColor_);
     return 1;
 }
 
-int Layer::LuaSetLayerPartitionColor(lua_State* L) {
+int LayerScript::LuaSetLayerPartitionColor(Layer& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    partitionColor_ = LuaToColor(L, lua_gettop(L));
-    for (const Core::RefPtr<GameObject>& object : partitionObjects_)
-        if (object) object->SetColorValue(partitionColor_);
+    self.partitionColor_ = LuaToColor(L, lua_gettop(L));
+    for (const Core::RefPtr<GameObject>& object : self.partitionObjects_)
+        if (object) object->SetColorValue(self.partitionColor_);
     return 0;
 }
 

@@ -24,6 +24,7 @@ class LuaScript;
 namespace Tavrin {
 
 class Level : public Core::Object {
+    friend struct LevelScript;   // its script methods
 public:
     Level();
     // A script's `Level.new`, which reads no argument.
@@ -115,29 +116,6 @@ public:
     // A level read by a load that is then thrown away: its layers leave the scene graph (the
     // running level's nodes stay), its layers are cleared, its jukebox stopped, its script closed.
     void Discard();
-
-    // --- script methods (the "Level" class table) ---
-    int LuaObjectFunction(lua_State* L);
-    int LuaAddManagedObject(lua_State* L);
-    int LuaSetName(lua_State* L);
-    int LuaGetName(lua_State* L);
-    int LuaSetScript(lua_State* L);
-    int LuaRunScript(lua_State* L);
-    int LuaAddLayer(lua_State* L);
-    int LuaGetLayersCount(lua_State* L);
-    int LuaGetLayer(lua_State* L);
-    int LuaAddViewport(lua_State* L);
-    int LuaRemoveViewport(lua_State* L);
-    int LuaGetViewportsCount(lua_State* L);
-    int LuaGetViewport(lua_State* L);
-    int LuaCreateJukeBox(lua_State* L);
-    int LuaGetJukeBox(lua_State* L);
-    int LuaSetClearBackBuffer(lua_State* L);
-    int LuaGetClearBackBuffer(lua_State* L);
-    int LuaSetClearColor(lua_State* L);
-    int LuaGetClearColor(lua_State* L);
-    int LuaGetGameObjects(lua_State* L);
-    int LuaGetGameObjectsByName(lua_State* L);
 
 private:
     struct ManagedObject {

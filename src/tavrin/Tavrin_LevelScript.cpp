@@ -10,6 +10,7 @@
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_ObjectFunction.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -22,98 +23,98 @@ using namespace LuaMethodArgs;
 int Level::PushToLua(lua_State* L) { return LuaBinding<Level>::Push(L, this); }
 
 // Calls a global function of the level script, as "ObjectFunction" does for a game object.
-int Level::LuaObjectFunction(lua_State* L) { return ForwardObjectFunction(L, script_.GetThread()); }
+int LevelScript::LuaObjectFunction(Level& self, lua_State* L) { return ForwardObjectFunction(L, self.script_.GetThread()); }
 
-int Level::LuaAddManagedObject(lua_State* L) {
+int LevelScript::LuaAddManagedObject(Level& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     Core::Object* object = nullptr;
     if (LuaToEngineObject(L, 1, &object) != LuaEngineValue::kLive) return 0;
-    AddManagedObjectValue(object, Text(L, 2));
+    self.AddManagedObjectValue(object, LuaMethodArgs::Text(L, 2));
     return 0;
 }
 
-int Level::LuaSetName(lua_State* L) {
-    if (Has(L, 1)) SetNameValue(Text(L, 1));
+int LevelScript::LuaSetName(Level& self, lua_State* L) {
+    if (Has(L, 1)) self.SetNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Level::LuaGetName(lua_State* L) {
-    lua_pushlstring(L, name_.data(), name_.size());
+int LevelScript::LuaGetName(Level& self, lua_State* L) {
+    lua_pushlstring(L, self.name_.data(), self.name_.size());
     return 1;
 }
 
-int Level::LuaSetScript(lua_State* L) {
-    if (Has(L, 1)) SetScriptNameValue(Text(L, 1));
+int LevelScript::LuaSetScript(Level& self, lua_State* L) {
+    if (Has(L, 1)) self.SetScriptNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Level::LuaRunScript(lua_State*) {
-    RunScriptValue();
+int LevelScript::LuaRunScript(Level& self, lua_State*) {
+    self.RunScriptValue();
     return 0;
 }
 
 // Only a live layer value; anything else is ignored.
-int Level::LuaAddLayer(lua_State* L) {
-    if (Layer* layer = LuaToDerived<Layer>(L, 1)) AddLayerValue(Core::RefPtr<Layer>(layer));
+int LevelScript::LuaAddLayer(Level& self, lua_State* L) {
+    if (Layer* layer = LuaToDerived<Layer>(L, 1)) self.AddLayerValue(Core::RefPtr<Layer>(layer));
     return 0;
 }
 
-int Level::LuaGetLayersCount(lua_State* L) { return PushNumber(L, GetLayerCount()); }
+int LevelScript::LuaGetLayersCount(Level& self, lua_State* L) { return PushNumber(L, self.GetLayerCount()); }
 
 // A number selects by index (unsigned, so a negative one selects nothing); anything else by name.
-int Level::LuaGetLayer(lua_State* L) {
+int LevelScript::LuaGetLayer(Level& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const NumberOrName wanted = NumberOrNameArg(L, 1);
-    Layer* layer = wanted.isNumber ? GetLayerValue(static_cast<std::uint32_t>(LuaNumberToInt(wanted.number)))
-                                   : FindLayerValue(wanted.name);
+    Layer* layer = wanted.isNumber ? self.GetLayerValue(static_cast<std::uint32_t>(LuaNumberToInt(wanted.number)))
+                                   : self.FindLayerValue(wanted.name);
     if (!layer) return 0;
     return LuaBinding<Layer>::Push(L, layer);
 }
 
-int Level::LuaAddViewport(lua_State* L) {
-    AddViewportValue(LuaToDerived<Viewport>(L, 1));
+int LevelScript::LuaAddViewport(Level& self, lua_State* L) {
+    self.AddViewportValue(LuaToDerived<Viewport>(L, 1));
     return 0;
 }
 
-int Level::LuaRemoveViewport(lua_State* L) {
-    if (Viewport* viewport = LuaToDerived<Viewport>(L, 1)) RemoveViewportValue(viewport);
+int LevelScript::LuaRemoveViewport(Level& self, lua_State* L) {
+    if (Viewport* viewport = LuaToDerived<Viewport>(L, 1)) self.RemoveViewportValue(viewport);
     return 0;
 }
 
-int Level::LuaGetViewportsCount(lua_State* L) { return PushNumber(L, GetViewportsCount()); }
+int LevelScript::LuaGetViewportsCount(Level& self, lua_State* L) { return PushNumber(L, self.GetViewportsCount()); }
 
-int Level::LuaGetViewport(lua_State* L) {
+int LevelScript::LuaGetViewport(Level& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const NumberOrName wanted = NumberOrNameArg(L, 1);
-    Viewport* viewport = wanted.isNumber ? GetViewportValue(static_cast<std::uint32_t>(LuaNumberToInt(wanted.number)))
-                                         : FindViewportValue(wanted.name);
+    Viewport* viewport = wanted.isNumber ? self.GetViewportValue(static_cast<std::uint32_t>(LuaNumberToInt(wanted.number)))
+                                         : self.FindViewportValue(wanted.name);
     if (!viewport) return 0;
     return LuaBinding<Viewport>::Push(L, viewport);
 }
 
 // Anything but a live jukebox is ignored.
-int Level::LuaCreateJukeBox(lua_State* L) {
-    if (JukeBox* jukebox = LuaToDerived<JukeBox>(L, 1)) SetJukeBoxValue(jukebox);
+int LevelScript::LuaCreateJukeBox(Level& self, lua_State* L) {
+    if (JukeBox* jukebox = LuaToDerived<JukeBox>(L, 1)) self.SetJukeBoxValue(jukebox);
     return 0;
 }
 
-int Level::LuaGetJukeBox(lua_State* L) { return LuaBinding<JukeBox>::Push(L, jukebox_.Get()); }
+int LevelScript::LuaGetJukeBox(Level& self, lua_State* L) { return LuaBinding<JukeBox>::Push(L, self.jukebox_.Get()); }
 
-int Level::LuaSetClearBackBuffer(lua_State* L) {
-    if (Has(L, 1)) SetClearBackBuffer(Flag(L, 1));
+int LevelScript::LuaSetClearBackBuffer(Level& self, lua_State* L) {
+    if (Has(L, 1)) self.SetClearBackBuffer(Flag(L, 1));
     return 0;
 }
 
-int Level::LuaGetClearBackBuffer(lua_State* L) { return PushBool(L, clearBackBuffer_); }
+int LevelScript::LuaGetClearBackBuffer(Level& self, lua_State* L) { return PushBool(L, self.clearBackBuffer_); }
 
 // Nothing unless the first argument is a table; the fields come from the last argument.
-int Level::LuaSetClearColor(lua_State* L) {
+int LevelScript::LuaSetClearColor(Level& self, lua_State* L) {
     if (!lua_istable(L, 1)) return 0;
-    SetClearColor(CheckScriptColor(L, lua_gettop(L)));
+    self.SetClearColor(CheckScriptColor(L, lua_gettop(L)));
     return 0;
 }
 
-int Level::LuaGetClearColor(lua_State* L) { return LuaPushColor(L, clearColor_); }
+int LevelScript::LuaGetClearColor(Level& self, lua_State* L) { return LuaPushColor(L, self.clearColor_); }
 
 int Level::PushObjects(lua_State* L, const std::vector<GameObject*>& objects) {
     lua_createtable(L, static_cast<int>(objects.size()), 0);
@@ -126,18 +127,18 @@ int Level::PushObjects(lua_State* L, const std::vector<GameObject*>& objects) {
     return 1;
 }
 
-int Level::LuaGetGameObjects(lua_State* L) {
+int LevelScript::LuaGetGameObjects(Level& self, lua_State* L) {
     std::vector<GameObject*> objects;
-    if (Has(L, 1)) GetObjectsByNameValue(Text(L, 1), objects);
-    else GetAllObjectsValue(objects);
-    return PushObjects(L, objects);
+    if (Has(L, 1)) self.GetObjectsByNameValue(LuaMethodArgs::Text(L, 1), objects);
+    else self.GetAllObjectsValue(objects);
+    return self.PushObjects(L, objects);
 }
 
-int Level::LuaGetGameObjectsByName(lua_State* L) {
+int LevelScript::LuaGetGameObjectsByName(Level& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     std::vector<GameObject*> objects;
-    GetObjectsByNameValue(Text(L, 1), objects);
-    return PushObjects(L, objects);
+    self.GetObjectsByNameValue(LuaMethodArgs::Text(L, 1), objects);
+    return self.PushObjects(L, objects);
 }
 
 }  // namespace Tavrin
@@ -150,27 +151,27 @@ const char* const LuaBinding<Level>::className = "Level";
 
 template <>
 const MethodRecord<Level> LuaBinding<Level>::methods[] = {
-    {"ObjectFunction", &LuaMemberMethod<Level, &Level::LuaObjectFunction>},
-    {"AddManagedObject", &LuaMemberMethod<Level, &Level::LuaAddManagedObject>},
-    {"SetName", &LuaMemberMethod<Level, &Level::LuaSetName>},
-    {"GetName", &LuaMemberMethod<Level, &Level::LuaGetName>},
-    {"AddLayer", &LuaMemberMethod<Level, &Level::LuaAddLayer>},
-    {"GetLayersCount", &LuaMemberMethod<Level, &Level::LuaGetLayersCount>},
-    {"GetLayer", &LuaMemberMethod<Level, &Level::LuaGetLayer>},
-    {"AddViewport", &LuaMemberMethod<Level, &Level::LuaAddViewport>},
-    {"RemoveViewport", &LuaMemberMethod<Level, &Level::LuaRemoveViewport>},
-    {"GetViewportsCount", &LuaMemberMethod<Level, &Level::LuaGetViewportsCount>},
-    {"GetViewport", &LuaMemberMethod<Level, &Level::LuaGetViewport>},
-    {"CreateJukeBox", &LuaMemberMethod<Level, &Level::LuaCreateJukeBox>},
-    {"GetJukeBox", &LuaMemberMethod<Level, &Level::LuaGetJukeBox>},
-    {"SetClearBackBuffer", &LuaMemberMethod<Level, &Level::LuaSetClearBackBuffer>},
-    {"GetClearBackBuffer", &LuaMemberMethod<Level, &Level::LuaGetClearBackBuffer>},
-    {"SetClearColor", &LuaMemberMethod<Level, &Level::LuaSetClearColor>},
-    {"GetClearColor", &LuaMemberMethod<Level, &Level::LuaGetClearColor>},
-    {"GetGameObjects", &LuaMemberMethod<Level, &Level::LuaGetGameObjects>},
-    {"GetGameObjectsByName", &LuaMemberMethod<Level, &Level::LuaGetGameObjectsByName>},
-    {"SetScript", &LuaMemberMethod<Level, &Level::LuaSetScript>},
-    {"RunScript", &LuaMemberMethod<Level, &Level::LuaRunScript>},
+    {"ObjectFunction", &Tavrin::LevelScript::LuaObjectFunction},
+    {"AddManagedObject", &Tavrin::LevelScript::LuaAddManagedObject},
+    {"SetName", &Tavrin::LevelScript::LuaSetName},
+    {"GetName", &Tavrin::LevelScript::LuaGetName},
+    {"AddLayer", &Tavrin::LevelScript::LuaAddLayer},
+    {"GetLayersCount", &Tavrin::LevelScript::LuaGetLayersCount},
+    {"GetLayer", &Tavrin::LevelScript::LuaGetLayer},
+    {"AddViewport", &Tavrin::LevelScript::LuaAddViewport},
+    {"RemoveViewport", &Tavrin::LevelScript::LuaRemoveViewport},
+    {"GetViewportsCount", &Tavrin::LevelScript::LuaGetViewportsCount},
+    {"GetViewport", &Tavrin::LevelScript::LuaGetViewport},
+    {"CreateJukeBox", &Tavrin::LevelScript::LuaCreateJukeBox},
+    {"GetJukeBox", &Tavrin::LevelScript::LuaGetJukeBox},
+    {"SetClearBackBuffer", &Tavrin::LevelScript::LuaSetClearBackBuffer},
+    {"GetClearBackBuffer", &Tavrin::LevelScript::LuaGetClearBackBuffer},
+    {"SetClearColor", &Tavrin::LevelScript::LuaSetClearColor},
+    {"GetClearColor", &Tavrin::LevelScript::LuaGetClearColor},
+    {"GetGameObjects", &Tavrin::LevelScript::LuaGetGameObjects},
+    {"GetGameObjectsByName", &Tavrin::LevelScript::LuaGetGameObjectsByName},
+    {"SetScript", &Tavrin::LevelScript::LuaSetScript},
+    {"RunScript", &Tavrin::LevelScript::LuaRunScript},
     {nullptr, nullptr},
 };
 

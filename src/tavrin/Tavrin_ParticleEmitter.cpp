@@ -13,6 +13,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_ObjectFunction.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -204,35 +205,35 @@ void ParticleEmitter::Load(Core::File& file) {
 
 using namespace LuaMethodArgs;
 
-int ParticleEmitter::LuaObjectFunction(lua_State* L) {
-    return ForwardObjectFunction(L, script_.GetThread());
+int ParticleEmitterScript::LuaObjectFunction(ParticleEmitter& self, lua_State* L) {
+    return ForwardObjectFunction(L, self.script_.GetThread());
 }
 
-int ParticleEmitter::LuaGetPositionAndDirection(lua_State* L) {
+int ParticleEmitterScript::LuaGetPositionAndDirection(ParticleEmitter& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const float dt = Number(L, 1);
     Math::Vector2D origin, direction;
-    GetPositionAndDirection(dt, origin, direction);
+    self.GetPositionAndDirection(dt, origin, direction);
     LuaPushPoint2D(L, origin);
     LuaPushVector2D(L, direction);
     return 2;
 }
 
-int ParticleEmitter::LuaSetScript(lua_State* L) {
-    if (Has(L, 1)) SetScriptNameValue(Text(L, 1));
+int ParticleEmitterScript::LuaSetScript(ParticleEmitter& self, lua_State* L) {
+    if (Has(L, 1)) self.SetScriptNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int ParticleEmitter::LuaRunScript(lua_State*) {
-    RunScriptValue();
+int ParticleEmitterScript::LuaRunScript(ParticleEmitter& self, lua_State*) {
+    self.RunScriptValue();
     return 0;
 }
 
-int ParticleEmitter::LuaAddManagedObject(lua_State* L) {
+int ParticleEmitterScript::LuaAddManagedObject(ParticleEmitter& self, lua_State* L) {
     if (!Has(L, 2) || !lua_isstring(L, 2)) return 0;
     Core::Object* object = nullptr;
     if (LuaToEngineObject(L, 1, &object) != LuaEngineValue::kLive) return 0;
-    AddManagedObjectValue(object, Text(L, 2));
+    self.AddManagedObjectValue(object, LuaMethodArgs::Text(L, 2));
     return 0;
 }
 
@@ -244,12 +245,12 @@ template <>
 const char* const LuaBinding<ParticleEmitter>::className = "ParticleEmitter";
 template <>
 const MethodRecord<ParticleEmitter> LuaBinding<ParticleEmitter>::methods[] = {
-    {"ObjectFunction", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaObjectFunction>},
-    {"GetPositionAndDirection", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaGetPositionAndDirection>},
+    {"ObjectFunction", &Tavrin::ParticleEmitterScript::LuaObjectFunction},
+    {"GetPositionAndDirection", &Tavrin::ParticleEmitterScript::LuaGetPositionAndDirection},
     {"Clone", &Tavrin::CloneEmitterForScript<ParticleEmitter>},
-    {"SetScript", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaSetScript>},
-    {"RunScript", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaRunScript>},
-    {"AddManagedObject", &LuaMemberMethod<ParticleEmitter, &ParticleEmitter::LuaAddManagedObject>},
+    {"SetScript", &Tavrin::ParticleEmitterScript::LuaSetScript},
+    {"RunScript", &Tavrin::ParticleEmitterScript::LuaRunScript},
+    {"AddManagedObject", &Tavrin::ParticleEmitterScript::LuaAddManagedObject},
     {nullptr, nullptr},
 };
 

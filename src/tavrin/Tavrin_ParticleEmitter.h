@@ -38,6 +38,7 @@ public:                                                                  \
 namespace Tavrin {
 
 class ParticleEmitter : public Core::Object, public Core::WeakTarget {
+    friend struct ParticleEmitterScript;   // its script methods
 public:
     // Saved lists longer than this are refused.
     static constexpr std::int32_t kMaxManagedObjects = 65536;
@@ -74,13 +75,6 @@ public:
     bool AddManagedObjectValue(Core::Object* object, const Core::String& name);
     int GetManagedObjectCount() const { return static_cast<int>(managed_.size()); }
     Core::Object* GetManagedObject(int index) const;
-
-    // Script methods, the same six in every emitter class's table.
-    int LuaObjectFunction(lua_State* L);
-    int LuaGetPositionAndDirection(lua_State* L);
-    int LuaSetScript(lua_State* L);
-    int LuaRunScript(lua_State* L);
-    int LuaAddManagedObject(lua_State* L);
 
 protected:
     // What the shape classes add to the record, after the script's part.

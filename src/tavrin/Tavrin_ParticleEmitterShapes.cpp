@@ -9,6 +9,7 @@
 #include "math/Math_Random.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 // (The registration is not the first word of a line: the class list is read from the uses below.)
 #define TAVRIN_IMPLEMENT_EMITTER(Class, name)                                         \
@@ -197,13 +198,13 @@ void FilledRectangleEmitter::GetPositionAndDirection(float, Math::Vector2D& orig
     const char* const LuaBinding<Tavrin::Class>::className = #Class;                                           \
     template <>                                                                                                \
     const MethodRecord<Tavrin::Class> LuaBinding<Tavrin::Class>::methods[] = {                                 \
-        {"ObjectFunction", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaObjectFunction>},      \
+        {"ObjectFunction", &LuaBaseFunction<Tavrin::Class, Tavrin::ParticleEmitter, &Tavrin::ParticleEmitterScript::LuaObjectFunction>},      \
         {"GetPositionAndDirection",                                                                            \
-         &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaGetPositionAndDirection>},               \
+         &LuaBaseFunction<Tavrin::Class, Tavrin::ParticleEmitter, &Tavrin::ParticleEmitterScript::LuaGetPositionAndDirection>},               \
         {"Clone", &Tavrin::CloneEmitterForScript<Tavrin::Class>},                                              \
-        {"SetScript", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaSetScript>},                \
-        {"RunScript", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaRunScript>},                \
-        {"AddManagedObject", &LuaMemberMethod<Tavrin::Class, &Tavrin::ParticleEmitter::LuaAddManagedObject>},  \
+        {"SetScript", &LuaBaseFunction<Tavrin::Class, Tavrin::ParticleEmitter, &Tavrin::ParticleEmitterScript::LuaSetScript>},                \
+        {"RunScript", &LuaBaseFunction<Tavrin::Class, Tavrin::ParticleEmitter, &Tavrin::ParticleEmitterScript::LuaRunScript>},                \
+        {"AddManagedObject", &LuaBaseFunction<Tavrin::Class, Tavrin::ParticleEmitter, &Tavrin::ParticleEmitterScript::LuaAddManagedObject>},  \
         {nullptr, nullptr},                                                                                    \
     };                                                                                                         \
     template class LuaBinding<Tavrin::Class>;

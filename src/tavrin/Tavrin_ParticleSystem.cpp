@@ -16,6 +16,7 @@
 #include "tavrin/Tavrin_ParticleEmitterShapes.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
 #include "tavrin/Tavrin_ScriptClone.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -91,7 +92,7 @@ ParticleSystem::ParticleSystem(lua_State* L) : ParticleSystemBase(L) {
     using namespace LuaMethodArgs;
     if (!Has(L, 4)) return;
     // Every argument is checked before anything is built.
-    const Core::String path = Text(L, 1);
+    const Core::String path = LuaMethodArgs::Text(L, 1);
     const std::int32_t count = Integer(L, 2);
     const float size = Number(L, 3);
     luaL_checktype(L, 4, LUA_TTABLE);
@@ -456,140 +457,140 @@ bool TwoTables(lua_State* L) { return Has(L, 2) && lua_istable(L, 1) && lua_ista
 }  // namespace
 
 // Only a particle emitter is taken.
-int ParticleSystem::LuaSetEmitter(lua_State* L) {
+int ParticleSystemScript::LuaSetEmitter(ParticleSystem& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (ParticleEmitter* emitter = LuaToDerived<ParticleEmitter>(L, 1)) SetEmitterValue(emitter);
+    if (ParticleEmitter* emitter = LuaToDerived<ParticleEmitter>(L, 1)) self.SetEmitterValue(emitter);
     return 0;
 }
 
-int ParticleSystem::LuaGetEmitter(lua_State* L) { return emitter_ ? emitter_->PushToLua(L) : 0; }
+int ParticleSystemScript::LuaGetEmitter(ParticleSystem& self, lua_State* L) { return self.emitter_ ? self.emitter_->PushToLua(L) : 0; }
 
-int ParticleSystem::LuaSetGravity(lua_State* L) {
-    if (Has(L, 1) && lua_istable(L, 1)) gravity_ = LuaToVector2D(L, 1);
+int ParticleSystemScript::LuaSetGravity(ParticleSystem& self, lua_State* L) {
+    if (Has(L, 1) && lua_istable(L, 1)) self.gravity_ = LuaToVector2D(L, 1);
     return 0;
 }
 
-int ParticleSystem::LuaGetGravity(lua_State* L) {
-    LuaPushVector2D(L, gravity_);
+int ParticleSystemScript::LuaGetGravity(ParticleSystem& self, lua_State* L) {
+    LuaPushVector2D(L, self.gravity_);
     return 1;
 }
 
-int ParticleSystem::LuaSetEmissionRate(lua_State* L) {
+int ParticleSystemScript::LuaSetEmissionRate(ParticleSystem& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const float min = Number(L, 1);
-    SetEmissionRateValue(min, Number(L, 2));
+    self.SetEmissionRateValue(min, Number(L, 2));
     return 0;
 }
 
-int ParticleSystem::LuaGetEmissionRate(lua_State* L) { return PushPair(L, emissionRateMin_, emissionRateMax_); }
+int ParticleSystemScript::LuaGetEmissionRate(ParticleSystem& self, lua_State* L) { return PushPair(L, self.emissionRateMin_, self.emissionRateMax_); }
 
-int ParticleSystem::LuaSetRecycleParticles(lua_State* L) {
-    if (Has(L, 1)) recycleParticles_ = Flag(L, 1);
+int ParticleSystemScript::LuaSetRecycleParticles(ParticleSystem& self, lua_State* L) {
+    if (Has(L, 1)) self.recycleParticles_ = Flag(L, 1);
     return 0;
 }
 
-int ParticleSystem::LuaGetRecycleParticles(lua_State* L) { return PushBool(L, recycleParticles_); }
+int ParticleSystemScript::LuaGetRecycleParticles(ParticleSystem& self, lua_State* L) { return PushBool(L, self.recycleParticles_); }
 
-int ParticleSystem::LuaSetDestroyIfNotRecycling(lua_State* L) {
-    if (Has(L, 1)) destroyIfNotRecycling_ = Flag(L, 1);
+int ParticleSystemScript::LuaSetDestroyIfNotRecycling(ParticleSystem& self, lua_State* L) {
+    if (Has(L, 1)) self.destroyIfNotRecycling_ = Flag(L, 1);
     return 0;
 }
 
-int ParticleSystem::LuaGetDestroyIfNotRecycling(lua_State* L) { return PushBool(L, destroyIfNotRecycling_); }
+int ParticleSystemScript::LuaGetDestroyIfNotRecycling(ParticleSystem& self, lua_State* L) { return PushBool(L, self.destroyIfNotRecycling_); }
 
-int ParticleSystem::LuaSetParticleStartingColor(lua_State* L) {
-    if (TwoTables(L)) SetParticleStartingColorValue(LuaToColor(L, 1), LuaToColor(L, 2));
+int ParticleSystemScript::LuaSetParticleStartingColor(ParticleSystem& self, lua_State* L) {
+    if (TwoTables(L)) self.SetParticleStartingColorValue(LuaToColor(L, 1), LuaToColor(L, 2));
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleStartingColor(lua_State* L) {
-    LuaPushColor(L, startColorA_);
-    LuaPushColor(L, startColorB_);
+int ParticleSystemScript::LuaGetParticleStartingColor(ParticleSystem& self, lua_State* L) {
+    LuaPushColor(L, self.startColorA_);
+    LuaPushColor(L, self.startColorB_);
     return 2;
 }
 
-int ParticleSystem::LuaSetParticleEndingColor(lua_State* L) {
-    if (TwoTables(L)) SetParticleEndingColorValue(LuaToColor(L, 1), LuaToColor(L, 2));
+int ParticleSystemScript::LuaSetParticleEndingColor(ParticleSystem& self, lua_State* L) {
+    if (TwoTables(L)) self.SetParticleEndingColorValue(LuaToColor(L, 1), LuaToColor(L, 2));
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleEndingColor(lua_State* L) {
-    LuaPushColor(L, endColorA_);
-    LuaPushColor(L, endColorB_);
+int ParticleSystemScript::LuaGetParticleEndingColor(ParticleSystem& self, lua_State* L) {
+    LuaPushColor(L, self.endColorA_);
+    LuaPushColor(L, self.endColorB_);
     return 2;
 }
 
-int ParticleSystem::LuaSetParticleLifeTime(lua_State* L) {
+int ParticleSystemScript::LuaSetParticleLifeTime(ParticleSystem& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const float min = Number(L, 1);
-    SetParticleLifeTimeValue(min, Number(L, 2));
+    self.SetParticleLifeTimeValue(min, Number(L, 2));
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleLifeTime(lua_State* L) { return PushPair(L, lifeTimeMin_, lifeTimeMax_); }
+int ParticleSystemScript::LuaGetParticleLifeTime(ParticleSystem& self, lua_State* L) { return PushPair(L, self.lifeTimeMin_, self.lifeTimeMax_); }
 
-int ParticleSystem::LuaSetParticleRotationSpeed(lua_State* L) {
+int ParticleSystemScript::LuaSetParticleRotationSpeed(ParticleSystem& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const float min = Number(L, 1);
-    SetParticleRotationSpeedValue(min, Number(L, 2));
+    self.SetParticleRotationSpeedValue(min, Number(L, 2));
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleRotationSpeed(lua_State* L) { return PushPair(L, rotationSpeedMin_, rotationSpeedMax_); }
+int ParticleSystemScript::LuaGetParticleRotationSpeed(ParticleSystem& self, lua_State* L) { return PushPair(L, self.rotationSpeedMin_, self.rotationSpeedMax_); }
 
-int ParticleSystem::LuaSetParticleSpeed(lua_State* L) {
+int ParticleSystemScript::LuaSetParticleSpeed(ParticleSystem& self, lua_State* L) {
     if (!Has(L, 2)) return 0;
     const float min = Number(L, 1);
-    SetParticleSpeedValue(min, Number(L, 2));
+    self.SetParticleSpeedValue(min, Number(L, 2));
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleSpeed(lua_State* L) { return PushPair(L, speedMin_, speedMax_); }
+int ParticleSystemScript::LuaGetParticleSpeed(ParticleSystem& self, lua_State* L) { return PushPair(L, self.speedMin_, self.speedMax_); }
 
-int ParticleSystem::LuaSetParticleStartingScale(lua_State* L) {
+int ParticleSystemScript::LuaSetParticleStartingScale(ParticleSystem& self, lua_State* L) {
     if (TwoTables(L)) {
         const Math::Vector2D a = LuaToVector2D(L, 1);
-        SetParticleStartingScaleValue(a, LuaToVector2D(L, 2));
+        self.SetParticleStartingScaleValue(a, LuaToVector2D(L, 2));
     }
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleStartingScale(lua_State* L) {
-    LuaPushVector2D(L, startScaleA_);
-    LuaPushVector2D(L, startScaleB_);
+int ParticleSystemScript::LuaGetParticleStartingScale(ParticleSystem& self, lua_State* L) {
+    LuaPushVector2D(L, self.startScaleA_);
+    LuaPushVector2D(L, self.startScaleB_);
     return 2;
 }
 
-int ParticleSystem::LuaSetParticleEndingScale(lua_State* L) {
+int ParticleSystemScript::LuaSetParticleEndingScale(ParticleSystem& self, lua_State* L) {
     if (TwoTables(L)) {
         const Math::Vector2D a = LuaToVector2D(L, 1);
-        SetParticleEndingScaleValue(a, LuaToVector2D(L, 2));
+        self.SetParticleEndingScaleValue(a, LuaToVector2D(L, 2));
     }
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleEndingScale(lua_State* L) {
-    LuaPushVector2D(L, endScaleA_);
-    LuaPushVector2D(L, endScaleB_);
+int ParticleSystemScript::LuaGetParticleEndingScale(ParticleSystem& self, lua_State* L) {
+    LuaPushVector2D(L, self.endScaleA_);
+    LuaPushVector2D(L, self.endScaleB_);
     return 2;
 }
 
-int ParticleSystem::LuaSetParticleDirection(lua_State* L) {
-    if (Has(L, 1)) directionMode_ = Integer(L, 1);
+int ParticleSystemScript::LuaSetParticleDirection(ParticleSystem& self, lua_State* L) {
+    if (Has(L, 1)) self.directionMode_ = Integer(L, 1);
     return 0;
 }
 
-int ParticleSystem::LuaGetParticleDirection(lua_State* L) { return PushNumber(L, directionMode_); }
+int ParticleSystemScript::LuaGetParticleDirection(ParticleSystem& self, lua_State* L) { return PushNumber(L, self.directionMode_); }
 
-int ParticleSystem::LuaReset(lua_State*) {
-    ResetParticles();
+int ParticleSystemScript::LuaReset(ParticleSystem& self, lua_State*) {
+    self.ResetParticles();
     return 0;
 }
 
-int ParticleSystem::LuaClone(lua_State* L) { return CloneForScript(*this, L); }
+int ParticleSystemScript::LuaClone(ParticleSystem& self, lua_State* L) { return CloneForScript(*(&self), L); }
 
-int ParticleSystem::LuaWarmUp(lua_State* L) {
-    if (Has(L, 1)) WarmUpValue(Number(L, 1));
+int ParticleSystemScript::LuaWarmUp(ParticleSystem& self, lua_State* L) {
+    if (Has(L, 1)) self.WarmUpValue(Number(L, 1));
     return 0;
 }
 
@@ -607,46 +608,46 @@ const LuaTableBase LuaBinding<ParticleSystem>::tableBase =
     LuaInheritTable<ParticleSystem, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<ParticleSystem> LuaBinding<ParticleSystem>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<ParticleSystem, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<ParticleSystem, &Tavrin::GameObject::LuaLoadNetworkData>},
-    {"SetSrcBlendFactor", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaSetSrcBlendFactor>},
-    {"GetSrcBlendFactor", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaGetSrcBlendFactor>},
-    {"SetDstBlendFactor", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaSetDstBlendFactor>},
-    {"GetDstBlendFactor", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaGetDstBlendFactor>},
-    {"IsInViewport", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaIsInViewport>},
-    {"SetHUDObject", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaSetHUDObject>},
-    {"IsHUDObject", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaIsHUDObject>},
-    {"SetUseLocalCoordinates", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaSetUseLocalCoordinates>},
-    {"GetUseLocalCoordinates", &LuaMemberMethod<ParticleSystem, &ParticleSystemBase::LuaGetUseLocalCoordinates>},
-    {"SetEmitter", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetEmitter>},
-    {"GetEmitter", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetEmitter>},
-    {"SetGravity", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetGravity>},
-    {"GetGravity", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetGravity>},
-    {"SetEmissionRate", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetEmissionRate>},
-    {"GetEmissionRate", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetEmissionRate>},
-    {"SetRecycleParticles", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetRecycleParticles>},
-    {"GetRecycleParticles", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetRecycleParticles>},
-    {"SetDestroyIfNotRecycling", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetDestroyIfNotRecycling>},
-    {"GetDestroyIfNotRecycling", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetDestroyIfNotRecycling>},
-    {"SetParticleStartingColor", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleStartingColor>},
-    {"GetParticleStartingColor", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleStartingColor>},
-    {"SetParticleEndingColor", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleEndingColor>},
-    {"GetParticleEndingColor", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleEndingColor>},
-    {"SetParticleLifeTime", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleLifeTime>},
-    {"GetParticleLifeTime", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleLifeTime>},
-    {"SetParticleRotationSpeed", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleRotationSpeed>},
-    {"GetParticleRotationSpeed", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleRotationSpeed>},
-    {"SetParticleSpeed", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleSpeed>},
-    {"GetParticleSpeed", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleSpeed>},
-    {"SetParticleStartingScale", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleStartingScale>},
-    {"GetParticleStartingScale", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleStartingScale>},
-    {"SetParticleEndingScale", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleEndingScale>},
-    {"GetParticleEndingScale", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleEndingScale>},
-    {"SetParticleDirection", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaSetParticleDirection>},
-    {"GetParticleDirection", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaGetParticleDirection>},
-    {"Reset", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaReset>},
-    {"Clone", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaClone>},
-    {"WarmUp", &LuaMemberMethod<ParticleSystem, &ParticleSystem::LuaWarmUp>},
+    {"SaveNetworkData", &LuaBaseFunction<ParticleSystem, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<ParticleSystem, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
+    {"SetSrcBlendFactor", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaSetSrcBlendFactor>},
+    {"GetSrcBlendFactor", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaGetSrcBlendFactor>},
+    {"SetDstBlendFactor", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaSetDstBlendFactor>},
+    {"GetDstBlendFactor", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaGetDstBlendFactor>},
+    {"IsInViewport", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaIsInViewport>},
+    {"SetHUDObject", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaSetHUDObject>},
+    {"IsHUDObject", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaIsHUDObject>},
+    {"SetUseLocalCoordinates", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaSetUseLocalCoordinates>},
+    {"GetUseLocalCoordinates", &LuaBaseFunction<ParticleSystem, ParticleSystemBase, &Tavrin::ParticleSystemBaseScript::LuaGetUseLocalCoordinates>},
+    {"SetEmitter", &Tavrin::ParticleSystemScript::LuaSetEmitter},
+    {"GetEmitter", &Tavrin::ParticleSystemScript::LuaGetEmitter},
+    {"SetGravity", &Tavrin::ParticleSystemScript::LuaSetGravity},
+    {"GetGravity", &Tavrin::ParticleSystemScript::LuaGetGravity},
+    {"SetEmissionRate", &Tavrin::ParticleSystemScript::LuaSetEmissionRate},
+    {"GetEmissionRate", &Tavrin::ParticleSystemScript::LuaGetEmissionRate},
+    {"SetRecycleParticles", &Tavrin::ParticleSystemScript::LuaSetRecycleParticles},
+    {"GetRecycleParticles", &Tavrin::ParticleSystemScript::LuaGetRecycleParticles},
+    {"SetDestroyIfNotRecycling", &Tavrin::ParticleSystemScript::LuaSetDestroyIfNotRecycling},
+    {"GetDestroyIfNotRecycling", &Tavrin::ParticleSystemScript::LuaGetDestroyIfNotRecycling},
+    {"SetParticleStartingColor", &Tavrin::ParticleSystemScript::LuaSetParticleStartingColor},
+    {"GetParticleStartingColor", &Tavrin::ParticleSystemScript::LuaGetParticleStartingColor},
+    {"SetParticleEndingColor", &Tavrin::ParticleSystemScript::LuaSetParticleEndingColor},
+    {"GetParticleEndingColor", &Tavrin::ParticleSystemScript::LuaGetParticleEndingColor},
+    {"SetParticleLifeTime", &Tavrin::ParticleSystemScript::LuaSetParticleLifeTime},
+    {"GetParticleLifeTime", &Tavrin::ParticleSystemScript::LuaGetParticleLifeTime},
+    {"SetParticleRotationSpeed", &Tavrin::ParticleSystemScript::LuaSetParticleRotationSpeed},
+    {"GetParticleRotationSpeed", &Tavrin::ParticleSystemScript::LuaGetParticleRotationSpeed},
+    {"SetParticleSpeed", &Tavrin::ParticleSystemScript::LuaSetParticleSpeed},
+    {"GetParticleSpeed", &Tavrin::ParticleSystemScript::LuaGetParticleSpeed},
+    {"SetParticleStartingScale", &Tavrin::ParticleSystemScript::LuaSetParticleStartingScale},
+    {"GetParticleStartingScale", &Tavrin::ParticleSystemScript::LuaGetParticleStartingScale},
+    {"SetParticleEndingScale", &Tavrin::ParticleSystemScript::LuaSetParticleEndingScale},
+    {"GetParticleEndingScale", &Tavrin::ParticleSystemScript::LuaGetParticleEndingScale},
+    {"SetParticleDirection", &Tavrin::ParticleSystemScript::LuaSetParticleDirection},
+    {"GetParticleDirection", &Tavrin::ParticleSystemScript::LuaGetParticleDirection},
+    {"Reset", &Tavrin::ParticleSystemScript::LuaReset},
+    {"Clone", &Tavrin::ParticleSystemScript::LuaClone},
+    {"WarmUp", &Tavrin::ParticleSystemScript::LuaWarmUp},
     {nullptr, nullptr},
 };
 

@@ -40,6 +40,7 @@ struct ParticleState {
 };
 
 class ParticleSystem : public ParticleSystemBase {
+    friend struct ParticleSystemScript;   // its script methods
 public:
     // Direction modes: particles face their motion, spin at a speed drawn at birth, or keep the
     // spin they have.
@@ -118,37 +119,6 @@ public:
     std::uint32_t GetEmittedCount() const { return emittedCount_; }
     std::uint32_t GetDeadCount() const { return deadCount_; }
     float GetEmissionRemainder() const { return emissionRemainder_; }
-
-    // Script methods of the "ParticleSystem" table (after the game-object methods and the base's).
-    int LuaSetEmitter(lua_State* L);
-    int LuaGetEmitter(lua_State* L);
-    int LuaSetGravity(lua_State* L);
-    int LuaGetGravity(lua_State* L);
-    int LuaSetEmissionRate(lua_State* L);
-    int LuaGetEmissionRate(lua_State* L);
-    int LuaSetRecycleParticles(lua_State* L);
-    int LuaGetRecycleParticles(lua_State* L);
-    int LuaSetDestroyIfNotRecycling(lua_State* L);
-    int LuaGetDestroyIfNotRecycling(lua_State* L);
-    int LuaSetParticleStartingColor(lua_State* L);
-    int LuaGetParticleStartingColor(lua_State* L);
-    int LuaSetParticleEndingColor(lua_State* L);
-    int LuaGetParticleEndingColor(lua_State* L);
-    int LuaSetParticleLifeTime(lua_State* L);
-    int LuaGetParticleLifeTime(lua_State* L);
-    int LuaSetParticleRotationSpeed(lua_State* L);
-    int LuaGetParticleRotationSpeed(lua_State* L);
-    int LuaSetParticleSpeed(lua_State* L);
-    int LuaGetParticleSpeed(lua_State* L);
-    int LuaSetParticleStartingScale(lua_State* L);
-    int LuaGetParticleStartingScale(lua_State* L);
-    int LuaSetParticleEndingScale(lua_State* L);
-    int LuaGetParticleEndingScale(lua_State* L);
-    int LuaSetParticleDirection(lua_State* L);
-    int LuaGetParticleDirection(lua_State* L);
-    int LuaReset(lua_State* L);
-    int LuaClone(lua_State* L);
-    int LuaWarmUp(lua_State* L);
 
 private:
     void Build(const Core::String& texturePath, std::int32_t count, float boundsSize, const Math::Vector2D& gravity);

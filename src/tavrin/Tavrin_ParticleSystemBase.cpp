@@ -14,6 +14,7 @@
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_Viewport.h"
 
 namespace Tavrin {
@@ -187,46 +188,46 @@ void ParticleSystemBase::Load(Core::File& file) {
 
 using namespace LuaMethodArgs;
 
-int ParticleSystemBase::LuaSetSrcBlendFactor(lua_State* L) {
-    SetSrcBlendFactorValue(Integer(L, 1));
+int ParticleSystemBaseScript::LuaSetSrcBlendFactor(ParticleSystemBase& self, lua_State* L) {
+    self.SetSrcBlendFactorValue(Integer(L, 1));
     return 0;
 }
 
-int ParticleSystemBase::LuaGetSrcBlendFactor(lua_State* L) { return PushNumber(L, GetSrcBlendFactorValue()); }
+int ParticleSystemBaseScript::LuaGetSrcBlendFactor(ParticleSystemBase& self, lua_State* L) { return PushNumber(L, self.GetSrcBlendFactorValue()); }
 
-int ParticleSystemBase::LuaSetDstBlendFactor(lua_State* L) {
-    SetDstBlendFactorValue(Integer(L, 1));
+int ParticleSystemBaseScript::LuaSetDstBlendFactor(ParticleSystemBase& self, lua_State* L) {
+    self.SetDstBlendFactorValue(Integer(L, 1));
     return 0;
 }
 
-int ParticleSystemBase::LuaGetDstBlendFactor(lua_State* L) { return PushNumber(L, GetDstBlendFactorValue()); }
+int ParticleSystemBaseScript::LuaGetDstBlendFactor(ParticleSystemBase& self, lua_State* L) { return PushNumber(L, self.GetDstBlendFactorValue()); }
 
 // A number names a viewport of the current level (an index at or beyond their number answers
 // false); a userdata is taken as a viewport (another class's value is none); anything else
 // answers nothing.
-int ParticleSystemBase::LuaIsInViewport(lua_State* L) {
+int ParticleSystemBaseScript::LuaIsInViewport(ParticleSystemBase& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
-    if (lua_type(L, 1) == LUA_TUSERDATA) return PushBool(L, IsInViewportValue(LuaBinding<Viewport>::To(L, 1)));
+    if (lua_type(L, 1) == LUA_TUSERDATA) return PushBool(L, self.IsInViewportValue(LuaBinding<Viewport>::To(L, 1)));
     if (lua_isnumber(L, 1)) {
         const lua_Number number = lua_tonumber(L, 1);
         const bool inRange = number > -1.0 && number < 4294967296.0;
-        return PushBool(L, inRange && IsInViewportValue(static_cast<std::uint32_t>(number)));
+        return PushBool(L, inRange && self.IsInViewportValue(static_cast<std::uint32_t>(number)));
     }
     return 0;
 }
 
-int ParticleSystemBase::LuaSetHUDObject(lua_State* L) {
-    if (Has(L, 1)) SetHUDObjectValue(Flag(L, 1));
+int ParticleSystemBaseScript::LuaSetHUDObject(ParticleSystemBase& self, lua_State* L) {
+    if (Has(L, 1)) self.SetHUDObjectValue(Flag(L, 1));
     return 0;
 }
 
-int ParticleSystemBase::LuaIsHUDObject(lua_State* L) { return PushBool(L, IsHUDObjectValue()); }
+int ParticleSystemBaseScript::LuaIsHUDObject(ParticleSystemBase& self, lua_State* L) { return PushBool(L, self.IsHUDObjectValue()); }
 
-int ParticleSystemBase::LuaSetUseLocalCoordinates(lua_State* L) {
-    if (Has(L, 1)) SetUseLocalCoordinatesValue(Flag(L, 1));
+int ParticleSystemBaseScript::LuaSetUseLocalCoordinates(ParticleSystemBase& self, lua_State* L) {
+    if (Has(L, 1)) self.SetUseLocalCoordinatesValue(Flag(L, 1));
     return 0;
 }
 
-int ParticleSystemBase::LuaGetUseLocalCoordinates(lua_State* L) { return PushBool(L, useLocalCoordinates_); }
+int ParticleSystemBaseScript::LuaGetUseLocalCoordinates(ParticleSystemBase& self, lua_State* L) { return PushBool(L, self.useLocalCoordinates_); }
 
 }  // namespace Tavrin

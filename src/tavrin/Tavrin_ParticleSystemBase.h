@@ -19,6 +19,7 @@ namespace Tavrin {
 class Viewport;
 
 class ParticleSystemBase : public GameObject {
+    friend struct ParticleSystemBaseScript;   // its script methods
 public:
     static constexpr const char* kTextureFolder = "ParticleSystems";
     // No system holds more particles than this, whoever made it: a script, a saved game or a peer.
@@ -63,17 +64,6 @@ public:
     bool IsInViewportValue(std::uint32_t index) const;
     // The texture's file name (what Save writes), empty without a texture.
     Core::String GetTextureFileName() const;
-
-    // Script methods of the "ParticleSystem" table.
-    int LuaSetSrcBlendFactor(lua_State* L);
-    int LuaGetSrcBlendFactor(lua_State* L);
-    int LuaSetDstBlendFactor(lua_State* L);
-    int LuaGetDstBlendFactor(lua_State* L);
-    int LuaIsInViewport(lua_State* L);
-    int LuaSetHUDObject(lua_State* L);
-    int LuaIsHUDObject(lua_State* L);
-    int LuaSetUseLocalCoordinates(lua_State* L);
-    int LuaGetUseLocalCoordinates(lua_State* L);
 
 protected:
     // The part of the record this class adds, read whole before anything changes.

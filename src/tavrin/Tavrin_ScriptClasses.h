@@ -15,7 +15,7 @@
 //       LuaInheritTable<Tavrin::Sprite, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerMethods);
 //   template <>
 //   const MethodRecord<Tavrin::Sprite> LuaBinding<Tavrin::Sprite>::methods[] = {
-//       {"SaveNetworkData", &LuaMemberMethod<Tavrin::Sprite, &Tavrin::GameObject::LuaSaveNetworkData>},
+//       {"SaveNetworkData", &LuaBaseFunction<Tavrin::Sprite, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
 //       ...
 //       {nullptr, nullptr},
 //   };
@@ -25,6 +25,7 @@
 #include "script/Lua_Binding.h"
 #include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 template <>
 inline constexpr bool kLuaOwnsNew<Tavrin::GameObject> = false;

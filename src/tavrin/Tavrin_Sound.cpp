@@ -22,6 +22,7 @@
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -292,73 +293,73 @@ void Sound::NetworkSyncReceive(Core::File& file) {
 
 // --- script methods ---
 
-int Sound::GetFileName(lua_State* L) {
-    lua_pushstring(L, path_.c_str());
+int SoundScript::GetFileName(Sound& self, lua_State* L) {
+    lua_pushstring(L, self.path_.c_str());
     return 1;
 }
 
-int Sound::Play(lua_State* L) {
-    PlayValue(lua_gettop(L) >= 1 && lua_toboolean(L, 1));
+int SoundScript::Play(Sound& self, lua_State* L) {
+    self.PlayValue(lua_gettop(L) >= 1 && lua_toboolean(L, 1));
     return 0;
 }
 
-int Sound::Stop(lua_State*) {
-    StopValue();
+int SoundScript::Stop(Sound& self, lua_State*) {
+    self.StopValue();
     return 0;
 }
 
-int Sound::Pause(lua_State*) {
-    PauseValue();
+int SoundScript::Pause(Sound& self, lua_State*) {
+    self.PauseValue();
     return 0;
 }
 
-int Sound::Rewind(lua_State*) {
-    RewindValue();
+int SoundScript::Rewind(Sound& self, lua_State*) {
+    self.RewindValue();
     return 0;
 }
 
-int Sound::IsPlaying(lua_State* L) {
-    lua_pushboolean(L, IsPlayingValue());
+int SoundScript::IsPlaying(Sound& self, lua_State* L) {
+    lua_pushboolean(L, self.IsPlayingValue());
     return 1;
 }
 
-int Sound::SetVolume(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetVolumeValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
+int SoundScript::SetVolume(Sound& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetVolumeValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
-int Sound::GetVolume(lua_State* L) {
-    lua_pushnumber(L, GetVolumeValue());
+int SoundScript::GetVolume(Sound& self, lua_State* L) {
+    lua_pushnumber(L, self.GetVolumeValue());
     return 1;
 }
 
-int Sound::SetPitch(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetPitchValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
+int SoundScript::SetPitch(Sound& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetPitchValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
-int Sound::GetPitch(lua_State* L) {
-    lua_pushnumber(L, GetPitchValue());
+int SoundScript::GetPitch(Sound& self, lua_State* L) {
+    lua_pushnumber(L, self.GetPitchValue());
     return 1;
 }
 
-int Sound::SetIntensity(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetIntensityValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
+int SoundScript::SetIntensity(Sound& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetIntensityValue(static_cast<float>(LuaMethodArgs::Number64(L, 1)));
     return 0;
 }
 
-int Sound::GetIntensity(lua_State* L) {
-    lua_pushnumber(L, intensity_);
+int SoundScript::GetIntensity(Sound& self, lua_State* L) {
+    lua_pushnumber(L, self.intensity_);
     return 1;
 }
 
-int Sound::SetLooping(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetLoopingValue(lua_toboolean(L, 1) != 0);
+int SoundScript::SetLooping(Sound& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetLoopingValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Sound::GetLooping(lua_State* L) {
-    lua_pushboolean(L, looping_ != 0);
+int SoundScript::GetLooping(Sound& self, lua_State* L) {
+    lua_pushboolean(L, self.looping_ != 0);
     return 1;
 }
 
@@ -374,22 +375,22 @@ const LuaTableBase LuaBinding<SoundObject>::tableBase =
     LuaInheritTable<SoundObject, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<SoundObject> LuaBinding<SoundObject>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<SoundObject, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<SoundObject, &Tavrin::GameObject::LuaLoadNetworkData>},
-    {"GetFileName", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::GetFileName>},
-    {"Play", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::Play>},
-    {"Stop", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::Stop>},
-    {"Pause", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::Pause>},
-    {"Rewind", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::Rewind>},
-    {"IsPlaying", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::IsPlaying>},
-    {"SetVolume", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::SetVolume>},
-    {"GetVolume", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::GetVolume>},
-    {"SetPitch", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::SetPitch>},
-    {"GetPitch", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::GetPitch>},
-    {"SetIntensity", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::SetIntensity>},
-    {"GetIntensity", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::GetIntensity>},
-    {"SetLooping", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::SetLooping>},
-    {"GetLooping", &LuaMemberMethod<Tavrin::Sound, &Tavrin::Sound::GetLooping>},
+    {"SaveNetworkData", &LuaBaseFunction<SoundObject, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<SoundObject, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
+    {"GetFileName", &Tavrin::SoundScript::GetFileName},
+    {"Play", &Tavrin::SoundScript::Play},
+    {"Stop", &Tavrin::SoundScript::Stop},
+    {"Pause", &Tavrin::SoundScript::Pause},
+    {"Rewind", &Tavrin::SoundScript::Rewind},
+    {"IsPlaying", &Tavrin::SoundScript::IsPlaying},
+    {"SetVolume", &Tavrin::SoundScript::SetVolume},
+    {"GetVolume", &Tavrin::SoundScript::GetVolume},
+    {"SetPitch", &Tavrin::SoundScript::SetPitch},
+    {"GetPitch", &Tavrin::SoundScript::GetPitch},
+    {"SetIntensity", &Tavrin::SoundScript::SetIntensity},
+    {"GetIntensity", &Tavrin::SoundScript::GetIntensity},
+    {"SetLooping", &Tavrin::SoundScript::SetLooping},
+    {"GetLooping", &Tavrin::SoundScript::GetLooping},
     {"Clone", &Tavrin::CloneForScript<SoundObject>},
     {nullptr, nullptr},
 };

@@ -23,6 +23,7 @@ class SoundInstance;
 namespace Tavrin {
 
 class Sound : public GameObject {
+    friend struct SoundScript;   // its script methods
 public:
     // Files whose PCM data is this large or larger stream.
     static constexpr std::uint32_t kStreamLimit = 262144;
@@ -78,22 +79,6 @@ public:
     bool GetPreloadValue() const { return preload_ != 0; }
     ::Sound::SoundData* GetSoundData() const { return data_; }
     ::Sound::SoundInstance* GetInstance() const { return instance_; }
-
-    // --- script methods ---
-    int GetFileName(lua_State* L);
-    int Play(lua_State* L);
-    int Stop(lua_State* L);
-    int Pause(lua_State* L);
-    int Rewind(lua_State* L);
-    int IsPlaying(lua_State* L);
-    int SetVolume(lua_State* L);
-    int GetVolume(lua_State* L);
-    int SetPitch(lua_State* L);
-    int GetPitch(lua_State* L);
-    int SetIntensity(lua_State* L);
-    int GetIntensity(lua_State* L);
-    int SetLooping(lua_State* L);
-    int GetLooping(lua_State* L);
 
 private:
     static ::Sound::SoundEngine* Engine();

@@ -21,6 +21,7 @@
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
 #include "tavrin/Tavrin_ScriptClone.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_Viewport.h"
 #include "script/Lua_Converters.h"
 #include "script/Lua_MethodArgs.h"
@@ -506,149 +507,149 @@ int PushUnsigned(lua_State* L, int value) {
 }  // namespace
 
 // With no argument the flip is cleared: the flag reads as false.
-int Sprite::SetFlipHorizontal(lua_State* L) {
-    SetFlipHorizontalValue(ScriptFlag(L, 1));
+int SpriteScript::SetFlipHorizontal(Sprite& self, lua_State* L) {
+    self.SetFlipHorizontalValue(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::GetFlipHorizontal(lua_State* L) {
-    lua_pushboolean(L, GetFlipHorizontalValue());
+int SpriteScript::GetFlipHorizontal(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.GetFlipHorizontalValue());
     return 1;
 }
 
-int Sprite::SetFlipVertical(lua_State* L) {
-    SetFlipVerticalValue(ScriptFlag(L, 1));
+int SpriteScript::SetFlipVertical(Sprite& self, lua_State* L) {
+    self.SetFlipVerticalValue(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::GetFlipVertical(lua_State* L) {
-    lua_pushboolean(L, GetFlipVerticalValue());
+int SpriteScript::GetFlipVertical(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.GetFlipVerticalValue());
     return 1;
 }
 
-int Sprite::GetCurrentFrameDelay(lua_State* L) {
-    lua_pushnumber(L, GetFrameDelayValue(GetCurrentAnimationIndexValue(), GetCurrentFrameIndexValue()));
+int SpriteScript::GetCurrentFrameDelay(Sprite& self, lua_State* L) {
+    lua_pushnumber(L, self.GetFrameDelayValue(self.GetCurrentAnimationIndexValue(), self.GetCurrentFrameIndexValue()));
     return 1;
 }
 
-int Sprite::GetFrameDelay(lua_State* L) {
+int SpriteScript::GetFrameDelay(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
     const std::int32_t animation = CheckScriptInt32(L, 1);
-    lua_pushnumber(L, GetFrameDelayValue(animation, CheckScriptInt32(L, 2)));
+    lua_pushnumber(L, self.GetFrameDelayValue(animation, CheckScriptInt32(L, 2)));
     return 1;
 }
 
 // An animation outside the list answers 0.
-int Sprite::GetFramesCount(lua_State* L) {
+int SpriteScript::GetFramesCount(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = self.node_ ? self.node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
     return PushUnsigned(L, animation ? animation->GetFrameCount() : 0);
 }
 
-int Sprite::GetFrameWidth(lua_State* L) {
+int SpriteScript::GetFrameWidth(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = self.node_ ? self.node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
     lua_pushnumber(L, animation ? animation->GetFrameWidth() : 0);
     return 1;
 }
 
-int Sprite::GetFrameHeight(lua_State* L) {
+int SpriteScript::GetFrameHeight(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    const Core::RefPtr<Engine::SpriteAnimation> animation = node_ ? node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
+    const Core::RefPtr<Engine::SpriteAnimation> animation = self.node_ ? self.node_->GetAnimation(CheckScriptInt32(L, 1)) : nullptr;
     lua_pushnumber(L, animation ? animation->GetFrameHeight() : 0);
     return 1;
 }
 
-int Sprite::SetCurrentFrameIndex(lua_State* L) {
+int SpriteScript::SetCurrentFrameIndex(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetCurrentFrameIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
+    self.SetCurrentFrameIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
     return 0;
 }
 
-int Sprite::GetCurrentFrameIndex(lua_State* L) { return PushUnsigned(L, GetCurrentFrameIndexValue()); }
+int SpriteScript::GetCurrentFrameIndex(Sprite& self, lua_State* L) { return PushUnsigned(L, self.GetCurrentFrameIndexValue()); }
 
-int Sprite::IsEndOfAnimation(lua_State* L) {
-    lua_pushboolean(L, IsEndOfAnimationValue());
+int SpriteScript::IsEndOfAnimation(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.IsEndOfAnimationValue());
     return 1;
 }
 
-int Sprite::SetLoop(lua_State* L) {
+int SpriteScript::SetLoop(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    if (node_) node_->SetLoop(ScriptFlag(L, 1));
+    if (self.node_) self.node_->SetLoop(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::GetLoop(lua_State* L) {
-    lua_pushboolean(L, node_ && node_->GetLoop());
+int SpriteScript::GetLoop(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.node_ && self.node_->GetLoop());
     return 1;
 }
 
-int Sprite::GoToFirstFrame(lua_State* L) {
-    if (node_) node_->GoToFirstFrame(ScriptFlag(L, 1));
+int SpriteScript::GoToFirstFrame(Sprite& self, lua_State* L) {
+    if (self.node_) self.node_->GoToFirstFrame(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::GoToLastFrame(lua_State* L) {
-    if (node_) node_->GoToLastFrame(ScriptFlag(L, 1));
+int SpriteScript::GoToLastFrame(Sprite& self, lua_State* L) {
+    if (self.node_) self.node_->GoToLastFrame(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::SetAnimationSpeed(lua_State* L) {
+int SpriteScript::SetAnimationSpeed(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetAnimationSpeedValue(CheckScriptFloat(L, 1));
+    self.SetAnimationSpeedValue(CheckScriptFloat(L, 1));
     return 0;
 }
 
-int Sprite::GetAnimationSpeed(lua_State* L) {
-    lua_pushnumber(L, node_ ? node_->GetAnimationSpeed() : 0.0f);
+int SpriteScript::GetAnimationSpeed(Sprite& self, lua_State* L) {
+    lua_pushnumber(L, self.node_ ? self.node_->GetAnimationSpeed() : 0.0f);
     return 1;
 }
 
 // A bare Play plays; Play(false) or Play(nil) stops, the argument being present.
-int Sprite::Play(lua_State* L) {
-    PlayValue(lua_gettop(L) < 1 ? true : ScriptFlag(L, 1));
+int SpriteScript::Play(Sprite& self, lua_State* L) {
+    self.PlayValue(lua_gettop(L) < 1 ? true : ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::Stop(lua_State*) {
-    StopValue();
+int SpriteScript::Stop(Sprite& self, lua_State*) {
+    self.StopValue();
     return 0;
 }
 
-int Sprite::IsPlaying(lua_State* L) {
-    lua_pushboolean(L, node_ && node_->IsPlaying());
+int SpriteScript::IsPlaying(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.node_ && self.node_->IsPlaying());
     return 1;
 }
 
-int Sprite::Pause(lua_State*) {
-    if (node_) node_->Pause();
+int SpriteScript::Pause(Sprite& self, lua_State*) {
+    if (self.node_) self.node_->Pause();
     return 0;
 }
 
-int Sprite::IsPaused(lua_State* L) {
-    lua_pushboolean(L, node_ && node_->IsPaused());
+int SpriteScript::IsPaused(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.node_ && self.node_->IsPaused());
     return 1;
 }
 
-int Sprite::GetAnimationsCount(lua_State* L) { return PushUnsigned(L, node_ ? node_->GetAnimationCount() : 0); }
+int SpriteScript::GetAnimationsCount(Sprite& self, lua_State* L) { return PushUnsigned(L, self.node_ ? self.node_->GetAnimationCount() : 0); }
 
-int Sprite::SetCurrentAnimationIndex(lua_State* L) {
+int SpriteScript::SetCurrentAnimationIndex(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetCurrentAnimationIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
+    self.SetCurrentAnimationIndexValue(CheckScriptInt32(L, 1), ScriptFlag(L, 2));
     return 0;
 }
 
-int Sprite::GetCurrentAnimationIndex(lua_State* L) { return PushUnsigned(L, GetCurrentAnimationIndexValue()); }
+int SpriteScript::GetCurrentAnimationIndex(Sprite& self, lua_State* L) { return PushUnsigned(L, self.GetCurrentAnimationIndexValue()); }
 
-int Sprite::SetCurrentAnimationName(lua_State* L) {
+int SpriteScript::SetCurrentAnimationName(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     const Core::String name(LuaMethodArgs::Text(L, 1));
-    if (node_ && name != node_->GetAnimationName()) node_->SetAnimationByName(name, ScriptFlag(L, 2));
+    if (self.node_ && name != self.node_->GetAnimationName()) self.node_->SetAnimationByName(name, ScriptFlag(L, 2));
     return 0;
 }
 
-int Sprite::GetCurrentAnimationName(lua_State* L) {
-    const Core::String name = node_ ? node_->GetAnimationName() : Core::String();
+int SpriteScript::GetCurrentAnimationName(Sprite& self, lua_State* L) {
+    const Core::String name = self.node_ ? self.node_->GetAnimationName() : Core::String();
     lua_pushlstring(L, name.data(), name.size());
     return 1;
 }
@@ -672,83 +673,83 @@ bool Sprite::IsInViewportValue(std::uint32_t index) const {
 
 // A number names a viewport of the current level; any userdata is taken as a viewport (a value of
 // another class, or one whose viewport is gone, is no viewport); anything else answers nothing.
-int Sprite::IsInViewport(lua_State* L) {
+int SpriteScript::IsInViewport(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     if (lua_type(L, 1) == LUA_TUSERDATA) {
-        lua_pushboolean(L, IsInViewportValue(LuaBinding<Viewport>::To(L, 1)));
+        lua_pushboolean(L, self.IsInViewportValue(LuaBinding<Viewport>::To(L, 1)));
         return 1;
     }
     if (lua_type(L, 1) == LUA_TNUMBER || (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
         const lua_Number number = lua_tonumber(L, 1);
         const bool inRange = number >= 0.0 && number < 4294967296.0;
-        lua_pushboolean(L, inRange && IsInViewportValue(static_cast<std::uint32_t>(number)));
+        lua_pushboolean(L, inRange && self.IsInViewportValue(static_cast<std::uint32_t>(number)));
         return 1;
     }
     return 0;
 }
 
-int Sprite::SetHUDObject(lua_State* L) {
+int SpriteScript::SetHUDObject(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetHUDObjectValue(ScriptFlag(L, 1));
+    self.SetHUDObjectValue(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::IsHUDObject(lua_State* L) {
-    lua_pushboolean(L, IsHUDObjectValue());
+int SpriteScript::IsHUDObject(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.IsHUDObjectValue());
     return 1;
 }
 
-int Sprite::SetCollisionActorIndex(lua_State* L) {
+int SpriteScript::SetCollisionActorIndex(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetCollisionActorIndexValue(CheckScriptInt32(L, 1));
+    self.SetCollisionActorIndexValue(CheckScriptInt32(L, 1));
     return 0;
 }
 
-int Sprite::SetVisibleCollisionData(lua_State* L) {
+int SpriteScript::SetVisibleCollisionData(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetVisibleCollisionDataValue(ScriptFlag(L, 1));
+    self.SetVisibleCollisionDataValue(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::GetVisibleCollisionData(lua_State* L) {
-    lua_pushboolean(L, GetVisibleCollisionDataValue());
+int SpriteScript::GetVisibleCollisionData(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.GetVisibleCollisionDataValue());
     return 1;
 }
 
-int Sprite::SetCollisionDataColor(lua_State* L) {
+int SpriteScript::SetCollisionDataColor(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
-    SetCollisionDataColorValue(CheckScriptColor(L, -1));
+    self.SetCollisionDataColorValue(CheckScriptColor(L, -1));
     return 0;
 }
 
-int Sprite::GetCollisionDataColor(lua_State* L) {
-    LuaPushColor(L, collisionDataColor_);
+int SpriteScript::GetCollisionDataColor(Sprite& self, lua_State* L) {
+    LuaPushColor(L, self.collisionDataColor_);
     return 1;
 }
 
-int Sprite::SetVisibleBoundingRectangle(lua_State* L) {
+int SpriteScript::SetVisibleBoundingRectangle(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetVisibleBoundingRectangleValue(ScriptFlag(L, 1));
+    self.SetVisibleBoundingRectangleValue(ScriptFlag(L, 1));
     return 0;
 }
 
-int Sprite::GetVisibleBoundingRectangle(lua_State* L) {
-    lua_pushboolean(L, GetVisibleBoundingRectangleValue());
+int SpriteScript::GetVisibleBoundingRectangle(Sprite& self, lua_State* L) {
+    lua_pushboolean(L, self.GetVisibleBoundingRectangleValue());
     return 1;
 }
 
-int Sprite::SetBoundingRectangleColor(lua_State* L) {
+int SpriteScript::SetBoundingRectangleColor(Sprite& self, lua_State* L) {
     if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
-    SetBoundingRectangleColorValue(CheckScriptColor(L, -1));
+    self.SetBoundingRectangleColorValue(CheckScriptColor(L, -1));
     return 0;
 }
 
-int Sprite::GetBoundingRectangleColor(lua_State* L) {
-    LuaPushColor(L, boundingRectangleColor_);
+int SpriteScript::GetBoundingRectangleColor(Sprite& self, lua_State* L) {
+    LuaPushColor(L, self.boundingRectangleColor_);
     return 1;
 }
 
-int Sprite::Clone(lua_State* L) { return CloneForScript(*this, L); }
+int SpriteScript::Clone(Sprite& self, lua_State* L) { return CloneForScript(*(&self), L); }
 
 }  // namespace Tavrin
 
@@ -762,49 +763,49 @@ const LuaTableBase LuaBinding<Sprite>::tableBase =
     LuaInheritTable<Sprite, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerMethods);
 template <>
 const MethodRecord<Sprite> LuaBinding<Sprite>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<Sprite, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<Sprite, &Tavrin::GameObject::LuaLoadNetworkData>},
-    {"SetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::SetFlipHorizontal>},
-    {"GetFlipHorizontal", &LuaMemberMethod<Sprite, &Sprite::GetFlipHorizontal>},
-    {"SetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::SetFlipVertical>},
-    {"GetFlipVertical", &LuaMemberMethod<Sprite, &Sprite::GetFlipVertical>},
-    {"GetCurrentFrameDelay", &LuaMemberMethod<Sprite, &Sprite::GetCurrentFrameDelay>},
-    {"GetFrameDelay", &LuaMemberMethod<Sprite, &Sprite::GetFrameDelay>},
-    {"GetFramesCount", &LuaMemberMethod<Sprite, &Sprite::GetFramesCount>},
-    {"GetFrameWidth", &LuaMemberMethod<Sprite, &Sprite::GetFrameWidth>},
-    {"GetFrameHeight", &LuaMemberMethod<Sprite, &Sprite::GetFrameHeight>},
-    {"SetCurrentFrameIndex", &LuaMemberMethod<Sprite, &Sprite::SetCurrentFrameIndex>},
-    {"GetCurrentFrameIndex", &LuaMemberMethod<Sprite, &Sprite::GetCurrentFrameIndex>},
-    {"IsEndOfAnimation", &LuaMemberMethod<Sprite, &Sprite::IsEndOfAnimation>},
-    {"SetLoop", &LuaMemberMethod<Sprite, &Sprite::SetLoop>},
-    {"GetLoop", &LuaMemberMethod<Sprite, &Sprite::GetLoop>},
-    {"GoToFirstFrame", &LuaMemberMethod<Sprite, &Sprite::GoToFirstFrame>},
-    {"GoToLastFrame", &LuaMemberMethod<Sprite, &Sprite::GoToLastFrame>},
-    {"SetAnimationSpeed", &LuaMemberMethod<Sprite, &Sprite::SetAnimationSpeed>},
-    {"GetAnimationSpeed", &LuaMemberMethod<Sprite, &Sprite::GetAnimationSpeed>},
-    {"Play", &LuaMemberMethod<Sprite, &Sprite::Play>},
-    {"Stop", &LuaMemberMethod<Sprite, &Sprite::Stop>},
-    {"IsPlaying", &LuaMemberMethod<Sprite, &Sprite::IsPlaying>},
-    {"Pause", &LuaMemberMethod<Sprite, &Sprite::Pause>},
-    {"IsPaused", &LuaMemberMethod<Sprite, &Sprite::IsPaused>},
-    {"GetAnimationsCount", &LuaMemberMethod<Sprite, &Sprite::GetAnimationsCount>},
-    {"SetCurrentAnimationIndex", &LuaMemberMethod<Sprite, &Sprite::SetCurrentAnimationIndex>},
-    {"GetCurrentAnimationIndex", &LuaMemberMethod<Sprite, &Sprite::GetCurrentAnimationIndex>},
-    {"SetCurrentAnimationName", &LuaMemberMethod<Sprite, &Sprite::SetCurrentAnimationName>},
-    {"GetCurrentAnimationName", &LuaMemberMethod<Sprite, &Sprite::GetCurrentAnimationName>},
-    {"IsInViewport", &LuaMemberMethod<Sprite, &Sprite::IsInViewport>},
-    {"SetHUDObject", &LuaMemberMethod<Sprite, &Sprite::SetHUDObject>},
-    {"IsHUDObject", &LuaMemberMethod<Sprite, &Sprite::IsHUDObject>},
-    {"SetCollisionActorIndex", &LuaMemberMethod<Sprite, &Sprite::SetCollisionActorIndex>},
-    {"SetVisibleCollisionData", &LuaMemberMethod<Sprite, &Sprite::SetVisibleCollisionData>},
-    {"GetVisibleCollisionData", &LuaMemberMethod<Sprite, &Sprite::GetVisibleCollisionData>},
-    {"SetCollisionDataColor", &LuaMemberMethod<Sprite, &Sprite::SetCollisionDataColor>},
-    {"GetCollisionDataColor", &LuaMemberMethod<Sprite, &Sprite::GetCollisionDataColor>},
-    {"SetVisibleBoundingRectangle", &LuaMemberMethod<Sprite, &Sprite::SetVisibleBoundingRectangle>},
-    {"GetVisibleBoundingRectangle", &LuaMemberMethod<Sprite, &Sprite::GetVisibleBoundingRectangle>},
-    {"SetBoundingRectangleColor", &LuaMemberMethod<Sprite, &Sprite::SetBoundingRectangleColor>},
-    {"GetBoundingRectangleColor", &LuaMemberMethod<Sprite, &Sprite::GetBoundingRectangleColor>},
-    {"Clone", &LuaMemberMethod<Sprite, static_cast<int (Sprite::*)(lua_State*)>(&Sprite::Clone)>},
+    {"SaveNetworkData", &LuaBaseFunction<Sprite, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<Sprite, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
+    {"SetFlipHorizontal", &Tavrin::SpriteScript::SetFlipHorizontal},
+    {"GetFlipHorizontal", &Tavrin::SpriteScript::GetFlipHorizontal},
+    {"SetFlipVertical", &Tavrin::SpriteScript::SetFlipVertical},
+    {"GetFlipVertical", &Tavrin::SpriteScript::GetFlipVertical},
+    {"GetCurrentFrameDelay", &Tavrin::SpriteScript::GetCurrentFrameDelay},
+    {"GetFrameDelay", &Tavrin::SpriteScript::GetFrameDelay},
+    {"GetFramesCount", &Tavrin::SpriteScript::GetFramesCount},
+    {"GetFrameWidth", &Tavrin::SpriteScript::GetFrameWidth},
+    {"GetFrameHeight", &Tavrin::SpriteScript::GetFrameHeight},
+    {"SetCurrentFrameIndex", &Tavrin::SpriteScript::SetCurrentFrameIndex},
+    {"GetCurrentFrameIndex", &Tavrin::SpriteScript::GetCurrentFrameIndex},
+    {"IsEndOfAnimation", &Tavrin::SpriteScript::IsEndOfAnimation},
+    {"SetLoop", &Tavrin::SpriteScript::SetLoop},
+    {"GetLoop", &Tavrin::SpriteScript::GetLoop},
+    {"GoToFirstFrame", &Tavrin::SpriteScript::GoToFirstFrame},
+    {"GoToLastFrame", &Tavrin::SpriteScript::GoToLastFrame},
+    {"SetAnimationSpeed", &Tavrin::SpriteScript::SetAnimationSpeed},
+    {"GetAnimationSpeed", &Tavrin::SpriteScript::GetAnimationSpeed},
+    {"Play", &Tavrin::SpriteScript::Play},
+    {"Stop", &Tavrin::SpriteScript::Stop},
+    {"IsPlaying", &Tavrin::SpriteScript::IsPlaying},
+    {"Pause", &Tavrin::SpriteScript::Pause},
+    {"IsPaused", &Tavrin::SpriteScript::IsPaused},
+    {"GetAnimationsCount", &Tavrin::SpriteScript::GetAnimationsCount},
+    {"SetCurrentAnimationIndex", &Tavrin::SpriteScript::SetCurrentAnimationIndex},
+    {"GetCurrentAnimationIndex", &Tavrin::SpriteScript::GetCurrentAnimationIndex},
+    {"SetCurrentAnimationName", &Tavrin::SpriteScript::SetCurrentAnimationName},
+    {"GetCurrentAnimationName", &Tavrin::SpriteScript::GetCurrentAnimationName},
+    {"IsInViewport", &Tavrin::SpriteScript::IsInViewport},
+    {"SetHUDObject", &Tavrin::SpriteScript::SetHUDObject},
+    {"IsHUDObject", &Tavrin::SpriteScript::IsHUDObject},
+    {"SetCollisionActorIndex", &Tavrin::SpriteScript::SetCollisionActorIndex},
+    {"SetVisibleCollisionData", &Tavrin::SpriteScript::SetVisibleCollisionData},
+    {"GetVisibleCollisionData", &Tavrin::SpriteScript::GetVisibleCollisionData},
+    {"SetCollisionDataColor", &Tavrin::SpriteScript::SetCollisionDataColor},
+    {"GetCollisionDataColor", &Tavrin::SpriteScript::GetCollisionDataColor},
+    {"SetVisibleBoundingRectangle", &Tavrin::SpriteScript::SetVisibleBoundingRectangle},
+    {"GetVisibleBoundingRectangle", &Tavrin::SpriteScript::GetVisibleBoundingRectangle},
+    {"SetBoundingRectangleColor", &Tavrin::SpriteScript::SetBoundingRectangleColor},
+    {"GetBoundingRectangleColor", &Tavrin::SpriteScript::GetBoundingRectangleColor},
+    {"Clone", &Tavrin::SpriteScript::Clone},
     {nullptr, nullptr},
 };
 

@@ -26,6 +26,7 @@ class Level;
 class Viewport;
 
 class Sprite : public GameObject {
+    friend struct SpriteScript;   // its script methods
 public:
     static constexpr float kShapeZOffset = 0.1f;
     // Saved lists longer than this are refused.
@@ -110,50 +111,6 @@ public:
     // with that id in this sprite's own layer (else none). False when the file fails.
     void SaveCollisionReferences(Core::File& file) const;
     bool LoadCollisionReferences(Core::File& file, const Level* level);
-
-    // Script methods of the "Sprite" table (its own; the game-object methods come first in the
-    // table). Indices are 0-based; counts and indices are pushed unsigned.
-    int SetFlipHorizontal(lua_State* L);
-    int GetFlipHorizontal(lua_State* L);
-    int SetFlipVertical(lua_State* L);
-    int GetFlipVertical(lua_State* L);
-    int GetCurrentFrameDelay(lua_State* L);
-    int GetFrameDelay(lua_State* L);
-    int GetFramesCount(lua_State* L);
-    int GetFrameWidth(lua_State* L);
-    int GetFrameHeight(lua_State* L);
-    int SetCurrentFrameIndex(lua_State* L);
-    int GetCurrentFrameIndex(lua_State* L);
-    int IsEndOfAnimation(lua_State* L);
-    int SetLoop(lua_State* L);
-    int GetLoop(lua_State* L);
-    int GoToFirstFrame(lua_State* L);
-    int GoToLastFrame(lua_State* L);
-    int SetAnimationSpeed(lua_State* L);
-    int GetAnimationSpeed(lua_State* L);
-    int Play(lua_State* L);
-    int Stop(lua_State* L);
-    int IsPlaying(lua_State* L);
-    int Pause(lua_State* L);
-    int IsPaused(lua_State* L);
-    int GetAnimationsCount(lua_State* L);
-    int SetCurrentAnimationIndex(lua_State* L);
-    int GetCurrentAnimationIndex(lua_State* L);
-    int SetCurrentAnimationName(lua_State* L);
-    int GetCurrentAnimationName(lua_State* L);
-    int IsInViewport(lua_State* L);
-    int SetHUDObject(lua_State* L);
-    int IsHUDObject(lua_State* L);
-    int SetCollisionActorIndex(lua_State* L);
-    int SetVisibleCollisionData(lua_State* L);
-    int GetVisibleCollisionData(lua_State* L);
-    int SetCollisionDataColor(lua_State* L);
-    int GetCollisionDataColor(lua_State* L);
-    int SetVisibleBoundingRectangle(lua_State* L);
-    int GetVisibleBoundingRectangle(lua_State* L);
-    int SetBoundingRectangleColor(lua_State* L);
-    int GetBoundingRectangleColor(lua_State* L);
-    int Clone(lua_State* L);
 
 private:
     void SetNode(Engine::Sprite* node);

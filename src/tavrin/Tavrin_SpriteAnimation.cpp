@@ -6,6 +6,7 @@
 #include "renderer/Internal_TextureOGL.h"
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 namespace {
@@ -98,70 +99,70 @@ void TileBank::SetAnimationValue(const TileBankEntry& tile, const std::vector<Ti
 
 // --- script methods ---
 
-int SpriteAnimation::SetName(lua_State* L) {
+int SpriteAnimationScript::SetName(SpriteAnimation& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    name_ = LuaMethodArgs::Text(L, 1);
-    if (animation_) animation_->SetName(name_);
+    self.name_ = LuaMethodArgs::Text(L, 1);
+    if (self.animation_) self.animation_->SetName(self.name_);
     return 0;
 }
 
-int SpriteAnimation::GetName(lua_State* L) {
-    const Core::String& name = animation_ ? animation_->GetName() : name_;
+int SpriteAnimationScript::GetName(SpriteAnimation& self, lua_State* L) {
+    const Core::String& name = self.animation_ ? self.animation_->GetName() : self.name_;
     lua_pushlstring(L, name.data(), name.size());
     return 1;
 }
 
-int SpriteAnimation::GetFrameWidth(lua_State* L) {
-    lua_pushnumber(L, animation_ ? animation_->GetFrameWidth() : 0);
+int SpriteAnimationScript::GetFrameWidth(SpriteAnimation& self, lua_State* L) {
+    lua_pushnumber(L, self.animation_ ? self.animation_->GetFrameWidth() : 0);
     return 1;
 }
 
-int SpriteAnimation::GetFrameHeight(lua_State* L) {
-    lua_pushnumber(L, animation_ ? animation_->GetFrameHeight() : 0);
+int SpriteAnimationScript::GetFrameHeight(SpriteAnimation& self, lua_State* L) {
+    lua_pushnumber(L, self.animation_ ? self.animation_->GetFrameHeight() : 0);
     return 1;
 }
 
-int SpriteAnimation::GetFramesCount(lua_State* L) {
-    lua_pushnumber(L, animation_ ? static_cast<std::uint32_t>(animation_->GetFrameCount()) : 0u);
+int SpriteAnimationScript::GetFramesCount(SpriteAnimation& self, lua_State* L) {
+    lua_pushnumber(L, self.animation_ ? static_cast<std::uint32_t>(self.animation_->GetFrameCount()) : 0u);
     return 1;
 }
 
 // A frame outside the list has no delay: 0.
-int SpriteAnimation::GetFrameDelay(lua_State* L) {
+int SpriteAnimationScript::GetFrameDelay(SpriteAnimation& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     const std::int32_t frame = ToInt32(LuaMethodArgs::Number64(L, 1));
-    lua_pushnumber(L, animation_ ? animation_->GetFrame(frame).delay : 0.0f);
+    lua_pushnumber(L, self.animation_ ? self.animation_->GetFrame(frame).delay : 0.0f);
     return 1;
 }
 
-int SpriteAnimation::SetLoopStartingFrame(lua_State* L) {
+int SpriteAnimationScript::SetLoopStartingFrame(SpriteAnimation& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    loopStart_ = ToInt32(LuaMethodArgs::Number64(L, 1));
-    if (animation_) animation_->SetLoopStartingFrame(loopStart_);
+    self.loopStart_ = ToInt32(LuaMethodArgs::Number64(L, 1));
+    if (self.animation_) self.animation_->SetLoopStartingFrame(self.loopStart_);
     return 0;
 }
 
-int SpriteAnimation::GetLoopStartingFrame(lua_State* L) {
-    lua_pushnumber(L, animation_ ? static_cast<std::uint32_t>(animation_->GetLoopStartingFrame())
-                                 : static_cast<std::uint32_t>(loopStart_));
+int SpriteAnimationScript::GetLoopStartingFrame(SpriteAnimation& self, lua_State* L) {
+    lua_pushnumber(L, self.animation_ ? static_cast<std::uint32_t>(self.animation_->GetLoopStartingFrame())
+                                 : static_cast<std::uint32_t>(self.loopStart_));
     return 1;
 }
 
-int SpriteAnimation::SetLoopEndingFrame(lua_State* L) {
+int SpriteAnimationScript::SetLoopEndingFrame(SpriteAnimation& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    loopEnd_ = ToInt32(LuaMethodArgs::Number64(L, 1));
-    if (animation_) animation_->SetLoopEndingFrame(loopEnd_);
+    self.loopEnd_ = ToInt32(LuaMethodArgs::Number64(L, 1));
+    if (self.animation_) self.animation_->SetLoopEndingFrame(self.loopEnd_);
     return 0;
 }
 
-int SpriteAnimation::GetLoopEndingFrame(lua_State* L) {
-    lua_pushnumber(L, animation_ ? static_cast<std::uint32_t>(animation_->GetLoopEndingFrame())
-                                 : static_cast<std::uint32_t>(loopEnd_));
+int SpriteAnimationScript::GetLoopEndingFrame(SpriteAnimation& self, lua_State* L) {
+    lua_pushnumber(L, self.animation_ ? static_cast<std::uint32_t>(self.animation_->GetLoopEndingFrame())
+                                 : static_cast<std::uint32_t>(self.loopEnd_));
     return 1;
 }
 
 // Entries of another class are not read as entries: the method then does nothing.
-int TileBank::SetAnimation(lua_State* L) {
+int TileBankScript::SetAnimation(TileBank& self, lua_State* L) {
     const int count = lua_gettop(L);
     if (count < 4) return 0;
     const TileBankEntry* tile = LuaBinding<TileBankEntry>::To(L, 1);
@@ -176,7 +177,7 @@ int TileBank::SetAnimation(lua_State* L) {
         frames.push_back(*frame);
     }
     for (int i = 0; i < n; ++i) delays.push_back(static_cast<float>(LuaMethodArgs::Number64(L, 3 + n + i)));
-    SetAnimationValue(*tile, frames, delays);
+    self.SetAnimationValue(*tile, frames, delays);
     return 0;
 }
 
@@ -191,17 +192,17 @@ const char* const LuaBinding<SpriteAnimation>::className = "SpriteAnimation";
 // SetName stands twice, as the interface has always listed it.
 template <>
 const MethodRecord<SpriteAnimation> LuaBinding<SpriteAnimation>::methods[] = {
-    {"SetName", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetName>},
-    {"SetName", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetName>},
-    {"GetName", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetName>},
-    {"GetFrameWidth", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFrameWidth>},
-    {"GetFrameHeight", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFrameHeight>},
-    {"GetFramesCount", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFramesCount>},
-    {"GetFrameDelay", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetFrameDelay>},
-    {"SetLoopStartingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetLoopStartingFrame>},
-    {"GetLoopStartingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetLoopStartingFrame>},
-    {"SetLoopEndingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::SetLoopEndingFrame>},
-    {"GetLoopEndingFrame", &LuaMemberMethod<SpriteAnimation, &SpriteAnimation::GetLoopEndingFrame>},
+    {"SetName", &Tavrin::SpriteAnimationScript::SetName},
+    {"SetName", &Tavrin::SpriteAnimationScript::SetName},
+    {"GetName", &Tavrin::SpriteAnimationScript::GetName},
+    {"GetFrameWidth", &Tavrin::SpriteAnimationScript::GetFrameWidth},
+    {"GetFrameHeight", &Tavrin::SpriteAnimationScript::GetFrameHeight},
+    {"GetFramesCount", &Tavrin::SpriteAnimationScript::GetFramesCount},
+    {"GetFrameDelay", &Tavrin::SpriteAnimationScript::GetFrameDelay},
+    {"SetLoopStartingFrame", &Tavrin::SpriteAnimationScript::SetLoopStartingFrame},
+    {"GetLoopStartingFrame", &Tavrin::SpriteAnimationScript::GetLoopStartingFrame},
+    {"SetLoopEndingFrame", &Tavrin::SpriteAnimationScript::SetLoopEndingFrame},
+    {"GetLoopEndingFrame", &Tavrin::SpriteAnimationScript::GetLoopEndingFrame},
     {nullptr, nullptr},
 };
 
@@ -209,7 +210,7 @@ template <>
 const char* const LuaBinding<TileBank>::className = "TileBank";
 template <>
 const MethodRecord<TileBank> LuaBinding<TileBank>::methods[] = {
-    {"SetAnimation", &LuaMemberMethod<TileBank, &TileBank::SetAnimation>},
+    {"SetAnimation", &Tavrin::TileBankScript::SetAnimation},
     {nullptr, nullptr},
 };
 

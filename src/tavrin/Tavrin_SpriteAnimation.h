@@ -20,6 +20,7 @@
 namespace Tavrin {
 
 class SpriteAnimation : public Core::Object {
+    friend struct SpriteAnimationScript;   // its script methods
 public:
     // Frames beyond this are refused: no sheet holds more.
     static constexpr std::int32_t kMaxFrames = 65536;
@@ -43,18 +44,6 @@ public:
     const Core::RefPtr<Engine::SpriteAnimation>& GetEngineAnimation() const { return animation_; }
     const std::vector<Engine::SpriteFrame>& GetFrames() const { return frames_; }
     const Core::String& GetImagePath() const { return imagePath_; }
-
-    // Script methods.
-    int SetName(lua_State* L);
-    int GetName(lua_State* L);
-    int GetFrameWidth(lua_State* L);
-    int GetFrameHeight(lua_State* L);
-    int GetFramesCount(lua_State* L);
-    int GetFrameDelay(lua_State* L);
-    int SetLoopStartingFrame(lua_State* L);
-    int GetLoopStartingFrame(lua_State* L);
-    int SetLoopEndingFrame(lua_State* L);
-    int GetLoopEndingFrame(lua_State* L);
 
 private:
     void Build(const Core::String& imagePath, std::int32_t columns, std::int32_t rows, const std::vector<float>& delays);
@@ -83,6 +72,7 @@ struct TileBankEntry {
 };
 
 class TileBank : public Core::Object {
+    friend struct TileBankScript;   // its script methods
 public:
     TileBank() = default;
     // The image inside Resources, loaded without mipmaps; a path outside it gives a bank without
@@ -99,9 +89,6 @@ public:
     // replacing the earlier list; extra frames or delays are left out.
     void SetAnimationValue(const TileBankEntry& tile, const std::vector<TileBankEntry>& frames,
                            const std::vector<float>& delays);
-
-    // Script method: tile entry, n, n frame entries, n delays.
-    int SetAnimation(lua_State* L);
 
 private:
     Core::RefPtr<Engine::TileBank> bank_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_SocketAddressRecord.h"
 
 namespace Tavrin {
@@ -52,28 +53,28 @@ bool TavBroadcast::ParseRecord(const std::uint8_t* payload, std::size_t length) 
 
 // --- script methods ---
 
-int TavBroadcast::LuaGetHostName(lua_State* L) {
-    lua_pushlstring(L, sessionName_.data(), sessionName_.size());
+int TavBroadcastScript::LuaGetHostName(TavBroadcast& self, lua_State* L) {
+    lua_pushlstring(L, self.sessionName_.data(), self.sessionName_.size());
     return 1;
 }
 
-int TavBroadcast::LuaGetNetworkID(lua_State* L) {
-    lua_pushlstring(L, networkId_.data(), networkId_.size());
+int TavBroadcastScript::LuaGetNetworkID(TavBroadcast& self, lua_State* L) {
+    lua_pushlstring(L, self.networkId_.data(), self.networkId_.size());
     return 1;
 }
 
-int TavBroadcast::LuaGetSessionMaxPlayers(lua_State* L) {
-    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(maximumPlayers_)));
+int TavBroadcastScript::LuaGetSessionMaxPlayers(TavBroadcast& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(self.maximumPlayers_)));
     return 1;
 }
 
-int TavBroadcast::LuaGetSessionPlayersNumber(lua_State* L) {
-    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(players_)));
+int TavBroadcastScript::LuaGetSessionPlayersNumber(TavBroadcast& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(self.players_)));
     return 1;
 }
 
-int TavBroadcast::LuaIsPasswordProtected(lua_State* L) {
-    lua_pushboolean(L, passwordProtected_ != 0);
+int TavBroadcastScript::LuaIsPasswordProtected(TavBroadcast& self, lua_State* L) {
+    lua_pushboolean(L, self.passwordProtected_ != 0);
     return 1;
 }
 
@@ -85,11 +86,11 @@ template <>
 const char* const LuaBinding<TavBroadcast>::className = "TavBroadcast";
 template <>
 const MethodRecord<TavBroadcast> LuaBinding<TavBroadcast>::methods[] = {
-    {"GetNetworkID", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetNetworkID>},
-    {"GetHostName", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetHostName>},
-    {"GetSessionMaxPlayers", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetSessionMaxPlayers>},
-    {"GetSessionPlayersNumber", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaGetSessionPlayersNumber>},
-    {"IsPasswordProtected", &LuaMemberMethod<TavBroadcast, &TavBroadcast::LuaIsPasswordProtected>},
+    {"GetNetworkID", &Tavrin::TavBroadcastScript::LuaGetNetworkID},
+    {"GetHostName", &Tavrin::TavBroadcastScript::LuaGetHostName},
+    {"GetSessionMaxPlayers", &Tavrin::TavBroadcastScript::LuaGetSessionMaxPlayers},
+    {"GetSessionPlayersNumber", &Tavrin::TavBroadcastScript::LuaGetSessionPlayersNumber},
+    {"IsPasswordProtected", &Tavrin::TavBroadcastScript::LuaIsPasswordProtected},
     {nullptr, nullptr},
 };
 template class LuaBinding<TavBroadcast>;

@@ -17,6 +17,7 @@ namespace Tavrin {
 constexpr std::size_t kSessionRecordFixedSize = 29;
 
 class TavBroadcast {
+    friend struct TavBroadcastScript;   // its script methods
 public:
     TavBroadcast() = default;
     explicit TavBroadcast(lua_State* L);
@@ -40,13 +41,6 @@ public:
     bool IsPasswordProtectedValue() const { return passwordProtected_ != 0; }
     float GetAge() const { return age_; }
     void SetAge(float age) { age_ = age; }
-
-    // Script methods.
-    int LuaGetHostName(lua_State* L);
-    int LuaGetNetworkID(lua_State* L);
-    int LuaGetSessionMaxPlayers(lua_State* L);
-    int LuaGetSessionPlayersNumber(lua_State* L);
-    int LuaIsPasswordProtected(lua_State* L);
 
 private:
     Core::String sessionName_;

@@ -4,6 +4,7 @@
 
 #include "script/Lua_MethodArgs.h"
 #include "tavrin/Tavrin_ScriptArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -85,43 +86,43 @@ int PushPlayerOrNil(lua_State* L, TavPlayer* player) {
 }
 }  // namespace
 
-int TavGroup::LuaGetName(lua_State* L) {
-    lua_pushlstring(L, name_.data(), name_.size());
+int TavGroupScript::LuaGetName(TavGroup& self, lua_State* L) {
+    lua_pushlstring(L, self.name_.data(), self.name_.size());
     return 1;
 }
 
-int TavGroup::LuaGetID(lua_State* L) {
-    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(id_)));
+int TavGroupScript::LuaGetID(TavGroup& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(self.id_)));
     return 1;
 }
 
-int TavGroup::LuaGetSize(lua_State* L) {
-    lua_pushnumber(L, static_cast<double>(players_.size()));
+int TavGroupScript::LuaGetSize(TavGroup& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(self.players_.size()));
     return 1;
 }
 
-int TavGroup::LuaGetOwner(lua_State* L) { return PushPlayerOrNil(L, owner_.Get()); }
+int TavGroupScript::LuaGetOwner(TavGroup& self, lua_State* L) { return PushPlayerOrNil(L, self.owner_.Get()); }
 
-int TavGroup::LuaQueryPlayer(lua_State* L) {
+int TavGroupScript::LuaQueryPlayer(TavGroup& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     const LuaMethodArgs::NumberOrName wanted = LuaMethodArgs::NumberOrNameArg(L, 1);
-    if (wanted.isNumber) return PushPlayerOrNil(L, FindPlayerById(ScriptNumberToInt32(wanted.number)));
-    return PushPlayerOrNil(L, FindPlayerByName(wanted.name));
+    if (wanted.isNumber) return PushPlayerOrNil(L, self.FindPlayerById(ScriptNumberToInt32(wanted.number)));
+    return PushPlayerOrNil(L, self.FindPlayerByName(wanted.name));
 }
 
-int TavGroup::LuaRemovePlayer(lua_State* L) {
+int TavGroupScript::LuaRemovePlayer(TavGroup& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     const LuaMethodArgs::NumberOrName wanted = LuaMethodArgs::NumberOrNameArg(L, 1);
-    const bool removed = wanted.isNumber ? RemovePlayerById(ScriptNumberToInt32(wanted.number))
-                                         : RemovePlayerByName(wanted.name);
+    const bool removed = wanted.isNumber ? self.RemovePlayerById(ScriptNumberToInt32(wanted.number))
+                                         : self.RemovePlayerByName(wanted.name);
     lua_pushboolean(L, removed);
     return 1;
 }
 
-int TavGroup::LuaAddPlayer(lua_State* L) {
+int TavGroupScript::LuaAddPlayer(TavGroup& self, lua_State* L) {
     if (lua_type(L, 1) != LUA_TUSERDATA) return 0;
     // Only a live player value is taken; any other object answers false.
-    lua_pushboolean(L, AddPlayerValue(LuaBinding<TavPlayer>::To(L, 1)));
+    lua_pushboolean(L, self.AddPlayerValue(LuaBinding<TavPlayer>::To(L, 1)));
     return 1;
 }
 
@@ -133,13 +134,13 @@ template <>
 const char* const LuaBinding<TavGroup>::className = "TavGroup";
 template <>
 const MethodRecord<TavGroup> LuaBinding<TavGroup>::methods[] = {
-    {"GetName", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetName>},
-    {"GetID", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetID>},
-    {"GetOwner", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetOwner>},
-    {"AddPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaAddPlayer>},
-    {"RemovePlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaRemovePlayer>},
-    {"QueryPlayer", &LuaMemberMethod<TavGroup, &TavGroup::LuaQueryPlayer>},
-    {"GetSize", &LuaMemberMethod<TavGroup, &TavGroup::LuaGetSize>},
+    {"GetName", &Tavrin::TavGroupScript::LuaGetName},
+    {"GetID", &Tavrin::TavGroupScript::LuaGetID},
+    {"GetOwner", &Tavrin::TavGroupScript::LuaGetOwner},
+    {"AddPlayer", &Tavrin::TavGroupScript::LuaAddPlayer},
+    {"RemovePlayer", &Tavrin::TavGroupScript::LuaRemovePlayer},
+    {"QueryPlayer", &Tavrin::TavGroupScript::LuaQueryPlayer},
+    {"GetSize", &Tavrin::TavGroupScript::LuaGetSize},
     {nullptr, nullptr},
 };
 template class LuaBinding<TavGroup>;

@@ -19,6 +19,7 @@ std::int32_t NextGroupId();
 std::int32_t NextNetworkObjectNumber();
 
 class TavGroup : public Core::Object {
+    friend struct TavGroupScript;   // its script methods
 public:
     using PlayerList = std::vector<Core::RefPtr<TavPlayer>>;
 
@@ -50,15 +51,6 @@ public:
     void SetIdValue(std::int32_t id) { id_ = id; }
     TavPlayer* GetOwner() const { return owner_.Get(); }
     void SetOwner(TavPlayer* player) { owner_ = player; }
-
-    // Script methods.
-    int LuaGetName(lua_State* L);
-    int LuaGetID(lua_State* L);
-    int LuaGetSize(lua_State* L);
-    int LuaGetOwner(lua_State* L);
-    int LuaQueryPlayer(lua_State* L);
-    int LuaRemovePlayer(lua_State* L);
-    int LuaAddPlayer(lua_State* L);
 
 private:
     Core::String name_;

@@ -112,6 +112,7 @@ constexpr std::size_t kMaxGroupsPerPlayer = 32;
 constexpr std::int32_t kMaxNetworkObjects = 4096;
 
 class TavNet : public Core::WeakTarget {
+    friend struct TavNetScript;   // its script methods
 public:
     // The game's: starts the socket layer and makes "All_Players".
     TavNet();
@@ -214,22 +215,6 @@ public:
     // The session's handlers; false without a current network.
     static bool HandleHostMessage(Network::NetMessage* message);
     static bool HandleClientMessage(Network::NetMessage* message);
-
-    // Script methods.
-    int LuaAddBaseNetObject(lua_State* L);
-    int LuaRemoveNetObjectsControlledBy(lua_State* L);
-    int LuaCreateGroup(lua_State* L);
-    int LuaDestroyGroup(lua_State* L);
-    int LuaSendTextMessage(lua_State* L);
-    int LuaSendTextMessageToPlayer(lua_State* L);
-    int LuaSendDataMessage(lua_State* L);
-    int LuaSendDataMessageToPlayer(lua_State* L);
-    int LuaQueryPlayer(lua_State* L);
-    int LuaQueryGroup(lua_State* L);
-    int LuaGetSessionPlayers(lua_State* L);
-    int LuaGetSessionPlayersNumber(lua_State* L);
-    int LuaGetLocalPlayer(lua_State* L);
-    int LuaGetBroadcastTimeOut(lua_State* L);
 
 private:
     // The handler harness sets up a peer's state without sockets.

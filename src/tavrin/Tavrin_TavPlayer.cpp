@@ -5,6 +5,7 @@
 #include "core/Core_File.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_SocketAddressRecord.h"
 
 namespace Tavrin {
@@ -58,28 +59,28 @@ Input::MouseImp* TavPlayer::GetMouse() const {
 
 // --- script methods ---
 
-int TavPlayer::LuaGetName(lua_State* L) {
-    lua_pushlstring(L, name_.data(), name_.size());
+int TavPlayerScript::LuaGetName(TavPlayer& self, lua_State* L) {
+    lua_pushlstring(L, self.name_.data(), self.name_.size());
     return 1;
 }
 
-int TavPlayer::LuaIsLocal(lua_State* L) {
-    lua_pushboolean(L, isLocal_ != 0);
+int TavPlayerScript::LuaIsLocal(TavPlayer& self, lua_State* L) {
+    lua_pushboolean(L, self.isLocal_ != 0);
     return 1;
 }
 
-int TavPlayer::LuaIsHost(lua_State* L) {
-    lua_pushboolean(L, isHost_ != 0);
+int TavPlayerScript::LuaIsHost(TavPlayer& self, lua_State* L) {
+    lua_pushboolean(L, self.isHost_ != 0);
     return 1;
 }
 
-int TavPlayer::LuaGetID(lua_State* L) {
-    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(id_)));
+int TavPlayerScript::LuaGetID(TavPlayer& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<double>(static_cast<std::uint32_t>(self.id_)));
     return 1;
 }
 
-int TavPlayer::LuaGetPingTime(lua_State* L) {
-    lua_pushnumber(L, pingTime_);
+int TavPlayerScript::LuaGetPingTime(TavPlayer& self, lua_State* L) {
+    lua_pushnumber(L, self.pingTime_);
     return 1;
 }
 
@@ -91,11 +92,11 @@ template <>
 const char* const LuaBinding<TavPlayer>::className = "TavPlayer";
 template <>
 const MethodRecord<TavPlayer> LuaBinding<TavPlayer>::methods[] = {
-    {"GetName", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaGetName>},
-    {"IsLocal", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaIsLocal>},
-    {"IsHost", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaIsHost>},
-    {"GetID", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaGetID>},
-    {"GetPingTime", &LuaMemberMethod<TavPlayer, &TavPlayer::LuaGetPingTime>},
+    {"GetName", &Tavrin::TavPlayerScript::LuaGetName},
+    {"IsLocal", &Tavrin::TavPlayerScript::LuaIsLocal},
+    {"IsHost", &Tavrin::TavPlayerScript::LuaIsHost},
+    {"GetID", &Tavrin::TavPlayerScript::LuaGetID},
+    {"GetPingTime", &Tavrin::TavPlayerScript::LuaGetPingTime},
     {nullptr, nullptr},
 };
 template class LuaBinding<TavPlayer>;

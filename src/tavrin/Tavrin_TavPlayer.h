@@ -23,6 +23,7 @@ namespace Tavrin {
 constexpr std::size_t kPlayerRecordFixedSize = 22;
 
 class TavPlayer : public Core::Object {
+    friend struct TavPlayerScript;   // its script methods
 public:
     TavPlayer() = default;
     TavPlayer(const Core::String& name, bool isLocal, bool isHost, const Network::SocketAddress& address);
@@ -57,13 +58,6 @@ public:
     void SetSnapshotReceived() { snapshotReceived_ = 1; }
     double GetPingTimeValue() const { return pingTime_; }
     void SetPingTimeValue(double ms) { pingTime_ = ms; }
-
-    // Script methods.
-    int LuaGetName(lua_State* L);
-    int LuaIsLocal(lua_State* L);
-    int LuaIsHost(lua_State* L);
-    int LuaGetID(lua_State* L);
-    int LuaGetPingTime(lua_State* L);
 
 private:
     Core::RefPtr<Input::KeyboardImp> keyboard_;

@@ -9,6 +9,7 @@
 #include "tavrin/Tavrin_ResourcePath.h"
 #include "tavrin/Tavrin_ScriptClone.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -143,30 +144,30 @@ void Text::NetworkSyncReceive(Core::File& file) {
 
 namespace Tavrin {
 
-int Text::SetText(lua_State* L) {
+int TextScript::SetText(Text& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetTextValue(LuaMethodArgs::Text(L, 1));
+    self.SetTextValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Text::GetText(lua_State* L) {
-    const Core::String text = GetTextValue();
+int TextScript::GetText(Text& self, lua_State* L) {
+    const Core::String text = self.GetTextValue();
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 
-int Text::SetHUDObject(lua_State* L) {
+int TextScript::SetHUDObject(Text& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetHUDObjectValue(lua_toboolean(L, 1) != 0);
+    self.SetHUDObjectValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
-int Text::IsHUDObject(lua_State* L) {
-    lua_pushboolean(L, IsHUDObjectValue());
+int TextScript::IsHUDObject(Text& self, lua_State* L) {
+    lua_pushboolean(L, self.IsHUDObjectValue());
     return 1;
 }
 
-int Text::Clone(lua_State* L) { return CloneForScript(*this, L); }
+int TextScript::Clone(Text& self, lua_State* L) { return CloneForScript(*(&self), L); }
 
 }  // namespace Tavrin
 
@@ -180,13 +181,13 @@ const LuaTableBase LuaBinding<Text>::tableBase =
     LuaInheritTable<Text, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<Text> LuaBinding<Text>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<Text, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<Text, &Tavrin::GameObject::LuaLoadNetworkData>},
-    {"SetText", &LuaMemberMethod<Text, &Text::SetText>},
-    {"GetText", &LuaMemberMethod<Text, &Text::GetText>},
-    {"SetHUDObject", &LuaMemberMethod<Text, &Text::SetHUDObject>},
-    {"IsHUDObject", &LuaMemberMethod<Text, &Text::IsHUDObject>},
-    {"Clone", &LuaMemberMethod<Text, static_cast<int (Text::*)(lua_State*)>(&Text::Clone)>},
+    {"SaveNetworkData", &LuaBaseFunction<Text, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<Text, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
+    {"SetText", &Tavrin::TextScript::SetText},
+    {"GetText", &Tavrin::TextScript::GetText},
+    {"SetHUDObject", &Tavrin::TextScript::SetHUDObject},
+    {"IsHUDObject", &Tavrin::TextScript::IsHUDObject},
+    {"Clone", &Tavrin::TextScript::Clone},
     {nullptr, nullptr},
 };
 

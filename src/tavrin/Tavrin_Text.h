@@ -11,6 +11,7 @@
 namespace Tavrin {
 
 class Text : public GameObject {
+    friend struct TextScript;   // its script methods
 public:
     Text() = default;
     Text(const Core::String& text, const Core::String& fontName);
@@ -38,14 +39,6 @@ public:
     Core::String GetTextValue() const { return node_ ? node_->GetText() : Core::String(); }
     void SetHUDObjectValue(bool hud);
     bool IsHUDObjectValue() const { return node_ && node_->IsHUDObject(); }
-
-    // Script methods of the "Text" table (its own, with the shared Clone and SetHUDObject; the
-    // game-object methods come first in the table).
-    int SetText(lua_State* L);
-    int GetText(lua_State* L);
-    int SetHUDObject(lua_State* L);
-    int IsHUDObject(lua_State* L);
-    int Clone(lua_State* L);
 
 private:
     void SetNode(Engine::Text* node);

@@ -19,6 +19,7 @@
 #include "tavrin/Tavrin_ScriptArgs.h"
 #include "tavrin/Tavrin_ScriptClone.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -319,98 +320,98 @@ void TileMap::Load(Core::File& file) {
 
 namespace Tavrin {
 
-int TileMap::GetColumnsCount(lua_State* L) {
-    lua_pushnumber(L, static_cast<std::uint32_t>(GetColumnsCountValue()));
+int TileMapScript::GetColumnsCount(TileMap& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<std::uint32_t>(self.GetColumnsCountValue()));
     return 1;
 }
 
-int TileMap::GetRowsCount(lua_State* L) {
-    lua_pushnumber(L, static_cast<std::uint32_t>(GetRowsCountValue()));
+int TileMapScript::GetRowsCount(TileMap& self, lua_State* L) {
+    lua_pushnumber(L, static_cast<std::uint32_t>(self.GetRowsCountValue()));
     return 1;
 }
 
-int TileMap::GetVisibleTile(lua_State* L) {
+int TileMapScript::GetVisibleTile(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    lua_pushboolean(L, IsTileVisibleValue(column, CheckScriptInt32(L, 2)));
+    lua_pushboolean(L, self.IsTileVisibleValue(column, CheckScriptInt32(L, 2)));
     return 1;
 }
 
-int TileMap::SetFlipHorizontal(lua_State* L) {
+int TileMapScript::SetFlipHorizontal(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 3) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    SetTileFlipHorizontalValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
+    self.SetTileFlipHorizontalValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
     return 0;
 }
 
-int TileMap::GetFlipHorizontal(lua_State* L) {
+int TileMapScript::GetFlipHorizontal(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    lua_pushboolean(L, GetTileFlipHorizontalValue(column, CheckScriptInt32(L, 2)));
+    lua_pushboolean(L, self.GetTileFlipHorizontalValue(column, CheckScriptInt32(L, 2)));
     return 1;
 }
 
-int TileMap::SetFlipVertical(lua_State* L) {
+int TileMapScript::SetFlipVertical(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 3) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    SetTileFlipVerticalValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
+    self.SetTileFlipVerticalValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
     return 0;
 }
 
-int TileMap::GetFlipVertical(lua_State* L) {
+int TileMapScript::GetFlipVertical(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    lua_pushboolean(L, GetTileFlipVerticalValue(column, CheckScriptInt32(L, 2)));
+    lua_pushboolean(L, self.GetTileFlipVerticalValue(column, CheckScriptInt32(L, 2)));
     return 1;
 }
 
 // The third argument must be a TileBankEntry; anything else is a script error.
-int TileMap::SetTile(lua_State* L) {
+int TileMapScript::SetTile(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 3) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
     const std::int32_t row = CheckScriptInt32(L, 2);
     const TileBankEntry tile = *LuaBinding<TileBankEntry>::Check(L, 3);
-    SetTileValue(column, row, tile);
+    self.SetTileValue(column, row, tile);
     return 0;
 }
 
 // The entry is the script's own copy.
-int TileMap::GetTile(lua_State* L) {
+int TileMapScript::GetTile(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 2) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    TileBankEntry tile = GetTileValue(column, CheckScriptInt32(L, 2));
+    TileBankEntry tile = self.GetTileValue(column, CheckScriptInt32(L, 2));
     return LuaBinding<TileBankEntry>::Push(L, tile);
 }
 
-int TileMap::SetVisibleTile(lua_State* L) {
+int TileMapScript::SetVisibleTile(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 3) return 0;
     const std::int32_t column = CheckScriptInt32(L, 1);
-    SetTileVisibleValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
+    self.SetTileVisibleValue(column, CheckScriptInt32(L, 2), ScriptFlag(L, 3));
     return 0;
 }
 
-int TileMap::ShowAllTiles(lua_State*) {
-    ShowAllTilesValue();
+int TileMapScript::ShowAllTiles(TileMap& self, lua_State*) {
+    self.ShowAllTilesValue();
     return 0;
 }
 
-int TileMap::HideAllTiles(lua_State*) {
-    HideAllTilesValue();
+int TileMapScript::HideAllTiles(TileMap& self, lua_State*) {
+    self.HideAllTilesValue();
     return 0;
 }
 
-int TileMap::SetHUDObject(lua_State* L) {
+int TileMapScript::SetHUDObject(TileMap& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
-    SetHUDObjectValue(ScriptFlag(L, 1));
+    self.SetHUDObjectValue(ScriptFlag(L, 1));
     return 0;
 }
 
-int TileMap::IsHUDObject(lua_State* L) {
-    lua_pushboolean(L, IsHUDObjectValue());
+int TileMapScript::IsHUDObject(TileMap& self, lua_State* L) {
+    lua_pushboolean(L, self.IsHUDObjectValue());
     return 1;
 }
 
-int TileMap::Clone(lua_State* L) { return CloneForScript(*this, L); }
+int TileMapScript::Clone(TileMap& self, lua_State* L) { return CloneForScript(*(&self), L); }
 
 }  // namespace Tavrin
 
@@ -424,23 +425,23 @@ const LuaTableBase LuaBinding<TileMap>::tableBase =
     LuaInheritTable<TileMap, Tavrin::GameObject>(nullptr, Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<TileMap> LuaBinding<TileMap>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<TileMap, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<TileMap, &Tavrin::GameObject::LuaLoadNetworkData>},
-    {"GetColumnsCount", &LuaMemberMethod<TileMap, &TileMap::GetColumnsCount>},
-    {"GetRowsCount", &LuaMemberMethod<TileMap, &TileMap::GetRowsCount>},
-    {"SetTile", &LuaMemberMethod<TileMap, &TileMap::SetTile>},
-    {"GetTile", &LuaMemberMethod<TileMap, &TileMap::GetTile>},
-    {"SetVisibleTile", &LuaMemberMethod<TileMap, &TileMap::SetVisibleTile>},
-    {"GetVisibleTile", &LuaMemberMethod<TileMap, &TileMap::GetVisibleTile>},
-    {"SetFlipHorizontal", &LuaMemberMethod<TileMap, &TileMap::SetFlipHorizontal>},
-    {"GetFlipHorizontal", &LuaMemberMethod<TileMap, &TileMap::GetFlipHorizontal>},
-    {"SetFlipVertical", &LuaMemberMethod<TileMap, &TileMap::SetFlipVertical>},
-    {"GetFlipVertical", &LuaMemberMethod<TileMap, &TileMap::GetFlipVertical>},
-    {"ShowAllTiles", &LuaMemberMethod<TileMap, &TileMap::ShowAllTiles>},
-    {"HideAllTiles", &LuaMemberMethod<TileMap, &TileMap::HideAllTiles>},
-    {"SetHUDObject", &LuaMemberMethod<TileMap, &TileMap::SetHUDObject>},
-    {"IsHUDObject", &LuaMemberMethod<TileMap, &TileMap::IsHUDObject>},
-    {"Clone", &LuaMemberMethod<TileMap, static_cast<int (TileMap::*)(lua_State*)>(&TileMap::Clone)>},
+    {"SaveNetworkData", &LuaBaseFunction<TileMap, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<TileMap, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
+    {"GetColumnsCount", &Tavrin::TileMapScript::GetColumnsCount},
+    {"GetRowsCount", &Tavrin::TileMapScript::GetRowsCount},
+    {"SetTile", &Tavrin::TileMapScript::SetTile},
+    {"GetTile", &Tavrin::TileMapScript::GetTile},
+    {"SetVisibleTile", &Tavrin::TileMapScript::SetVisibleTile},
+    {"GetVisibleTile", &Tavrin::TileMapScript::GetVisibleTile},
+    {"SetFlipHorizontal", &Tavrin::TileMapScript::SetFlipHorizontal},
+    {"GetFlipHorizontal", &Tavrin::TileMapScript::GetFlipHorizontal},
+    {"SetFlipVertical", &Tavrin::TileMapScript::SetFlipVertical},
+    {"GetFlipVertical", &Tavrin::TileMapScript::GetFlipVertical},
+    {"ShowAllTiles", &Tavrin::TileMapScript::ShowAllTiles},
+    {"HideAllTiles", &Tavrin::TileMapScript::HideAllTiles},
+    {"SetHUDObject", &Tavrin::TileMapScript::SetHUDObject},
+    {"IsHUDObject", &Tavrin::TileMapScript::IsHUDObject},
+    {"Clone", &Tavrin::TileMapScript::Clone},
     {nullptr, nullptr},
 };
 

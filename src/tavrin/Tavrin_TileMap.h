@@ -54,6 +54,7 @@ constexpr std::size_t kMaxTileMapTextBytes = 64u * 1024u * 1024u;
 bool ParseTileMapText(const char* text, std::size_t size, TileMapText& out);
 
 class TileMap : public GameObject {
+    friend struct TileMapScript;   // its script methods
 public:
     // Largest map accepted: what a collision tile map may hold.
     static constexpr std::int64_t kMaxCells = 1 << 20;
@@ -98,24 +99,6 @@ public:
     bool LoadTileMapFile(const Core::String& path, TileBank& bank);
     // The same from text already read.
     bool ApplyTileMapText(const TileMapText& text, TileBank& bank);
-
-    // Script methods of the "TileMap" table (its own, with the shared Clone, SetHUDObject and
-    // IsHUDObject; the game-object methods come first in the table).
-    int GetColumnsCount(lua_State* L);
-    int GetRowsCount(lua_State* L);
-    int GetVisibleTile(lua_State* L);
-    int SetFlipHorizontal(lua_State* L);
-    int GetFlipHorizontal(lua_State* L);
-    int SetFlipVertical(lua_State* L);
-    int GetFlipVertical(lua_State* L);
-    int SetTile(lua_State* L);
-    int GetTile(lua_State* L);
-    int SetVisibleTile(lua_State* L);
-    int ShowAllTiles(lua_State* L);
-    int HideAllTiles(lua_State* L);
-    int SetHUDObject(lua_State* L);
-    int IsHUDObject(lua_State* L);
-    int Clone(lua_State* L);
 
 private:
     bool ReadTileMapFile(const std::string& file, TileBank& bank);

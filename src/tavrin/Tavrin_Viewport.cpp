@@ -13,6 +13,7 @@
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_Level.h"
 #include "script/Lua_MethodArgs.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 
 namespace Tavrin {
 
@@ -145,110 +146,110 @@ void Viewport::Load(Core::File& file) {
 
 // --- script methods ---
 
-int Viewport::GetWidth(lua_State* L) {
-    lua_pushinteger(L, GetWidthValue());
+int ViewportScript::GetWidth(Viewport& self, lua_State* L) {
+    lua_pushinteger(L, self.GetWidthValue());
     return 1;
 }
 
-int Viewport::GetHeight(lua_State* L) {
-    lua_pushinteger(L, GetHeightValue());
+int ViewportScript::GetHeight(Viewport& self, lua_State* L) {
+    lua_pushinteger(L, self.GetHeightValue());
     return 1;
 }
 
-int Viewport::Set(lua_State* L) {
-    if (lua_gettop(L) >= 4) SetRectangleValue(IntegerArg(L, 1), IntegerArg(L, 2), IntegerArg(L, 3), IntegerArg(L, 4));
+int ViewportScript::Set(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 4) self.SetRectangleValue(IntegerArg(L, 1), IntegerArg(L, 2), IntegerArg(L, 3), IntegerArg(L, 4));
     return 0;
 }
 
-int Viewport::Get(lua_State* L) {
-    lua_pushinteger(L, GetXValue());
-    lua_pushinteger(L, GetYValue());
-    lua_pushinteger(L, GetWidthValue());
-    lua_pushinteger(L, GetHeightValue());
+int ViewportScript::Get(Viewport& self, lua_State* L) {
+    lua_pushinteger(L, self.GetXValue());
+    lua_pushinteger(L, self.GetYValue());
+    lua_pushinteger(L, self.GetWidthValue());
+    lua_pushinteger(L, self.GetHeightValue());
     return 4;
 }
 
-int Viewport::SetWidth(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetWidthValue(IntegerArg(L, 1));
+int ViewportScript::SetWidth(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetWidthValue(IntegerArg(L, 1));
     return 0;
 }
 
-int Viewport::SetHeight(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetHeightValue(IntegerArg(L, 1));
+int ViewportScript::SetHeight(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetHeightValue(IntegerArg(L, 1));
     return 0;
 }
 
-int Viewport::SetPosition(lua_State* L) {
+int ViewportScript::SetPosition(Viewport& self, lua_State* L) {
     const int count = lua_gettop(L);
     if (count == 1 && lua_istable(L, 1)) {
         const Math::Vector2D point = LuaToPoint2D(L, 1);
-        SetPositionValue(LuaNumberToInt(point.x), LuaNumberToInt(point.y));
+        self.SetPositionValue(LuaNumberToInt(point.x), LuaNumberToInt(point.y));
     } else if (count >= 2) {
-        SetPositionValue(IntegerArg(L, 1), IntegerArg(L, 2));
+        self.SetPositionValue(IntegerArg(L, 1), IntegerArg(L, 2));
     }
     return 0;
 }
 
-int Viewport::SetPositionX(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetPositionValue(IntegerArg(L, 1), GetYValue());
+int ViewportScript::SetPositionX(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetPositionValue(IntegerArg(L, 1), self.GetYValue());
     return 0;
 }
 
-int Viewport::SetPositionY(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetPositionValue(GetXValue(), IntegerArg(L, 1));
+int ViewportScript::SetPositionY(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetPositionValue(self.GetXValue(), IntegerArg(L, 1));
     return 0;
 }
 
-int Viewport::GetPosition(lua_State* L) { return LuaPushPoint2D(L, GetPositionValue()); }
+int ViewportScript::GetPosition(Viewport& self, lua_State* L) { return LuaPushPoint2D(L, self.GetPositionValue()); }
 
-int Viewport::GetPositionX(lua_State* L) {
-    lua_pushnumber(L, GetXValue());
+int ViewportScript::GetPositionX(Viewport& self, lua_State* L) {
+    lua_pushnumber(L, self.GetXValue());
     return 1;
 }
 
-int Viewport::GetPositionY(lua_State* L) {
-    lua_pushnumber(L, GetYValue());
+int ViewportScript::GetPositionY(Viewport& self, lua_State* L) {
+    lua_pushnumber(L, self.GetYValue());
     return 1;
 }
 
-int Viewport::SetClearColor(lua_State* L) {
-    if (lua_gettop(L) >= 1 && lua_istable(L, 1)) SetClearColorValue(LuaToColor(L, 1));
+int ViewportScript::SetClearColor(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1 && lua_istable(L, 1)) self.SetClearColorValue(LuaToColor(L, 1));
     return 0;
 }
 
-int Viewport::GetClearColor(lua_State* L) { return LuaPushColor(L, GetClearColorValue()); }
+int ViewportScript::GetClearColor(Viewport& self, lua_State* L) { return LuaPushColor(L, self.GetClearColorValue()); }
 
-int Viewport::SetCamera(lua_State* L) {
+int ViewportScript::SetCamera(Viewport& self, lua_State* L) {
     if (lua_gettop(L) < 1 || !lua_isuserdata(L, 1)) return 0;
     // Only a camera has the node a viewport draws through; any other object is ignored. A camera
     // of a class derived from Camera (a game's following camera) is a camera too.
-    if (Camera* camera = LuaToDerived<Camera>(L, 1)) SetCameraValue(camera);
+    if (Camera* camera = LuaToDerived<Camera>(L, 1)) self.SetCameraValue(camera);
     return 0;
 }
 
-int Viewport::GetCamera(lua_State* L) {
-    Camera* camera = GetCameraValue();
+int ViewportScript::GetCamera(Viewport& self, lua_State* L) {
+    Camera* camera = self.GetCameraValue();
     if (!camera) return 0;
     return camera->PushToLua(L);
 }
 
-int Viewport::SetName(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetNameValue(LuaMethodArgs::Text(L, 1));
+int ViewportScript::SetName(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetNameValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Viewport::GetName(lua_State* L) {
-    lua_pushstring(L, name_.c_str());
+int ViewportScript::GetName(Viewport& self, lua_State* L) {
+    lua_pushstring(L, self.name_.c_str());
     return 1;
 }
 
-int Viewport::SetBackground(lua_State* L) {
-    if (lua_gettop(L) >= 1) SetBackgroundValue(LuaMethodArgs::Text(L, 1));
+int ViewportScript::SetBackground(Viewport& self, lua_State* L) {
+    if (lua_gettop(L) >= 1) self.SetBackgroundValue(LuaMethodArgs::Text(L, 1));
     return 0;
 }
 
-int Viewport::GetBackground(lua_State* L) {
-    lua_pushstring(L, background_.c_str());
+int ViewportScript::GetBackground(Viewport& self, lua_State* L) {
+    lua_pushstring(L, self.background_.c_str());
     return 1;
 }
 
@@ -260,26 +261,26 @@ template <>
 const char* const LuaBinding<Viewport>::className = "Viewport";
 template <>
 const MethodRecord<Viewport> LuaBinding<Viewport>::methods[] = {
-    {"GetWidth", &LuaMemberMethod<Viewport, &Viewport::GetWidth>},
-    {"GetHeight", &LuaMemberMethod<Viewport, &Viewport::GetHeight>},
-    {"Set", &LuaMemberMethod<Viewport, &Viewport::Set>},
-    {"Get", &LuaMemberMethod<Viewport, &Viewport::Get>},
-    {"SetWidth", &LuaMemberMethod<Viewport, &Viewport::SetWidth>},
-    {"SetHeight", &LuaMemberMethod<Viewport, &Viewport::SetHeight>},
-    {"SetPosition", &LuaMemberMethod<Viewport, &Viewport::SetPosition>},
-    {"SetPositionX", &LuaMemberMethod<Viewport, &Viewport::SetPositionX>},
-    {"SetPositionY", &LuaMemberMethod<Viewport, &Viewport::SetPositionY>},
-    {"GetPosition", &LuaMemberMethod<Viewport, &Viewport::GetPosition>},
-    {"GetPositionX", &LuaMemberMethod<Viewport, &Viewport::GetPositionX>},
-    {"GetPositionY", &LuaMemberMethod<Viewport, &Viewport::GetPositionY>},
-    {"SetClearColor", &LuaMemberMethod<Viewport, &Viewport::SetClearColor>},
-    {"GetClearColor", &LuaMemberMethod<Viewport, &Viewport::GetClearColor>},
-    {"SetCamera", &LuaMemberMethod<Viewport, &Viewport::SetCamera>},
-    {"GetCamera", &LuaMemberMethod<Viewport, &Viewport::GetCamera>},
-    {"SetName", &LuaMemberMethod<Viewport, &Viewport::SetName>},
-    {"GetName", &LuaMemberMethod<Viewport, &Viewport::GetName>},
-    {"SetBackground", &LuaMemberMethod<Viewport, &Viewport::SetBackground>},
-    {"GetBackground", &LuaMemberMethod<Viewport, &Viewport::GetBackground>},
+    {"GetWidth", &Tavrin::ViewportScript::GetWidth},
+    {"GetHeight", &Tavrin::ViewportScript::GetHeight},
+    {"Set", &Tavrin::ViewportScript::Set},
+    {"Get", &Tavrin::ViewportScript::Get},
+    {"SetWidth", &Tavrin::ViewportScript::SetWidth},
+    {"SetHeight", &Tavrin::ViewportScript::SetHeight},
+    {"SetPosition", &Tavrin::ViewportScript::SetPosition},
+    {"SetPositionX", &Tavrin::ViewportScript::SetPositionX},
+    {"SetPositionY", &Tavrin::ViewportScript::SetPositionY},
+    {"GetPosition", &Tavrin::ViewportScript::GetPosition},
+    {"GetPositionX", &Tavrin::ViewportScript::GetPositionX},
+    {"GetPositionY", &Tavrin::ViewportScript::GetPositionY},
+    {"SetClearColor", &Tavrin::ViewportScript::SetClearColor},
+    {"GetClearColor", &Tavrin::ViewportScript::GetClearColor},
+    {"SetCamera", &Tavrin::ViewportScript::SetCamera},
+    {"GetCamera", &Tavrin::ViewportScript::GetCamera},
+    {"SetName", &Tavrin::ViewportScript::SetName},
+    {"GetName", &Tavrin::ViewportScript::GetName},
+    {"SetBackground", &Tavrin::ViewportScript::SetBackground},
+    {"GetBackground", &Tavrin::ViewportScript::GetBackground},
     {nullptr, nullptr},
 };
 template class LuaBinding<Viewport>;

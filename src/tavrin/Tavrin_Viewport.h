@@ -24,6 +24,7 @@ namespace Tavrin {
 class Camera;
 
 class Viewport : public Core::Object, public Core::WeakTarget {
+    friend struct ViewportScript;   // its script methods
 public:
     Viewport() : Viewport(0, 0, 800, 600) {}
     // A negative width or height becomes 0.
@@ -64,28 +65,6 @@ public:
     void SetBackgroundValue(const Core::String& path);
     const Core::String& GetBackgroundValue() const { return background_; }
     const Core::RefPtr<Engine::Viewport>& GetEngineViewport() const { return viewport_; }
-
-    // --- script methods ---
-    int GetWidth(lua_State* L);
-    int GetHeight(lua_State* L);
-    int Set(lua_State* L);
-    int Get(lua_State* L);
-    int SetWidth(lua_State* L);
-    int SetHeight(lua_State* L);
-    int SetPosition(lua_State* L);
-    int SetPositionX(lua_State* L);
-    int SetPositionY(lua_State* L);
-    int GetPosition(lua_State* L);
-    int GetPositionX(lua_State* L);
-    int GetPositionY(lua_State* L);
-    int SetClearColor(lua_State* L);
-    int GetClearColor(lua_State* L);
-    int SetCamera(lua_State* L);
-    int GetCamera(lua_State* L);
-    int SetName(lua_State* L);
-    int GetName(lua_State* L);
-    int SetBackground(lua_State* L);
-    int GetBackground(lua_State* L);
 
 private:
     void ForgetCamera();

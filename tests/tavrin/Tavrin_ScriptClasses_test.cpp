@@ -23,6 +23,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_ScriptValueRecord.h"
 
 namespace Tavrin::testing {
@@ -47,8 +48,8 @@ const LuaTableBase LuaBinding<Tavrin::testing::RecordObject>::tableBase =
                                                                        Tavrin::kGameObjectOwnerAndCollidedDataMethods);
 template <>
 const MethodRecord<Tavrin::testing::RecordObject> LuaBinding<Tavrin::testing::RecordObject>::methods[] = {
-    {"SaveNetworkData", &LuaMemberMethod<Tavrin::testing::RecordObject, &Tavrin::GameObject::LuaSaveNetworkData>},
-    {"LoadNetworkData", &LuaMemberMethod<Tavrin::testing::RecordObject, &Tavrin::GameObject::LuaLoadNetworkData>},
+    {"SaveNetworkData", &LuaBaseFunction<Tavrin::testing::RecordObject, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaSaveNetworkData>},
+    {"LoadNetworkData", &LuaBaseFunction<Tavrin::testing::RecordObject, Tavrin::GameObject, &Tavrin::GameObjectScript::LuaLoadNetworkData>},
     {nullptr, nullptr},
 };
 

@@ -10,6 +10,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "tavrin/Tavrin_NetworkFile.h"
+#include "tavrin/Tavrin_ScriptFaces.h"
 #include "tavrin/Tavrin_TavNet.h"
 
 namespace Tavrin::testing {
@@ -207,10 +208,10 @@ protected:
         GetGame().GetNetworkValue()->PushToLua(L);
         lua_setglobal(L, "net");
         lua_register(L, "HostNetworkGame", [](lua_State* S) {
-            return Game::GetInstance()->LuaHostNetworkGame(S);
+            return GameScript::LuaHostNetworkGame(*Game::GetInstance(), S);
         });
         lua_register(L, "GetOnlineSession", [](lua_State* S) {
-            return Game::GetInstance()->LuaGetOnlineSession(S);
+            return GameScript::LuaGetOnlineSession(*Game::GetInstance(), S);
         });
     }
     std::string Run(const std::string& code) { return LuaTest::RunLua(L, code); }
