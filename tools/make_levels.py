@@ -167,25 +167,16 @@ ANIM_SETS = {
 FRAMEWORK_CLASSES = {"Sprite", "TileMap", "Text", "Camera", "Layer", "Viewport", "SpriteAnimation", "TileBank",
                      "TileBankEntry", "CollisionActor", "CollisionAnimation", "CollisionFrame", "DynamicObject",
                      "CollisionTileMap", "TavRect", "MassProperties", "GravityForce"}
-GAME_CLASSES = set("""
-Arrow2Class Arrow3Class ArrowClass backclass backMenuclass bg2Class bg3Class bg4Class bgClass boulder2Class
-boulder3Class boulder4Class boulderClass Check2Class Check3Class Check4Class CheckClass Control1_Class
-Control2_Class Control3_Class copy1enemy1Class copy1Story_Class CreditClass CursorClass diagonalBulletClass
-diagonalShooterClass Door2Class DoorClass enemy1Class enemyPatrol ExitClass fogClass Friend_Class FullClass
-GoMainClass GoToMain Hazard2Class Hazard2ShooterClass Hazard2VisClass Hazard2VisShooterClass Hazard3VisClass
-Hazard3VisShooterClass Hazard4VisClass Hazard4VisShooterClass HazardClass HazardShooterClass HazardVisClass
-HazardVisShooterClass Hidden2Class HiddenClass hit2Class hit3Class hitClass HUD2class HUD3class HUDclass LevelClass
-LoadClass LoadingClass LogoClass LoverClass MuteClass OptionClass OptionGamClass PauseClass Player2Class
-Player3Class Player4Class Player5Class PlayerClass QuitClass QuoteClass RestartClass ResumeClass Shooter2Class
-Shooter3Class ShooterClass SpikeClass StartClass Story10_Class Story12_Class Story13_Class Story2_Class
-Story3_Class Story4_Class Story5_Class Story6_Class Story7_Class Story8_Class Story9_Class Story_Class
-Switch1Class Switch21Class Switch2Class Switch3Class SwitchClass TransitionClass TutorialClass
-ClickAnyKey inquoteClass inquote1Class inquote2Class inquote3Class inquote4Class inquote5Class inquote6Class
-inquote7Class inquote8Class myFps timerClass
-CameraClass Camera2Class Camera3Class Camera4Class Camera5Class
-LadderClass RopeClass Rope1Class Rope3Class
-Main_Class Level_Class Last_Level
-""".split())
+
+
+def read_game_classes():
+    """The game's classes: the one list, in src/game/Quorrin_ClassList.h (X(Class) per class)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "game", "Quorrin_ClassList.h")
+    with open(path) as f:
+        return set(re.findall(r"^\s+X\((\w+)\)", f.read(), re.M))
+
+
+GAME_CLASSES = read_game_classes()
 
 # What the classes look up by name, per level class of player: (name, class it is found as).
 # "Sprite" accepts any sprite-based class. A name with a "|" needs one of its alternatives.
@@ -241,7 +232,7 @@ SPRITE_CLASSES = GAME_CLASSES - {"ClickAnyKey", "inquoteClass", "inquote1Class",
                                  "inquote4Class", "inquote5Class", "inquote6Class", "inquote7Class", "inquote8Class",
                                  "myFps", "timerClass", "CameraClass", "Camera2Class", "Camera3Class", "Camera4Class",
                                  "Camera5Class", "LadderClass", "RopeClass", "Rope1Class", "Rope3Class",
-                                 "Main_Class", "Level_Class", "Last_Level"} | {"Sprite"}
+                                 "Main_Class", "Level_Class", "Last_Level", "SoundClass", "MyForm0"} | {"Sprite"}
 
 
 class LevelError(Exception):

@@ -6,9 +6,13 @@
 
 #include <lua.hpp>
 
+#include "game/Quorrin_ClassList.h"
+
 namespace Quorrin {
 
-constexpr std::size_t kGameClassCount = 124;
+#define QUORRIN_COUNT_CLASS(Class) +1
+constexpr std::size_t kGameClassCount = 0 QUORRIN_GAME_CLASSES(QUORRIN_COUNT_CLASS);
+#undef QUORRIN_COUNT_CLASS
 // Their names, in registration order (each also the class registry's name of the class).
 extern const char* const kGameClassNames[kGameClassCount];
 
