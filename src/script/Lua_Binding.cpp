@@ -56,6 +56,16 @@ LuaMethodTable LuaInheritedEntries(const LuaTableBase& base) {
     return entries;
 }
 
+void LuaAddOwnEntry(LuaMethodTable& entries, std::size_t inherited, const LuaMethodEntry& own) {
+    for (std::size_t i = 0; i < inherited; ++i) {
+        if (std::strcmp(entries[i].name, own.name) == 0) {
+            entries[i] = own;
+            return;
+        }
+    }
+    entries.push_back(own);
+}
+
 void LuaEnterValueClass(const LuaValueClass* valueClass) { ValueClasses().insert(valueClass); }
 
 int LuaCollectValue(lua_State* L) {

@@ -26,9 +26,7 @@
 // metamethods, properties and the tableBase its script table is built on. Classes that are not created with `new T(L)` specialise LuaConstruct.
 // Declare those specialisations, and `extern template class LuaBinding<T>;`, in a header next to
 // the explicit instantiation, so that every user sees them (Lua_Shapes2D.h shows the form).
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -89,6 +87,9 @@ struct LuaTableBase {
 bool LuaTableKeeps(const LuaTableBase& base, const char* name);
 // The entries a table built on `base` inherits, in the base's order.
 LuaMethodTable LuaInheritedEntries(const LuaTableBase& base);
+// Adds a class's own entry to a table whose first `inherited` entries it inherits: in the place of
+// the inherited entry of the same name, or else at the end.
+void LuaAddOwnEntry(LuaMethodTable& entries, std::size_t inherited, const LuaMethodEntry& own);
 
 template <class Derived, class Base>
 void* LuaToBase(void* self) {
@@ -362,15 +363,8 @@ const LuaMethodTable& LuaBinding<T>::Table() {
     static const LuaMethodTable table = [] {
         LuaMethodTable entries = LuaInheritedEntries(tableBase);
         const std::size_t inherited = entries.size();
-        for (const MethodRecord<T>* record = methods; record->name; ++record) {
-            const LuaMethodEntry own{record->name, &LuaCallRecord<T>, record, nullptr};
-            LuaMethodEntry* const end = entries.data() + inherited;
-            LuaMethodEntry* const same = std::find_if(entries.data(), end, [&](const LuaMethodEntry& entry) {
-                return std::strcmp(entry.name, record->name) == 0;
-            });
-            if (same != end) *same = own;
-            else entries.push_back(own);
-        }
+        for (const MethodRecord<T>* record = methods; record->name; ++record)
+            LuaAddOwnEntry(entries, inherited, LuaMethodEntry{record->name, &LuaCallRecord<T>, record, nullptr});
         return entries;
     }();
     return table;
