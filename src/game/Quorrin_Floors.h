@@ -15,6 +15,11 @@
 
 namespace Quorrin {
 
+// How far from a static floor's face a walker's feet are put back on it, and how far off it they
+// are left alone (what rounding leaves a body a contact has put on a floor).
+constexpr float kFloorReach = 8.0f;
+constexpr float kFloorHair = 0.01f;
+
 // The walker's feet (the bottom of its collision frame's box) and the height of the highest floor
 // face under its x for which `accept(face, feet)` holds; false when the walker has no collision
 // frame or no floor is accepted.

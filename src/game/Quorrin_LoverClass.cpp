@@ -16,10 +16,6 @@ constexpr float kWalkStep = 5.0f;
 constexpr float kCloseInStep = 4.0f;
 // How far ahead of a walking player she may get before she stops.
 constexpr float kLead = 30.0f;
-// How far below a static floor's face her feet are put back on it, and how far below it they may
-// be left (what rounding leaves a body a contact has put on a floor).
-constexpr float kFloorReach = 8.0f;
-constexpr float kFloorHair = 0.01f;
 
 }  // namespace
 

@@ -17,16 +17,6 @@ QUORRIN_IMPLEMENT_CLASS(Player2Class)
 
 namespace Quorrin {
 
-namespace {
-
-// How far from a static floor's face, below it or (pushing) above it, the man's feet are put back
-// on it, and how far above it they are left alone (what rounding leaves a body a contact has put on
-// a floor).
-constexpr float kFloorReach = 8.0f;
-constexpr float kFloorHair = 0.01f;
-
-}  // namespace
-
 Player2Class::Player2Class() { BuildMachines(); }
 
 // A script that passes no animation still gets a player that can run its machines.

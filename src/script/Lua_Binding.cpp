@@ -23,10 +23,6 @@ std::unordered_set<const LuaValueClass*>& ValueClasses() {
     return classes;
 }
 
-}  // namespace
-
-namespace {
-
 bool Listed(const char* const* names, const char* name) {
     for (; *names; ++names)
         if (std::strcmp(*names, name) == 0) return true;
