@@ -25,5 +25,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(Camera4Class)

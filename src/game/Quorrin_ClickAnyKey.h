@@ -20,5 +20,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(ClickAnyKey)

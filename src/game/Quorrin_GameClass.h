@@ -26,6 +26,7 @@
 #include "core/Core_Object.h"
 #include "gui/Gui_Form.h"
 #include "script/Lua_Binding.h"
+#include "script/Lua_NamedClass.h"
 #include "tavrin/Tavrin_Camera.h"
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_Sound.h"
@@ -53,7 +54,10 @@ public:
     GameObjectClass(const GameObjectClass& other) : Base(other) {}
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* L) override { return LuaBinding<Derived>::Push(L, static_cast<Derived*>(this)); }
+    int PushToLua(lua_State* L) override {
+        Derived* self = static_cast<Derived*>(this);
+        return self->ScriptClass().Push(L, self);
+    }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float /*dt*/) override {}
@@ -75,7 +79,9 @@ class GameSprite : public GameObjectClass<Derived, Tavrin::Sprite> {
 public:
     GameSprite() = default;
     GameSprite(const GameSprite& other) = default;
-    explicit GameSprite(lua_State* L) {
+    explicit GameSprite(lua_State* L) : GameSprite(L, Derived::kScriptClass.Name()) {}
+    // `className` names the class in an argument error.
+    GameSprite(lua_State* L, const char* className) {
         const int count = lua_gettop(L);
         if (count == 0) return;
         std::vector<Core::RefPtr<Tavrin::SpriteAnimation>> animations;
@@ -83,8 +89,7 @@ public:
         for (int index = 1; index <= count; ++index) {
             Tavrin::SpriteAnimation* animation = LuaBinding<Tavrin::SpriteAnimation>::To(L, index);
             if (!animation) {
-                RaiseConstructorArgumentError(L, index, LuaBinding<Derived>::className,
-                                              LuaBinding<Tavrin::SpriteAnimation>::className);
+                RaiseConstructorArgumentError(L, index, className, LuaBinding<Tavrin::SpriteAnimation>::className);
             }
             animations.emplace_back(animation);
         }
@@ -119,14 +124,16 @@ class GameTileMap : public GameObjectClass<Derived, Tavrin::TileMap> {
 public:
     GameTileMap() = default;
     GameTileMap(const GameTileMap& other) = default;
-    explicit GameTileMap(lua_State* L) {
+    explicit GameTileMap(lua_State* L) : GameTileMap(L, Derived::kScriptClass.Name()) {}
+    // `className` names the class in an argument error.
+    GameTileMap(lua_State* L, const char* className) {
         this->SetScriptEnabledValue(true);
         if (lua_gettop(L) < 3) return;
         const std::int32_t columns = LuaNumberToInt(luaL_checknumber(L, 1));
         const std::int32_t rows = LuaNumberToInt(luaL_checknumber(L, 2));
         Core::RefPtr<Tavrin::TileBank> bank(LuaBinding<Tavrin::TileBank>::To(L, 3));
         if (!bank) {
-            RaiseConstructorArgumentError(L, 3, LuaBinding<Derived>::className, LuaBinding<Tavrin::TileBank>::className);
+            RaiseConstructorArgumentError(L, 3, className, LuaBinding<Tavrin::TileBank>::className);
         }
         const Core::String name = lua_gettop(L) >= 4 ? Core::String(luaL_checkstring(L, 4)) : Core::String();
         this->Initialize(columns, rows, bank.Get(), name);
@@ -164,7 +171,10 @@ public:
     explicit GameLevel(lua_State* /*L*/) {}
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* L) override { return LuaBinding<Derived>::Push(L, static_cast<Derived*>(this)); }
+    int PushToLua(lua_State* L) override {
+        Derived* self = static_cast<Derived*>(this);
+        return self->ScriptClass().Push(L, self);
+    }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float /*dt*/) override {}
@@ -182,7 +192,10 @@ public:
     explicit GameForm(lua_State* /*L*/) {}
 
     LuaScript* GetScriptEngine() override { return nullptr; }
-    int PushToLua(lua_State* L) override { return LuaBinding<Derived>::Push(L, static_cast<Derived*>(this)); }
+    int PushToLua(lua_State* L) override {
+        Derived* self = static_cast<Derived*>(this);
+        return self->ScriptClass().Push(L, self);
+    }
 };
 
 // Deep copies of a source's state machine for a clone, owned by the clone; null stays null.
@@ -196,33 +209,17 @@ Core::RefPtr<Tavrin::StateMachine<T>> CloneMachine(const Core::RefPtr<Tavrin::St
 
 }  // namespace Quorrin
 
-// In the class body: the create function, the class-name and size queries, and Clone.
+// In the class body: the create function, the class-name and size queries, Clone, and the
+// class's script class.
 #define QUORRIN_GAME_CLASS(Class)                                       \
-public:                                                                 \
-    static ::Core::Object* Create();                                    \
-    const char* GetClassName() const override;                          \
-    std::size_t GetSize() const override { return sizeof(Class); }      \
+    QUORRIN_GAME_CLASS_NO_CLONE(Class)                                  \
     ::Core::Object* Clone() const override;
 
 // The same for the level and form kinds, which keep their base's Clone.
 #define QUORRIN_GAME_CLASS_NO_CLONE(Class)                              \
 public:                                                                 \
     static ::Core::Object* Create();                                    \
+    static const ::LuaNamedClass kScriptClass;                          \
+    const ::LuaNamedClass& ScriptClass() const { return kScriptClass; } \
     const char* GetClassName() const override;                          \
     std::size_t GetSize() const override { return sizeof(Class); }
-
-// After the class, in its header: what every user of the binding must see.
-#define QUORRIN_DECLARE_BINDING(Class)                                                                         \
-    template <>                                                                                                \
-    inline constexpr bool kLuaOwnsNew<Quorrin::Class> = kLuaOwnsNew<Quorrin::Class::ScriptBase>;               \
-    template <>                                                                                                \
-    inline constexpr bool kLuaNewNeedsFirstValue<Quorrin::Class> = true;                                       \
-    template <>                                                                                                \
-    struct LuaHasObjectScript<Quorrin::Class, void> : std::false_type {};                                      \
-    template <>                                                                                                \
-    const char* const LuaBinding<Quorrin::Class>::className;                                                   \
-    template <>                                                                                                \
-    const MethodRecord<Quorrin::Class> LuaBinding<Quorrin::Class>::methods[];                                  \
-    template <>                                                                                                \
-    const LuaTableBase LuaBinding<Quorrin::Class>::tableBase;                                                  \
-    extern template class LuaBinding<Quorrin::Class>;

@@ -1,5 +1,7 @@
 #include "game/Quorrin_GameClasses.h"
 
+#include <cstring>
+
 #include "game/Quorrin_Arrow2Class.h"
 #include "game/Quorrin_Arrow3Class.h"
 #include "game/Quorrin_ArrowClass.h"
@@ -132,10 +134,22 @@ namespace Quorrin {
 const char* const kGameClassNames[kGameClassCount] = {QUORRIN_GAME_CLASSES(QUORRIN_CLASS_NAME)};
 #undef QUORRIN_CLASS_NAME
 
+namespace {
+
+#define QUORRIN_SCRIPT_CLASS(Class) &Class::kScriptClass,
+const LuaNamedClass* const kGameScriptClasses[kGameClassCount] = {QUORRIN_GAME_CLASSES(QUORRIN_SCRIPT_CLASS)};
+#undef QUORRIN_SCRIPT_CLASS
+
+}  // namespace
+
+const LuaNamedClass* FindGameScriptClass(const char* name) {
+    for (const LuaNamedClass* scriptClass : kGameScriptClasses)
+        if (std::strcmp(scriptClass->Name(), name) == 0) return scriptClass;
+    return nullptr;
+}
+
 void RegisterGameScriptClasses(lua_State* L) {
-#define QUORRIN_REGISTER_CLASS(Class) LuaBinding<Class>::Register(L);
-    QUORRIN_GAME_CLASSES(QUORRIN_REGISTER_CLASS)
-#undef QUORRIN_REGISTER_CLASS
+    for (const LuaNamedClass* scriptClass : kGameScriptClasses) scriptClass->Register(L);
     lua_checkstack(L, 100);
     LuaBinding<MyGame>::Register(L);
 }

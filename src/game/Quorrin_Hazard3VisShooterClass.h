@@ -39,5 +39,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(Hazard3VisShooterClass)

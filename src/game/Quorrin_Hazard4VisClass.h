@@ -30,5 +30,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(Hazard4VisClass)

@@ -38,5 +38,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(HazardVisShooterClass)

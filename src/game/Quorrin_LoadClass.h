@@ -36,5 +36,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(LoadClass)

@@ -20,5 +20,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(LoverClass)

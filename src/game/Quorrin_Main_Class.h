@@ -21,5 +21,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(Main_Class)

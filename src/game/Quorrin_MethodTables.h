@@ -11,6 +11,7 @@
 // the engine's table holds. A script's call still checks that the receiver is exactly of the game
 // class, then runs the base's record on the object seen as the base.
 #include <cstddef>
+#include <type_traits>
 
 #include "game/Quorrin_GameClass.h"
 
@@ -28,7 +29,7 @@ bool KeepsMethod(TableRule rule, const char* name);
 // and each running that entry, before anything else.
 template <class T>
 bool DerivedTableComplete() {
-    const LuaMethodTable& derived = LuaBinding<T>::Table();
+    const LuaMethodTable& derived = T::kScriptClass.Table();
     std::size_t position = 0;
     for (const LuaMethodEntry& entry : LuaBinding<typename T::ScriptBase>::Table()) {
         if (!KeepsMethod(T::kTableRule, entry.name)) continue;
@@ -46,34 +47,42 @@ constexpr LuaTableBase GameTableBase() {
                                                     : LuaInheritTable<T, Base>(nullptr, kScriptOnlyMethods);
 }
 
+// What T's script class is made from: its table built on its base's, holding its objects as its
+// base's values hold theirs. `construct` makes an object from a script's arguments; a script's
+// `new` needs the class table (or an object) before them.
+template <class T>
+LuaNamedClassParts GameScriptParts(void* (*construct)(lua_State* L)) {
+    constexpr bool kTracked = std::is_base_of<Core::WeakTarget, T>::value;
+    LuaNamedClassParts parts{GameTableBase<T>(), construct,
+                             [](void* object) -> Core::Object* { return static_cast<T*>(object); },
+                             nullptr, nullptr, kLuaOwnsNew<typename T::ScriptBase>, true};
+    if constexpr (kTracked) {
+        parts.asTarget = [](void* object) -> Core::WeakTarget* { return static_cast<T*>(object); };
+        if constexpr (std::is_copy_constructible<T>::value)
+            parts.copy = [](const void* object) -> void* { return new T(*static_cast<const T*>(object)); };
+    }
+    return parts;
+}
+
 }  // namespace Quorrin
 
 // In the class's .cpp: create function, class name (with the registrar that enters it), Clone
-// through the copy constructor, and the binding's name and table. Allocations of the create
-// function and Clone are tagged with the class's own source file.
+// through the copy constructor, and the script class. Allocations of the create function and
+// Clone are tagged with the class's own source file.
 #define QUORRIN_IMPLEMENT_CLASS_COMMON(Class)                                                              \
-    template <>                                                                                            \
-    const LuaTableBase LuaBinding<Quorrin::Class>::tableBase = ::Quorrin::GameTableBase<Quorrin::Class>(); \
-    template <>                                                                                            \
-    const MethodRecord<Quorrin::Class> LuaBinding<Quorrin::Class>::methods[] = {{nullptr, nullptr}};       \
-    QUORRIN_IMPLEMENT_CLASS_TABLELESS(Class)
-
-#define QUORRIN_IMPLEMENT_CLASS_TABLELESS(Class)                                                           \
-    template <>                                                                                            \
-    const char* const LuaBinding<Quorrin::Class>::className = #Class;                                      \
-    template class LuaBinding<Quorrin::Class>;                                                             \
+    const ::LuaNamedClass Quorrin::Class::kScriptClass(                                                    \
+        #Class, ::Quorrin::GameScriptParts<Quorrin::Class>(                                                \
+                    [](lua_State* L) -> void* { return new Quorrin::Class(L); }));                         \
     ::Core::Object* Quorrin::Class::Create() { return TAV_NEW Class(); }                                   \
-    const char* Quorrin::Class::GetClassName() const { return s_registrar_##Class.GetName(); }
+    const char* Quorrin::Class::GetClassName() const { return kScriptClass.Name(); }
 
 #define QUORRIN_IMPLEMENT_CLASS(Class)                                                                    \
-    static const ::Core::ClassRegistrar s_registrar_##Class(LuaBinding<Quorrin::Class>::className,        \
-                                                            &Quorrin::Class::Create);                      \
+    static const ::Core::ClassRegistrar s_registrar_##Class(#Class, &Quorrin::Class::Create);             \
     QUORRIN_IMPLEMENT_CLASS_COMMON(Class)                                                                  \
     ::Core::Object* Quorrin::Class::Clone() const { return TAV_NEW Class(*this); }                         \
     TAV_CLASS_ANCHOR(Class)
 
 #define QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Class)                                                           \
-    static const ::Core::ClassRegistrar s_registrar_##Class(LuaBinding<Quorrin::Class>::className,        \
-                                                            &Quorrin::Class::Create);                      \
+    static const ::Core::ClassRegistrar s_registrar_##Class(#Class, &Quorrin::Class::Create);             \
     QUORRIN_IMPLEMENT_CLASS_COMMON(Class)                                                                  \
     TAV_CLASS_ANCHOR(Class)

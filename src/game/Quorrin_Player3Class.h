@@ -69,5 +69,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(Player3Class)

@@ -68,5 +68,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(PlayerClass)

@@ -24,5 +24,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(boulder3Class)

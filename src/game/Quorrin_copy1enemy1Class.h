@@ -23,5 +23,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(copy1enemy1Class)

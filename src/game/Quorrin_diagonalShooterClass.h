@@ -35,5 +35,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(diagonalShooterClass)

@@ -32,5 +32,3 @@ private:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(enemyPatrol)

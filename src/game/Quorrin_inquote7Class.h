@@ -26,5 +26,3 @@ public:
 };
 
 }  // namespace Quorrin
-
-QUORRIN_DECLARE_BINDING(inquote7Class)

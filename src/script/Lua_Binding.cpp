@@ -35,6 +35,16 @@ int CallInherited(const LuaMethodEntry& entry, void* self, lua_State* L) {
     return inherited->call(*inherited, entry.toBase(self), L);
 }
 
+// Closes `function` over the `upvalues` values on the stack, and over `identity` after them when
+// there is one.
+void PushHost(lua_State* L, lua_CFunction function, int upvalues, const void* identity) {
+    if (identity) {
+        lua_pushlightuserdata(L, const_cast<void*>(identity));
+        ++upvalues;
+    }
+    lua_pushcclosure(L, function, upvalues);
+}
+
 }  // namespace
 
 bool LuaTableKeeps(const LuaTableBase& base, const char* name) {
@@ -127,7 +137,7 @@ void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
         lua_pushstring(L, "__index");
         lua_pushvalue(L, metatable);
         lua_pushvalue(L, classTable);
-        lua_pushcclosure(L, parts.index, 2);
+        PushHost(L, parts.index, 2, parts.identity);
         lua_rawset(L, metatable);
     }
 
@@ -137,10 +147,10 @@ void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
         lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
         lua_setfield(L, -2, record->name);
     }
-    lua_pushcclosure(L, parts.newIndex, 1);
+    PushHost(L, parts.newIndex, 1, parts.identity);
     lua_rawset(L, metatable);
 
-    lua_pushcfunction(L, parts.toString);
+    PushHost(L, parts.toString, 0, parts.identity);
     lua_setfield(L, metatable, "__tostring");
     LuaEnterValueClass(parts.valueClass);
     lua_pushcfunction(L, parts.collect);
@@ -149,7 +159,7 @@ void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
     // Calling the class table constructs, like its `new` in the colon form.
     // One function value serves both, so `T.new` and the call are the same function.
     lua_newtable(L);
-    lua_pushcfunction(L, parts.construct);
+    PushHost(L, parts.construct, 0, parts.identity);
     lua_pushvalue(L, -1);
     lua_setfield(L, classTable, "new");
     lua_setfield(L, -2, "__call");
@@ -157,12 +167,12 @@ void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
 
     for (const LuaMethodEntry& entry : *parts.methods) {
         lua_pushlightuserdata(L, const_cast<LuaMethodEntry*>(&entry));
-        lua_pushcclosure(L, parts.thunk, 1);
+        PushHost(L, parts.thunk, 1, parts.identity);
         lua_setfield(L, classTable, entry.name);
     }
     lua_pushlightuserdata(L, nullptr);
     lua_pushvalue(L, metatable);
-    lua_pushcclosure(L, parts.registerFunction, 2);
+    PushHost(L, parts.registerFunction, 2, parts.identity);
     lua_setfield(L, classTable, "RegisterFunction");
 
     LuaRegisterEngineClass(L, metatable, parts.info);

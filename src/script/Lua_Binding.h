@@ -153,6 +153,8 @@ struct LuaValueClass {
     // The value's object seen as a Core::Object; null for classes that do not derive from it.
     Core::Object* (*asObject)(void* object);
     const char* const* className;
+    // The named class (Lua_NamedClass.h) the value class belongs to; null for LuaBinding's.
+    const void* named;
 };
 
 // The content of every script value of an engine object.
@@ -201,6 +203,8 @@ struct LuaClassParts {
     lua_CFunction registerFunction;
     const LuaValueClass* valueClass;
     const LuaClassInfo* info;
+    // When set, every host function's closure carries it as one more upvalue, after its own.
+    const void* identity;
 };
 void LuaRegisterClass(lua_State* L, const LuaClassParts& parts);
 
@@ -333,7 +337,7 @@ B* LuaCheckDerived(lua_State* L, int index, const char* expected) {
 
 template <class T>
 const LuaValueClass LuaBinding<T>::valueClass{&LuaBinding<T>::ReleaseBlock, &LuaBinding<T>::AsObject,
-                                              &LuaBinding<T>::className};
+                                              &LuaBinding<T>::className, nullptr};
 
 template <class T>
 Core::Object* LuaBinding<T>::AsObject(void* object) {
@@ -394,7 +398,7 @@ void LuaBinding<T>::Register(lua_State* L) {
     LuaRegisterClass(L, LuaClassParts{className, &Table(), properties, indexThroughHost, &LuaBinding<T>::EnterMetamethods,
                                       &LuaBinding<T>::Thunk, &LuaBinding<T>::Index, &LuaBinding<T>::NewIndex,
                                       &LuaBinding<T>::ToString, &LuaBinding<T>::Collect, &LuaBinding<T>::New,
-                                      &LuaBinding<T>::RegisterFunction, &valueClass, &Info()});
+                                      &LuaBinding<T>::RegisterFunction, &valueClass, &Info(), nullptr});
     if constexpr (std::is_base_of<Core::Object, T>::value) Core::SetScriptPusher(typeid(T), &LuaBinding<T>::PushObject);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/Quorrin_ArrowClass.h"
+#include "game/Quorrin_GameClasses.h"
 #include "game/Quorrin_CameraClass.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Main_Class.h"
@@ -23,11 +24,21 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-template <class T>
-Names TableNames() {
+Names TableNames(const LuaMethodTable& table) {
     Names names;
-    for (const LuaMethodEntry& entry : LuaBinding<T>::Table()) names.emplace_back(entry.name);
+    for (const LuaMethodEntry& entry : table) names.emplace_back(entry.name);
     return names;
+}
+
+// The table of the game class of that name; empty for a name the game does not register.
+Names GameTableNames(const char* name) {
+    const LuaNamedClass* scriptClass = Quorrin::FindGameScriptClass(name);
+    return scriptClass ? TableNames(scriptClass->Table()) : Names{};
+}
+
+template <class T>
+Names EngineTableNames() {
+    return TableNames(LuaBinding<T>::Table());
 }
 
 Names Join(std::initializer_list<Names> parts) {
@@ -158,21 +169,20 @@ const Names kEngineLevel = {
 TEST(GameMethodTables, HoldThePublishedListOfTheirKind) {
     struct Row {
         const char* className;
-        Names names;
         const Names& published;
     };
     const Names kForm = {"SetName"};
     const Row rows[] = {
-        {"ArrowClass", TableNames<Quorrin::ArrowClass>(), kSprite},
-        {"PlayerClass", TableNames<Quorrin::PlayerClass>(), kSprite},
-        {"timerClass", TableNames<Quorrin::timerClass>(), kText},
-        {"inquote8Class", TableNames<Quorrin::inquote8Class>(), kText},
-        {"CameraClass", TableNames<Quorrin::CameraClass>(), kCamera},
-        {"LadderClass", TableNames<Quorrin::LadderClass>(), kTileMap},
-        {"Rope3Class", TableNames<Quorrin::Rope3Class>(), kTileMap},
-        {"SoundClass", TableNames<Quorrin::SoundClass>(), kSound},
-        {"Main_Class", TableNames<Quorrin::Main_Class>(), kLevel},
-        {"MyForm0", TableNames<Quorrin::MyForm0>(), kForm},
+        {"ArrowClass", kSprite},
+        {"PlayerClass", kSprite},
+        {"timerClass", kText},
+        {"inquote8Class", kText},
+        {"CameraClass", kCamera},
+        {"LadderClass", kTileMap},
+        {"Rope3Class", kTileMap},
+        {"SoundClass", kSound},
+        {"Main_Class", kLevel},
+        {"MyForm0", kForm},
     };
     ASSERT_EQ(kSprite.size(), 144u);
     ASSERT_EQ(kText.size(), 104u);
@@ -182,7 +192,7 @@ TEST(GameMethodTables, HoldThePublishedListOfTheirKind) {
     ASSERT_EQ(kLevel.size(), 17u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.className);
-        EXPECT_EQ(row.names, row.published);
+        EXPECT_EQ(GameTableNames(row.className), row.published);
     }
     EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::ArrowClass>());
     EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::SoundClass>());
@@ -203,12 +213,12 @@ TEST(GameMethodTables, RecordsCallTheBaseRecordsMemberFunctions) {
     // A kept record and the engine record of the same name do the same: both set the name here.
     Quorrin::SoundClass sound;
     const LuaMethodEntry* setName = nullptr;
-    for (const LuaMethodEntry& entry : LuaBinding<Quorrin::SoundClass>::Table())
+    for (const LuaMethodEntry& entry : Quorrin::SoundClass::kScriptClass.Table())
         if (std::string(entry.name) == "SetName") setName = &entry;
     ASSERT_NE(setName, nullptr);
     lua_State* L = luaL_newstate();
     lua_pushstring(L, "bgm1");
-    EXPECT_EQ(LuaBinding<Quorrin::SoundClass>::Call(*setName, sound, L), 0);
+    EXPECT_EQ(setName->call(*setName, &sound, L), 0);
     lua_close(L);
     EXPECT_STREQ(sound.GetNameValue().c_str(), "bgm1");
 }
@@ -222,12 +232,12 @@ TEST(GameMethodTables, EngineTablesHoldThePublishedLists) {
         const Names& published;
     };
     const Row rows[] = {
-        {"Sprite", TableNames<Tavrin::Sprite>(), kEngineSprite},
-        {"Text", TableNames<Tavrin::Text>(), kEngineText},
-        {"Camera", TableNames<Tavrin::Camera>(), kEngineCamera},
-        {"TileMap", TableNames<Tavrin::TileMap>(), kEngineTileMap},
-        {"Sound", TableNames<Tavrin::Sound>(), kEngineSound},
-        {"Level", TableNames<Tavrin::Level>(), kEngineLevel},
+        {"Sprite", EngineTableNames<Tavrin::Sprite>(), kEngineSprite},
+        {"Text", EngineTableNames<Tavrin::Text>(), kEngineText},
+        {"Camera", EngineTableNames<Tavrin::Camera>(), kEngineCamera},
+        {"TileMap", EngineTableNames<Tavrin::TileMap>(), kEngineTileMap},
+        {"Sound", EngineTableNames<Tavrin::Sound>(), kEngineSound},
+        {"Level", EngineTableNames<Tavrin::Level>(), kEngineLevel},
     };
     // Each kind's count as published: GameObject's 111 less "ChangeNetworkOwner", less the four
     // collision data queries but for Sprite, plus each kind's own names.
