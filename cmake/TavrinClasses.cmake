@@ -3,7 +3,7 @@
 # writes the module's registration function, which calls every anchor and the functions of the
 # modules it depends on, so that whoever calls it links all of their classes.
 set(TAVRIN_CLASS_MACRO_REGEX
-    "^[ \t]*(TAV_IMPLEMENT_CLASS|TAV_REGISTER_CLASS|QUORRIN_IMPLEMENT_CLASS|QUORRIN_IMPLEMENT_CLASS_NO_CLONE|TAVRIN_IMPLEMENT_EMITTER)\\([ \t]*[A-Za-z0-9_]+")
+    "^[ \t]*(TAV_IMPLEMENT_CLASS|TAV_REGISTER_CLASS|QUORRIN_IMPLEMENT_CLASS|QUORRIN_IMPLEMENT_CLASS_NO_CLONE|QUORRIN_IMPLEMENT_ROWS|TAVRIN_IMPLEMENT_EMITTER)\\([ \t]*[A-Za-z0-9_]+")
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()

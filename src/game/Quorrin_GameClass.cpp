@@ -16,6 +16,17 @@ const char* const kScriptOnlyMethods[] = {"ObjectFunction",   "ResetAge",       
                                            "AddManagedObject", "SaveNetworkData", "LoadNetworkData", "Clone",     nullptr};
 const char* const kFormMethods[] = {"SetName", nullptr};
 
+bool DerivedTableComplete(const LuaNamedClass& derived, const LuaMethodTable& base, TableRule rule) {
+    const LuaMethodTable& table = derived.Table();
+    std::size_t position = 0;
+    for (const LuaMethodEntry& entry : base) {
+        if (!KeepsMethod(rule, entry.name)) continue;
+        if (position >= table.size() || table[position].target != &entry) return false;
+        ++position;
+    }
+    return true;
+}
+
 bool KeepsMethod(TableRule rule, const char* name) {
     switch (rule) {
     case TableRule::kObjectMethods:

@@ -51,7 +51,7 @@ public:
     static constexpr TableRule kTableRule = TableRule::kObjectMethods;
 
     GameObjectClass() = default;
-    GameObjectClass(const GameObjectClass& other) : Base(other) {}
+    GameObjectClass(const GameObjectClass& other) : Base(other), row_(other.row_) {}
 
     LuaScript* GetScriptEngine() override { return nullptr; }
     int PushToLua(lua_State* L) override {
@@ -65,6 +65,10 @@ public:
 protected:
     // The base's script construction, for the kinds whose base reads its own arguments.
     explicit GameObjectClass(lua_State* L) : Base(L) {}
+
+    // The design class of an object of a class that serves several (QUORRIN_ROW_CLASS); a copy
+    // keeps its source's.
+    const void* row_ = nullptr;
 };
 
 // Raises the argument error for a script-constructor argument of the wrong kind. Constructor
@@ -198,6 +202,20 @@ public:
     }
 };
 
+// One design class of a game class that serves several: its name (registry key, script class
+// name, saved games' name), the values that set it apart, and its script class.
+template <class Values>
+struct GameRow {
+    const char* name;
+    Values values;
+    LuaNamedClass scriptClass;
+};
+
+// Enters a game class's script class under its name, for the game's script registration.
+struct GameScriptClassEntry {
+    explicit GameScriptClassEntry(const LuaNamedClass& scriptClass);
+};
+
 // Deep copies of a source's state machine for a clone, owned by the clone; null stays null.
 template <class T>
 Core::RefPtr<Tavrin::StateMachine<T>> CloneMachine(const Core::RefPtr<Tavrin::StateMachine<T>>& source, T* owner) {
@@ -223,3 +241,22 @@ public:                                                                 \
     const ::LuaNamedClass& ScriptClass() const { return kScriptClass; } \
     const char* GetClassName() const override;                          \
     std::size_t GetSize() const override { return sizeof(Class); }
+
+// In the body of a class that serves several design classes, each a row of `Values` made with
+// QUORRIN_GAME_ROW: the class name, script class and values of the object's row. Its constructors
+// take the row first and give it to SetRow.
+#define QUORRIN_ROW_CLASS(Class, Values)                                                     \
+public:                                                                                      \
+    using RowValues = Values;                                                                \
+    using Row = ::Quorrin::GameRow<Values>;                                                  \
+    const Row& GetRow() const { return *static_cast<const Row*>(this->row_); }               \
+    const Values& GetValues() const { return GetRow().values; }                              \
+    const ::LuaNamedClass& ScriptClass() const { return GetRow().scriptClass; }              \
+    const char* GetClassName() const override { return GetRow().name; }                      \
+    std::size_t GetSize() const override { return sizeof(Class); }                           \
+    ::Core::Object* Clone() const override;                                                  \
+                                                                                             \
+protected:                                                                                   \
+    void SetRow(const Row& row) { this->row_ = &row; }                                       \
+                                                                                             \
+public:

@@ -25,19 +25,9 @@ extern const char* const kFormMethods[];
 // Whether a game class of this rule keeps the engine method of that name.
 bool KeepsMethod(TableRule rule, const char* name);
 
-// Whether T's table holds every entry of its base's table that its rule keeps, in the base's order
-// and each running that entry, before anything else.
-template <class T>
-bool DerivedTableComplete() {
-    const LuaMethodTable& derived = T::kScriptClass.Table();
-    std::size_t position = 0;
-    for (const LuaMethodEntry& entry : LuaBinding<typename T::ScriptBase>::Table()) {
-        if (!KeepsMethod(T::kTableRule, entry.name)) continue;
-        if (position >= derived.size() || derived[position].target != &entry) return false;
-        ++position;
-    }
-    return true;
-}
+// Whether a game class's table holds every entry of its base's table that its rule keeps, in the
+// base's order and each running that entry, before anything else.
+bool DerivedTableComplete(const LuaNamedClass& derived, const LuaMethodTable& base, TableRule rule);
 
 // How T's table is built on its base's.
 template <class T>
@@ -73,6 +63,7 @@ LuaNamedClassParts GameScriptParts(void* (*construct)(lua_State* L)) {
     const ::LuaNamedClass Quorrin::Class::kScriptClass(                                                    \
         #Class, ::Quorrin::GameScriptParts<Quorrin::Class>(                                                \
                     [](lua_State* L) -> void* { return new Quorrin::Class(L); }));                         \
+    static const ::Quorrin::GameScriptClassEntry s_script_##Class(Quorrin::Class::kScriptClass);           \
     ::Core::Object* Quorrin::Class::Create() { return TAV_NEW Class(); }                                   \
     const char* Quorrin::Class::GetClassName() const { return kScriptClass.Name(); }
 
@@ -86,3 +77,23 @@ LuaNamedClassParts GameScriptParts(void* (*construct)(lua_State* L)) {
     static const ::Core::ClassRegistrar s_registrar_##Class(#Class, &Quorrin::Class::Create);             \
     QUORRIN_IMPLEMENT_CLASS_COMMON(Class)                                                                  \
     TAV_CLASS_ANCHOR(Class)
+
+// In the .cpp of a class that serves several design classes (QUORRIN_ROW_CLASS): Clone through
+// the copy constructor, and the link anchor of all its rows.
+#define QUORRIN_IMPLEMENT_ROWS(Class)                                                                     \
+    ::Core::Object* Quorrin::Class::Clone() const { return TAV_NEW Class(*this); }                         \
+    TAV_CLASS_ANCHOR(Class)
+
+// One design class of it, after QUORRIN_IMPLEMENT_ROWS: the row `Quorrin::rows::k<Name>`, with the
+// values given (the members of Class::RowValues in order), its script class, its registrar and its
+// script entry. The class's constructors (const Row&) and (const Row&, lua_State*) make its objects.
+#define QUORRIN_GAME_ROW(Class, Name, ...)                                                               \
+    namespace Quorrin::rows {                                                                             \
+    extern const Class::Row k##Name;                                                                      \
+    const Class::Row k##Name{                                                                             \
+        #Name, Class::RowValues{__VA_ARGS__},                                                             \
+        ::LuaNamedClass(#Name, GameScriptParts<Class>([](lua_State* L) -> void* { return new Class(k##Name, L); }))}; \
+    }                                                                                                     \
+    static const ::Core::ClassRegistrar s_registrar_##Name(                                               \
+        #Name, []() -> ::Core::Object* { return TAV_NEW ::Quorrin::Class(::Quorrin::rows::k##Name); });   \
+    static const ::Quorrin::GameScriptClassEntry s_script_##Name(::Quorrin::rows::k##Name.scriptClass);

@@ -3,6 +3,7 @@
 // level: layers in order, and within a layer the objects of that name in the order they entered
 // the name index. Objects queued for addition are found; objects whose removal was requested are
 // not. Nothing is cached.
+#include <cstring>
 #include <vector>
 
 #include "core/Core_String.h"
@@ -12,8 +13,10 @@
 
 namespace Tavrin {
 
+// The same for an object whose class name is `className` as well (several game classes may share
+// one C++ class); null `className` asks nothing more.
 template <class T>
-T* FindObject(const Core::String& name) {
+T* FindObject(const Core::String& name, const char* className) {
     Game* game = Game::GetInstance();
     Level* level = game ? game->GetCurrentLevelValue() : nullptr;
     if (!level) return nullptr;
@@ -23,10 +26,16 @@ T* FindObject(const Core::String& name) {
         if (!layer) continue;
         layer->GetObjectsByNameValue(name, named);
         for (GameObject* object : named) {
+            if (className && std::strcmp(object->GetClassName(), className) != 0) continue;
             if (T* found = dynamic_cast<T*>(object)) return found;
         }
     }
     return nullptr;
+}
+
+template <class T>
+T* FindObject(const Core::String& name) {
+    return FindObject<T>(name, nullptr);
 }
 
 }  // namespace Tavrin

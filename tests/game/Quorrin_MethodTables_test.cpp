@@ -194,8 +194,10 @@ TEST(GameMethodTables, HoldThePublishedListOfTheirKind) {
         SCOPED_TRACE(row.className);
         EXPECT_EQ(GameTableNames(row.className), row.published);
     }
-    EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::ArrowClass>());
-    EXPECT_TRUE(Quorrin::DerivedTableComplete<Quorrin::SoundClass>());
+    EXPECT_TRUE(Quorrin::DerivedTableComplete(*Quorrin::FindGameScriptClass("ArrowClass"), LuaBinding<Tavrin::Sprite>::Table(),
+                                              Quorrin::TableRule::kObjectMethods));
+    EXPECT_TRUE(Quorrin::DerivedTableComplete(*Quorrin::FindGameScriptClass("SoundClass"), LuaBinding<Tavrin::Sound>::Table(),
+                                              Quorrin::TableRule::kObjectMethods));
 }
 
 // The names only an object with a script of its own can use are left out, whatever the base.

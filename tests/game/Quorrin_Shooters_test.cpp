@@ -14,20 +14,12 @@
 #include "game/Quorrin_Arrow3Class.h"
 #include "game/Quorrin_ArrowClass.h"
 #include "game/Quorrin_Hazard2Class.h"
-#include "game/Quorrin_Hazard2ShooterClass.h"
 #include "game/Quorrin_Hazard2VisClass.h"
-#include "game/Quorrin_Hazard2VisShooterClass.h"
 #include "game/Quorrin_Hazard3VisClass.h"
-#include "game/Quorrin_Hazard3VisShooterClass.h"
 #include "game/Quorrin_Hazard4VisClass.h"
-#include "game/Quorrin_Hazard4VisShooterClass.h"
 #include "game/Quorrin_HazardClass.h"
-#include "game/Quorrin_HazardShooterClass.h"
 #include "game/Quorrin_HazardVisClass.h"
-#include "game/Quorrin_HazardVisShooterClass.h"
-#include "game/Quorrin_Shooter2Class.h"
-#include "game/Quorrin_Shooter3Class.h"
-#include "game/Quorrin_ShooterClass.h"
+#include "game/Quorrin_Shooter.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_diagonalBulletClass.h"
 #include "game/Quorrin_diagonalShooterClass.h"
@@ -95,6 +87,12 @@ public:
         };
     }
     template <class T>
+    static Maker MakeNamed(const char* className) {
+        return [className](WorldFixture& fixture, const char* name, float x, float y, bool shaped) -> Tavrin::Sprite* {
+            return fixture.PlaceNamed<T>(className, name, x, y, shaped);
+        };
+    }
+    template <class T>
     static bool Is(Tavrin::GameObject* object) {
         return dynamic_cast<T*>(object) != nullptr;
     }
@@ -116,24 +114,24 @@ public:
 // The summed single-precision frame time first reaches 2, 3 and 4 s after 121, 181 and 241
 // frames of 1/60 s; one more update passes through the first state.
 const ShooterCase kShooterCases[] = {
-    {"ShooterClass", Shooters::Make<ShooterClass>(), Shooters::Make<ArrowClass>(), Shooters::Make<Arrow3Class>(),
+    {"ShooterClass", Shooters::MakeNamed<Shooter>("ShooterClass"), Shooters::Make<ArrowClass>(), Shooters::Make<Arrow3Class>(),
      "masterArrow", "arrow", 182, &Shooters::Is<ArrowClass>},
-    {"Shooter2Class", Shooters::Make<Shooter2Class>(), Shooters::Make<Arrow2Class>(), Shooters::Make<Arrow3Class>(),
+    {"Shooter2Class", Shooters::MakeNamed<Shooter>("Shooter2Class"), Shooters::Make<Arrow2Class>(), Shooters::Make<Arrow3Class>(),
      "masterArrow", "arrow", 242, &Shooters::Is<Arrow2Class>},
-    {"Shooter3Class", Shooters::Make<Shooter3Class>(), Shooters::Make<Arrow3Class>(), Shooters::Make<Arrow2Class>(),
+    {"Shooter3Class", Shooters::MakeNamed<Shooter>("Shooter3Class"), Shooters::Make<Arrow3Class>(), Shooters::Make<Arrow2Class>(),
      "masterArrow", "arrow", 242, &Shooters::Is<Arrow3Class>},
-    {"HazardShooterClass", Shooters::Make<HazardShooterClass>(), Shooters::Make<HazardClass>(),
+    {"HazardShooterClass", Shooters::MakeNamed<Shooter>("HazardShooterClass"), Shooters::Make<HazardClass>(),
      Shooters::Make<Hazard2Class>(), "masterHazard", "hazard", 122, &Shooters::Is<HazardClass>},
-    {"Hazard2ShooterClass", Shooters::Make<Hazard2ShooterClass>(), Shooters::Make<Hazard2Class>(),
+    {"Hazard2ShooterClass", Shooters::MakeNamed<Shooter>("Hazard2ShooterClass"), Shooters::Make<Hazard2Class>(),
      Shooters::Make<Hazard4VisClass>(), "masterHazard", "hazard", 122, &Shooters::Is<Hazard2Class>},
-    {"HazardVisShooterClass", Shooters::Make<HazardVisShooterClass>(), Shooters::Make<HazardVisClass>(),
+    {"HazardVisShooterClass", Shooters::MakeNamed<Shooter>("HazardVisShooterClass"), Shooters::Make<HazardVisClass>(),
      Shooters::Make<Hazard2VisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<HazardVisClass>},
-    {"Hazard2VisShooterClass", Shooters::Make<Hazard2VisShooterClass>(), Shooters::Make<Hazard2VisClass>(),
+    {"Hazard2VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard2VisShooterClass"), Shooters::Make<Hazard2VisClass>(),
      Shooters::Make<HazardVisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<Hazard2VisClass>},
     // It copies a Hazard2VisClass, and a Hazard3VisClass template gives it nothing.
-    {"Hazard3VisShooterClass", Shooters::Make<Hazard3VisShooterClass>(), Shooters::Make<Hazard2VisClass>(),
+    {"Hazard3VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard3VisShooterClass"), Shooters::Make<Hazard2VisClass>(),
      Shooters::Make<Hazard3VisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<Hazard2VisClass>},
-    {"Hazard4VisShooterClass", Shooters::Make<Hazard4VisShooterClass>(), Shooters::Make<Hazard4VisClass>(),
+    {"Hazard4VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard4VisShooterClass"), Shooters::Make<Hazard4VisClass>(),
      Shooters::Make<HazardClass>(), "masterHazard", "hazard", 122, &Shooters::Is<Hazard4VisClass>},
 };
 
@@ -208,7 +206,7 @@ public:
     }
     std::vector<Shot> Shots(int first, int last) { return testing::Shots(*this, "arrow", first, last); }
     std::vector<Tavrin::GameObject*> InLevel(const char* name) const { return testing::InLevel(*this, name); }
-    static const Core::String& StateName(const ShooterClass& shooter) {
+    static const Core::String& StateName(const Shooter& shooter) {
         const auto& machine = *shooter.shooterSM;
         return machine.GetStates()[static_cast<std::size_t>(machine.GetCurrent())]->GetName();
     }
@@ -216,13 +214,14 @@ public:
 
 TEST_F(ShooterRecords, ACloneAndALoadedGameKeepTheMachineItsTimingAndTheStartPoint) {
     Place<ArrowClass>("masterArrow", 5000.0f, 5000.0f, false);
-    ShooterClass* shooter = Place<ShooterClass>("shooter", 100.0f, 50.0f, false);
+    Shooter* shooter = PlaceNamed<Shooter>("ShooterClass", "shooter", 100.0f, 50.0f, false);
     // The first copy on update 2; then the clone state has lasted 98 updates.
     ASSERT_EQ(Shots(1, 100), (std::vector<Shot>{{2, 100.0f}}));
 
     // A machine of its own, in the same state at the same time, run for the clone.
-    Core::RefPtr<ShooterClass> clone(static_cast<ShooterClass*>(shooter->Clone()));
+    Core::RefPtr<Shooter> clone(static_cast<Shooter*>(shooter->Clone()));
     ASSERT_TRUE(clone);
+    EXPECT_STREQ(clone->GetClassName(), "ShooterClass");
     ASSERT_TRUE(clone->shooterSM);
     EXPECT_NE(clone->shooterSM, shooter->shooterSM);
     EXPECT_EQ(clone->shooterSM->GetOwner(), clone.Get());
@@ -259,7 +258,7 @@ TEST_F(ShooterRecords, ACloneAndALoadedGameKeepTheMachineItsTimingAndTheStartPoi
         SCOPED_TRACE(name);
         const std::vector<Tavrin::GameObject*> found = InLevel(name);
         ASSERT_EQ(found.size(), 1u);
-        auto* loaded = dynamic_cast<ShooterClass*>(found[0]);
+        auto* loaded = dynamic_cast<Shooter*>(found[0]);
         ASSERT_NE(loaded, nullptr);
         ASSERT_TRUE(loaded->shooterSM);
         EXPECT_EQ(loaded->shooterSM->GetOwner(), loaded);
@@ -283,13 +282,13 @@ TEST_F(ShooterVelocities, ArrowsFlyAtADrawnSpeedAndTheVisibleHazardsAtTwenty) {
         float minX, maxX, minY, maxY;
     };
     const Case cases[] = {
-        {Shooters::Make<ShooterClass>(), Shooters::Make<ArrowClass>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
-        {Shooters::Make<Shooter2Class>(), Shooters::Make<Arrow2Class>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
-        {Shooters::Make<Shooter3Class>(), Shooters::Make<Arrow3Class>(), "masterArrow", 16.0f, 19.0f, 0.0f, 0.0f},
-        {Shooters::Make<HazardShooterClass>(), Shooters::Make<HazardClass>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
-        {Shooters::Make<Hazard2ShooterClass>(), Shooters::Make<Hazard2Class>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
-        {Shooters::Make<HazardVisShooterClass>(), Shooters::Make<HazardVisClass>(), "master2Hazard", 0.0f, 0.0f, -20.0f, -20.0f},
-        {Shooters::Make<Hazard4VisShooterClass>(), Shooters::Make<Hazard4VisClass>(), "masterHazard", 0.0f, 0.0f, 20.0f, 20.0f},
+        {Shooters::MakeNamed<Shooter>("ShooterClass"), Shooters::Make<ArrowClass>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
+        {Shooters::MakeNamed<Shooter>("Shooter2Class"), Shooters::Make<Arrow2Class>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
+        {Shooters::MakeNamed<Shooter>("Shooter3Class"), Shooters::Make<Arrow3Class>(), "masterArrow", 16.0f, 19.0f, 0.0f, 0.0f},
+        {Shooters::MakeNamed<Shooter>("HazardShooterClass"), Shooters::Make<HazardClass>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
+        {Shooters::MakeNamed<Shooter>("Hazard2ShooterClass"), Shooters::Make<Hazard2Class>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
+        {Shooters::MakeNamed<Shooter>("HazardVisShooterClass"), Shooters::Make<HazardVisClass>(), "master2Hazard", 0.0f, 0.0f, -20.0f, -20.0f},
+        {Shooters::MakeNamed<Shooter>("Hazard4VisShooterClass"), Shooters::Make<Hazard4VisClass>(), "masterHazard", 0.0f, 0.0f, 20.0f, 20.0f},
     };
     float x = 0.0f;
     for (const Case& c : cases) {

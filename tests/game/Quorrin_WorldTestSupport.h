@@ -62,6 +62,14 @@ public:
     T* Place(const char* name, float x, float y, bool shaped = true) {
         return Place(Core::RefPtr<T>(TAV_NEW T()), name, x, y, shaped);
     }
+    // Places an object of the game class `className`, one of the classes that C++ class T serves.
+    template <class T>
+    T* PlaceNamed(const char* className, const char* name, float x, float y, bool shaped = true) {
+        Core::RefPtr<T> object(dynamic_cast<T*>(Core::CreateObjectByName(className)));
+        EXPECT_TRUE(object) << className;
+        if (!object) return nullptr;
+        return Place(object, name, x, y, shaped);
+    }
     template <class T>
     T* Place(const Core::RefPtr<T>& object, const char* name, float x, float y, bool shaped = true) {
         object->SetNameValue(name);
