@@ -16,7 +16,6 @@
 #include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_Door2Class.h"
 #include "game/Quorrin_DoorClass.h"
-#include "game/Quorrin_ExitClass.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_PauseClass.h"
@@ -744,7 +743,9 @@ TEST_F(DoorLevel, WithoutWipeOrMusicTheDoorOpensAndTheLevelGoesOn) {
 
 TEST(ExitButton, AClickOverItEndsTheProgramAndAPressElsewhereDoesNot) {
     QuorrinLevel level;
-    auto* button = level.Add("exit", TAV_NEW ExitClass(), 0.0f, 0.0f);
+    auto* exit = dynamic_cast<Tavrin::Sprite*>(Core::CreateObjectByName("ExitClass"));
+    ASSERT_NE(exit, nullptr);
+    auto* button = level.Add("exit", exit, 0.0f, 0.0f);
     button->SetAnimations({Strip("door_opening", 8, 1.0f)});
     auto* cursor = level.Add("cursor", TAV_NEW Tavrin::Sprite(), 300.0f, 0.0f);
     Tavrin::testing::GameRunner& runner = level.Runner();
