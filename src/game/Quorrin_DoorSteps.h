@@ -6,7 +6,7 @@
 // stays full and the door keeps asking. A level without "transition" keeps its opened door and
 // goes on; one without "bgm1" ends without the fade.
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_TransitionClass.h"
+#include "game/Quorrin_Screens.h"
 
 namespace Quorrin::DoorSteps {
 

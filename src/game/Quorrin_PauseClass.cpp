@@ -2,7 +2,7 @@
 
 #include "game/Quorrin_MethodTables.h"
 #include "engine/Engine_Sprite.h"
-#include "game/Quorrin_CursorClass.h"
+#include "game/Quorrin_Screens.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_Menus.h"

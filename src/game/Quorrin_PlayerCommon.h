@@ -12,7 +12,7 @@
 #include "game/Quorrin_GameClass.h"
 #include "game/Quorrin_Keys.h"
 #include "game/Quorrin_MyGame.h"
-#include "game/Quorrin_timerClass.h"
+#include "game/Quorrin_Screens.h"
 #include "collision/Collision_DynamicObject.h"
 #include "physics/Physics_Force.h"
 #include "tavrin/Tavrin_FindObject.h"

@@ -21,7 +21,7 @@
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_fogClass.h"
-#include "game/Quorrin_timerClass.h"
+#include "game/Quorrin_Screens.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "tavrin/Tavrin_ScriptClasses.h"

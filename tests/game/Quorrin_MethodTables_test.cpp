@@ -18,7 +18,7 @@
 #include "game/Quorrin_Rope3Class.h"
 #include "game/Quorrin_SoundClass.h"
 #include "game/Quorrin_inquote8Class.h"
-#include "game/Quorrin_timerClass.h"
+#include "game/Quorrin_Screens.h"
 
 namespace {
 

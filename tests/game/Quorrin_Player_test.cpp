@@ -21,7 +21,7 @@
 #include "game/Quorrin_boulderClass.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_hitClass.h"
-#include "game/Quorrin_timerClass.h"
+#include "game/Quorrin_Screens.h"
 #include "input/Internal_Keyboard.h"
 
 namespace Quorrin::testing {

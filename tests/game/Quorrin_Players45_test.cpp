@@ -24,7 +24,7 @@
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Rope3Class.h"
-#include "game/Quorrin_timerClass.h"
+#include "game/Quorrin_Screens.h"
 #include "input/Internal_Keyboard.h"
 #include "physics/Physics_RigidBody.h"
 

@@ -23,7 +23,7 @@
 #include "math/Math_PictureFit.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
-#include "game/Quorrin_TransitionClass.h"
+#include "game/Quorrin_Screens.h"
 #include "input/Input_Keyboard.h"
 #include "pal/PAL_Window.h"
 #include "script/Lua_ScriptEngine.h"

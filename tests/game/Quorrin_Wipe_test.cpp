@@ -14,7 +14,7 @@
 #include "game/Quorrin_DoorClass.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_TransitionClass.h"
+#include "game/Quorrin_Screens.h"
 #include "input/Internal_Keyboard.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_GameObject.h"
