@@ -20,7 +20,7 @@
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_PlayerClass.h"
-#include "game/Quorrin_fogClass.h"
+#include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_Screens.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"

@@ -35,7 +35,7 @@
 #include "game/Quorrin_copy1enemy1Class.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_enemyPatrol.h"
-#include "game/Quorrin_fogClass.h"
+#include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_inquote1Class.h"
 #include "game/Quorrin_inquote2Class.h"
 #include "game/Quorrin_inquote3Class.h"

@@ -18,7 +18,7 @@
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Rope1Class.h"
 #include "game/Quorrin_RopeClass.h"
-#include "game/Quorrin_SpikeClass.h"
+#include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_hitClass.h"
 
 namespace Quorrin::testing {

@@ -15,7 +15,7 @@
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_SpikeClass.h"
+#include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_boulderClass.h"

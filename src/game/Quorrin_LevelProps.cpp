@@ -1,6 +1,22 @@
-#include "game/Quorrin_fogClass.h"
+#include "game/Quorrin_LevelProps.h"
 
 #include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_PlayerClass.h"
+#include "game/Quorrin_WorldCommon.h"
+
+QUORRIN_IMPLEMENT_CLASS(SpikeClass)
+
+namespace Quorrin {
+
+void SpikeClass::Update(float /*dt*/) {
+    const PlayerClass* player = Find<PlayerClass>("player");
+    if (!player) return;
+    // Hidden objects keep colliding: only the drawing follows the active character.
+    SetVisibleValue(!player->firstActive);
+    SetOpacityValue(player->firstActive ? 1.0f : 0.4f);
+}
+
+}  // namespace Quorrin
 
 QUORRIN_IMPLEMENT_CLASS(fogClass)
 
@@ -24,3 +40,5 @@ void fogClass::Update(float /*dt*/) {
 }
 
 }  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS(SoundClass)

@@ -1,10 +1,12 @@
-#include "game/Quorrin_Main_Class.h"
+#include "game/Quorrin_Levels.h"
 
-#include "game/Quorrin_MethodTables.h"
+#include <cstring>
+
 #include "engine/Engine_Application.h"
-#include "tavrin/Tavrin_FindObject.h"
-#include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_Menus.h"
+#include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_MyGame.h"
+#include "tavrin/Tavrin_FindObject.h"
 
 QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Main_Class)
 
@@ -129,6 +131,77 @@ void Main_Class::Update(float /*dt*/) {
         SetShown(parts.option, true);
         parts.Click();
     });
+}
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Level_Class)
+
+namespace Quorrin {
+
+namespace {
+
+const LevelSound kLevelSounds[] = {
+    {"die1", "\\Resources\\Sounds\\die_sfx.ogg"},
+    {"footstep1", "\\Resources\\Sounds\\footstep.ogg", 0, 10.0f, false, 0.0f, 0.0f, 0.0f, 0.2f},
+    // Positional, loaded with intensity 100 and an intro of 100, silent, then heard within 2.
+    {"arrow1", "\\Resources\\Sounds\\arrow.ogg", 1, 100.0f, false, 100.0f, 2160.0f, -295.0f, 0.0f, 2.0f},
+    {"bgm1", "\\Resources\\Sounds\\level_bgm.ogg", 0, 0.0f, true, 0.0f, 2160.0f, -295.0f, 0.4f},
+    {"girl_fall1", "\\Resources\\Sounds\\girl_fall.ogg", 0, 0.0f},
+    {"boulderpush1", "\\Resources\\Sounds\\boulder_push.ogg"},
+    {"checkpoint2", "\\Resources\\Sounds\\checkpoint.ogg"},
+    {"button1", "\\Resources\\Sounds\\button.ogg"},
+};
+
+}  // namespace
+
+// The sounds the level's objects play by name; the music starts at once.
+void Level_Class::OnStart() {
+    for (const LevelSound& sound : kLevelSounds) {
+        AddLevelSound(*this, sound);
+        if (std::strcmp(sound.name, "bgm1") != 0) continue;
+        if (Tavrin::Sound* music = Tavrin::FindObject<Tavrin::Sound>("bgm1")) music->PlayValue(false);
+    }
+    Tavrin::Level::OnStart();
+}
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Last_Level)
+
+namespace Quorrin {
+
+namespace {
+
+// A man on the top floor: right of x 300, his centre above -100 (on the middle floor it is at -149).
+constexpr float kTopFloorLeft = 300.0f;
+constexpr float kTopFloorAbove = -100.0f;
+
+Tavrin::GameObject* Named(Tavrin::Level& level, const char* name) {
+    std::vector<Tavrin::GameObject*> found;
+    level.GetObjectsByNameValue(Core::String(name), found);
+    return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+void Last_Level::OnStart() {
+    SetHudCursorVisible(false);
+    if (Tavrin::Sound* music = AddLevelSound(*this, {"sound1", "\\Resources\\MyJukeBoxes\\JukeBox0\\Main_music.ogg"})) {
+        music->PlayValue(true);
+    }
+    AddLevelSound(*this, {"footstep1", "\\Resources\\Sounds\\footstep.ogg", 0, 10.0f, false, 0.0f, 0.0f, 0.0f, 0.2f});
+    Tavrin::Level::OnStart();
+    if (Tavrin::GameObject* hint = Named(*this, "hint")) hint->SetVisibleValue(false);
+}
+
+void Last_Level::Update(float dt) {
+    Tavrin::Level::Update(dt);
+    Tavrin::GameObject* hint = Named(*this, "hint");
+    const Tavrin::GameObject* player = Named(*this, "player");
+    if (!hint || !player || hint->GetVisibleValue()) return;
+    const Math::Vector2D at = player->GetPositionValue();
+    if (at.x > kTopFloorLeft && at.y > kTopFloorAbove) hint->SetVisibleValue(true);
 }
 
 }  // namespace Quorrin
