@@ -1,6 +1,6 @@
 #pragma once
 // The fade of the story panels and in-level quotes: each update the object's opacity steps 0.01
-// toward shown while the sprite "player" stands inside the class's region, and toward hidden while
+// toward shown while the sprite "player" stands inside its region, and toward hidden while
 // it stands elsewhere. Steps are per update, not per second. Adding stops once the opacity has
 // reached 1.0 (the step that passes 1.0 is kept); after a step down the opacity is held at 0.0.
 // From 0.0 a fade in takes 101 updates and the fade out from there 102.

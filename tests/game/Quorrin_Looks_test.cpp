@@ -9,42 +9,19 @@
 
 #include "Quorrin_WorldTestSupport.h"
 #include "engine/Engine_BitmapFont.h"
-#include "game/Quorrin_Control1_Class.h"
-#include "game/Quorrin_Control2_Class.h"
-#include "game/Quorrin_Control3_Class.h"
 #include "game/Quorrin_Hidden2Class.h"
 #include "game/Quorrin_HiddenClass.h"
+#include "game/Quorrin_InLevelQuote.h"
 #include "game/Quorrin_QuoteClass.h"
-#include "game/Quorrin_Story10_Class.h"
-#include "game/Quorrin_Story12_Class.h"
-#include "game/Quorrin_Story13_Class.h"
-#include "game/Quorrin_Story2_Class.h"
-#include "game/Quorrin_Story3_Class.h"
-#include "game/Quorrin_Story4_Class.h"
-#include "game/Quorrin_Story5_Class.h"
-#include "game/Quorrin_Story6_Class.h"
-#include "game/Quorrin_Story7_Class.h"
-#include "game/Quorrin_Story8_Class.h"
-#include "game/Quorrin_Story9_Class.h"
-#include "game/Quorrin_Story_Class.h"
+#include "game/Quorrin_StoryPanel.h"
 #include "game/Quorrin_bg2Class.h"
 #include "game/Quorrin_bg3Class.h"
 #include "game/Quorrin_bg4Class.h"
 #include "game/Quorrin_bgClass.h"
-#include "game/Quorrin_copy1Story_Class.h"
 #include "game/Quorrin_copy1enemy1Class.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_enemyPatrol.h"
 #include "game/Quorrin_LevelProps.h"
-#include "game/Quorrin_inquote1Class.h"
-#include "game/Quorrin_inquote2Class.h"
-#include "game/Quorrin_inquote3Class.h"
-#include "game/Quorrin_inquote4Class.h"
-#include "game/Quorrin_inquote5Class.h"
-#include "game/Quorrin_inquote6Class.h"
-#include "game/Quorrin_inquote7Class.h"
-#include "game/Quorrin_inquote8Class.h"
-#include "game/Quorrin_inquoteClass.h"
 #include "input/Input_Keyboard.h"
 #include "tavrin/Tavrin_Text.h"
 
@@ -53,16 +30,17 @@ namespace {
 
 using Maker = std::function<Tavrin::GameObject*(WorldFixture&)>;
 
-template <class T>
-Maker Make() {
-    return [](WorldFixture& fixture) -> Tavrin::GameObject* { return fixture.Place<T>("panel", 0.0f, 0.0f, false); };
+// A story or control panel of the design class `className`.
+Maker MakePanel(const char* className) {
+    return [className](WorldFixture& fixture) -> Tavrin::GameObject* {
+        return fixture.PlaceNamed<StoryPanel>(className, "panel", 0.0f, 0.0f, false);
+    };
 }
-// A quote with a node that shows text in the shipped default font.
-template <class T>
-Maker MakeQuote() {
-    return [](WorldFixture& fixture) -> Tavrin::GameObject* {
-        T* quote = fixture.Place<T>("quote", 0.0f, 0.0f, false);
-        quote->Initialize("set by the level", Engine::BitmapFont::GetDefaultFontPath());
+// A quote of the design class `className`, with a node that shows text in the shipped default font.
+Maker MakeQuote(const char* className) {
+    return [className](WorldFixture& fixture) -> Tavrin::GameObject* {
+        InLevelQuote* quote = fixture.PlaceNamed<InLevelQuote>(className, "quote", 0.0f, 0.0f, false);
+        if (quote) quote->Initialize("set by the level", Engine::BitmapFont::GetDefaultFontPath());
         return quote;
     };
 }
@@ -77,32 +55,32 @@ struct RegionCase {
 };
 
 const RegionCase kRegionCases[] = {
-    {"Story", Make<Story_Class>(), 255.0f, 0.0f, 254.0f, 0.0f},
-    {"copy1Story", Make<copy1Story_Class>(), 758.0f, 0.0f, 759.0f, 0.0f},
-    {"Story2", Make<Story2_Class>(), 1376.0f, 0.0f, 1900.0f, 0.0f},
-    {"Story3", Make<Story3_Class>(), 3075.0f, 0.0f, 3074.0f, 0.0f},
-    {"Story4", Make<Story4_Class>(), 4946.0f, 0.0f, 4947.0f, 0.0f},
-    {"Story5", Make<Story5_Class>(), -799.0f, 0.0f, -340.0f, 0.0f},
-    {"Story6", Make<Story6_Class>(), 1807.0f, 0.0f, 2300.0f, 0.0f},
-    {"Story7", Make<Story7_Class>(), 3700.0f, -261.0f, 3700.0f, -262.0f},
-    {"Story8", Make<Story8_Class>(), -201.0f, 0.0f, -800.0f, 0.0f},
-    {"Story9", Make<Story9_Class>(), 1401.0f, 0.0f, 1850.0f, 0.0f},
+    {"Story", MakePanel("Story_Class"), 255.0f, 0.0f, 254.0f, 0.0f},
+    {"copy1Story", MakePanel("copy1Story_Class"), 758.0f, 0.0f, 759.0f, 0.0f},
+    {"Story2", MakePanel("Story2_Class"), 1376.0f, 0.0f, 1900.0f, 0.0f},
+    {"Story3", MakePanel("Story3_Class"), 3075.0f, 0.0f, 3074.0f, 0.0f},
+    {"Story4", MakePanel("Story4_Class"), 4946.0f, 0.0f, 4947.0f, 0.0f},
+    {"Story5", MakePanel("Story5_Class"), -799.0f, 0.0f, -340.0f, 0.0f},
+    {"Story6", MakePanel("Story6_Class"), 1807.0f, 0.0f, 2300.0f, 0.0f},
+    {"Story7", MakePanel("Story7_Class"), 3700.0f, -261.0f, 3700.0f, -262.0f},
+    {"Story8", MakePanel("Story8_Class"), -201.0f, 0.0f, -800.0f, 0.0f},
+    {"Story9", MakePanel("Story9_Class"), 1401.0f, 0.0f, 1850.0f, 0.0f},
     // No right bound.
-    {"Story10", Make<Story10_Class>(), 100000.0f, -147.0f, 100000.0f, -148.0f},
-    {"Story12", Make<Story12_Class>(), 551.0f, 0.0f, 800.0f, 0.0f},
-    {"Story13", Make<Story13_Class>(), 1599.0f, 0.0f, 1350.0f, 0.0f},
-    {"Control1", Make<Control1_Class>(), -499.0f, 0.0f, -250.0f, 0.0f},
-    {"Control2", Make<Control2_Class>(), 249.0f, 0.0f, -200.0f, 0.0f},
-    {"Control3", Make<Control3_Class>(), 1251.0f, 0.0f, 1600.0f, 0.0f},
-    {"inquote", MakeQuote<inquoteClass>(), 255.0f, 0.0f, 759.0f, 0.0f},
-    {"inquote1", MakeQuote<inquote1Class>(), 1899.0f, 0.0f, 1375.0f, 0.0f},
-    {"inquote2", MakeQuote<inquote2Class>(), 3753.0f, 0.0f, 3754.0f, 0.0f},
-    {"inquote3", MakeQuote<inquote3Class>(), -341.0f, 0.0f, -800.0f, 0.0f},
-    {"inquote4", MakeQuote<inquote4Class>(), 2299.0f, 0.0f, 1806.0f, 0.0f},
-    {"inquote5", MakeQuote<inquote5Class>(), 4299.0f, -261.0f, 4299.0f, -262.0f},
-    {"inquote6", MakeQuote<inquote6Class>(), -799.0f, 0.0f, -200.0f, 0.0f},
-    {"inquote7", MakeQuote<inquote7Class>(), 1502.0f, 0.0f, 1503.0f, 0.0f},
-    {"inquote8", MakeQuote<inquote8Class>(), 2981.0f, -147.0f, 2980.0f, 100.0f},
+    {"Story10", MakePanel("Story10_Class"), 100000.0f, -147.0f, 100000.0f, -148.0f},
+    {"Story12", MakePanel("Story12_Class"), 551.0f, 0.0f, 800.0f, 0.0f},
+    {"Story13", MakePanel("Story13_Class"), 1599.0f, 0.0f, 1350.0f, 0.0f},
+    {"Control1", MakePanel("Control1_Class"), -499.0f, 0.0f, -250.0f, 0.0f},
+    {"Control2", MakePanel("Control2_Class"), 249.0f, 0.0f, -200.0f, 0.0f},
+    {"Control3", MakePanel("Control3_Class"), 1251.0f, 0.0f, 1600.0f, 0.0f},
+    {"inquote", MakeQuote("inquoteClass"), 255.0f, 0.0f, 759.0f, 0.0f},
+    {"inquote1", MakeQuote("inquote1Class"), 1899.0f, 0.0f, 1375.0f, 0.0f},
+    {"inquote2", MakeQuote("inquote2Class"), 3753.0f, 0.0f, 3754.0f, 0.0f},
+    {"inquote3", MakeQuote("inquote3Class"), -341.0f, 0.0f, -800.0f, 0.0f},
+    {"inquote4", MakeQuote("inquote4Class"), 2299.0f, 0.0f, 1806.0f, 0.0f},
+    {"inquote5", MakeQuote("inquote5Class"), 4299.0f, -261.0f, 4299.0f, -262.0f},
+    {"inquote6", MakeQuote("inquote6Class"), -799.0f, 0.0f, -200.0f, 0.0f},
+    {"inquote7", MakeQuote("inquote7Class"), 1502.0f, 0.0f, 1503.0f, 0.0f},
+    {"inquote8", MakeQuote("inquote8Class"), 2981.0f, -147.0f, 2980.0f, 100.0f},
 };
 
 class Regions : public WorldFixture, public ::testing::WithParamInterface<RegionCase> {};
@@ -113,6 +91,7 @@ TEST_P(Regions, FadesInOverOneHundredOneUpdatesAndOutOverOneHundredTwo) {
     const RegionCase& c = GetParam();
     Tavrin::Sprite* player = Place<Tavrin::Sprite>("player", c.insideX, c.insideY, false);
     Tavrin::GameObject* panel = c.make(*this);
+    ASSERT_NE(panel, nullptr);
     panel->SetOpacityValue(0.7f);
     int updates = 0;
     // The first frame starts the panel at 0.0 and takes one step.
@@ -141,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPanelAndQuote, Regions, ::testing::ValuesIn(kRegio
 class Panels : public WorldFixture {};
 
 TEST_F(Panels, ScriptOpacitiesAreStartingPointsAndAPanelWithoutPlayerKeepsIts) {
-    Story_Class* panel = Place<Story_Class>("panel", 0.0f, 0.0f, false);
+    StoryPanel* panel = PlaceNamed<StoryPanel>("Story_Class", "panel", 0.0f, 0.0f, false);
     Frame();
     // No sprite "player": nothing changes.
     panel->SetOpacityValue(0.5f);
@@ -160,6 +139,43 @@ TEST_F(Panels, ScriptOpacitiesAreStartingPointsAndAPanelWithoutPlayerKeepsIts) {
     EXPECT_EQ(panel->GetOpacityValue(), 4.0f);
 }
 
+// Panels and quotes of several design classes share one behaviour: a copy is of its source's
+// design class, answers its name and fades (and shows a line) by its source's row.
+TEST_F(Panels, ACopyKeepsItsSourcesDesignClass) {
+    // Inside the regions of Story7_Class and inquote5Class, outside those of Story_Class and
+    // inquoteClass.
+    Place<Tavrin::Sprite>("player", 3700.0f, -261.0f, false);
+    struct Case {
+        Maker make;
+        const char* className;
+        float opacity;   // after one frame
+    };
+    const Case cases[] = {
+        {MakePanel("Story7_Class"), "Story7_Class", 0.01f},
+        {MakePanel("Story_Class"), "Story_Class", 0.0f},
+        {MakeQuote("inquote5Class"), "inquote5Class", 0.01f},
+        {MakeQuote("inquoteClass"), "inquoteClass", 0.0f},
+    };
+    std::vector<Tavrin::GameObject*> copies;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        Tavrin::GameObject* source = c.make(*this);
+        ASSERT_NE(source, nullptr);
+        Core::RefPtr<Tavrin::GameObject> copy(dynamic_cast<Tavrin::GameObject*>(source->Clone()));
+        ASSERT_TRUE(copy);
+        EXPECT_STREQ(copy->GetClassName(), c.className);
+        copies.push_back(Place(copy, "copy", 0.0f, 0.0f, false));
+    }
+    Frame();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].className);
+        EXPECT_FLOAT_EQ(copies[i]->GetOpacityValue(), cases[i].opacity);
+    }
+    EXPECT_EQ(std::string(static_cast<Tavrin::Text*>(copies[2])->GetTextValue().c_str()), "\"But in the end, she fell for you.\"");
+    EXPECT_EQ(std::string(static_cast<Tavrin::Text*>(copies[3])->GetTextValue().c_str()),
+              "\"He could always see the bigger picture ...\" \n\t\t\t\t\t\t Press  C  to Swap");
+}
+
 // ---- quote lines ----
 
 TEST_F(Panels, QuotesShowTheirOwnLineWhateverAScriptWrote) {
@@ -168,16 +184,16 @@ TEST_F(Panels, QuotesShowTheirOwnLineWhateverAScriptWrote) {
         const char* line;
     };
     const Case cases[] = {
-        {MakeQuote<inquoteClass>(),
+        {MakeQuote("inquoteClass"),
          "\"He could always see the bigger picture ...\" \n\t\t\t\t\t\t Press  C  to Swap"},
-        {MakeQuote<inquote1Class>(), "\"But I was always stronger ...\"\n\t\t\t Press  C  to Swap"},
-        {MakeQuote<inquote2Class>(), "\"We knew how to put our strengths together to trick enemies.\""},
-        {MakeQuote<inquote3Class>(), "\"We both had our eyes on her and protected her from danger.\""},
-        {MakeQuote<inquote4Class>(), "\"The rivalry was intense.\""},
-        {MakeQuote<inquote5Class>(), "\"But in the end, she fell for you.\""},
-        {MakeQuote<inquote6Class>(), "\"My jealousy caused a mess...\""},
-        {MakeQuote<inquote7Class>(), "\"There was plenty of gunfire at that time.\""},
-        {MakeQuote<inquote8Class>(), "\"We then took the leap of faith.\""},
+        {MakeQuote("inquote1Class"), "\"But I was always stronger ...\"\n\t\t\t Press  C  to Swap"},
+        {MakeQuote("inquote2Class"), "\"We knew how to put our strengths together to trick enemies.\""},
+        {MakeQuote("inquote3Class"), "\"We both had our eyes on her and protected her from danger.\""},
+        {MakeQuote("inquote4Class"), "\"The rivalry was intense.\""},
+        {MakeQuote("inquote5Class"), "\"But in the end, she fell for you.\""},
+        {MakeQuote("inquote6Class"), "\"My jealousy caused a mess...\""},
+        {MakeQuote("inquote7Class"), "\"There was plenty of gunfire at that time.\""},
+        {MakeQuote("inquote8Class"), "\"We then took the leap of faith.\""},
     };
     Place<Tavrin::Sprite>("player", 0.0f, 0.0f, false);
     std::vector<Tavrin::Text*> quotes;

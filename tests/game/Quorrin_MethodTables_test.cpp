@@ -17,7 +17,6 @@
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_Rope3Class.h"
 #include "game/Quorrin_LevelProps.h"
-#include "game/Quorrin_inquote8Class.h"
 #include "game/Quorrin_Screens.h"
 
 namespace {
