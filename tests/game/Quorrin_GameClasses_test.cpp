@@ -14,7 +14,7 @@
 
 #include "TavrinTestSupport.h"
 #include "bindings/Bindings_EngineClasses.h"
-#include "game/Quorrin_ArrowClass.h"
+#include "game/Quorrin_Arrow.h"
 #include "game/Quorrin_Classes.h"
 #include "game/Quorrin_GameClasses.h"
 #include "game/Quorrin_MethodTables.h"
@@ -415,11 +415,12 @@ TEST_F(GameClasses, PushingTwiceGivesTwoValuesOfOneObject) {
 }
 
 TEST_F(GameClasses, ClonesCopyTheBasePartAndOnlyTheFieldsTheirClassCopies) {
-    Quorrin::ArrowClass arrow;
-    arrow.startX = 125.0f;
-    arrow.SetPositionValue(Math::Vector2D(3.0f, 4.0f));
-    Core::RefPtr<Core::Object> copy(arrow.Clone());
-    auto* arrowCopy = dynamic_cast<Quorrin::ArrowClass*>(copy.Get());
+    Core::RefPtr<Quorrin::Arrow> arrow(dynamic_cast<Quorrin::Arrow*>(Core::CreateObjectByName("ArrowClass")));
+    ASSERT_TRUE(arrow);
+    arrow->startX = 125.0f;
+    arrow->SetPositionValue(Math::Vector2D(3.0f, 4.0f));
+    Core::RefPtr<Core::Object> copy(arrow->Clone());
+    auto* arrowCopy = dynamic_cast<Quorrin::Arrow*>(copy.Get());
     ASSERT_NE(arrowCopy, nullptr);
     EXPECT_STREQ(arrowCopy->GetClassName(), "ArrowClass");
     EXPECT_FLOAT_EQ(arrowCopy->GetPositionValue().x, 3.0f);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/Quorrin_ArrowClass.h"
 #include "game/Quorrin_GameClasses.h"
 #include "game/Quorrin_CameraClass.h"
 #include "game/Quorrin_LadderClass.h"

@@ -10,15 +10,8 @@
 
 #include "Quorrin_WorldTestSupport.h"
 #include "Tavrin_LevelTestSupport.h"
-#include "game/Quorrin_Arrow2Class.h"
-#include "game/Quorrin_Arrow3Class.h"
-#include "game/Quorrin_ArrowClass.h"
-#include "game/Quorrin_Hazard2Class.h"
-#include "game/Quorrin_Hazard2VisClass.h"
-#include "game/Quorrin_Hazard3VisClass.h"
-#include "game/Quorrin_Hazard4VisClass.h"
-#include "game/Quorrin_HazardClass.h"
-#include "game/Quorrin_HazardVisClass.h"
+#include "game/Quorrin_Arrow.h"
+#include "game/Quorrin_Hazard.h"
 #include "game/Quorrin_Shooter.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_diagonalBulletClass.h"
@@ -75,7 +68,7 @@ struct ShooterCase {
     const char* templateName;
     const char* copyName;
     int updatesBetweenCopies;   // at dt = 1/60 s
-    bool (*isOwnClass)(Tavrin::GameObject*);
+    const char* ownClass;       // the class of its copies
 };
 
 class Shooters : public WorldFixture, public ::testing::WithParamInterface<ShooterCase> {
@@ -91,10 +84,6 @@ public:
         return [className](WorldFixture& fixture, const char* name, float x, float y, bool shaped) -> Tavrin::Sprite* {
             return fixture.PlaceNamed<T>(className, name, x, y, shaped);
         };
-    }
-    template <class T>
-    static bool Is(Tavrin::GameObject* object) {
-        return dynamic_cast<T*>(object) != nullptr;
     }
 
     // The update numbers (the shooter's first update is 1) at which a copy appeared.
@@ -114,25 +103,25 @@ public:
 // The summed single-precision frame time first reaches 2, 3 and 4 s after 121, 181 and 241
 // frames of 1/60 s; one more update passes through the first state.
 const ShooterCase kShooterCases[] = {
-    {"ShooterClass", Shooters::MakeNamed<Shooter>("ShooterClass"), Shooters::Make<ArrowClass>(), Shooters::Make<Arrow3Class>(),
-     "masterArrow", "arrow", 182, &Shooters::Is<ArrowClass>},
-    {"Shooter2Class", Shooters::MakeNamed<Shooter>("Shooter2Class"), Shooters::Make<Arrow2Class>(), Shooters::Make<Arrow3Class>(),
-     "masterArrow", "arrow", 242, &Shooters::Is<Arrow2Class>},
-    {"Shooter3Class", Shooters::MakeNamed<Shooter>("Shooter3Class"), Shooters::Make<Arrow3Class>(), Shooters::Make<Arrow2Class>(),
-     "masterArrow", "arrow", 242, &Shooters::Is<Arrow3Class>},
-    {"HazardShooterClass", Shooters::MakeNamed<Shooter>("HazardShooterClass"), Shooters::Make<HazardClass>(),
-     Shooters::Make<Hazard2Class>(), "masterHazard", "hazard", 122, &Shooters::Is<HazardClass>},
-    {"Hazard2ShooterClass", Shooters::MakeNamed<Shooter>("Hazard2ShooterClass"), Shooters::Make<Hazard2Class>(),
-     Shooters::Make<Hazard4VisClass>(), "masterHazard", "hazard", 122, &Shooters::Is<Hazard2Class>},
-    {"HazardVisShooterClass", Shooters::MakeNamed<Shooter>("HazardVisShooterClass"), Shooters::Make<HazardVisClass>(),
-     Shooters::Make<Hazard2VisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<HazardVisClass>},
-    {"Hazard2VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard2VisShooterClass"), Shooters::Make<Hazard2VisClass>(),
-     Shooters::Make<HazardVisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<Hazard2VisClass>},
+    {"ShooterClass", Shooters::MakeNamed<Shooter>("ShooterClass"), Shooters::MakeNamed<Arrow>("ArrowClass"),
+     Shooters::MakeNamed<Arrow>("Arrow3Class"), "masterArrow", "arrow", 182, "ArrowClass"},
+    {"Shooter2Class", Shooters::MakeNamed<Shooter>("Shooter2Class"), Shooters::MakeNamed<Arrow>("Arrow2Class"),
+     Shooters::MakeNamed<Arrow>("Arrow3Class"), "masterArrow", "arrow", 242, "Arrow2Class"},
+    {"Shooter3Class", Shooters::MakeNamed<Shooter>("Shooter3Class"), Shooters::MakeNamed<Arrow>("Arrow3Class"),
+     Shooters::MakeNamed<Arrow>("Arrow2Class"), "masterArrow", "arrow", 242, "Arrow3Class"},
+    {"HazardShooterClass", Shooters::MakeNamed<Shooter>("HazardShooterClass"), Shooters::MakeNamed<Hazard>("HazardClass"),
+     Shooters::MakeNamed<Hazard>("Hazard2Class"), "masterHazard", "hazard", 122, "HazardClass"},
+    {"Hazard2ShooterClass", Shooters::MakeNamed<Shooter>("Hazard2ShooterClass"), Shooters::MakeNamed<Hazard>("Hazard2Class"),
+     Shooters::MakeNamed<Hazard>("Hazard4VisClass"), "masterHazard", "hazard", 122, "Hazard2Class"},
+    {"HazardVisShooterClass", Shooters::MakeNamed<Shooter>("HazardVisShooterClass"), Shooters::MakeNamed<Hazard>("HazardVisClass"),
+     Shooters::MakeNamed<Hazard>("Hazard2VisClass"), "master2Hazard", "hazard", 122, "HazardVisClass"},
+    {"Hazard2VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard2VisShooterClass"), Shooters::MakeNamed<Hazard>("Hazard2VisClass"),
+     Shooters::MakeNamed<Hazard>("HazardVisClass"), "master2Hazard", "hazard", 122, "Hazard2VisClass"},
     // It copies a Hazard2VisClass, and a Hazard3VisClass template gives it nothing.
-    {"Hazard3VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard3VisShooterClass"), Shooters::Make<Hazard2VisClass>(),
-     Shooters::Make<Hazard3VisClass>(), "master2Hazard", "hazard", 122, &Shooters::Is<Hazard2VisClass>},
-    {"Hazard4VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard4VisShooterClass"), Shooters::Make<Hazard4VisClass>(),
-     Shooters::Make<HazardClass>(), "masterHazard", "hazard", 122, &Shooters::Is<Hazard4VisClass>},
+    {"Hazard3VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard3VisShooterClass"), Shooters::MakeNamed<Hazard>("Hazard2VisClass"),
+     Shooters::MakeNamed<Hazard>("Hazard3VisClass"), "master2Hazard", "hazard", 122, "Hazard2VisClass"},
+    {"Hazard4VisShooterClass", Shooters::MakeNamed<Shooter>("Hazard4VisShooterClass"), Shooters::MakeNamed<Hazard>("Hazard4VisClass"),
+     Shooters::MakeNamed<Hazard>("HazardClass"), "masterHazard", "hazard", 122, "Hazard4VisClass"},
 };
 
 TEST_P(Shooters, FirstCopyOnTheSecondUpdateThenOneEveryPeriodPlusOneUpdate) {
@@ -143,7 +132,7 @@ TEST_P(Shooters, FirstCopyOnTheSecondUpdateThenOneEveryPeriodPlusOneUpdate) {
     const std::vector<int> expected = {2, 2 + period, 2 + 2 * period};
     EXPECT_EQ(CopyTimes(2 + 2 * period), expected);
     // Every copy is of the template's class, under the name the class gives it.
-    for (Tavrin::GameObject* copy : Named(c.copyName)) EXPECT_TRUE(c.isOwnClass(copy));
+    for (Tavrin::GameObject* copy : Named(c.copyName)) EXPECT_STREQ(copy->GetClassName(), c.ownClass);
 }
 
 TEST_P(Shooters, ATemplateOfAnotherClassGivesNothingAndTheShooterTriesAgainAPeriodLater) {
@@ -213,7 +202,7 @@ public:
 };
 
 TEST_F(ShooterRecords, ACloneAndALoadedGameKeepTheMachineItsTimingAndTheStartPoint) {
-    Place<ArrowClass>("masterArrow", 5000.0f, 5000.0f, false);
+    PlaceNamed<Arrow>("ArrowClass", "masterArrow", 5000.0f, 5000.0f, false);
     Shooter* shooter = PlaceNamed<Shooter>("ShooterClass", "shooter", 100.0f, 50.0f, false);
     // The first copy on update 2; then the clone state has lasted 98 updates.
     ASSERT_EQ(Shots(1, 100), (std::vector<Shot>{{2, 100.0f}}));
@@ -282,13 +271,13 @@ TEST_F(ShooterVelocities, ArrowsFlyAtADrawnSpeedAndTheVisibleHazardsAtTwenty) {
         float minX, maxX, minY, maxY;
     };
     const Case cases[] = {
-        {Shooters::MakeNamed<Shooter>("ShooterClass"), Shooters::Make<ArrowClass>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
-        {Shooters::MakeNamed<Shooter>("Shooter2Class"), Shooters::Make<Arrow2Class>(), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
-        {Shooters::MakeNamed<Shooter>("Shooter3Class"), Shooters::Make<Arrow3Class>(), "masterArrow", 16.0f, 19.0f, 0.0f, 0.0f},
-        {Shooters::MakeNamed<Shooter>("HazardShooterClass"), Shooters::Make<HazardClass>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
-        {Shooters::MakeNamed<Shooter>("Hazard2ShooterClass"), Shooters::Make<Hazard2Class>(), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
-        {Shooters::MakeNamed<Shooter>("HazardVisShooterClass"), Shooters::Make<HazardVisClass>(), "master2Hazard", 0.0f, 0.0f, -20.0f, -20.0f},
-        {Shooters::MakeNamed<Shooter>("Hazard4VisShooterClass"), Shooters::Make<Hazard4VisClass>(), "masterHazard", 0.0f, 0.0f, 20.0f, 20.0f},
+        {Shooters::MakeNamed<Shooter>("ShooterClass"), Shooters::MakeNamed<Arrow>("ArrowClass"), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
+        {Shooters::MakeNamed<Shooter>("Shooter2Class"), Shooters::MakeNamed<Arrow>("Arrow2Class"), "masterArrow", -19.0f, -16.0f, 0.0f, 0.0f},
+        {Shooters::MakeNamed<Shooter>("Shooter3Class"), Shooters::MakeNamed<Arrow>("Arrow3Class"), "masterArrow", 16.0f, 19.0f, 0.0f, 0.0f},
+        {Shooters::MakeNamed<Shooter>("HazardShooterClass"), Shooters::MakeNamed<Hazard>("HazardClass"), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
+        {Shooters::MakeNamed<Shooter>("Hazard2ShooterClass"), Shooters::MakeNamed<Hazard>("Hazard2Class"), "masterHazard", 0.0f, 0.0f, -30.0f, -15.0f},
+        {Shooters::MakeNamed<Shooter>("HazardVisShooterClass"), Shooters::MakeNamed<Hazard>("HazardVisClass"), "master2Hazard", 0.0f, 0.0f, -20.0f, -20.0f},
+        {Shooters::MakeNamed<Shooter>("Hazard4VisShooterClass"), Shooters::MakeNamed<Hazard>("Hazard4VisClass"), "masterHazard", 0.0f, 0.0f, 20.0f, 20.0f},
     };
     float x = 0.0f;
     for (const Case& c : cases) {
@@ -345,80 +334,87 @@ TEST_P(DestroyRules, EndsOnlyOnItsOwnContactsAndRange) {
     EXPECT_EQ(projectile->IsDestroyed(), c.destroyed);
 }
 
-template <class T>
-DestroyCase Segment(const char* label, std::int32_t id, bool destroyed) {
-    return {label, Shooters::Make<T>(), Contact::kSpriteSegment, id, nullptr, 0.0f, 0.0f, destroyed};
+DestroyCase Segment(const Maker& projectile, const char* label, std::int32_t id, bool destroyed) {
+    return {label, projectile, Contact::kSpriteSegment, id, nullptr, 0.0f, 0.0f, destroyed};
 }
-template <class T>
-DestroyCase Static(const char* label, std::int32_t id, bool destroyed) {
-    return {label, Shooters::Make<T>(), Contact::kStaticSegment, id, nullptr, 0.0f, 0.0f, destroyed};
+DestroyCase Static(const Maker& projectile, const char* label, std::int32_t id, bool destroyed) {
+    return {label, projectile, Contact::kStaticSegment, id, nullptr, 0.0f, 0.0f, destroyed};
 }
-template <class T>
-DestroyCase Touching(const char* label, const char* name, bool destroyed) {
-    return {label, Shooters::Make<T>(), Contact::kTouch, 0, name, 0.0f, 0.0f, destroyed};
+DestroyCase Touching(const Maker& projectile, const char* label, const char* name, bool destroyed) {
+    return {label, projectile, Contact::kTouch, 0, name, 0.0f, 0.0f, destroyed};
 }
-template <class T>
-DestroyCase Moved(const char* label, float dx, float dy, bool destroyed) {
-    return {label, Shooters::Make<T>(), Contact::kPosition, 0, nullptr, dx, dy, destroyed};
+DestroyCase Moved(const Maker& projectile, const char* label, float dx, float dy, bool destroyed) {
+    return {label, projectile, Contact::kPosition, 0, nullptr, dx, dy, destroyed};
 }
+
+const Maker kArrowClass = Shooters::MakeNamed<Arrow>("ArrowClass");
+const Maker kArrow2Class = Shooters::MakeNamed<Arrow>("Arrow2Class");
+const Maker kArrow3Class = Shooters::MakeNamed<Arrow>("Arrow3Class");
+const Maker kHazardClass = Shooters::MakeNamed<Hazard>("HazardClass");
+const Maker kHazardVisClass = Shooters::MakeNamed<Hazard>("HazardVisClass");
+const Maker kHazard2Class = Shooters::MakeNamed<Hazard>("Hazard2Class");
+const Maker kHazard2VisClass = Shooters::MakeNamed<Hazard>("Hazard2VisClass");
+const Maker kHazard3VisClass = Shooters::MakeNamed<Hazard>("Hazard3VisClass");
+const Maker kHazard4VisClass = Shooters::MakeNamed<Hazard>("Hazard4VisClass");
+const Maker kBullet = Shooters::Make<diagonalBulletClass>();
 
 const DestroyCase kDestroyCases[] = {
     // ArrowClass: sprite segments 3 and 1; no static segment; left range 900.
-    Segment<ArrowClass>("Arrow_Sprite3", 3, true), Segment<ArrowClass>("Arrow_Sprite1", 1, true),
-    Segment<ArrowClass>("Arrow_Sprite11", 11, false), Static<ArrowClass>("Arrow_Static0", 0, false),
-    Static<ArrowClass>("Arrow_Static11", 11, false), Touching<ArrowClass>("Arrow_Boulder", "boulder", true),
-    Touching<ArrowClass>("Arrow_Player", "player", true), Touching<ArrowClass>("Arrow_Hitbox", "hitbox", true),
-    Touching<ArrowClass>("Arrow_Enemy", "enemy", false), Moved<ArrowClass>("Arrow_AtLeftBound", -900.0f, 0.0f, false),
-    Moved<ArrowClass>("Arrow_PastLeftBound", -901.0f, 0.0f, true),
-    Moved<ArrowClass>("Arrow_FarRight", 5000.0f, 0.0f, false),
+    Segment(kArrowClass, "Arrow_Sprite3", 3, true), Segment(kArrowClass, "Arrow_Sprite1", 1, true),
+    Segment(kArrowClass, "Arrow_Sprite11", 11, false), Static(kArrowClass, "Arrow_Static0", 0, false),
+    Static(kArrowClass, "Arrow_Static11", 11, false), Touching(kArrowClass, "Arrow_Boulder", "boulder", true),
+    Touching(kArrowClass, "Arrow_Player", "player", true), Touching(kArrowClass, "Arrow_Hitbox", "hitbox", true),
+    Touching(kArrowClass, "Arrow_Enemy", "enemy", false), Moved(kArrowClass, "Arrow_AtLeftBound", -900.0f, 0.0f, false),
+    Moved(kArrowClass, "Arrow_PastLeftBound", -901.0f, 0.0f, true),
+    Moved(kArrowClass, "Arrow_FarRight", 5000.0f, 0.0f, false),
     // Arrow2Class: sprite segments 3, 11 and 1; left range 1000.
-    Segment<Arrow2Class>("Arrow2_Sprite11", 11, true), Segment<Arrow2Class>("Arrow2_Sprite4", 4, false),
-    Static<Arrow2Class>("Arrow2_Static1", 1, false), Touching<Arrow2Class>("Arrow2_Boulder", "boulder", true),
-    Touching<Arrow2Class>("Arrow2_Hitbox", "hitbox", true),
-    Moved<Arrow2Class>("Arrow2_AtLeftBound", -1000.0f, 0.0f, false),
-    Moved<Arrow2Class>("Arrow2_PastLeftBound", -1000.5f, 0.0f, true),
+    Segment(kArrow2Class, "Arrow2_Sprite11", 11, true), Segment(kArrow2Class, "Arrow2_Sprite4", 4, false),
+    Static(kArrow2Class, "Arrow2_Static1", 1, false), Touching(kArrow2Class, "Arrow2_Boulder", "boulder", true),
+    Touching(kArrow2Class, "Arrow2_Hitbox", "hitbox", true),
+    Moved(kArrow2Class, "Arrow2_AtLeftBound", -1000.0f, 0.0f, false),
+    Moved(kArrow2Class, "Arrow2_PastLeftBound", -1000.5f, 0.0f, true),
     // Arrow3Class: sprite segments 3, 11, 1; static 0, 1, 2 and 11; right range 400.
-    Segment<Arrow3Class>("Arrow3_Sprite3", 3, true), Segment<Arrow3Class>("Arrow3_Sprite0", 0, false),
-    Static<Arrow3Class>("Arrow3_Static0", 0, true), Static<Arrow3Class>("Arrow3_Static2", 2, true),
-    Static<Arrow3Class>("Arrow3_Static11", 11, true), Static<Arrow3Class>("Arrow3_Static4", 4, false),
-    Touching<Arrow3Class>("Arrow3_Player", "player", true), Touching<Arrow3Class>("Arrow3_Checkpoint", "checkpoint", false),
-    Moved<Arrow3Class>("Arrow3_AtRightBound", 400.0f, 0.0f, false),
-    Moved<Arrow3Class>("Arrow3_PastRightBound", 400.5f, 0.0f, true),
-    Moved<Arrow3Class>("Arrow3_FarLeft", -5000.0f, 0.0f, false),
+    Segment(kArrow3Class, "Arrow3_Sprite3", 3, true), Segment(kArrow3Class, "Arrow3_Sprite0", 0, false),
+    Static(kArrow3Class, "Arrow3_Static0", 0, true), Static(kArrow3Class, "Arrow3_Static2", 2, true),
+    Static(kArrow3Class, "Arrow3_Static11", 11, true), Static(kArrow3Class, "Arrow3_Static4", 4, false),
+    Touching(kArrow3Class, "Arrow3_Player", "player", true), Touching(kArrow3Class, "Arrow3_Checkpoint", "checkpoint", false),
+    Moved(kArrow3Class, "Arrow3_AtRightBound", 400.0f, 0.0f, false),
+    Moved(kArrow3Class, "Arrow3_PastRightBound", 400.5f, 0.0f, true),
+    Moved(kArrow3Class, "Arrow3_FarLeft", -5000.0f, 0.0f, false),
     // HazardClass: "player", "hitbox"; 1000 below.
-    Touching<HazardClass>("Hazard_Player", "player", true), Touching<HazardClass>("Hazard_Hitbox", "hitbox", true),
-    Touching<HazardClass>("Hazard_Boulder", "boulder", false), Static<HazardClass>("Hazard_Static0", 0, false),
-    Segment<HazardClass>("Hazard_Sprite1", 1, false), Moved<HazardClass>("Hazard_AtBound", 0.0f, -1000.0f, false),
-    Moved<HazardClass>("Hazard_PastBound", 0.0f, -1001.0f, true),
+    Touching(kHazardClass, "Hazard_Player", "player", true), Touching(kHazardClass, "Hazard_Hitbox", "hitbox", true),
+    Touching(kHazardClass, "Hazard_Boulder", "boulder", false), Static(kHazardClass, "Hazard_Static0", 0, false),
+    Segment(kHazardClass, "Hazard_Sprite1", 1, false), Moved(kHazardClass, "Hazard_AtBound", 0.0f, -1000.0f, false),
+    Moved(kHazardClass, "Hazard_PastBound", 0.0f, -1001.0f, true),
     // Hazard2Class: static 0 and 1, "player", "hitbox"; no range.
-    Static<Hazard2Class>("Hazard2_Static0", 0, true), Static<Hazard2Class>("Hazard2_Static1", 1, true),
-    Static<Hazard2Class>("Hazard2_Static2", 2, false), Touching<Hazard2Class>("Hazard2_Player", "player", true),
-    Moved<Hazard2Class>("Hazard2_FarBelow", 0.0f, -100000.0f, false),
+    Static(kHazard2Class, "Hazard2_Static0", 0, true), Static(kHazard2Class, "Hazard2_Static1", 1, true),
+    Static(kHazard2Class, "Hazard2_Static2", 2, false), Touching(kHazard2Class, "Hazard2_Player", "player", true),
+    Moved(kHazard2Class, "Hazard2_FarBelow", 0.0f, -100000.0f, false),
     // HazardVisClass: sprite segment 1; 1000 below; contacts with the player do nothing.
-    Segment<HazardVisClass>("HazardVis_Sprite1", 1, true), Static<HazardVisClass>("HazardVis_Static0", 0, false),
-    Touching<HazardVisClass>("HazardVis_Player", "player", false),
-    Moved<HazardVisClass>("HazardVis_AtBound", 0.0f, -1000.0f, false),
-    Moved<HazardVisClass>("HazardVis_PastBound", 0.0f, -1000.5f, true),
+    Segment(kHazardVisClass, "HazardVis_Sprite1", 1, true), Static(kHazardVisClass, "HazardVis_Static0", 0, false),
+    Touching(kHazardVisClass, "HazardVis_Player", "player", false),
+    Moved(kHazardVisClass, "HazardVis_AtBound", 0.0f, -1000.0f, false),
+    Moved(kHazardVisClass, "HazardVis_PastBound", 0.0f, -1000.5f, true),
     // Hazard2VisClass and Hazard3VisClass: sprite segment 1, static 0 and 1; 400 below.
-    Segment<Hazard2VisClass>("Hazard2Vis_Sprite1", 1, true), Static<Hazard2VisClass>("Hazard2Vis_Static1", 1, true),
-    Touching<Hazard2VisClass>("Hazard2Vis_Hitbox", "hitbox", false),
-    Moved<Hazard2VisClass>("Hazard2Vis_AtBound", 0.0f, -400.0f, false),
-    Moved<Hazard2VisClass>("Hazard2Vis_PastBound", 0.0f, -400.5f, true),
-    Static<Hazard3VisClass>("Hazard3Vis_Static0", 0, true), Segment<Hazard3VisClass>("Hazard3Vis_Sprite3", 3, false),
-    Moved<Hazard3VisClass>("Hazard3Vis_PastBound", 0.0f, -401.0f, true),
+    Segment(kHazard2VisClass, "Hazard2Vis_Sprite1", 1, true), Static(kHazard2VisClass, "Hazard2Vis_Static1", 1, true),
+    Touching(kHazard2VisClass, "Hazard2Vis_Hitbox", "hitbox", false),
+    Moved(kHazard2VisClass, "Hazard2Vis_AtBound", 0.0f, -400.0f, false),
+    Moved(kHazard2VisClass, "Hazard2Vis_PastBound", 0.0f, -400.5f, true),
+    Static(kHazard3VisClass, "Hazard3Vis_Static0", 0, true), Segment(kHazard3VisClass, "Hazard3Vis_Sprite3", 3, false),
+    Moved(kHazard3VisClass, "Hazard3Vis_PastBound", 0.0f, -401.0f, true),
     // Hazard4VisClass: rises; 400 above.
-    Static<Hazard4VisClass>("Hazard4Vis_Static0", 0, true), Segment<Hazard4VisClass>("Hazard4Vis_Sprite1", 1, true),
-    Moved<Hazard4VisClass>("Hazard4Vis_AtBound", 0.0f, 400.0f, false),
-    Moved<Hazard4VisClass>("Hazard4Vis_PastBound", 0.0f, 400.5f, true),
-    Moved<Hazard4VisClass>("Hazard4Vis_FarBelow", 0.0f, -5000.0f, false),
+    Static(kHazard4VisClass, "Hazard4Vis_Static0", 0, true), Segment(kHazard4VisClass, "Hazard4Vis_Sprite1", 1, true),
+    Moved(kHazard4VisClass, "Hazard4Vis_AtBound", 0.0f, 400.0f, false),
+    Moved(kHazard4VisClass, "Hazard4Vis_PastBound", 0.0f, 400.5f, true),
+    Moved(kHazard4VisClass, "Hazard4Vis_FarBelow", 0.0f, -5000.0f, false),
     // diagonalBulletClass: "player", "checkpoint", static 1, 0, 11, 4, sprite segment 4; no range.
-    Touching<diagonalBulletClass>("Bullet_Player", "player", true),
-    Touching<diagonalBulletClass>("Bullet_Checkpoint", "checkpoint", true),
-    Touching<diagonalBulletClass>("Bullet_Hitbox", "hitbox", false), Static<diagonalBulletClass>("Bullet_Static1", 1, true),
-    Static<diagonalBulletClass>("Bullet_Static0", 0, true), Static<diagonalBulletClass>("Bullet_Static11", 11, true),
-    Static<diagonalBulletClass>("Bullet_Static4", 4, true), Static<diagonalBulletClass>("Bullet_Static2", 2, false),
-    Segment<diagonalBulletClass>("Bullet_Sprite4", 4, true), Segment<diagonalBulletClass>("Bullet_Sprite1", 1, false),
-    Moved<diagonalBulletClass>("Bullet_FarAway", -100000.0f, -100000.0f, false),
+    Touching(kBullet, "Bullet_Player", "player", true),
+    Touching(kBullet, "Bullet_Checkpoint", "checkpoint", true),
+    Touching(kBullet, "Bullet_Hitbox", "hitbox", false), Static(kBullet, "Bullet_Static1", 1, true),
+    Static(kBullet, "Bullet_Static0", 0, true), Static(kBullet, "Bullet_Static11", 11, true),
+    Static(kBullet, "Bullet_Static4", 4, true), Static(kBullet, "Bullet_Static2", 2, false),
+    Segment(kBullet, "Bullet_Sprite4", 4, true), Segment(kBullet, "Bullet_Sprite1", 1, false),
+    Moved(kBullet, "Bullet_FarAway", -100000.0f, -100000.0f, false),
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryProjectile, DestroyRules, ::testing::ValuesIn(kDestroyCases),
@@ -427,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProjectile, DestroyRules, ::testing::ValuesIn(kDes
 class Projectiles : public WorldFixture {};
 
 TEST_F(Projectiles, AnArrowPastItsRangeThatTouchesThePlayerIsDestroyedOnce) {
-    ArrowClass* arrow = Place<ArrowClass>("arrow", 0.0f, 0.0f);
+    Arrow* arrow = PlaceNamed<Arrow>("ArrowClass", "arrow", 0.0f, 0.0f);
     Tavrin::Sprite* player = Place<Tavrin::Sprite>("player", 3000.0f, 3000.0f);
     Frame();
     arrow->SetPositionXYValue(-2000.0f, 0.0f);
@@ -439,8 +435,8 @@ TEST_F(Projectiles, AnArrowPastItsRangeThatTouchesThePlayerIsDestroyedOnce) {
 }
 
 TEST_F(Projectiles, ArrowsAreFlippedAndRisingHazardsTurnedUpsideDownInEveryUpdate) {
-    Arrow3Class* arrow = Place<Arrow3Class>("arrow", 0.0f, 0.0f);
-    Hazard4VisClass* hazard = Place<Hazard4VisClass>("hazard", 200.0f, 0.0f);
+    Arrow* arrow = PlaceNamed<Arrow>("Arrow3Class", "arrow", 0.0f, 0.0f);
+    Hazard* hazard = PlaceNamed<Hazard>("Hazard4VisClass", "hazard", 200.0f, 0.0f);
     Animate(*arrow);
     Animate(*hazard);
     Frame();
@@ -457,9 +453,12 @@ TEST_F(Projectiles, ArrowsAreFlippedAndRisingHazardsTurnedUpsideDownInEveryUpdat
 // so the ground, at the layer's depth, is drawn in front of one passing through it.
 TEST_F(Projectiles, EveryHazardIsDrawnBehindTheGroundOfItsLayer) {
     const std::vector<Tavrin::Sprite*> hazards = {
-        Place<HazardClass>("hazard", 0.0f, 0.0f),        Place<HazardVisClass>("hazard", 200.0f, 0.0f),
-        Place<Hazard2Class>("hazard", 400.0f, 0.0f),     Place<Hazard2VisClass>("hazard", 600.0f, 0.0f),
-        Place<Hazard3VisClass>("hazard", 800.0f, 0.0f),  Place<Hazard4VisClass>("hazard", 1000.0f, 0.0f),
+        PlaceNamed<Hazard>("HazardClass", "hazard", 0.0f, 0.0f),
+        PlaceNamed<Hazard>("HazardVisClass", "hazard", 200.0f, 0.0f),
+        PlaceNamed<Hazard>("Hazard2Class", "hazard", 400.0f, 0.0f),
+        PlaceNamed<Hazard>("Hazard2VisClass", "hazard", 600.0f, 0.0f),
+        PlaceNamed<Hazard>("Hazard3VisClass", "hazard", 800.0f, 0.0f),
+        PlaceNamed<Hazard>("Hazard4VisClass", "hazard", 1000.0f, 0.0f),
     };
     Tavrin::Sprite* ground = Place<Tavrin::Sprite>("ground", 0.0f, -100.0f);
     for (Tavrin::Sprite* hazard : hazards) Animate(*hazard);
@@ -472,7 +471,7 @@ TEST_F(Projectiles, EveryHazardIsDrawnBehindTheGroundOfItsLayer) {
 
 TEST_F(Projectiles, Arrow3StopsMeetingGroupElevenOnceTheSwitchIsPressed) {
     Switch3Class* pressed = Place<Switch3Class>("switch", 3000.0f, 0.0f);
-    Arrow3Class* arrow = Place<Arrow3Class>("arrow", 0.0f, 0.0f);
+    Arrow* arrow = PlaceNamed<Arrow>("Arrow3Class", "arrow", 0.0f, 0.0f);
     arrow->GetCollisionObjectValue()->SetCanCollideFlag(11, 1);
     Frame();
     EXPECT_TRUE(CollidesWith(*arrow, 11));
@@ -480,15 +479,30 @@ TEST_F(Projectiles, Arrow3StopsMeetingGroupElevenOnceTheSwitchIsPressed) {
     Frame();
     EXPECT_FALSE(CollidesWith(*arrow, 11));
     // An arrow made later follows the rule from its first update.
-    Arrow3Class* later = Place<Arrow3Class>("arrow", 400.0f, 0.0f);
+    Arrow* later = PlaceNamed<Arrow>("Arrow3Class", "arrow", 400.0f, 0.0f);
     Frame();
     EXPECT_FALSE(CollidesWith(*later, 11));
 }
 
+// The switch rule is the third arrow's alone: the other two keep meeting group 11.
+TEST_F(Projectiles, OnlyArrow3LeavesGroupElevenWhenTheSwitchIsPressed) {
+    Switch3Class* pressed = Place<Switch3Class>("switch", 3000.0f, 0.0f);
+    Arrow* left = PlaceNamed<Arrow>("ArrowClass", "arrow", 0.0f, 0.0f);
+    Arrow* left2 = PlaceNamed<Arrow>("Arrow2Class", "arrow", 400.0f, 0.0f);
+    Arrow* right = PlaceNamed<Arrow>("Arrow3Class", "arrow", 800.0f, 0.0f);
+    for (Arrow* arrow : {left, left2, right}) arrow->GetCollisionObjectValue()->SetCanCollideFlag(11, 1);
+    Frame();   // the switch starts released
+    pressed->activated = true;
+    Frame();
+    EXPECT_TRUE(CollidesWith(*left, 11));
+    EXPECT_TRUE(CollidesWith(*left2, 11));
+    EXPECT_FALSE(CollidesWith(*right, 11));
+}
+
 TEST_F(Projectiles, HiddenHazardsShowOnlyToTheSecondCharacterOfTheirPlayerClassAndStillEnd) {
     PlayerStandIn* player = Place<PlayerStandIn>("player", 3000.0f, 3000.0f);
-    HazardClass* hazard = Place<HazardClass>("hazard", 0.0f, 0.0f);
-    Hazard2Class* otherClass = Place<Hazard2Class>("hazard", 500.0f, 0.0f);
+    Hazard* hazard = PlaceNamed<Hazard>("HazardClass", "hazard", 0.0f, 0.0f);
+    Hazard* otherClass = PlaceNamed<Hazard>("Hazard2Class", "hazard", 500.0f, 0.0f);
     otherClass->SetOpacityValue(0.3f);
     Frame();
     EXPECT_FALSE(hazard->GetVisibleValue());
