@@ -9,8 +9,7 @@
 
 #include "Quorrin_WorldTestSupport.h"
 #include "engine/Engine_BitmapFont.h"
-#include "game/Quorrin_Hidden2Class.h"
-#include "game/Quorrin_HiddenClass.h"
+#include "game/Quorrin_HiddenObject.h"
 #include "game/Quorrin_InLevelQuote.h"
 #include "game/Quorrin_QuoteClass.h"
 #include "game/Quorrin_StoryPanel.h"
@@ -299,8 +298,8 @@ TEST_F(Panels, FogTakesFourHundredTwoUpdatesACycleAndDriftsBack) {
 
 TEST_F(Panels, HiddenObjectsShowOnlyToTheSecondCharacterOfTheirPlayerClass) {
     PlayerStandIn* player = Place<PlayerStandIn>("player", 0.0f, 0.0f, false);
-    HiddenClass* hidden = Place<HiddenClass>("platform", 0.0f, 0.0f, false);
-    Hidden2Class* other = Place<Hidden2Class>("platform", 0.0f, 0.0f, false);
+    HiddenObject* hidden = PlaceNamed<HiddenObject>("HiddenClass", "platform", 0.0f, 0.0f, false);
+    HiddenObject* other = PlaceNamed<HiddenObject>("Hidden2Class", "platform", 0.0f, 0.0f, false);
     Animate(*hidden);
     Animate(*other);
     Frame();
