@@ -14,8 +14,7 @@
 
 #include "QuorrinLevelFixture.h"
 #include "collision/Collision_DynamicObject.h"
-#include "game/Quorrin_Door2Class.h"
-#include "game/Quorrin_DoorClass.h"
+#include "game/Quorrin_Door.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_PauseClass.h"
@@ -577,13 +576,19 @@ Core::RefPtr<Tavrin::SpriteAnimation> Strip(const char* name, int frames, float 
         std::vector<float>(static_cast<std::size_t>(frames), delay)));
 }
 
+// A new door of the design class `className` ("DoorClass" or "Door2Class").
+Door* NewDoor(const char* className) {
+    Door* door = dynamic_cast<Door*>(Core::CreateObjectByName(className));
+    EXPECT_NE(door, nullptr) << className;
+    return door;
+}
+
 // A door level: the door first in the layer (so it reads the wipe's scale before the wipe's own
 // update grows it), the wipe, the music and the girl's player with its girl.
 class DoorLevel : public ::testing::Test {
 protected:
-    template <class D>
-    D* AddDoor() {
-        D* door = level.Add("door", TAV_NEW D(), 500.0f, 0.0f);
+    Door* AddDoor(const char* className) {
+        Door* door = level.Add("door", NewDoor(className), 500.0f, 0.0f);
         door->SetAnimations({Strip("door_closed", 1, 1.0f), Strip("door_opening", 8, 0.1f)});
         door->GetAnimationNode()->SetLoop(false);
         transition = level.Add("transition", TAV_NEW TransitionClass(), 0.0f, 0.0f, false);
@@ -613,7 +618,7 @@ protected:
 };
 
 TEST_F(DoorLevel, TheGirlsDoorOpensOnlyForHerAndShowsOnlyToTheSecondCharacter) {
-    auto* door = AddDoor<Door2Class>();
+    auto* door = AddDoor("Door2Class");
     level.Step();
     EXPECT_FALSE(door->GetVisibleValue());
     EXPECT_EQ(door->GetOpacityValue(), 1.0f);
@@ -635,7 +640,7 @@ TEST_F(DoorLevel, TheGirlsDoorOpensOnlyForHerAndShowsOnlyToTheSecondCharacter) {
 }
 
 TEST_F(DoorLevel, AfterItsAnimationTheWipeGrowsTheMusicFadesAndTheNextLevelIsAskedForAt1280) {
-    auto* door = AddDoor<Door2Class>();
+    auto* door = AddDoor("Door2Class");
     level.Step();
     ASSERT_FALSE(transition->GetVisibleValue());   // shrunk away at the start
     ASSERT_TRUE(transition->shrinking);
@@ -679,7 +684,7 @@ TEST(Door, TheScaleOfTheWipeDecidesBetweenFadeAndRequest) {
     for (const Case& c : {Case{1279.5f, false}, Case{1280.0f, true}, Case{1312.0f, true}}) {
         SCOPED_TRACE(c.scale);
         QuorrinLevel fresh(2);
-        auto* door = fresh.Add("door", TAV_NEW DoorClass(), 500.0f, 0.0f);
+        auto* door = fresh.Add("door", NewDoor("DoorClass"), 500.0f, 0.0f);
         door->SetAnimations({Strip("door_closed", 1, 1.0f), Strip("door_opening", 8, 0.1f)});
         door->GetAnimationNode()->SetLoop(false);
         auto* wipe = fresh.Add("transition", TAV_NEW TransitionClass(), 0.0f, 0.0f, false);
@@ -704,7 +709,7 @@ TEST(Door, TheScaleOfTheWipeDecidesBetweenFadeAndRequest) {
 }
 
 TEST_F(DoorLevel, ThePlayersDoorStartsItsAnimationOnceAndTheGirlDoesNotOpenIt) {
-    auto* door = AddDoor<DoorClass>();
+    auto* door = AddDoor("DoorClass");
     level.Step();
     level.Touch(*door).sprites = {{lover, {}}};
     level.Step(2);
@@ -721,7 +726,7 @@ TEST_F(DoorLevel, ThePlayersDoorStartsItsAnimationOnceAndTheGirlDoesNotOpenIt) {
 }
 
 TEST_F(DoorLevel, WithoutWipeOrMusicTheDoorOpensAndTheLevelGoesOn) {
-    auto* door = AddDoor<DoorClass>();
+    auto* door = AddDoor("DoorClass");
     level.Layer().RemoveGameObjectValue(transition);
     level.Layer().RemoveGameObjectValue(music);
     level.Step();
@@ -783,7 +788,7 @@ TEST(Players23Picture, TheGirlsDoorShowsOnlyToTheSecondMan) {
     QuorrinLevel level;
     auto* timer = level.Add("timer", TAV_NEW timerClass(), 0.0f, 0.0f, false);
     timer->Initialize(Core::String(""), Core::String(""));
-    auto* door = level.Add("door", TAV_NEW Door2Class(), 100.0f, 0.0f);
+    auto* door = level.Add("door", NewDoor("Door2Class"), 100.0f, 0.0f);
     door->SetAnimations({Strip("door_closed", 1, 1.0f), Strip("door_opening", 8, 0.1f)});
     auto* player = level.Add("player", TAV_NEW Player2Class(), -100.0f, 0.0f);
     std::vector<Core::RefPtr<Tavrin::SpriteAnimation>> men;

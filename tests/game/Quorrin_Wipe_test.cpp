@@ -11,7 +11,7 @@
 
 #include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
-#include "game/Quorrin_DoorClass.h"
+#include "game/Quorrin_Door.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Screens.h"
@@ -143,7 +143,7 @@ TEST_F(Wipe, TheOpenedDoorGrowsTheWipeBackOverTheScreenBeforeTheNextLevel) {
     runner_.RunFrames(60);   // the start's wipe is gone
     ASSERT_LT(Measure(runner_).part, 0.01);
     Tavrin::GameObject* man = Tavrin::FindObject<Tavrin::GameObject>("player");
-    const DoorClass* door = Tavrin::FindObject<DoorClass>("door");
+    const Door* door = Tavrin::FindObject<Door>("door", "DoorClass");
     ASSERT_NE(man, nullptr);
     ASSERT_NE(door, nullptr);
     // The man set down on the step short of the door walks into it, and it opens for him.

@@ -1,28 +1,33 @@
-#pragma once
-// What the two doors share: a door opens once when the one it waits for touches it, and after its
-// opening animation (animation 1, which must not loop) it makes the wipe "transition" grow, fades
-// the music "bgm1" by 0.1 per update and asks for the next level once the wipe covers the screen.
-// The steps run in every update from then on until the level changes: on the last level the wipe
-// stays full and the door keeps asking. A level without "transition" keeps its opened door and
-// goes on; one without "bgm1" ends without the fade.
+#include "game/Quorrin_Door.h"
+
+#include "game/Quorrin_CharacterLook.h"
+#include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_Player2Class.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Screens.h"
 
-namespace Quorrin::DoorSteps {
+QUORRIN_IMPLEMENT_ROWS(Door)
+
+// The player's door, always shown, and the girl's, which opens for "lover".
+QUORRIN_GAME_ROW(Door, DoorClass, "player", nullptr)
+QUORRIN_GAME_ROW(Door, Door2Class, "lover", &ShowToSecondCharacter<Player2Class>)
+
+namespace Quorrin {
+namespace {
 
 // The wipe's x scale from which it covers the screen.
 constexpr float kWipeCoversFromX = 1280.0f;
 constexpr float kMusicFadeStep = 0.1f;
 
 // Opens the door the first time its geometric contacts hold the sprite named `who`.
-inline void OpenFor(Tavrin::Sprite& door, bool& opened, const char* who) {
+void OpenFor(Tavrin::Sprite& door, bool& opened, const char* who) {
     if (opened || !door.GetCollisionInfo().IsCollidedWithSprite(Core::String(who), true)) return;
     door.SetCurrentAnimationIndexValue(1, false);
     door.PlayValue(true);
     opened = true;
 }
 
-inline void WipeWhenOpen(Tavrin::Sprite& door, TransitionClass* transition) {
+void WipeWhenOpen(Tavrin::Sprite& door, TransitionClass* transition) {
     if (!transition || door.GetCurrentAnimationIndexValue() != 1 || !door.IsEndOfAnimationValue()) return;
     transition->SetVisibleValue(true);
     transition->shrinking = false;
@@ -34,4 +39,16 @@ inline void WipeWhenOpen(Tavrin::Sprite& door, TransitionClass* transition) {
     }
 }
 
-}  // namespace Quorrin::DoorSteps
+}  // namespace
+
+void Door::OnStart() { opened = false; }
+
+void Door::Update(float /*dt*/) {
+    const DoorValues& values = GetValues();
+    TransitionClass* transition = Find<TransitionClass>("transition");
+    OpenFor(*this, opened, values.opensFor);
+    if (values.showToSecondCharacter) values.showToSecondCharacter(*this);
+    WipeWhenOpen(*this, transition);
+}
+
+}  // namespace Quorrin
