@@ -1,14 +1,14 @@
 #include "game/Quorrin_Player3Class.h"
 
 #include "core/Core_File.h"
+#include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_Rope3Class.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "game/Quorrin_Switch3Class.h"
-#include "game/Quorrin_boulder3Class.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player3Class)
 
@@ -123,7 +123,7 @@ void Player3Class::HandleMovementKeys() {
 }
 
 void Player3Class::ClimbLadder() { ClimbPlayerLadder<LadderClass>(*this, {"ladder", "ladder1", "ladder2"}); }
-void Player3Class::ClimbVine() { ClimbPlayerVine<Rope3Class>(*this); }
+void Player3Class::ClimbVine() { ClimbPlayerVine<SecondCharacterRope>(*this, "Rope3Class"); }
 void Player3Class::SwapCharacter() { SwapPlayerCharacter(*this); }
 
 // Static circles with id 4 are this level's spiked rocks. The player is put back 50 short of its
@@ -160,8 +160,8 @@ void Player3Class::ResetLevelObjects() {
     SetOpacity(wall, 1.0f);
     SetOpacity(wall1, 1.0f);
     Tavrin::Sprite* boulder = Find<Tavrin::Sprite>("boulder");
-    boulder3Class* boulder1 = Find<boulder3Class>("boulder1");
-    boulder3Class* boulder2 = Find<boulder3Class>("boulder2");
+    Boulder* boulder1 = Tavrin::FindObject<Boulder>("boulder1", "boulder3Class");
+    Boulder* boulder2 = Tavrin::FindObject<Boulder>("boulder2", "boulder3Class");
     Tavrin::Sprite* boulder3 = Find<Tavrin::Sprite>("boulder3");
     SetCanCollide(this, 3, true);
     SetCanCollide(this, 6, true);

@@ -8,7 +8,7 @@
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerMachines.h"
-#include "game/Quorrin_Rope3Class.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "math/Math_Color.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player4Class)
@@ -117,7 +117,7 @@ void Player4Class::Update(float dt) {
     BlinkPlayer(*this);
     Respawn();
     ClimbPlayerLadder<LadderClass>(*this, {"ladder", "ladder1", "ladder2"});
-    ClimbPlayerVine<Rope3Class>(*this);
+    ClimbPlayerVine<SecondCharacterRope>(*this, "Rope3Class");
     RunPlayerMovement(*this, dt);
     if (animationSM2) animationSM2->Update(dt);
 }

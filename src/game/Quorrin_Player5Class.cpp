@@ -5,7 +5,7 @@
 #include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PlayerMachines.h"
-#include "game/Quorrin_Rope3Class.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player5Class)
 
@@ -68,7 +68,7 @@ void Player5Class::Update(float dt) {
     SetFlipHorizontalValue(facingLeft);
     BlinkPlayer(*this);
     ClimbPlayerLadder<LadderClass>(*this, {"ladder", "ladder1", "ladder2"});
-    ClimbPlayerVine<Rope3Class>(*this);
+    ClimbPlayerVine<SecondCharacterRope>(*this, "Rope3Class");
     RunPlayerMovement(*this, dt);
     // Asked again in every update while Enter is held; the switch happens at the next frame.
     if (KeyHeld(kKeyEnter)) {

@@ -1,14 +1,14 @@
 #include "game/Quorrin_PlayerClass.h"
 
 #include "core/Core_File.h"
+#include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_Rope1Class.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_SwitchClass.h"
-#include "game/Quorrin_boulderClass.h"
 #include "game/Quorrin_enemy1Class.h"
 
 QUORRIN_IMPLEMENT_CLASS(PlayerClass)
@@ -109,7 +109,7 @@ void PlayerClass::ApplyGravity() { ApplyPlayerGravity(*this); }
 void PlayerClass::ApplyMoveForce() { ApplyPlayerMoveForce(*this); }
 void PlayerClass::HandleMovementKeys() { HandlePlayerMovementKeys(*this); }
 void PlayerClass::ClimbLadder() { ClimbPlayerLadder<LadderClass>(*this, {"ladder", "ladder1"}); }
-void PlayerClass::ClimbVine() { ClimbPlayerVine<Rope1Class>(*this); }
+void PlayerClass::ClimbVine() { ClimbPlayerVine<SecondCharacterRope>(*this, "Rope1Class"); }
 void PlayerClass::SwapCharacter() { SwapPlayerCharacter(*this); }
 
 void PlayerClass::Respawn() {
@@ -140,7 +140,7 @@ void PlayerClass::ResetLevelObjects() {
     Tavrin::Sprite* boulder = Find<Tavrin::Sprite>("boulder");
     Tavrin::Sprite* boulder1 = Find<Tavrin::Sprite>("boulder1");
     Tavrin::Sprite* sboulder = Find<Tavrin::Sprite>("sboulder");
-    boulderClass* boulder2 = Find<boulderClass>("boulder2");
+    Boulder* boulder2 = Tavrin::FindObject<Boulder>("boulder2", "boulderClass");
     enemy1Class* enemy = Find<enemy1Class>("enemy");
     SwitchClass* switch2 = Find<SwitchClass>("switch2");
     Switch1Class* switch1 = Find<Switch1Class>("switch1");

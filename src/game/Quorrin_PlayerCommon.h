@@ -212,14 +212,14 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
     }
 }
 
-// The vine (a tile map of class R named "vine"): only the second character grabs it (x + 8);
-// grabbing with Down refuses group 15.
+// The vine (a tile map of C++ class R and class name `vineClass` named "vine"): only the second
+// character grabs it (x + 8); grabbing with Down refuses group 15.
 template <class R, class P>
-void ClimbPlayerVine(P& player) {
+void ClimbPlayerVine(P& player, const char* vineClass) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
     if (!sideways && !player.firstActive && info.IsCollidedWithTileMap(Core::String("vine"))) {
-        R* vine = Find<R>("vine");
+        R* vine = Tavrin::FindObject<R>(Core::String("vine"), vineClass);
         for (const int key : {kKeyUp, kKeyDown}) {
             if (!vine || player.onVine || !KeyHeld(key)) continue;
             if (key == kKeyDown) SetCanCollide(&player, 15, false);

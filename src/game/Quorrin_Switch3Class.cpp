@@ -1,9 +1,9 @@
 #include "game/Quorrin_Switch3Class.h"
 
+#include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_SwitchSteps.h"
-#include "game/Quorrin_boulder3Class.h"
 
 QUORRIN_IMPLEMENT_CLASS(Switch3Class)
 
@@ -25,7 +25,7 @@ void Switch3Class::Update(float /*dt*/) {
     MakeTransparent("wall");
     MakeTransparent("wall1");
     RefuseGroup<Player3Class>("player", 11);
-    for (const char* boulder : kBoulders) RefuseGroup<boulder3Class>(boulder, 11);
+    for (const char* boulder : kBoulders) RefuseGroup<Boulder>(boulder, 11, "boulder3Class");
     MakeTransparent("teleporterin");
     PlaySound("button1");
 }

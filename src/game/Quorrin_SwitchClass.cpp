@@ -1,9 +1,9 @@
 #include "game/Quorrin_SwitchClass.h"
 
+#include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_SwitchSteps.h"
-#include "game/Quorrin_boulderClass.h"
 
 QUORRIN_IMPLEMENT_CLASS(SwitchClass)
 
@@ -24,7 +24,7 @@ void SwitchClass::Update(float /*dt*/) {
     activated = true;
     MakeTransparent("placeholder");
     // The boulder gives up collision group 5 again at its next update.
-    if (boulderClass* boulder = Tavrin::FindObject<boulderClass>("boulder2")) boulder->switchDone = false;
+    if (Boulder* boulder = Tavrin::FindObject<Boulder>("boulder2", "boulderClass")) boulder->switchDone = false;
     ShowPressed(*this);
     PlaySound("button1");
 }

@@ -22,9 +22,10 @@ inline void SetOpacity(const char* name, float opacity) {
 }
 inline void MakeTransparent(const char* name) { SetOpacity(name, 0.0f); }
 
+// The passer is the object of that name of C++ class T and, when given, of class name `className`.
 template <class T>
-void RefuseGroup(const char* name, std::uint8_t group) {
-    T* passer = Tavrin::FindObject<T>(name);
+void RefuseGroup(const char* name, std::uint8_t group, const char* className = nullptr) {
+    T* passer = Tavrin::FindObject<T>(name, className);
     Collision2D::DynamicObject* collision = passer ? passer->GetCollisionObjectValue() : nullptr;
     if (collision) collision->SetCanCollideFlag(group, 0);
 }

@@ -7,16 +7,14 @@
 #include <string>
 
 #include "Quorrin_WorldTestSupport.h"
+#include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_Switch21Class.h"
 #include "game/Quorrin_Switch2Class.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_SwitchClass.h"
-#include "game/Quorrin_boulder2Class.h"
-#include "game/Quorrin_boulder3Class.h"
 #include "game/Quorrin_boulder4Class.h"
-#include "game/Quorrin_boulderClass.h"
 #include "input/Input_Keyboard.h"
 #include "physics/Physics_Force.h"
 
@@ -75,9 +73,9 @@ protected:
         case Kind::kBoulder3: player_ = Place<Player3StandIn>("player", 3000.0f, 3000.0f); break;
         }
         switch (kind) {
-        case Kind::kBoulder: return Place<boulderClass>("boulder2", 0.0f, 0.0f);
-        case Kind::kBoulder2: return Place<boulder2Class>("boulderA", 0.0f, 0.0f);
-        case Kind::kBoulder3: return Place<boulder3Class>("boulderA", 0.0f, 0.0f);
+        case Kind::kBoulder: return PlaceNamed<Boulder>("boulderClass", "boulder2", 0.0f, 0.0f);
+        case Kind::kBoulder2: return PlaceNamed<Boulder>("boulder2Class", "boulderA", 0.0f, 0.0f);
+        case Kind::kBoulder3: return PlaceNamed<Boulder>("boulder3Class", "boulderA", 0.0f, 0.0f);
         }
         return nullptr;
     }
@@ -138,7 +136,7 @@ class Boulders : public WorldFixture {};
 TEST_F(Boulders, PushForcesDifferByTheirValue) {
     // boulderClass and boulder2Class side by side, each pushed right for one frame from rest.
     PlayerStandIn* first = Place<PlayerStandIn>("player", 3000.0f, 3000.0f);
-    boulderClass* a = Place<boulderClass>("boulderA", 0.0f, 0.0f);
+    Boulder* a = PlaceNamed<Boulder>("boulderClass", "boulderA", 0.0f, 0.0f);
     Frame();
     Touch(*a, *first);
     TouchWithOwnSegment(*a, 3);
@@ -152,7 +150,7 @@ TEST_F(Boulders, PushForcesDifferByTheirValue) {
     runner_.reset();
     SetUp();
     Player2StandIn* second = Place<Player2StandIn>("player", 3000.0f, 3000.0f);
-    boulder2Class* b = Place<boulder2Class>("boulderA", 0.0f, 0.0f);
+    Boulder* b = PlaceNamed<Boulder>("boulder2Class", "boulderA", 0.0f, 0.0f);
     Frame();
     Touch(*b, *second);
     TouchWithOwnSegment(*b, 3);
@@ -165,7 +163,7 @@ TEST_F(Boulders, PushForcesDifferByTheirValue) {
 TEST_F(Boulders, TheSwitchTakesGroupFiveFromBoulderClassOnce) {
     Place<PlayerStandIn>("player", 3000.0f, 3000.0f);
     SwitchClass* plate = Place<SwitchClass>("switch2", 6000.0f, 0.0f);
-    boulderClass* boulder = Place<boulderClass>("boulder2", 0.0f, 0.0f);
+    Boulder* boulder = PlaceNamed<Boulder>("boulderClass", "boulder2", 0.0f, 0.0f);
     Frame();
     EXPECT_TRUE(CollidesWith(*boulder, 5));
     plate->activated = true;
@@ -183,8 +181,8 @@ TEST_F(Boulders, TheSwitchTakesGroupFiveFromBoulderClassOnce) {
 
 TEST_F(Boulders, Boulder2ReturnsFallenBouldersOnlyBelowTheLine) {
     Place<Player2StandIn>("player", 3000.0f, 3000.0f);
-    boulder2Class* boulder = Place<boulder2Class>("boulder", 0.0f, 0.0f, false);
-    boulder2Class* boulder1 = Place<boulder2Class>("boulder1", 500.0f, 0.0f, false);
+    Boulder* boulder = PlaceNamed<Boulder>("boulder2Class", "boulder", 0.0f, 0.0f, false);
+    Boulder* boulder1 = PlaceNamed<Boulder>("boulder2Class", "boulder1", 500.0f, 0.0f, false);
     Frame();
     // Exactly on the line does not count.
     boulder->SetPositionXYValue(10.0f, -622.0f);
@@ -202,7 +200,7 @@ TEST_F(Boulders, Boulder2ReturnsFallenBouldersOnlyBelowTheLine) {
 
 TEST_F(Boulders, Boulder3ReturnsBoulder2OnceAndNotOnTheLine) {
     Place<Player3StandIn>("player", 3000.0f, 3000.0f);
-    boulder3Class* fallen = Place<boulder3Class>("boulder2", 0.0f, 0.0f, false);
+    Boulder* fallen = PlaceNamed<Boulder>("boulder3Class", "boulder2", 0.0f, 0.0f, false);
     Frame();
     fallen->SetPositionXYValue(1.0f, -472.0f);
     Frame();
@@ -287,7 +285,7 @@ std::function<Tavrin::Sprite*(WorldFixture&)> SwitchWith(std::vector<const char*
         fixture.template Place<LoverClass>("lover", 2500.0f, 2000.0f);
         float x = 3000.0f;
         for (const char* name : boulders) {
-            if (boulder3) fixture.template Place<boulder3Class>(name, x, 2000.0f);
+            if (boulder3) fixture.template PlaceNamed<Boulder>("boulder3Class", name, x, 2000.0f);
             else fixture.template Place<Tavrin::Sprite>(name, x, 2000.0f);
             x += 300.0f;
         }
@@ -354,7 +352,7 @@ TEST_F(SwitchDetails, SwitchClassIsPressedOnlyByTheEnemyAndClearsTheBouldersFlag
     Place<PlayerStandIn>("player", 2000.0f, 2000.0f);
     Tavrin::Sprite* rock = Place<Tavrin::Sprite>("boulder", 3000.0f, 2000.0f);
     Tavrin::Sprite* enemy = Place<Tavrin::Sprite>("enemy", 3500.0f, 2000.0f);
-    boulderClass* boulder2 = Place<boulderClass>("boulder2", 4000.0f, 2000.0f);
+    Boulder* boulder2 = PlaceNamed<Boulder>("boulderClass", "boulder2", 4000.0f, 2000.0f);
     SwitchClass* plate = Place<SwitchClass>("plate", 0.0f, 0.0f);
     Frame();
     Touch(*plate, *Find("player"));

@@ -14,9 +14,9 @@
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_MyForm0_FORM.h"
 #include "game/Quorrin_PlayerClass.h"
-#include "game/Quorrin_Rope3Class.h"
 #include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_Screens.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 
 namespace {
 

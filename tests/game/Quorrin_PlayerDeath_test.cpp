@@ -13,6 +13,7 @@
 
 #include "QuorrinLevelFixture.h"
 #include "collision/Collision_DynamicObject.h"
+#include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_Camera4Class.h"
 #include "game/Quorrin_Friend_Class.h"
 #include "game/Quorrin_LadderClass.h"
@@ -23,14 +24,12 @@
 #include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_Rope3Class.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_Switch21Class.h"
 #include "game/Quorrin_Switch2Class.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_SwitchClass.h"
-#include "game/Quorrin_boulder3Class.h"
-#include "game/Quorrin_boulderClass.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_hitClass.h"
 #include "game/Quorrin_Screens.h"
@@ -174,7 +173,7 @@ struct DeathLevel<PlayerClass> {
         wall2 = level.Add("wall2", TAV_NEW Tavrin::Sprite(), 950.0f, 0.0f);
         boulder = level.Add("boulder", TAV_NEW Tavrin::Sprite(), 10.0f, 10.0f);
         boulder1 = level.Add("boulder1", TAV_NEW Tavrin::Sprite(), 20.0f, 10.0f);
-        boulder2 = level.Add("boulder2", TAV_NEW boulderClass(), 30.0f, 10.0f);
+        boulder2 = level.Add("boulder2", TAV_NEW Boulder(rows::kboulderClass), 30.0f, 10.0f);
         sboulder = level.Add("sboulder", TAV_NEW Tavrin::Sprite(), 40.0f, 10.0f);
         enemy = level.Add("enemy", TAV_NEW enemy1Class(), 2000.0f, 10.0f);
         switch2 = level.Add("switch2", TAV_NEW SwitchClass(), 60.0f, 10.0f);
@@ -254,7 +253,7 @@ struct DeathLevel<PlayerClass> {
     Tavrin::Sprite* spike = nullptr;
     Tavrin::Sprite *wall = nullptr, *wall2 = nullptr, *boulder = nullptr, *boulder1 = nullptr, *sboulder = nullptr,
                    *placeholder = nullptr;
-    boulderClass* boulder2 = nullptr;
+    Boulder* boulder2 = nullptr;
     enemy1Class* enemy = nullptr;
     SwitchClass* switch2 = nullptr;
     Switch1Class* switch1 = nullptr;
@@ -389,10 +388,10 @@ struct DeathLevel<Player3Class> {
         wall = level.Add("wall", TAV_NEW Tavrin::Sprite(), 900.0f, 0.0f);
         wall1 = level.Add("wall1", TAV_NEW Tavrin::Sprite(), 950.0f, 0.0f);
         teleporter = level.Add("teleporterin", TAV_NEW Tavrin::Sprite(), 960.0f, 0.0f, false);
-        boulder = level.Add("boulder", TAV_NEW boulder3Class(), 10.0f, 100.0f);
-        boulder1 = level.Add("boulder1", TAV_NEW boulder3Class(), 20.0f, 100.0f);
-        boulder2 = level.Add("boulder2", TAV_NEW boulder3Class(), 30.0f, 100.0f);
-        boulder3 = level.Add("boulder3", TAV_NEW boulder3Class(), 40.0f, 100.0f);
+        boulder = level.Add("boulder", TAV_NEW Boulder(rows::kboulder3Class), 10.0f, 100.0f);
+        boulder1 = level.Add("boulder1", TAV_NEW Boulder(rows::kboulder3Class), 20.0f, 100.0f);
+        boulder2 = level.Add("boulder2", TAV_NEW Boulder(rows::kboulder3Class), 30.0f, 100.0f);
+        boulder3 = level.Add("boulder3", TAV_NEW Boulder(rows::kboulder3Class), 40.0f, 100.0f);
         plate = level.Add("switch", TAV_NEW Switch3Class(), 3000.0f, 10.0f);
         plate->SetAnimations(QuorrinLevel::Animations(2));
         level.Step();
@@ -460,7 +459,7 @@ struct DeathLevel<Player3Class> {
     float standX = 100.0f;
     LadderClass* tiles = nullptr;
     Tavrin::Sprite *spike = nullptr, *enemy = nullptr, *wall = nullptr, *wall1 = nullptr, *teleporter = nullptr;
-    boulder3Class *boulder = nullptr, *boulder1 = nullptr, *boulder2 = nullptr, *boulder3 = nullptr;
+    Boulder *boulder = nullptr, *boulder1 = nullptr, *boulder2 = nullptr, *boulder3 = nullptr;
     Switch3Class* plate = nullptr;
 };
 
@@ -484,7 +483,7 @@ struct DeathLevel<Player4Class> {
         ladder = level.Add("ladder", TAV_NEW LadderClass(), 1000.0f, 200.0f);
         ladder1 = level.Add("ladder1", TAV_NEW LadderClass(), 1500.0f, 200.0f);
         level.Add("ladder2", TAV_NEW LadderClass(), 2000.0f, 200.0f);
-        level.Add("vine", TAV_NEW Rope3Class(), 3300.0f, 640.0f);
+        level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope3Class), 3300.0f, 640.0f);
         // The camera already risen: the fall acts from the first update; three updates of fall,
         // then the landing on a static floor.
         camera->SetPositionXYValue(500.0f, 5700.0f);

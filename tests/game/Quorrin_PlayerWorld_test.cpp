@@ -16,9 +16,9 @@
 #include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_Rope1Class.h"
 #include "game/Quorrin_RopeClass.h"
 #include "game/Quorrin_LevelProps.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "game/Quorrin_hitClass.h"
 
 namespace Quorrin::testing {
@@ -279,7 +279,7 @@ TEST_F(World, LeavingTheLadderTilesOrWalkingOffEndsTheClimb) {
 }
 
 TEST_F(World, OnlyTheSecondCharacterGrabsTheVine) {
-    auto* vine = level.Add("vine", TAV_NEW Rope1Class(), 500.0f, 0.0f);
+    auto* vine = level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope1Class), 500.0f, 0.0f);
     const std::vector<GrabCase> cases = {
         {"first character, Up", "vine", {kKeyUp}, {3}, true, false, 100.0f, true},
         {"second character, Up", "vine", {kKeyUp}, {3}, false, true, 508.0f, true},
@@ -307,7 +307,7 @@ TEST_F(World, OnlyTheSecondCharacterGrabsTheVine) {
 }
 
 TEST_F(World, ARopeDrivesTheClimbOfAPlayerHoldingIt) {
-    auto* vine = level.Add("vine", TAV_NEW Rope1Class(), 500.0f, 0.0f);
+    auto* vine = level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope1Class), 500.0f, 0.0f);
     auto* rope = level.Add("rope", TAV_NEW RopeClass(), 520.0f, 0.0f, false);
     level.Step();
     EXPECT_FALSE(rope->GetVisibleValue());

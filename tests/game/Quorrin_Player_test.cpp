@@ -18,7 +18,6 @@
 #include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_SwitchClass.h"
-#include "game/Quorrin_boulderClass.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_hitClass.h"
 #include "game/Quorrin_Screens.h"

@@ -21,13 +21,11 @@
 #include "game/Quorrin_Player2Class.h"
 #include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_Rope1Class.h"
-#include "game/Quorrin_Rope3Class.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "game/Quorrin_Switch21Class.h"
 #include "game/Quorrin_Switch2Class.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_Screens.h"
-#include "game/Quorrin_boulder3Class.h"
 #include "input/Internal_Keyboard.h"
 #include "gui/Gui_HUD.h"
 #include "pal/PAL_Window.h"
@@ -303,7 +301,7 @@ TEST_F(Player2Level, WalkJumpAndPushShowTheAnimationsOfItsShorterList) {
 }
 
 TEST_F(Player2Level, AVineDoesNothingForIt) {
-    auto* vine = level.Add("vine", TAV_NEW Rope1Class(), 60.0f, 0.0f);
+    auto* vine = level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope1Class), 60.0f, 0.0f);
     level.Step();
     player->firstActive = false;
     level.Touch(*player).tileMaps = {{vine, {3}}};
@@ -451,8 +449,8 @@ TEST_F(Player3Level, UpOnTheThirdLadderSnapsToItsOwnX) {
 }
 
 TEST_F(Player3Level, OnlyTheSecondCharacterGrabsItsVine) {
-    auto* vine = level.Add("vine", TAV_NEW Rope3Class(), 60.0f, 0.0f);
-    auto* otherVine = level.Add("vine1", TAV_NEW Rope1Class(), 60.0f, 0.0f);
+    auto* vine = level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope3Class), 60.0f, 0.0f);
+    auto* otherVine = level.Add("vine1", TAV_NEW SecondCharacterRope(rows::kRope1Class), 60.0f, 0.0f);
     (void)otherVine;
     level.Step();
     level.Touch(*player).tileMaps = {{vine, {3}}};

@@ -23,8 +23,8 @@
 #include "game/Quorrin_Player5Class.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_Rope3Class.h"
 #include "game/Quorrin_Screens.h"
+#include "game/Quorrin_SecondCharacterRope.h"
 #include "input/Internal_Keyboard.h"
 #include "physics/Physics_RigidBody.h"
 
@@ -71,7 +71,7 @@ protected:
         for (const char* name : {"ladder", "ladder1", "ladder2"}) {
             ladders.push_back(level.Add(name, TAV_NEW LadderClass(), 1000.0f + 500.0f * static_cast<float>(ladders.size()), 200.0f));
         }
-        vine = level.Add("vine", TAV_NEW Rope3Class(), 3300.0f, 640.0f);
+        vine = level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope3Class), 3300.0f, 640.0f);
     }
 
     // The camera already risen: the fall acts from the first update.
@@ -100,7 +100,7 @@ protected:
     PauseClass* menu = nullptr;
     Tavrin::Sound* footstep = nullptr;
     std::vector<LadderClass*> ladders;
-    Rope3Class* vine = nullptr;
+    SecondCharacterRope* vine = nullptr;
 };
 
 TEST_F(FallLevel, TheCameraRisesThirtyPerUpdateAndTheFallArmsOnceItIsAboveTheStart) {
@@ -455,14 +455,14 @@ protected:
         level.AddSound("footstep1", "level_bgm.ogg");
         level.Add("timer", TAV_NEW timerClass(), 0.0f, 0.0f, false)->Initialize(Core::String(""), Core::String(""));
         for (const char* name : {"ladder", "ladder1", "ladder2"}) ladders.push_back(level.Add(name, TAV_NEW LadderClass(), 100.0f * static_cast<float>(ladders.size()), -330.0f));
-        vine = level.Add("vine", TAV_NEW Rope3Class(), -500.0f, 60.0f);
+        vine = level.Add("vine", TAV_NEW SecondCharacterRope(rows::kRope3Class), -500.0f, 60.0f);
         level.Touch(*player).staticSegments = {0};
     }
 
     QuorrinLevel level;
     Player5Class* player = nullptr;
     std::vector<LadderClass*> ladders;
-    Rope3Class* vine = nullptr;
+    SecondCharacterRope* vine = nullptr;
 };
 
 TEST_F(ClosingLevel, WalksClimbsTheThirdLadderAndNeverSwapsDiesOrClimbsTheVine) {
