@@ -10,8 +10,8 @@
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_RepeatingSwitch.h"
 #include "game/Quorrin_Switch21Class.h"
-#include "game/Quorrin_Switch2Class.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player2Class)
 
@@ -179,8 +179,8 @@ void Player2Class::ResetLevelObjects() {
     Teleport(boulder, 827.0f, -401.0f);
     Teleport(boulder1, 2361.0f, -405.0f);
     Switch21Class* switch3 = Find<Switch21Class>("switch3");
-    for (Tavrin::Sprite* plate : {static_cast<Tavrin::Sprite*>(Find<Switch2Class>("switch1")),
-                                  static_cast<Tavrin::Sprite*>(Find<Switch2Class>("switch2")),
+    for (Tavrin::Sprite* plate : {static_cast<Tavrin::Sprite*>(Tavrin::FindObject<RepeatingSwitch>("switch1", "Switch2Class")),
+                                  static_cast<Tavrin::Sprite*>(Tavrin::FindObject<RepeatingSwitch>("switch2", "Switch2Class")),
                                   static_cast<Tavrin::Sprite*>(switch3)}) {
         if (plate) plate->SetCurrentAnimationIndexValue(0, false);
     }

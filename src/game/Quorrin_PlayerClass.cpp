@@ -6,8 +6,8 @@
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_RepeatingSwitch.h"
 #include "game/Quorrin_SecondCharacterRope.h"
-#include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_enemy1Class.h"
 
@@ -143,7 +143,7 @@ void PlayerClass::ResetLevelObjects() {
     Boulder* boulder2 = Tavrin::FindObject<Boulder>("boulder2", "boulderClass");
     enemy1Class* enemy = Find<enemy1Class>("enemy");
     SwitchClass* switch2 = Find<SwitchClass>("switch2");
-    Switch1Class* switch1 = Find<Switch1Class>("switch1");
+    RepeatingSwitch* switch1 = Tavrin::FindObject<RepeatingSwitch>("switch1", "Switch1Class");
     SetCanCollide(this, 3, true);
     SetCanCollide(this, 6, true);
     SetOpacity(wall, 1.0f);

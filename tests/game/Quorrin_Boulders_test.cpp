@@ -9,9 +9,8 @@
 #include "Quorrin_WorldTestSupport.h"
 #include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_LoverClass.h"
-#include "game/Quorrin_Switch1Class.h"
+#include "game/Quorrin_RepeatingSwitch.h"
 #include "game/Quorrin_Switch21Class.h"
-#include "game/Quorrin_Switch2Class.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_boulder4Class.h"
@@ -277,9 +276,11 @@ protected:
     }
 };
 
+// The switch is of the game class `className`, one of those C++ class S serves.
 template <class S, class P>
-std::function<Tavrin::Sprite*(WorldFixture&)> SwitchWith(std::vector<const char*> boulders, bool boulder3 = false) {
-    return [boulders, boulder3](WorldFixture& f) -> Tavrin::Sprite* {
+std::function<Tavrin::Sprite*(WorldFixture&)> SwitchWith(const char* className, std::vector<const char*> boulders,
+                                                         bool boulder3 = false) {
+    return [className, boulders, boulder3](WorldFixture& f) -> Tavrin::Sprite* {
         auto& fixture = static_cast<Switches&>(f);
         fixture.template Place<StandIn<P>>("player", 2000.0f, 2000.0f);
         fixture.template Place<LoverClass>("lover", 2500.0f, 2000.0f);
@@ -289,26 +290,26 @@ std::function<Tavrin::Sprite*(WorldFixture&)> SwitchWith(std::vector<const char*
             else fixture.template Place<Tavrin::Sprite>(name, x, 2000.0f);
             x += 300.0f;
         }
-        Tavrin::Sprite* plate = fixture.template Place<S>("plate", 0.0f, 0.0f);
+        Tavrin::Sprite* plate = fixture.template PlaceNamed<S>(className, "plate", 0.0f, 0.0f);
         WorldFixture::Animate(*plate);
         return plate;
     };
 }
 
 const SwitchCase kSwitchCases[] = {
-    {"SwitchClass_Enemy", SwitchWith<SwitchClass, PlayerClass>({"enemy", "boulder2"}), "enemy", {"wall2", "placeholder"},
+    {"SwitchClass_Enemy", SwitchWith<SwitchClass, PlayerClass>("SwitchClass", {"enemy", "boulder2"}), "enemy", {"wall2", "placeholder"},
      {{"player", 6}}, {"wall", "wall1"}, true},
-    {"Switch1Class_Boulder", SwitchWith<Switch1Class, PlayerClass>({"boulder", "boulder1"}), "boulder", {"wall"},
+    {"Switch1Class_Boulder", SwitchWith<RepeatingSwitch, PlayerClass>("Switch1Class", {"boulder", "boulder1"}), "boulder", {"wall"},
      {{"player", 3}}, {"wall1", "wall2"}, false},
-    {"Switch1Class_Boulder1", SwitchWith<Switch1Class, PlayerClass>({"boulder", "boulder1"}), "boulder1", {"wall"},
+    {"Switch1Class_Boulder1", SwitchWith<RepeatingSwitch, PlayerClass>("Switch1Class", {"boulder", "boulder1"}), "boulder1", {"wall"},
      {{"player", 3}}, {"wall1"}, false},
-    {"Switch2Class_Player", SwitchWith<Switch2Class, Player2Class>({}), "player", {"wall"}, {{"lover", 10}},
+    {"Switch2Class_Player", SwitchWith<RepeatingSwitch, Player2Class>("Switch2Class", {}), "player", {"wall"}, {{"lover", 10}},
      {"wall1"}, false},
-    {"Switch2Class_Lover", SwitchWith<Switch2Class, Player2Class>({}), "lover", {"wall1"}, {{"player", 11}},
+    {"Switch2Class_Lover", SwitchWith<RepeatingSwitch, Player2Class>("Switch2Class", {}), "lover", {"wall1"}, {{"player", 11}},
      {"wall"}, false},
-    {"Switch21Class_Player", SwitchWith<Switch21Class, PlayerClass>({"crumb"}), "player", {"ground"}, {{"lover", 13}},
+    {"Switch21Class_Player", SwitchWith<Switch21Class, PlayerClass>("Switch21Class", {"crumb"}), "player", {"ground"}, {{"lover", 13}},
      {"wall"}, true},
-    {"Switch3Class_Boulder3", SwitchWith<Switch3Class, Player3Class>({"boulder", "boulder1", "boulder2", "boulder3"}, true),
+    {"Switch3Class_Boulder3", SwitchWith<Switch3Class, Player3Class>("Switch3Class", {"boulder", "boulder1", "boulder2", "boulder3"}, true),
      "boulder3", {"wall", "wall1", "teleporterin"},
      {{"player", 11}, {"boulder", 11}, {"boulder1", 11}, {"boulder2", 11}, {"boulder3", 11}}, {"wall2"}, true},
 };

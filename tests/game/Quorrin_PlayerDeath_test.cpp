@@ -24,10 +24,9 @@
 #include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
+#include "game/Quorrin_RepeatingSwitch.h"
 #include "game/Quorrin_SecondCharacterRope.h"
-#include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_Switch21Class.h"
-#include "game/Quorrin_Switch2Class.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_enemy1Class.h"
@@ -177,7 +176,7 @@ struct DeathLevel<PlayerClass> {
         sboulder = level.Add("sboulder", TAV_NEW Tavrin::Sprite(), 40.0f, 10.0f);
         enemy = level.Add("enemy", TAV_NEW enemy1Class(), 2000.0f, 10.0f);
         switch2 = level.Add("switch2", TAV_NEW SwitchClass(), 60.0f, 10.0f);
-        switch1 = level.Add("switch1", TAV_NEW Switch1Class(), 70.0f, 10.0f);
+        switch1 = level.Add("switch1", TAV_NEW RepeatingSwitch(rows::kSwitch1Class), 70.0f, 10.0f);
         placeholder = level.Add("placeholder", TAV_NEW Tavrin::Sprite(), 80.0f, 10.0f, false);
         for (Tavrin::Sprite* sprite : std::initializer_list<Tavrin::Sprite*>{switch1, switch2}) {
             sprite->SetAnimations(QuorrinLevel::Animations(2));
@@ -256,7 +255,7 @@ struct DeathLevel<PlayerClass> {
     Boulder* boulder2 = nullptr;
     enemy1Class* enemy = nullptr;
     SwitchClass* switch2 = nullptr;
-    Switch1Class* switch1 = nullptr;
+    RepeatingSwitch* switch1 = nullptr;
 };
 
 // The objects every update of the second and third players uses: the swap timer, the player,
@@ -289,8 +288,8 @@ struct DeathLevel<Player2Class> {
         wall1 = level.Add("wall1", TAV_NEW Tavrin::Sprite(), 950.0f, 0.0f);
         boulder = level.Add("boulder", TAV_NEW Tavrin::Sprite(), 10.0f, 10.0f);
         boulder1 = level.Add("boulder1", TAV_NEW Tavrin::Sprite(), 20.0f, 10.0f);
-        switch1 = level.Add("switch1", TAV_NEW Switch2Class(), 3000.0f, 10.0f);
-        switch2 = level.Add("switch2", TAV_NEW Switch2Class(), 3100.0f, 10.0f);
+        switch1 = level.Add("switch1", TAV_NEW RepeatingSwitch(rows::kSwitch2Class), 3000.0f, 10.0f);
+        switch2 = level.Add("switch2", TAV_NEW RepeatingSwitch(rows::kSwitch2Class), 3100.0f, 10.0f);
         switch3 = level.Add("switch3", TAV_NEW Switch21Class(), 3200.0f, 10.0f);
         // The floor that crumbles shares its name with the tile map: the reset asks for it by name.
         ground = level.Add("ground", TAV_NEW Tavrin::Sprite(), 3300.0f, 10.0f);
@@ -370,7 +369,7 @@ struct DeathLevel<Player2Class> {
     LadderClass* tiles = nullptr;
     Tavrin::Sprite *spike = nullptr, *enemy = nullptr, *wall = nullptr, *wall1 = nullptr, *boulder = nullptr,
                    *boulder1 = nullptr, *ground = nullptr, *crumb = nullptr;
-    Switch2Class *switch1 = nullptr, *switch2 = nullptr;
+    RepeatingSwitch *switch1 = nullptr, *switch2 = nullptr;
     Switch21Class* switch3 = nullptr;
 };
 

@@ -16,7 +16,6 @@
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_LevelProps.h"
-#include "game/Quorrin_Switch1Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_hitClass.h"

@@ -23,7 +23,6 @@
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_SecondCharacterRope.h"
 #include "game/Quorrin_Switch21Class.h"
-#include "game/Quorrin_Switch2Class.h"
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_Screens.h"
 #include "input/Internal_Keyboard.h"
