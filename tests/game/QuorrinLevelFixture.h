@@ -18,6 +18,7 @@
 
 #include "Tavrin_GameRunner.h"
 #include "collision/Collision_Actor.h"
+#include "core/Core_Object.h"
 #include "input/Internal_Keyboard.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
@@ -93,6 +94,18 @@ public:
     // with `body` also a rigid body of mass 1.
     template <class T>
     T* Add(const char* name, T* object, float x = 0.0f, float y = 0.0f, bool collides = true, bool body = false) {
+        Place(object, name, x, y, collides, body);
+        return object;
+    }
+    // The same for a new object of the game class `className`, one of the classes that C++ class
+    // T serves; null (and a failure) if the registry makes none of T.
+    template <class T>
+    T* AddNamed(const char* className, const char* name, float x = 0.0f, float y = 0.0f, bool collides = true,
+                bool body = false) {
+        Core::RefPtr<Core::Object> made(Core::CreateObjectByName(className));
+        T* object = dynamic_cast<T*>(made.Get());
+        EXPECT_NE(object, nullptr) << className;
+        if (!object) return nullptr;
         Place(object, name, x, y, collides, body);
         return object;
     }

@@ -10,7 +10,7 @@
 #include "game/Quorrin_Camera4Class.h"
 #include "game/Quorrin_Camera5Class.h"
 #include "game/Quorrin_CameraClass.h"
-#include "game/Quorrin_CheckClass.h"
+#include "game/Quorrin_Checkpoint.h"
 #include "game/Quorrin_HUDclass.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Player4Class.h"
@@ -180,10 +180,11 @@ TEST_F(World, AHitZoneShadowsThePlayerAndIgnoresGroupsOneAndThree) {
 }
 
 TEST_F(World, ACheckpointStoresItsOwnPlaceTruncatedTowardZero) {
-    auto* first = level.Add("checkpoint", TAV_NEW CheckClass(), -12.7f, 40.9f);
-    auto* second = level.Add("checkpoint2", TAV_NEW CheckClass(), 300.5f, -7.5f);
+    auto* first = level.AddNamed<Checkpoint>("CheckClass", "checkpoint", -12.7f, 40.9f);
+    auto* second = level.AddNamed<Checkpoint>("CheckClass", "checkpoint2", 300.5f, -7.5f);
+    ASSERT_TRUE(first && second);
     auto* sound = level.AddSound("checkpoint2", "level_bgm.ogg");
-    for (CheckClass* check : {first, second}) check->SetAnimations(QuorrinLevel::Animations(2));
+    for (Checkpoint* check : {first, second}) check->SetAnimations(QuorrinLevel::Animations(2));
     level.Step();
     EXPECT_EQ(player->checkpointX, -581);
     EXPECT_EQ(first->GetCurrentAnimationIndexValue(), 0);
