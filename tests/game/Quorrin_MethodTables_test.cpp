@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/Quorrin_GameClasses.h"
-#include "game/Quorrin_CameraClass.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Levels.h"
 #include "game/Quorrin_MethodTables.h"

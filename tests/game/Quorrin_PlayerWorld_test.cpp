@@ -9,8 +9,8 @@
 #include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_Camera4Class.h"
 #include "game/Quorrin_Camera5Class.h"
-#include "game/Quorrin_CameraClass.h"
 #include "game/Quorrin_Checkpoint.h"
+#include "game/Quorrin_FollowCamera.h"
 #include "game/Quorrin_HUDclass.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Player4Class.h"
@@ -59,7 +59,8 @@ TEST(Camera, TheRespawnPanMovesFifteenPerUpdateAndEndsAtOrPastThePlayer) {
         SCOPED_TRACE(c.what);
         QuorrinLevel level;
         auto* player = level.Add("player", TAV_NEW PlayerClass(), c.playerX, 0.0f);
-        auto* camera = level.Add("camera", TAV_NEW CameraClass(), c.cameraX, 0.0f, false);
+        auto* camera = level.AddNamed<FollowCamera>("CameraClass", "camera", c.cameraX, 0.0f, false);
+        ASSERT_NE(camera, nullptr);
         level.Step();
         player->SetPositionXValue(c.playerX);
         camera->SetPositionXValue(c.cameraX);
@@ -73,7 +74,8 @@ TEST(Camera, TheRespawnPanMovesFifteenPerUpdateAndEndsAtOrPastThePlayer) {
 }
 
 TEST_F(World, AStandingPlayerDrawsTheCameraToWithinFive) {
-    auto* camera = level.Add("camera", TAV_NEW CameraClass(), 0.0f, 0.0f, false);
+    auto* camera = level.AddNamed<FollowCamera>("CameraClass", "camera", 0.0f, 0.0f, false);
+    ASSERT_NE(camera, nullptr);
     level.Step();
     player->SetPositionXValue(1000.0f);
     camera->SetPositionXValue(1012.0f);
