@@ -9,9 +9,9 @@
 #include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_Camera4Class.h"
 #include "game/Quorrin_Camera5Class.h"
+#include "game/Quorrin_CharacterMarker.h"
 #include "game/Quorrin_Checkpoint.h"
 #include "game/Quorrin_FollowCamera.h"
-#include "game/Quorrin_HUDclass.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
@@ -157,7 +157,8 @@ TEST_F(World, TheMarkerAndTheSpikesFollowTheActiveCharacter) {
     level.Add("timer", TAV_NEW timerClass(), 0.0f, 0.0f, false);
     level.Add("first", TAV_NEW Tavrin::Sprite(), -40.0f, 300.0f, false);
     level.Add("second", TAV_NEW Tavrin::Sprite(), 40.0f, 300.0f, false);
-    auto* marker = level.Add("marker", TAV_NEW HUDclass(), 0.0f, 320.0f, false);
+    auto* marker = level.AddNamed<CharacterMarker>("HUDclass", "marker", 0.0f, 320.0f, false);
+    ASSERT_NE(marker, nullptr);
     auto* spike = level.Add("spike", TAV_NEW SpikeClass(), 0.0f, -20.0f);
     level.Step();
     EXPECT_EQ(marker->GetPositionValue().x, -40.0f);
