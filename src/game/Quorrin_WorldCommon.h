@@ -1,7 +1,8 @@
 #pragma once
-// What the families of world objects share: each family has one member per player class, which
-// finds its player as the object named "player" of exactly that class, so the members are
-// templates over the player class. A missing player skips the update.
+// What the families of world objects share: each family has one design class per player class,
+// which finds its player as the object named "player" of exactly that class, so these are
+// templates over the player class (a family's row names the one of its player class). A missing
+// player skips the update.
 #include <cmath>
 
 #include "game/Quorrin_PlayerCommon.h"
@@ -63,15 +64,6 @@ void MarkActiveCharacter(Tavrin::GameObject& marker) {
     const P* player = Find<P>("player");
     const Tavrin::Sprite* target = player ? Find<Tavrin::Sprite>(player->firstActive ? "first" : "second") : nullptr;
     if (target) marker.SetPositionXValue(target->GetPositionValue().x);
-}
-
-// A hit zone sits where the object it shadows is.
-template <class T>
-void ShadowObject(Tavrin::GameObject& zone, const char* name) {
-    if (const T* followed = Find<T>(name)) {
-        zone.SetPositionXValue(followed->GetPositionValue().x);
-        zone.SetPositionYValue(followed->GetPositionValue().y);
-    }
 }
 
 // Hit zones ignore the second character's solid objects (group 1) and the opened walls (group 3).

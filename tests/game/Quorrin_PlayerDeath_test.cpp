@@ -16,6 +16,7 @@
 #include "game/Quorrin_Boulder.h"
 #include "game/Quorrin_Camera4Class.h"
 #include "game/Quorrin_Friend_Class.h"
+#include "game/Quorrin_HitZone.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_PauseClass.h"
@@ -30,7 +31,6 @@
 #include "game/Quorrin_Switch3Class.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_enemy1Class.h"
-#include "game/Quorrin_hitClass.h"
 #include "game/Quorrin_Screens.h"
 #include "input/Internal_Keyboard.h"
 
@@ -161,7 +161,8 @@ struct DeathLevel<PlayerClass> {
         level.Add("timer", TAV_NEW timerClass(), 0.0f, 0.0f, false);
         player = level.Add("player", TAV_NEW PlayerClass(), 100.0f, 0.0f, true, true);
         player->SetAnimations(QuorrinLevel::Animations(14));
-        hitbox = level.Add("hitbox", TAV_NEW hitClass(), 100.0f, 0.0f);
+        hitbox = level.AddNamed<HitZone>("hitClass", "hitbox", 100.0f, 0.0f);
+        ASSERT_NE(hitbox, nullptr);
         menu = level.Add("menu", TAV_NEW PauseClass(), 0.0f, 0.0f, false);
         level.AddSound("footstep1", "level_bgm.ogg");
         die = level.AddSound("die1", "level_bgm.ogg");
@@ -244,7 +245,7 @@ struct DeathLevel<PlayerClass> {
 
     QuorrinLevel level;
     PlayerClass* player = nullptr;
-    hitClass* hitbox = nullptr;
+    HitZone* hitbox = nullptr;
     PauseClass* menu = nullptr;
     Tavrin::Sound* die = nullptr;
     LadderClass* ground = nullptr;

@@ -12,6 +12,7 @@
 #include "game/Quorrin_CharacterMarker.h"
 #include "game/Quorrin_Checkpoint.h"
 #include "game/Quorrin_FollowCamera.h"
+#include "game/Quorrin_HitZone.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
@@ -19,7 +20,6 @@
 #include "game/Quorrin_RopeClass.h"
 #include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_SecondCharacterRope.h"
-#include "game/Quorrin_hitClass.h"
 
 namespace Quorrin::testing {
 namespace {
@@ -172,7 +172,8 @@ TEST_F(World, TheMarkerAndTheSpikesFollowTheActiveCharacter) {
 }
 
 TEST_F(World, AHitZoneShadowsThePlayerAndIgnoresGroupsOneAndThree) {
-    auto* zone = level.Add("hitbox", TAV_NEW hitClass(), 0.0f, 0.0f);
+    auto* zone = level.AddNamed<HitZone>("hitClass", "hitbox", 0.0f, 0.0f);
+    ASSERT_NE(zone, nullptr);
     level.Step();
     EXPECT_FALSE(CanCollide(*zone, 1));
     EXPECT_FALSE(CanCollide(*zone, 3));

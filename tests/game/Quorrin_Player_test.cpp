@@ -11,6 +11,7 @@
 
 #include "QuorrinLevelFixture.h"
 #include "collision/Collision_DynamicObject.h"
+#include "game/Quorrin_HitZone.h"
 #include "game/Quorrin_LadderClass.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerClass.h"
@@ -18,7 +19,6 @@
 #include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_SwitchClass.h"
 #include "game/Quorrin_enemy1Class.h"
-#include "game/Quorrin_hitClass.h"
 #include "game/Quorrin_Screens.h"
 #include "input/Internal_Keyboard.h"
 
@@ -38,7 +38,8 @@ protected:
         timer->Initialize(Core::String(""), Core::String(""));
         player = level.Add("player", TAV_NEW PlayerClass(), 100.0f, 0.0f, true, true);
         player->SetAnimations(QuorrinLevel::Animations(14));
-        hitbox = level.Add("hitbox", TAV_NEW hitClass(), 100.0f, 0.0f);
+        hitbox = level.AddNamed<HitZone>("hitClass", "hitbox", 100.0f, 0.0f);
+        ASSERT_NE(hitbox, nullptr);
         menu = level.Add("menu", TAV_NEW PauseClass(), 0.0f, 0.0f, false);
         footstep = level.AddSound("footstep1", "level_bgm.ogg");
         die = level.AddSound("die1", "level_bgm.ogg");
@@ -53,7 +54,7 @@ protected:
     QuorrinLevel level;
     timerClass* timer = nullptr;
     PlayerClass* player = nullptr;
-    hitClass* hitbox = nullptr;
+    HitZone* hitbox = nullptr;
     PauseClass* menu = nullptr;
     Tavrin::Sound* footstep = nullptr;
     Tavrin::Sound* die = nullptr;
