@@ -9,14 +9,12 @@
 
 #include "Quorrin_WorldTestSupport.h"
 #include "engine/Engine_BitmapFont.h"
+#include "game/Quorrin_Background.h"
 #include "game/Quorrin_HiddenObject.h"
 #include "game/Quorrin_InLevelQuote.h"
 #include "game/Quorrin_QuoteClass.h"
 #include "game/Quorrin_StoryPanel.h"
-#include "game/Quorrin_bg2Class.h"
-#include "game/Quorrin_bg3Class.h"
 #include "game/Quorrin_bg4Class.h"
-#include "game/Quorrin_bgClass.h"
 #include "game/Quorrin_copy1enemy1Class.h"
 #include "game/Quorrin_enemy1Class.h"
 #include "game/Quorrin_enemyPatrol.h"
@@ -320,10 +318,11 @@ struct BackgroundCase {
     bool tinted;
 };
 
-template <class Background, class Player>
-void CheckBackground(WorldFixture& fixture, const std::vector<BackgroundCase>& cases) {
+template <class BackgroundClass, class Player>
+void CheckBackground(WorldFixture& fixture, const char* className, const std::vector<BackgroundCase>& cases) {
     auto* player = fixture.Place<StandIn<Player>>("player", 0.0f, 0.0f, false);
-    auto* background = fixture.Place<Background>("bg", 0.0f, 0.0f, false);
+    auto* background = fixture.PlaceNamed<BackgroundClass>(className, "bg", 0.0f, 0.0f, false);
+    ASSERT_NE(background, nullptr);
     WorldFixture::Animate(*background);
     background->SetOpacityValue(0.3f);
     background->SetColorValue(Math::Color(0.1f, 0.2f, 0.3f, 0.4f));
@@ -345,20 +344,20 @@ void CheckBackground(WorldFixture& fixture, const std::vector<BackgroundCase>& c
 
 TEST_F(Panels, BackgroundsFollowTheActiveCharacter) {
     const std::vector<BackgroundCase> plain = {{true, true, 0, false}, {false, true, 1, true}, {true, true, 0, false}};
-    CheckBackground<bgClass, PlayerClass>(*this, plain);
+    CheckBackground<Background, PlayerClass>(*this, "bgClass", plain);
     TearDown();
     SetUp();
-    CheckBackground<bg2Class, Player2Class>(*this, plain);
+    CheckBackground<Background, Player2Class>(*this, "bg2Class", plain);
     TearDown();
     SetUp();
-    CheckBackground<bg3Class, Player3Class>(*this, plain);
+    CheckBackground<Background, Player3Class>(*this, "bg3Class", plain);
     TearDown();
     SetUp();
     // Picture 0 only for the first character during the fall; after the fall picture 1 untinted.
-    CheckBackground<bg4Class, Player4Class>(*this, {{true, true, 0, false},
-                                                    {false, true, 1, true},
-                                                    {false, false, 1, false},
-                                                    {true, false, 1, false}});
+    CheckBackground<bg4Class, Player4Class>(*this, "bg4Class", {{true, true, 0, false},
+                                                                {false, true, 1, true},
+                                                                {false, false, 1, false},
+                                                                {true, false, 1, false}});
 }
 
 // ---- enemies ----
@@ -481,7 +480,8 @@ std::array<double, 3> MeanColour(const std::vector<std::uint8_t>& picture) {
 
 TEST_F(Panels, TheSecondCharacterSeesTheBackgroundTinted) {
     PlayerStandIn* player = Place<PlayerStandIn>("player", 300.0f, 0.0f, false);
-    bgClass* background = Place<bgClass>("bg", 0.0f, 0.0f, false);
+    Background* background = PlaceNamed<Background>("bgClass", "bg", 0.0f, 0.0f, false);
+    ASSERT_NE(background, nullptr);
     std::vector<Core::RefPtr<Tavrin::SpriteAnimation>> pictures;
     for (int i = 0; i < 2; ++i) {
         pictures.emplace_back(TAV_NEW Tavrin::SpriteAnimation("Resources\\Animations\\bg_level1.png", 1, 2, 1, 1.0f));

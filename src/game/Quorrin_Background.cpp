@@ -1,0 +1,21 @@
+#include "game/Quorrin_Background.h"
+
+#include "game/Quorrin_CharacterLook.h"
+#include "game/Quorrin_MethodTables.h"
+#include "game/Quorrin_Player2Class.h"
+#include "game/Quorrin_Player3Class.h"
+#include "game/Quorrin_PlayerClass.h"
+
+QUORRIN_IMPLEMENT_ROWS(Background)
+
+QUORRIN_GAME_ROW(Background, bgClass, &FollowCharacter<PlayerClass>)
+QUORRIN_GAME_ROW(Background, bg2Class, &FollowCharacter<Player2Class>)
+QUORRIN_GAME_ROW(Background, bg3Class, &FollowCharacter<Player3Class>)
+
+namespace Quorrin {
+
+void Background::OnStart() { StartBackground(*this); }
+
+void Background::Update(float /*dt*/) { GetValues().follow(*this); }
+
+}  // namespace Quorrin

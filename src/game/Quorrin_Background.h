@@ -1,0 +1,26 @@
+#pragma once
+// The backgrounds of the first three levels: one behaviour, each design class a row naming the
+// follow of its player class. A background starts white and opaque; in every update it shows
+// picture 0 in white while the first character of the object "player" of that class is active,
+// else picture 1 tinted (see FollowCharacter); without that player the update changes nothing.
+// The copy constructor (Clone) copies the sprite part; Save and Load are the sprite's.
+#include "game/Quorrin_GameClass.h"
+
+namespace Quorrin {
+
+struct BackgroundValues {
+    void (*follow)(Tavrin::Sprite& background);   // FollowCharacter of the row's player class
+};
+
+class Background : public GameSprite<Background> {
+    QUORRIN_ROW_CLASS(Background, BackgroundValues)
+public:
+    explicit Background(const Row& row) { SetRow(row); }
+    Background(const Row& row, lua_State* L) : GameSprite(L, row.name) { SetRow(row); }
+    Background(const Background& other) = default;
+
+    void OnStart() override;
+    void Update(float dt) override;
+};
+
+}  // namespace Quorrin
