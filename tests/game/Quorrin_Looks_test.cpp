@@ -1,17 +1,26 @@
 // What changes how the world looks: story panels and in-level quotes that fade by region, the
 // quote screen's Enter, fog, hidden objects and backgrounds by the active character, and the
-// enemies' waking, turning and pacing.
+// enemies' waking, turning and pacing; and that the cameras, markers, hit zones and checkpoints of
+// the levels each look for the character of their own class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Quorrin_WorldTestSupport.h"
 #include "engine/Engine_BitmapFont.h"
 #include "game/Quorrin_Background.h"
+#include "game/Quorrin_CharacterMarker.h"
+#include "game/Quorrin_Checkpoint.h"
+#include "game/Quorrin_FollowCamera.h"
 #include "game/Quorrin_HiddenObject.h"
+#include "game/Quorrin_HitZone.h"
 #include "game/Quorrin_InLevelQuote.h"
+#include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_QuoteClass.h"
 #include "game/Quorrin_StoryPanel.h"
 #include "game/Quorrin_bg4Class.h"
@@ -358,6 +367,161 @@ TEST_F(Panels, BackgroundsFollowTheActiveCharacter) {
                                                                 {false, true, 1, true},
                                                                 {false, false, 1, false},
                                                                 {true, false, 1, false}});
+}
+
+// ---- one behaviour, a design class for each player class ----
+
+// The cameras, markers, hit zones and checkpoints of the levels share one C++ class each; every
+// design class looks only for the character of its own class. A stand-in of each player class.
+struct Character {
+    const char* className;
+    Tavrin::Sprite* (*place)(WorldFixture& fixture, const char* name, float x, float y, bool shaped);
+    std::int32_t (*checkpointX)(const Tavrin::Sprite& player);
+    std::int32_t (*checkpointY)(const Tavrin::Sprite& player);
+};
+
+template <class P>
+Character CharacterOf(const char* className) {
+    return {className,
+            [](WorldFixture& fixture, const char* name, float x, float y, bool shaped) -> Tavrin::Sprite* {
+                return fixture.Place<StandIn<P>>(name, x, y, shaped);
+            },
+            [](const Tavrin::Sprite& player) { return dynamic_cast<const P&>(player).checkpointX; },
+            [](const Tavrin::Sprite& player) { return dynamic_cast<const P&>(player).checkpointY; }};
+}
+
+class OwnPlayerClass : public WorldFixture {
+public:
+    const std::vector<Character> characters = {CharacterOf<PlayerClass>("PlayerClass"), CharacterOf<Player2Class>("Player2Class"),
+                                               CharacterOf<Player3Class>("Player3Class"), CharacterOf<Player4Class>("Player4Class")};
+
+    // A new game; the collision actors so far stay until the test's end.
+    void Restart() {
+        runner_.reset();
+        SetUp();
+    }
+    const Character& Of(const std::string& className) const {
+        return *std::find_if(characters.begin(), characters.end(),
+                             [&](const Character& c) { return className == c.className; });
+    }
+    // Every player class but `own` as "player" at (x, y).
+    std::vector<Tavrin::Sprite*> PlaceOthers(const std::string& own, float x, float y, bool shaped) {
+        std::vector<Tavrin::Sprite*> placed;
+        for (const Character& c : characters)
+            if (own != c.className) placed.push_back(c.place(*this, "player", x, y, shaped));
+        return placed;
+    }
+};
+
+TEST_F(OwnPlayerClass, EachCameraFollowsThePlayerOfItsClassWithinItsRange) {
+    struct Case {
+        const char* camera;
+        const char* player;
+        float minX, maxX;
+    };
+    const Case cases[] = {{"CameraClass", "PlayerClass", 0.0f, 4650.0f},
+                          {"Camera2Class", "Player2Class", 50.0f, 3240.0f},
+                          {"Camera3Class", "Player3Class", 52.0f, 4850.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera);
+        Restart();
+        PlaceOthers(c.player, 100000.0f, 0.0f, false);
+        FollowCamera* camera = PlaceNamed<FollowCamera>(c.camera, "camera", c.maxX - 2.0f, 0.0f, false);
+        ASSERT_NE(camera, nullptr);
+        Frames(2);
+        EXPECT_EQ(camera->GetPositionValue().x, c.maxX - 2.0f) << "no player of its class: it stays";
+        Tavrin::Sprite* player = Of(c.player).place(*this, "player", 100000.0f, 0.0f, false);
+        Frames(2);
+        EXPECT_EQ(camera->GetPositionValue().x, c.maxX);
+        player->SetPositionXValue(-100000.0f);
+        camera->SetPositionXValue(c.minX + 2.0f);
+        Frames(2);
+        EXPECT_EQ(camera->GetPositionValue().x, c.minX);
+    }
+}
+
+TEST_F(OwnPlayerClass, EachMarkerFollowsTheCharactersOfItsPlayerClass) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HUDclass", "PlayerClass"}, {"HUD2class", "Player2Class"}, {"HUD3class", "Player3Class"}};
+    for (const auto& [className, player] : cases) {
+        SCOPED_TRACE(className);
+        Restart();
+        Place<Tavrin::Sprite>("first", -40.0f, 300.0f, false);
+        Place<Tavrin::Sprite>("second", 40.0f, 300.0f, false);
+        PlaceOthers(player, 0.0f, 0.0f, false);
+        CharacterMarker* marker = PlaceNamed<CharacterMarker>(className, "marker", 7.0f, 320.0f, false);
+        ASSERT_NE(marker, nullptr);
+        Frames(2);
+        EXPECT_EQ(marker->GetPositionValue().x, 7.0f) << "no player of its class: it stays";
+        Of(player).place(*this, "player", 0.0f, 0.0f, false);
+        Frames(2);
+        EXPECT_EQ(marker->GetPositionValue().x, -40.0f);
+        EXPECT_EQ(marker->GetPositionValue().y, 320.0f);
+    }
+}
+
+TEST_F(OwnPlayerClass, EachHitZoneShadowsItsOwnCharacter) {
+    using Maker = Tavrin::Sprite* (*)(WorldFixture& fixture, float x, float y);
+    struct Case {
+        const char* zone;
+        Maker own;
+        Maker other;   // of the same name, another class
+    };
+    const Case cases[] = {
+        {"hitClass", [](WorldFixture& f, float x, float y) -> Tavrin::Sprite* { return f.Place<PlayerStandIn>("player", x, y, false); },
+         [](WorldFixture& f, float x, float y) -> Tavrin::Sprite* { return f.Place<Player3StandIn>("player", x, y, false); }},
+        {"hit2Class",
+         [](WorldFixture& f, float x, float y) -> Tavrin::Sprite* { return f.Place<StandIn<LoverClass>>("lover", x, y, false); },
+         [](WorldFixture& f, float x, float y) -> Tavrin::Sprite* { return f.Place<PlayerStandIn>("lover", x, y, false); }},
+        {"hit3Class", [](WorldFixture& f, float x, float y) -> Tavrin::Sprite* { return f.Place<Player3StandIn>("player", x, y, false); },
+         [](WorldFixture& f, float x, float y) -> Tavrin::Sprite* { return f.Place<PlayerStandIn>("player", x, y, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        Restart();
+        c.other(*this, 50.0f, 60.0f);
+        HitZone* zone = PlaceNamed<HitZone>(c.zone, "hitbox", 0.0f, 0.0f, false);
+        ASSERT_NE(zone, nullptr);
+        Frames(2);
+        EXPECT_EQ(zone->GetPositionValue().x, 0.0f) << "nothing of its class: it stays";
+        EXPECT_EQ(zone->GetPositionValue().y, 0.0f);
+        c.own(*this, -581.0f, -332.0f);
+        Frames(2);
+        EXPECT_EQ(zone->GetPositionValue().x, -581.0f);
+        EXPECT_EQ(zone->GetPositionValue().y, -332.0f);
+    }
+}
+
+TEST_F(OwnPlayerClass, EachCheckpointStoresTheRespawnPointOfItsPlayerClass) {
+    const std::pair<const char*, const char*> cases[] = {{"CheckClass", "PlayerClass"},
+                                                         {"Check2Class", "Player2Class"},
+                                                         {"Check3Class", "Player3Class"},
+                                                         {"Check4Class", "Player4Class"}};
+    for (const auto& [className, playerClass] : cases) {
+        SCOPED_TRACE(className);
+        Restart();
+        const std::vector<Tavrin::Sprite*> others = PlaceOthers(playerClass, 500.0f, 500.0f, true);
+        Checkpoint* checkpoint = PlaceNamed<Checkpoint>(className, "checkpoint", -12.0f, 40.0f);
+        ASSERT_NE(checkpoint, nullptr);
+        Animate(*checkpoint);
+        Frame();
+        // Touched by a "player" of another class: nothing.
+        Touch(*checkpoint, *others[0]);
+        Frame();
+        EXPECT_EQ(checkpoint->GetCurrentAnimationIndexValue(), 0);
+        const Character& own = Of(playerClass);
+        Tavrin::Sprite* player = own.place(*this, "player", 500.0f, 500.0f, true);
+        Frame();
+        Touch(*checkpoint, *player);
+        Frame();
+        EXPECT_EQ(checkpoint->GetCurrentAnimationIndexValue(), 1);
+        EXPECT_EQ(own.checkpointX(*player), -12);
+        EXPECT_EQ(own.checkpointY(*player), 40);
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            const Character& other = Of(others[i]->GetClassName());
+            EXPECT_NE(other.checkpointX(*others[i]), -12) << other.className;
+        }
+    }
 }
 
 // ---- enemies ----
