@@ -2,7 +2,7 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_MethodTables.h"
-#include "game/Quorrin_Switch3Class.h"
+#include "game/Quorrin_Switches.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
 

@@ -4,14 +4,13 @@
 
 #include "core/Core_File.h"
 #include "game/Quorrin_Floors.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_RepeatingSwitch.h"
-#include "game/Quorrin_Switch21Class.h"
+#include "game/Quorrin_Switches.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player2Class)
 

@@ -1,14 +1,13 @@
 #include "game/Quorrin_Player3Class.h"
 
 #include "core/Core_File.h"
-#include "game/Quorrin_Boulder.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Boulders.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_SecondCharacterRope.h"
-#include "game/Quorrin_Switch3Class.h"
+#include "game/Quorrin_Switches.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player3Class)
 

@@ -1,14 +1,13 @@
 #include "game/Quorrin_Player4Class.h"
 
 #include "core/Core_File.h"
-#include "game/Quorrin_Camera4Class.h"
+#include "game/Quorrin_Cameras.h"
 #include "game/Quorrin_Friend_Class.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerMachines.h"
-#include "game/Quorrin_SecondCharacterRope.h"
 #include "math/Math_Color.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player4Class)

@@ -1,11 +1,10 @@
 #include "game/Quorrin_Player5Class.h"
 
 #include "core/Core_File.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_Menus.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PlayerMachines.h"
-#include "game/Quorrin_SecondCharacterRope.h"
 
 QUORRIN_IMPLEMENT_CLASS(Player5Class)
 

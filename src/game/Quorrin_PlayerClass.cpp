@@ -1,15 +1,13 @@
 #include "game/Quorrin_PlayerClass.h"
 
 #include "core/Core_File.h"
-#include "game/Quorrin_Boulder.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Boulders.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PauseClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_RepeatingSwitch.h"
-#include "game/Quorrin_SecondCharacterRope.h"
-#include "game/Quorrin_SwitchClass.h"
-#include "game/Quorrin_enemy1Class.h"
+#include "game/Quorrin_Switches.h"
+#include "game/Quorrin_Enemies.h"
 
 QUORRIN_IMPLEMENT_CLASS(PlayerClass)
 

@@ -7,13 +7,9 @@
 #include <string>
 
 #include "Quorrin_WorldTestSupport.h"
-#include "game/Quorrin_Boulder.h"
+#include "game/Quorrin_Boulders.h"
 #include "game/Quorrin_LoverClass.h"
-#include "game/Quorrin_RepeatingSwitch.h"
-#include "game/Quorrin_Switch21Class.h"
-#include "game/Quorrin_Switch3Class.h"
-#include "game/Quorrin_SwitchClass.h"
-#include "game/Quorrin_boulder4Class.h"
+#include "game/Quorrin_Switches.h"
 #include "input/Input_Keyboard.h"
 #include "physics/Physics_Force.h"
 

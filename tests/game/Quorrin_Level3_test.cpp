@@ -15,7 +15,7 @@
 #include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
-#include "game/Quorrin_Switch3Class.h"
+#include "game/Quorrin_Switches.h"
 #include "input/Internal_Keyboard.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_GameObject.h"

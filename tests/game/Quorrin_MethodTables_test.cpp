@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "game/Quorrin_GameClasses.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_Levels.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_MyForm0_FORM.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_LevelProps.h"
 #include "game/Quorrin_Screens.h"
-#include "game/Quorrin_SecondCharacterRope.h"
 
 namespace {
 

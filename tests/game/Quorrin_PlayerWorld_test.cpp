@@ -7,19 +7,15 @@
 
 #include "QuorrinLevelFixture.h"
 #include "collision/Collision_DynamicObject.h"
-#include "game/Quorrin_Camera4Class.h"
-#include "game/Quorrin_Camera5Class.h"
+#include "game/Quorrin_Cameras.h"
 #include "game/Quorrin_CharacterMarker.h"
 #include "game/Quorrin_Checkpoint.h"
-#include "game/Quorrin_FollowCamera.h"
 #include "game/Quorrin_HitZone.h"
-#include "game/Quorrin_LadderClass.h"
+#include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
-#include "game/Quorrin_RopeClass.h"
 #include "game/Quorrin_LevelProps.h"
-#include "game/Quorrin_SecondCharacterRope.h"
 
 namespace Quorrin::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Tavrin_GameRunner.h"
 #include "game/Quorrin_Bootstrap.h"
-#include "game/Quorrin_Camera4Class.h"
+#include "game/Quorrin_Cameras.h"
 #include "game/Quorrin_Friend_Class.h"
 #include "game/Quorrin_Levels.h"
 #include "game/Quorrin_MyGame.h"

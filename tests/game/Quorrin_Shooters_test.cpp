@@ -13,9 +13,8 @@
 #include "game/Quorrin_Arrow.h"
 #include "game/Quorrin_Hazard.h"
 #include "game/Quorrin_Shooter.h"
-#include "game/Quorrin_Switch3Class.h"
-#include "game/Quorrin_diagonalBulletClass.h"
-#include "game/Quorrin_diagonalShooterClass.h"
+#include "game/Quorrin_Switches.h"
+#include "game/Quorrin_DiagonalShooter.h"
 #include "math/Math_Random.h"
 
 namespace Quorrin::testing {

@@ -1,12 +1,13 @@
 #pragma once
-// Fires a template bullet diagonally every so many updates. The copy constructor (Clone) copies
-// the sprite part only.
+// The fourth level's diagonal shooter and the bullets it fires, two classes.
 #include <cstdint>
 
 #include "game/Quorrin_GameClass.h"
 
 namespace Quorrin {
 
+// Fires a template bullet diagonally every so many updates. The copy constructor (Clone) copies
+// the sprite part only.
 class diagonalShooterClass : public GameSprite<diagonalShooterClass> {
     QUORRIN_GAME_CLASS(diagonalShooterClass)
 public:
@@ -32,6 +33,18 @@ public:
     std::int32_t maxInterval = 120;   // upper end of the interval between shots, in updates
     std::int32_t minInterval = 120;   // lower end of that interval
     std::int32_t speedY = -5;   // vertical bullet speed
+};
+
+// Bullet of the diagonal shooter.
+class diagonalBulletClass : public GameSprite<diagonalBulletClass> {
+    QUORRIN_GAME_CLASS(diagonalBulletClass)
+public:
+    diagonalBulletClass() = default;
+    explicit diagonalBulletClass(lua_State* L) : GameSprite(L) {}
+
+    // Ends on touching "player" or "checkpoint", on a static segment 1, 0, 11 or 4, or on another
+    // sprite's segment 4; it has no range limit.
+    void Update(float dt) override;
 };
 
 }  // namespace Quorrin

@@ -1,4 +1,14 @@
 #pragma once
+// The boulders: the pushed ones (one behaviour, a row each) and the fourth level's, which is pulled
+// down once the player comes near.
+#include <cstdint>
+
+#include "game/Quorrin_BoulderPush.h"
+#include "game/Quorrin_GameClass.h"
+#include "physics/Physics_Force.h"
+
+namespace Quorrin {
+
 // The pushable boulders: the first, second and third levels' boulders are one behaviour, each a row
 // of values. In every update the boulder is pushed by its level's player (see
 // Quorrin_BoulderPush.h), then
@@ -9,13 +19,6 @@
 //     that puts back once does so only the first time (until `respawnArmed` and `respawnDone` are
 //     set back).
 // The copy constructor (Clone) copies the sprite part only.
-#include <cstdint>
-
-#include "game/Quorrin_BoulderPush.h"
-#include "game/Quorrin_GameClass.h"
-
-namespace Quorrin {
-
 struct BoulderReturn {
     const char* name;   // null: no boulder
     float x, y;         // where it is put back
@@ -57,5 +60,22 @@ extern const Boulder::Row kboulderClass;
 extern const Boulder::Row kboulder2Class;
 extern const Boulder::Row kboulder3Class;
 }  // namespace rows
+
+// Boulder: pushed by the first character of its family's player.
+class boulder4Class : public GameSprite<boulder4Class> {
+    QUORRIN_GAME_CLASS(boulder4Class)
+public:
+    boulder4Class() = default;
+    explicit boulder4Class(lua_State* L) : GameSprite(L) {}
+    // A clone pulls with a force of its own.
+    boulder4Class(const boulder4Class& other) : GameSprite(other) {}
+
+    // Once the player is less than 430 to its left, the boulder's downward pull grows by 2.0 in
+    // every update: one gravity force on the body whose magnitude grows, not one more force per
+    // update.
+    void Update(float dt) override;
+
+    Core::RefPtr<Physics2D::GravityForce> pull;   // the growing pull, once it has started
+};
 
 }  // namespace Quorrin

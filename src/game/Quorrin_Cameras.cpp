@@ -1,8 +1,26 @@
-#include "game/Quorrin_Camera4Class.h"
+#include "game/Quorrin_Cameras.h"
 
 #include "game/Quorrin_MethodTables.h"
-#include "game/Quorrin_WorldCommon.h"
+#include "game/Quorrin_Player2Class.h"
+#include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_Player4Class.h"
+#include "game/Quorrin_PlayerClass.h"
+#include "game/Quorrin_WorldCommon.h"
+
+QUORRIN_IMPLEMENT_ROWS(FollowCamera)
+
+QUORRIN_GAME_ROW(FollowCamera, CameraClass, &FollowPlayerNamed<PlayerClass>, 0.0f, 4650.0f)
+QUORRIN_GAME_ROW(FollowCamera, Camera2Class, &FollowPlayerNamed<Player2Class>, 50.0f, 3240.0f)
+QUORRIN_GAME_ROW(FollowCamera, Camera3Class, &FollowPlayerNamed<Player3Class>, 52.0f, 4850.0f)
+
+namespace Quorrin {
+
+void FollowCamera::Update(float /*dt*/) {
+    const FollowCameraValues& values = GetValues();
+    values.follow(*this, values.minX, values.maxX);
+}
+
+}  // namespace Quorrin
 
 QUORRIN_IMPLEMENT_CLASS(Camera4Class)
 
@@ -57,6 +75,18 @@ void Camera4Class::Update(float /*dt*/) {
         SetPositionXYValue(x, y);
     }
     FollowPlayer(*this, *player, 500.0f, 5620.0f);
+}
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS(Camera5Class)
+
+namespace Quorrin {
+
+void Camera5Class::Update(float /*dt*/) {
+    const float x = GetPositionValue().x;
+    if (x < 0.0f) SetPositionXValue(0.0f);
+    if (x > 4400.0f) SetPositionXValue(4400.0f);
 }
 
 }  // namespace Quorrin

@@ -1,8 +1,11 @@
-#include "game/Quorrin_RopeClass.h"
+#include "game/Quorrin_Climbables.h"
 
 #include "game/Quorrin_MethodTables.h"
-#include "game/Quorrin_WorldCommon.h"
+#include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_PlayerClass.h"
+#include "game/Quorrin_WorldCommon.h"
+
+QUORRIN_IMPLEMENT_CLASS(LadderClass)
 
 QUORRIN_IMPLEMENT_CLASS(RopeClass)
 
@@ -27,5 +30,19 @@ void RopeClass::Update(float /*dt*/) {
     std::vector<std::uint8_t> entries;
     if (!OnTile(info, kVineTile, entries)) player->onVine = false;
 }
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_ROWS(SecondCharacterRope)
+
+// The first level's vine, and the one the third to fifth levels share.
+QUORRIN_GAME_ROW(SecondCharacterRope, Rope1Class, &ShowToSecondCharacter<PlayerClass>)
+QUORRIN_GAME_ROW(SecondCharacterRope, Rope3Class, &ShowToSecondCharacter<Player3Class>)
+
+namespace Quorrin {
+
+void SecondCharacterRope::OnStart() { SetVisibleValue(false); }
+
+void SecondCharacterRope::Update(float /*dt*/) { GetValues().showToSecondCharacter(*this); }
 
 }  // namespace Quorrin

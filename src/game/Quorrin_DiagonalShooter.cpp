@@ -1,7 +1,6 @@
-#include "game/Quorrin_diagonalShooterClass.h"
+#include "game/Quorrin_DiagonalShooter.h"
 
 #include "game/Quorrin_MethodTables.h"
-#include "game/Quorrin_diagonalBulletClass.h"
 #include "math/Math_Random.h"
 #include "tavrin/Tavrin_FindObject.h"
 
@@ -47,6 +46,21 @@ void diagonalShooterClass::Fire() {
     copy->SetOldPositionXYValue(static_cast<float>(startX), static_cast<float>(startY));
     copy->SetVelocityValue(Math::Vector2D(static_cast<float>(speedX), static_cast<float>(speedY)));
     if (Tavrin::Layer* layer = source->GetLayerValue()) layer->AddGameObjectValue(copy.Get(), false);
+}
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS(diagonalBulletClass)
+
+namespace Quorrin {
+
+void diagonalBulletClass::Update(float /*dt*/) {
+    const Tavrin::CollisionInfo info = GetCollisionInfo();
+    if (info.IsCollidedWithSprite("player", true) || info.IsCollidedWithSprite("checkpoint", true) ||
+        info.IsCollidedWithLineSegment(1) || info.IsCollidedWithLineSegment(0) || info.IsCollidedWithLineSegment(11) ||
+        info.IsCollidedWithLineSegment(4) || info.IsCollidedWithSpriteLineSegment(4)) {
+        DestroyObject();
+    }
 }
 
 }  // namespace Quorrin

@@ -1,7 +1,7 @@
-#include "game/Quorrin_enemy1Class.h"
+#include "game/Quorrin_Enemies.h"
 
-#include "core/Core_File.h"
 #include "collision/Collision_DynamicObject.h"
+#include "core/Core_File.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_PacingMachine.h"
 #include "game/Quorrin_PlayerClass.h"
@@ -97,5 +97,77 @@ void enemy1Class::FaceLeft(float /*dt*/) { SetFlipHorizontalValue(false); }
 void enemy1Class::FaceRight(float /*dt*/) { SetFlipHorizontalValue(true); }
 void enemy1Class::RunLeft(float /*dt*/) { SetVelocityValue(Math::Vector2D(-8.0f, 0.0f)); }
 void enemy1Class::RunRight(float /*dt*/) { SetVelocityValue(Math::Vector2D(8.0f, 0.0f)); }
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS(copy1enemy1Class)
+
+namespace Quorrin {
+
+namespace {
+constexpr std::int32_t kCopyFloorSegment = 1;
+constexpr float kFallenBehind = 65.0f;
+constexpr float kAheadAgain = 60.0f;
+}  // namespace
+
+void copy1enemy1Class::OnStart() {
+    speed = 10;
+    returning = false;
+    notLanded = true;
+}
+
+void copy1enemy1Class::Update(float /*dt*/) {
+    const bool onFloor = GetCollisionInfo().IsCollidedWithLineSegment(kCopyFloorSegment);
+    if (onFloor && notLanded && !returning) {
+        SetVelocityValue(Math::Vector2D(0.0f, 0.0f));
+        notLanded = false;
+    }
+    if (GetCollisionInfo().IsCollidedWithLineSegment(kCopyFloorSegment) && !notLanded && !returning) {
+        SetVelocityValue(Math::Vector2D(static_cast<float>(speed), 0.0f));
+    }
+    // Without its target the enemy keeps what it was doing.
+    const Tavrin::Sprite* target = Tavrin::FindObject<Tavrin::Sprite>("sprite1");
+    if (!target) return;
+    const float x = GetPositionValue().x;
+    if (target->GetPositionValue().x < x - kFallenBehind) returning = true;
+    if (returning) SetVelocityValue(Math::Vector2D(static_cast<float>(-speed), 0.0f));
+    if (target->GetPositionValue().x > x + kAheadAgain && returning) returning = false;
+}
+
+}  // namespace Quorrin
+
+QUORRIN_IMPLEMENT_CLASS(enemyPatrol)
+
+namespace Quorrin {
+
+enemyPatrol::enemyPatrol() { BuildMachines(); }
+
+enemyPatrol::enemyPatrol(lua_State* L) : GameSprite(L) {
+    BuildMachines();
+}
+
+enemyPatrol::enemyPatrol(const enemyPatrol& other) : GameSprite(other), patrol(CloneMachine(other.patrol, this)) {}
+
+void enemyPatrol::Save(Core::File& file) {
+    GameSprite::Save(file);
+    if (patrol) patrol->Save(file);
+}
+
+void enemyPatrol::Load(Core::File& file) {
+    GameSprite::Load(file);
+    if (patrol) patrol->Load(file);
+}
+
+// Starts in its second state, moving right.
+void enemyPatrol::BuildMachines() { patrol = BuildPacingMachine(this, "S1", "S0", 4.0f, 1, "patrol"); }
+
+void enemyPatrol::Update(float dt) {
+    if (patrol) patrol->Update(dt);
+}
+
+void enemyPatrol::FaceLeft(float /*dt*/) { SetFlipHorizontalValue(false); }
+void enemyPatrol::FaceRight(float /*dt*/) { SetFlipHorizontalValue(true); }
+void enemyPatrol::RunLeft(float /*dt*/) { SetVelocityValue(Math::Vector2D(-10.0f, 0.0f)); }
+void enemyPatrol::RunRight(float /*dt*/) { SetVelocityValue(Math::Vector2D(10.0f, 0.0f)); }
 
 }  // namespace Quorrin
