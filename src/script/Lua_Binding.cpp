@@ -72,6 +72,19 @@ void LuaAddOwnEntry(LuaMethodTable& entries, std::size_t inherited, const LuaMet
     entries.push_back(own);
 }
 
+LuaValueBlock* LuaNewValueBlock(lua_State* L, const LuaValueClass* valueClass, const char* className) {
+    lua_checkstack(L, 2);
+    auto* block = static_cast<LuaValueBlock*>(lua_newuserdata(L, sizeof(LuaValueBlock)));
+    *block = LuaValueBlock{valueClass, nullptr, nullptr, false};
+    luaL_getmetatable(L, className);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_setmetatable(L, -2);
+    return block;
+}
+
 void LuaEnterValueClass(const LuaValueClass* valueClass) { ValueClasses().insert(valueClass); }
 
 int LuaCollectValue(lua_State* L) {

@@ -165,6 +165,11 @@ struct LuaValueBlock {
     bool owned;                        // tracked values: the value deletes the object when collected
 };
 
+// Pushes a new, empty value of `valueClass` with the metatable named `className`, and answers its
+// block; null (the value pushed without a metatable) for a class not registered in `L`, whose
+// value must then hold nothing, as nothing would ever give a claim back. May raise (memory).
+LuaValueBlock* LuaNewValueBlock(lua_State* L, const LuaValueClass* valueClass, const char* className);
+
 // Enters a class whose values may be collected; Register does it.
 void LuaEnterValueClass(const LuaValueClass* valueClass);
 // The "__gc" of every class: gives back what the value holds, as its own class says, whatever
@@ -415,16 +420,8 @@ int LuaBinding<T>::Wrap(lua_State* L, T* object, bool fresh, bool own, Core::Wea
             delete object;
         }
     } guard{fresh ? object : nullptr};
-    lua_checkstack(L, 2);
-    auto* block = static_cast<LuaValueBlock*>(lua_newuserdata(L, sizeof(LuaValueBlock)));
-    *block = LuaValueBlock{&valueClass, nullptr, nullptr, false};
-    luaL_getmetatable(L, className);
-    if (lua_isnil(L, -1)) {
-        // An unregistered class: nothing would ever give a claim back.
-        lua_pop(L, 1);
-        return 1;
-    }
-    lua_setmetatable(L, -2);
+    LuaValueBlock* block = LuaNewValueBlock(L, &valueClass, className);
+    if (!block) return 1;
     // Nothing below raises: the claims are taken once the value is complete.
     if (owner) {
         Core::WeakAnchor* anchor = owner->GetWeakAnchor();

@@ -51,16 +51,8 @@ int LuaNamedClass::Wrap(lua_State* L, void* object, bool fresh, bool own) const 
             if (object && object->GetRefCount() == 0) delete object;
         }
     } guard{fresh ? parts_.asObject(object) : nullptr};
-    lua_checkstack(L, 2);
-    auto* block = static_cast<LuaValueBlock*>(lua_newuserdata(L, sizeof(LuaValueBlock)));
-    *block = LuaValueBlock{&valueClass_, nullptr, nullptr, false};
-    luaL_getmetatable(L, name_);
-    if (lua_isnil(L, -1)) {
-        // An unregistered class: nothing would ever give a claim back.
-        lua_pop(L, 1);
-        return 1;
-    }
-    lua_setmetatable(L, -2);
+    LuaValueBlock* block = LuaNewValueBlock(L, &valueClass_, name_);
+    if (!block) return 1;
     // Nothing below raises: the claims are taken once the value is complete.
     if (parts_.asTarget) {
         Core::WeakAnchor* anchor = parts_.asTarget(object)->GetWeakAnchor();
