@@ -3,15 +3,20 @@
 // camera, tile map, sound, level or form) through the template of that base here, which gives it
 //   - no script of its own: the script-engine accessor answers none, so the base's script
 //     callbacks never run, unknown keys read as nil and assignments to an object are dropped;
-//   - its push, through its own script binding, so a script sees it under its class name;
+//   - its push, through its script class (a LuaNamedClass), so a script sees it under its class
+//     name;
 //   - empty OnStart, OnEnd and Update hooks (the base's are not called), which the class's own
 //     behaviour overrides;
 //   - the script constructor of its base (what a script's `ArrowClass(...)` builds).
-// The class itself adds QUORRIN_GAME_CLASS in its body (create function, class name, size and, for
-// object kinds, Clone through its copy constructor) and, in its .cpp, QUORRIN_IMPLEMENT_CLASS,
-// which defines those, enters the class into the class registry under its plain name and gives
-// its binding the name and the method table. The name is one string: registry key, class-name
-// answer, global class table, metatable and `tostring` text.
+// The class itself adds QUORRIN_GAME_CLASS in its body (create function, class name, size, script
+// class and, for object kinds, Clone through its copy constructor) and, in its .cpp,
+// QUORRIN_IMPLEMENT_CLASS, which defines those and enters the class into the class registry and
+// the game's script classes under its plain name. The name is one string: registry key,
+// class-name answer, global class table, metatable and `tostring` text.
+//
+// Design classes that differ only in values are rows of one class instead (QUORRIN_ROW_CLASS and,
+// in its .cpp, QUORRIN_IMPLEMENT_ROWS and one QUORRIN_GAME_ROW per design class): each row has all
+// of the above under its own name, and an object keeps its row.
 //
 // Own fields of a game class hold, from every constructor on, the values its OnStart gives them,
 // so nothing reads an undefined value before the first OnStart or in a fresh clone. Copy
