@@ -85,6 +85,29 @@ LuaValueBlock* LuaNewValueBlock(lua_State* L, const LuaValueClass* valueClass, c
     return block;
 }
 
+LuaValueBlock* LuaBlockOf(lua_State* L, int index, const LuaValueClass* valueClass) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaValueBlock)) return nullptr;
+    auto* block = static_cast<LuaValueBlock*>(lua_touserdata(L, index));
+    return block->valueClass == valueClass ? block : nullptr;
+}
+
+void* LuaCheckReceiver(lua_State* L, const LuaValueClass* valueClass, const char* className) {
+    if (const LuaValueBlock* block = LuaBlockOf(L, 1, valueClass)) {
+        if (void* object = LuaLiveObject(block)) return object;
+        LuaArgGoneError(L, 1, className, true);
+    }
+    luaL_typerror(L, 1, className);
+    return nullptr;
+}
+
+LuaHeldClaims LuaTakeClaims(LuaValueBlock* block) {
+    const LuaHeldClaims held{LuaLiveObject(block), block->anchor, block->owned};
+    block->object = nullptr;
+    block->anchor = nullptr;
+    block->owned = false;
+    return held;
+}
+
 void LuaEnterValueClass(const LuaValueClass* valueClass) { ValueClasses().insert(valueClass); }
 
 int LuaCollectValue(lua_State* L) {
@@ -141,7 +164,7 @@ void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
     lua_pushvalue(L, classTable);
     lua_setfield(L, metatable, "__index");
 
-    parts.enterMetamethods(L, metatable);
+    if (parts.enterMetamethods) parts.enterMetamethods(L, metatable);
     for (const PropertyRecord* record = parts.properties; record->name; ++record) {
         lua_pushlightuserdata(L, const_cast<PropertyRecord*>(record));
         lua_setfield(L, metatable, record->name);

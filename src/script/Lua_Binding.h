@@ -170,6 +170,27 @@ struct LuaValueBlock {
 // value must then hold nothing, as nothing would ever give a claim back. May raise (memory).
 LuaValueBlock* LuaNewValueBlock(lua_State* L, const LuaValueClass* valueClass, const char* className);
 
+// The block of the value at `index` when it is a value of exactly `valueClass`; null otherwise.
+LuaValueBlock* LuaBlockOf(lua_State* L, int index, const LuaValueClass* valueClass);
+// The object a block holds; null when its tracked object, or the owner of its part, is gone.
+// Tracked values and values of parts hold an anchor; the others hold their object outright.
+inline void* LuaLiveObject(const LuaValueBlock* block) {
+    if (block->anchor && !block->anchor->IsAlive()) return nullptr;
+    return block->object;
+}
+// The receiver (stack index 1) as a value of `valueClass`: its object, or a raised error naming
+// `className` for a value whose object is gone or anything that is not such a value.
+void* LuaCheckReceiver(lua_State* L, const LuaValueClass* valueClass, const char* className);
+
+// What a block held, taken out of it: the block is emptied first, so a second release (a script
+// reaching "__gc" through the debug library) does nothing. `object` is null when it is gone.
+struct LuaHeldClaims {
+    void* object;
+    Core::WeakAnchor* anchor;
+    bool owned;
+};
+LuaHeldClaims LuaTakeClaims(LuaValueBlock* block);
+
 // Enters a class whose values may be collected; Register does it.
 void LuaEnterValueClass(const LuaValueClass* valueClass);
 // The "__gc" of every class: gives back what the value holds, as its own class says, whatever
@@ -469,16 +490,12 @@ int LuaBinding<T>::PushObject(lua_State* L, Core::Object* object) {
 
 template <class T>
 LuaValueBlock* LuaBinding<T>::BlockAt(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaValueBlock)) return nullptr;
-    auto* block = static_cast<LuaValueBlock*>(lua_touserdata(L, index));
-    return block->valueClass == &valueClass ? block : nullptr;
+    return LuaBlockOf(L, index, &valueClass);
 }
 
 template <class T>
 T* LuaBinding<T>::Live(const LuaValueBlock* block) {
-    // Tracked values and values of parts hold an anchor; the others hold their object outright.
-    if (block->anchor && !block->anchor->IsAlive()) return nullptr;
-    return static_cast<T*>(block->object);
+    return static_cast<T*>(LuaLiveObject(block));
 }
 
 template <class T>
@@ -499,12 +516,7 @@ T* LuaBinding<T>::Check(lua_State* L, int index) {
 
 template <class T>
 T* LuaBinding<T>::CheckReceiver(lua_State* L) {
-    if (const LuaValueBlock* block = BlockAt(L, 1)) {
-        if (T* object = Live(block)) return object;
-        LuaArgGoneError(L, 1, className, true);
-    }
-    luaL_typerror(L, 1, className);
-    return nullptr;
+    return static_cast<T*>(LuaCheckReceiver(L, &valueClass, className));
 }
 
 template <class T>
@@ -614,13 +626,8 @@ int LuaBinding<T>::Collect(lua_State* L) {
 
 template <class T>
 void LuaBinding<T>::ReleaseBlock(LuaValueBlock* block) {
-    T* object = Live(block);
-    Core::WeakAnchor* anchor = block->anchor;
-    const bool owned = block->owned;
-    // Cleared first, so a second call (a script reaching "__gc" through the debug library) does nothing.
-    block->object = nullptr;
-    block->anchor = nullptr;
-    block->owned = false;
+    const auto [held, anchor, owned] = LuaTakeClaims(block);
+    T* object = static_cast<T*>(held);
     if (anchor) {
         if (object && owned) {
             if constexpr (std::is_base_of<Core::Object, T>::value) object->ReleaseRef();

@@ -27,13 +27,13 @@ const LuaMethodTable& LuaNamedClass::Table() const {
 
 void LuaNamedClass::Register(lua_State* L) const {
     static const PropertyRecord kNoProperties[] = {{nullptr, nullptr, nullptr, 0}};
-    LuaRegisterClass(L, LuaClassParts{name_, &Table(), kNoProperties, false, &LuaNamedClass::EnterNoMetamethods,
-                                      &LuaNamedClass::Thunk, &LuaNamedClass::Index, &LuaNamedClass::NewIndex,
+    // Without properties or scripts of their own, names are looked up in the class table alone: no
+    // host "__index", and no metamethods.
+    LuaRegisterClass(L, LuaClassParts{name_, &Table(), kNoProperties, false, nullptr,
+                                      &LuaNamedClass::Thunk, nullptr, &LuaNamedClass::NewIndex,
                                       &LuaNamedClass::ToString, &LuaCollectValue, &LuaNamedClass::New,
                                       &LuaNamedClass::RegisterFunction, &valueClass_, &info_, this});
 }
-
-void LuaNamedClass::EnterNoMetamethods(lua_State* /*L*/, int /*metatable*/) {}
 
 int LuaNamedClass::Push(lua_State* L, void* object) const {
     if (!object) {
@@ -68,47 +68,18 @@ int LuaNamedClass::Wrap(lua_State* L, void* object, bool fresh, bool own) const 
     return 1;
 }
 
-const LuaValueBlock* LuaNamedClass::BlockAt(lua_State* L, int index) const {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaValueBlock)) return nullptr;
-    const auto* block = static_cast<const LuaValueBlock*>(lua_touserdata(L, index));
-    return block->valueClass == &valueClass_ ? block : nullptr;
-}
-
-// Tracked values hold an anchor; counted ones hold their object outright.
-static void* Live(const LuaValueBlock* block) {
-    if (block->anchor && !block->anchor->IsAlive()) return nullptr;
-    return block->object;
-}
-
 void* LuaNamedClass::To(lua_State* L, int index) const {
-    const LuaValueBlock* block = BlockAt(L, index);
-    return block ? Live(block) : nullptr;
+    const LuaValueBlock* block = LuaBlockOf(L, index, &valueClass_);
+    return block ? LuaLiveObject(block) : nullptr;
 }
 
-void* LuaNamedClass::CheckReceiver(lua_State* L) const {
-    if (const LuaValueBlock* block = BlockAt(L, 1)) {
-        if (void* object = Live(block)) return object;
-        LuaArgGoneError(L, 1, name_, true);
-    }
-    luaL_typerror(L, 1, name_);
-    return nullptr;
-}
+void* LuaNamedClass::CheckReceiver(lua_State* L) const { return LuaCheckReceiver(L, &valueClass_, name_); }
 
 int LuaNamedClass::Thunk(lua_State* L) {
     void* self = ClassOf(L, 1).CheckReceiver(L);
     lua_remove(L, 1);
     const auto* entry = static_cast<const LuaMethodEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
     return entry->call(*entry, self, L);
-}
-
-int LuaNamedClass::Index(lua_State* L) {
-    // Not reached while the class table is "__index"; kept for a metatable a script rebuilt.
-    lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1)) return 1;
-    lua_pop(L, 1);
-    const LuaNamedClass& named = ClassOf(L, 2);
-    return LuaIndexScript(L, ScriptOf(named.parts_.asObject(named.CheckReceiver(L))));
 }
 
 int LuaNamedClass::NewIndex(lua_State* L) {
@@ -180,18 +151,8 @@ int LuaNamedClass::PushInto(lua_State* from, int index, lua_State* to) {
 }
 
 void LuaNamedClass::ReleaseBlock(LuaValueBlock* block) {
-    void* live = Live(block);
-    Core::Object* object = live ? block->valueClass->asObject(live) : nullptr;
-    Core::WeakAnchor* anchor = block->anchor;
-    const bool owned = block->owned;
-    // Cleared first, so a second call (a script reaching "__gc" through the debug library) does nothing.
-    block->object = nullptr;
-    block->anchor = nullptr;
-    block->owned = false;
-    if (anchor) {
-        if (object && owned) object->ReleaseRef();
-        anchor->Release();
-    } else if (object) {
-        object->ReleaseRef();
-    }
+    const LuaHeldClaims held = LuaTakeClaims(block);
+    Core::Object* object = held.object ? block->valueClass->asObject(held.object) : nullptr;
+    if (object && (!held.anchor || held.owned)) object->ReleaseRef();
+    if (held.anchor) held.anchor->Release();
 }

@@ -50,7 +50,6 @@ public:
 
 private:
     static int Thunk(lua_State* L);
-    static int Index(lua_State* L);
     static int NewIndex(lua_State* L);
     static int ToString(lua_State* L);
     static int New(lua_State* L);
@@ -58,10 +57,8 @@ private:
     static int ScriptFunctionForwarder(lua_State* L);
     static int PushInto(lua_State* from, int index, lua_State* to);
     static void ReleaseBlock(LuaValueBlock* block);
-    static void EnterNoMetamethods(lua_State* L, int metatable);
 
     int Wrap(lua_State* L, void* object, bool fresh, bool own) const;
-    const LuaValueBlock* BlockAt(lua_State* L, int index) const;
     void* CheckReceiver(lua_State* L) const;
 
     const char* name_;
