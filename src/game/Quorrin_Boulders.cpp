@@ -24,6 +24,8 @@ QUORRIN_GAME_ROW(Boulder, boulder2Class, &PushBoulder<Player2Class>, {0, 200000,
 QUORRIN_GAME_ROW(Boulder, boulder3Class, &PushBoulder<Player3Class>, {0, 200050, false, true}, nullptr,
                  {{"boulder2", -323.0f, -451.0f}, {nullptr, 0.0f, 0.0f}}, -472.0f, true)
 
+QUORRIN_IMPLEMENT_CLASS(boulder4Class)
+
 namespace Quorrin {
 
 namespace {
@@ -69,12 +71,6 @@ void Boulder::PutBackFallen() {
         }
     }
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(boulder4Class)
-
-namespace Quorrin {
 
 namespace {
 constexpr float kNearDistance = 430.0f;

@@ -61,7 +61,7 @@ extern const Boulder::Row kboulder2Class;
 extern const Boulder::Row kboulder3Class;
 }  // namespace rows
 
-// Boulder: pushed by the first character of its family's player.
+// The fourth level's boulder: nobody pushes it; it is pulled down once the player comes near.
 class boulder4Class : public GameSprite<boulder4Class> {
     QUORRIN_GAME_CLASS(boulder4Class)
 public:

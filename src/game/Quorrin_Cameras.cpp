@@ -13,18 +13,15 @@ QUORRIN_GAME_ROW(FollowCamera, CameraClass, &FollowPlayerNamed<PlayerClass>, 0.0
 QUORRIN_GAME_ROW(FollowCamera, Camera2Class, &FollowPlayerNamed<Player2Class>, 50.0f, 3240.0f)
 QUORRIN_GAME_ROW(FollowCamera, Camera3Class, &FollowPlayerNamed<Player3Class>, 52.0f, 4850.0f)
 
+QUORRIN_IMPLEMENT_CLASS(Camera4Class)
+QUORRIN_IMPLEMENT_CLASS(Camera5Class)
+
 namespace Quorrin {
 
 void FollowCamera::Update(float /*dt*/) {
     const FollowCameraValues& values = GetValues();
     values.follow(*this, values.minX, values.maxX);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(Camera4Class)
-
-namespace Quorrin {
 
 void Camera4Class::OnStart() {
     introRise = true;
@@ -76,12 +73,6 @@ void Camera4Class::Update(float /*dt*/) {
     }
     FollowPlayer(*this, *player, 500.0f, 5620.0f);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(Camera5Class)
-
-namespace Quorrin {
 
 void Camera5Class::Update(float /*dt*/) {
     const float x = GetPositionValue().x;

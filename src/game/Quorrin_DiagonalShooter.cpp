@@ -6,6 +6,8 @@
 
 QUORRIN_IMPLEMENT_CLASS(diagonalShooterClass)
 
+QUORRIN_IMPLEMENT_CLASS(diagonalBulletClass)
+
 namespace Quorrin {
 
 void diagonalShooterClass::OnStart() {
@@ -47,12 +49,6 @@ void diagonalShooterClass::Fire() {
     copy->SetVelocityValue(Math::Vector2D(static_cast<float>(speedX), static_cast<float>(speedY)));
     if (Tavrin::Layer* layer = source->GetLayerValue()) layer->AddGameObjectValue(copy.Get(), false);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(diagonalBulletClass)
-
-namespace Quorrin {
 
 void diagonalBulletClass::Update(float /*dt*/) {
     const Tavrin::CollisionInfo info = GetCollisionInfo();

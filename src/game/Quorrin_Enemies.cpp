@@ -9,6 +9,9 @@
 
 QUORRIN_IMPLEMENT_CLASS(enemy1Class)
 
+QUORRIN_IMPLEMENT_CLASS(copy1enemy1Class)
+QUORRIN_IMPLEMENT_CLASS(enemyPatrol)
+
 namespace Quorrin {
 
 enemy1Class::enemy1Class() { BuildMachines(); }
@@ -98,12 +101,6 @@ void enemy1Class::FaceRight(float /*dt*/) { SetFlipHorizontalValue(true); }
 void enemy1Class::RunLeft(float /*dt*/) { SetVelocityValue(Math::Vector2D(-8.0f, 0.0f)); }
 void enemy1Class::RunRight(float /*dt*/) { SetVelocityValue(Math::Vector2D(8.0f, 0.0f)); }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(copy1enemy1Class)
-
-namespace Quorrin {
-
 namespace {
 constexpr std::int32_t kCopyFloorSegment = 1;
 constexpr float kFallenBehind = 65.0f;
@@ -133,12 +130,6 @@ void copy1enemy1Class::Update(float /*dt*/) {
     if (returning) SetVelocityValue(Math::Vector2D(static_cast<float>(-speed), 0.0f));
     if (target->GetPositionValue().x > x + kAheadAgain && returning) returning = false;
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(enemyPatrol)
-
-namespace Quorrin {
 
 enemyPatrol::enemyPatrol() { BuildMachines(); }
 

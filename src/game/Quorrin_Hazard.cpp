@@ -63,7 +63,7 @@ void Hazard::Update(float /*dt*/) {
         DestroyObject();
     }
     bool firstActive = false;
-    if (rules.watch != HazardWatch::kNobody && WatchedFirstActive(rules.watch, firstActive)) {
+    if (WatchedFirstActive(rules.watch, firstActive)) {
         // Hidden only from sight: the hazard still collides.
         if (firstActive) {
             SetVisibleValue(false);

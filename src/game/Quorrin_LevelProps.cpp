@@ -6,6 +6,8 @@
 
 QUORRIN_IMPLEMENT_CLASS(SpikeClass)
 
+QUORRIN_IMPLEMENT_CLASS(fogClass)
+
 namespace Quorrin {
 
 void SpikeClass::Update(float /*dt*/) {
@@ -15,12 +17,6 @@ void SpikeClass::Update(float /*dt*/) {
     SetVisibleValue(!player->firstActive);
     SetOpacityValue(player->firstActive ? 1.0f : 0.4f);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(fogClass)
-
-namespace Quorrin {
 
 fogClass::fogClass() = default;
 

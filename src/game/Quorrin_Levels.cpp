@@ -10,6 +10,9 @@
 
 QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Main_Class)
 
+QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Level_Class)
+QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Last_Level)
+
 namespace Quorrin {
 
 namespace {
@@ -133,12 +136,6 @@ void Main_Class::Update(float /*dt*/) {
     });
 }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Level_Class)
-
-namespace Quorrin {
-
 namespace {
 
 const LevelSound kLevelSounds[] = {
@@ -164,12 +161,6 @@ void Level_Class::OnStart() {
     }
     Tavrin::Level::OnStart();
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS_NO_CLONE(Last_Level)
-
-namespace Quorrin {
 
 namespace {
 

@@ -14,6 +14,15 @@
 
 QUORRIN_IMPLEMENT_CLASS(LogoClass)
 
+QUORRIN_IMPLEMENT_CLASS(LoadingClass)
+QUORRIN_IMPLEMENT_CLASS(ClickAnyKey)
+QUORRIN_IMPLEMENT_CLASS(CursorClass)
+QUORRIN_IMPLEMENT_CLASS(TransitionClass)
+QUORRIN_IMPLEMENT_CLASS(FullClass)
+QUORRIN_IMPLEMENT_CLASS(MuteClass)
+QUORRIN_IMPLEMENT_CLASS(myFps)
+QUORRIN_IMPLEMENT_CLASS(timerClass)
+
 namespace Quorrin {
 
 namespace {
@@ -43,12 +52,6 @@ void LogoClass::Update(float dt) {
     }
 }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(LoadingClass)
-
-namespace Quorrin {
-
 void LoadingClass::OnStart() {
     elapsed = 0.0f;
     SetHudCursorVisible(false);
@@ -59,12 +62,6 @@ void LoadingClass::Update(float dt) {
     if (elapsed <= 1.0f) return;
     if (Tavrin::Game* game = Tavrin::Game::GetInstance()) game->GoToNextLevelValue();
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(ClickAnyKey)
-
-namespace Quorrin {
 
 ClickAnyKey::ClickAnyKey() = default;
 
@@ -80,12 +77,6 @@ void ClickAnyKey::Update(float /*dt*/) {
     if (opacity >= 1.0f || opacity <= 0.0f) fadeIn = !fadeIn;
     SetOpacityValue(opacity + (fadeIn ? 0.01f : -0.01f));
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(CursorClass)
-
-namespace Quorrin {
 
 // The mouse position measured from the centre of viewport 0, so that a camera looking at the
 // origin one unit to the pixel puts the sprite under the pointer. The pointer jumps: its old
@@ -103,12 +94,6 @@ void CursorClass::Update(float /*dt*/) {
     SetOldPositionValue(at);
     SetPositionValue(at);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(TransitionClass)
-
-namespace Quorrin {
 
 namespace {
 
@@ -138,12 +123,6 @@ void TransitionClass::Update(float /*dt*/) {
     if (GetScaleYValue() <= kFullY) SetScaleYValue(GetScaleYValue() + kStepY);
 }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(FullClass)
-
-namespace Quorrin {
-
 void FullClass::OnStart() {
     SetShown(Tavrin::FindObject<Tavrin::Sprite>("isfull"), true);
     SetShown(Tavrin::FindObject<Tavrin::Sprite>("ismute"), true);
@@ -159,12 +138,6 @@ void FullClass::Update(float /*dt*/) {
     game->fullScreen = full;
 }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(MuteClass)
-
-namespace Quorrin {
-
 void MuteClass::OnStart() { SetShown(Tavrin::FindObject<Tavrin::Sprite>("ismute"), false); }
 
 // Visible means the sound is on.
@@ -177,12 +150,6 @@ void MuteClass::Update(float /*dt*/) {
     game->muted = !soundOn;
 }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(myFps)
-
-namespace Quorrin {
-
 // "FPS:" and the first five characters of the rate printed with sixteen decimals. A rate can
 // print hundreds of digits, hence the buffer.
 void myFps::Update(float /*dt*/) {
@@ -193,12 +160,6 @@ void myFps::Update(float /*dt*/) {
     digits[5] = '\0';
     SetTextValue(Core::String("FPS:") + digits);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(timerClass)
-
-namespace Quorrin {
 
 namespace {
 

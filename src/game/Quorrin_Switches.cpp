@@ -19,6 +19,10 @@ QUORRIN_GAME_ROW(RepeatingSwitch, Switch2Class,
                  {{{"player", nullptr}, "wall", "lover", &SwitchSteps::RefuseGroup<LoverClass>, 10},
                   {{"lover", nullptr}, "wall1", "player", &SwitchSteps::RefuseGroup<Player2Class>, 11}})
 
+QUORRIN_IMPLEMENT_CLASS(SwitchClass)
+QUORRIN_IMPLEMENT_CLASS(Switch21Class)
+QUORRIN_IMPLEMENT_CLASS(Switch3Class)
+
 namespace Quorrin {
 
 using namespace SwitchSteps;
@@ -34,14 +38,6 @@ void RepeatingSwitch::Update(float /*dt*/) {
         PlaySound("button1");
     }
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(SwitchClass)
-
-namespace Quorrin {
-
-using namespace SwitchSteps;
 
 void SwitchClass::OnStart() {
     activated = false;
@@ -61,14 +57,6 @@ void SwitchClass::Update(float /*dt*/) {
     PlaySound("button1");
 }
 
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(Switch21Class)
-
-namespace Quorrin {
-
-using namespace SwitchSteps;
-
 void Switch21Class::Update(float /*dt*/) {
     SetVisibleValue(false);
     Tavrin::Sprite* crumb = Tavrin::FindObject<Tavrin::Sprite>("crumb");
@@ -85,14 +73,6 @@ void Switch21Class::Update(float /*dt*/) {
     }
     if (crumb && crumb->IsEndOfAnimationValue()) crumb->SetVisibleValue(false);
 }
-
-}  // namespace Quorrin
-
-QUORRIN_IMPLEMENT_CLASS(Switch3Class)
-
-namespace Quorrin {
-
-using namespace SwitchSteps;
 
 namespace {
 constexpr const char* kBoulders[] = {"boulder", "boulder1", "boulder2", "boulder3"};
