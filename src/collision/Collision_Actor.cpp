@@ -194,8 +194,6 @@ void DeleteCollisionActors(const std::vector<CollisionActor*>& actors) {
 
 // Script-facing
 
-int CollisionFrame::PushToLua(lua_State* L) { return LuaBinding<CollisionFrame>::Push(L, this); }
-
 // Two arguments add a hot spot (point, mirror); four add a line segment when the second is a point
 // table (A, B, user id, mirror), else a circle (centre, radius, user id, mirror).
 int CollisionFrame::AddCollisionData(lua_State* L) {
@@ -222,15 +220,11 @@ int CollisionFrame::SetBoundingRectangle(lua_State* L) {
     return 0;
 }
 
-int CollisionAnimation::PushToLua(lua_State* L) { return LuaBinding<CollisionAnimation>::Push(L, this); }
-
 int CollisionAnimation::AddCollisionFrame(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     if (CollisionFrame* frame = LuaBinding<CollisionFrame>::To(L, 1)) AddFrame(frame);
     return 0;
 }
-
-int CollisionActor::PushToLua(lua_State* L) { return LuaBinding<CollisionActor>::Push(L, this); }
 
 int CollisionActor::AddCollisionAnimation(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;

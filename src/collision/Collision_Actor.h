@@ -39,8 +39,6 @@ public:
     CollisionFrame& operator=(const CollisionFrame&) = delete;
     virtual ~CollisionFrame();
 
-    virtual int PushToLua(lua_State* L);
-
     // Each builds a shape whose NoFlip variant is the given one and whose other variants are its
     // mirror images when `mirror` is set (copies otherwise), and appends it to its list.
     void AddLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, std::int32_t userId, bool mirror);
@@ -82,8 +80,6 @@ public:
     // Frees the list only: the frames belong to whoever keeps the actor.
     virtual ~CollisionAnimation() = default;
 
-    virtual int PushToLua(lua_State* L);
-
     // Appends a frame. A null frame, or one the animation lists already, is refused: each frame is
     // deleted once through its animation.
     bool AddFrame(CollisionFrame* frame);
@@ -107,8 +103,6 @@ public:
     CollisionActor(const CollisionActor&) = delete;
     CollisionActor& operator=(const CollisionActor&) = delete;
     virtual ~CollisionActor() = default;
-
-    virtual int PushToLua(lua_State* L);
 
     // Appends an animation; null and an animation already listed are refused.
     bool AddAnimation(CollisionAnimation* animation);

@@ -558,8 +558,6 @@ bool DynamicObject::Load(Core::File& file) {
 
 // Script-facing
 
-int DynamicObject::PushToLua(lua_State* L) { return LuaBinding<DynamicObject>::Push(L, this); }
-
 }  // namespace Collision2D
 
 template <>

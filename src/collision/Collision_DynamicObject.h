@@ -98,7 +98,6 @@ public:
     DynamicObject& operator=(const DynamicObject&) = delete;
     ~DynamicObject() override = default;
 
-    int PushToLua(lua_State* L) override;
     MainCollisionObject* Clone() const override { return new DynamicObject(*this); }
 
     // The record: all 256 can-collide entries are written. Not written: the owner, centerOffset,

@@ -131,8 +131,6 @@ bool DynamicCollisionHotSpot::Load(Core::File& file) {
 
 // Script-facing
 
-int DynamicCollisionCircle::PushToLua(lua_State* L) { return LuaBinding<DynamicCollisionCircle>::Push(L, this); }
-
 int DynamicCollisionCircle::SetUserId(lua_State* L) {
     if (lua_gettop(L) >= 1) userId_ = static_cast<std::int32_t>(LuaNumberLow32(L, 1));
     return 0;
@@ -141,10 +139,6 @@ int DynamicCollisionCircle::SetUserId(lua_State* L) {
 int DynamicCollisionCircle::GetUserId(lua_State* L) {
     lua_pushnumber(L, static_cast<std::uint32_t>(userId_));
     return 1;
-}
-
-int DynamicCollisionLineSegment::PushToLua(lua_State* L) {
-    return LuaBinding<DynamicCollisionLineSegment>::Push(L, this);
 }
 
 int DynamicCollisionLineSegment::SetUserId(lua_State* L) {
@@ -156,8 +150,6 @@ int DynamicCollisionLineSegment::GetUserId(lua_State* L) {
     lua_pushnumber(L, static_cast<std::uint32_t>(userId_));
     return 1;
 }
-
-int DynamicCollisionHotSpot::PushToLua(lua_State* L) { return LuaBinding<DynamicCollisionHotSpot>::Push(L, this); }
 
 int DynamicCollisionHotSpot::PushHotSpot(lua_State* L, FlipVariant variant) {
     const Math::Vector2D* point = GetVariant(variant);

@@ -36,7 +36,9 @@ public:
     DynamicShapeVariants& operator=(const DynamicShapeVariants&) = delete;
     virtual ~DynamicShapeVariants() = default;
 
-    virtual int PushToLua(lua_State* L) = 0;
+    // A script value of the shape's own class that refers to it (see Core::PushScriptValue).
+    using ScriptRoot = DynamicShapeVariants;
+    int PushToLua(lua_State* L) { return Core::PushScriptValue(L, this); }
 
     // Null while the shape has no variants.
     Geometry* GetVariant(FlipVariant variant) const { return variants_[variant].get(); }
@@ -64,8 +66,6 @@ public:
     explicit DynamicCollisionCircle(lua_State*) {}
     DynamicCollisionCircle(const Math::Circle2D& noFlip, std::int32_t userId, bool mirror);
 
-    int PushToLua(lua_State* L) override;
-
     std::int32_t GetUserIdValue() const { return userId_; }
     void SetUserIdValue(std::int32_t userId) { userId_ = userId; }
 
@@ -88,8 +88,6 @@ public:
     // Mirrored segments also exchange their end points.
     DynamicCollisionLineSegment(const Math::LineSegment2D& noFlip, std::int32_t userId, bool mirror);
 
-    int PushToLua(lua_State* L) override;
-
     std::int32_t GetUserIdValue() const { return userId_; }
     void SetUserIdValue(std::int32_t userId) { userId_ = userId; }
 
@@ -108,8 +106,6 @@ public:
     DynamicCollisionHotSpot() = default;
     explicit DynamicCollisionHotSpot(lua_State*) {}
     DynamicCollisionHotSpot(const Math::Vector2D& noFlip, bool mirror);
-
-    int PushToLua(lua_State* L) override;
 
     void Save(Core::File& file) const;
     bool Load(Core::File& file);

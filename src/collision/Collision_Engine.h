@@ -60,8 +60,6 @@ public:
     // Appends the saved layers. All or nothing: on failure no layer is added.
     bool Load(Core::File& file);
 
-    int PushToLua(lua_State* L);
-
     // Script methods of "CollisionEngine". Ids and layer numbers from scripts are checked like every other id.
     int SetMaximumInterpolationValue(lua_State* L);
     int GetMaximumInterpolationValue(lua_State* L);

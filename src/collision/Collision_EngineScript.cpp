@@ -36,8 +36,6 @@ int PushWorldList(lua_State* L, const std::vector<Value>* list) {
 
 }  // namespace
 
-int CollisionEngine::PushToLua(lua_State* L) { return LuaBinding<CollisionEngine>::Push(L, this); }
-
 int CollisionEngine::SetMaximumInterpolationValue(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     Collision2D::SetMaximumInterpolationValue(TruncateToInt32(lua_tonumber(L, 1)));

@@ -43,8 +43,6 @@ CollisionLayer::CollisionLayer()
 
 CollisionLayer::CollisionLayer(int) {}
 
-int CollisionLayer::PushToLua(lua_State* L) { return LuaBinding<CollisionLayer>::Push(L, this); }
-
 template <class T>
 void CollisionLayer::Grow(std::vector<std::unique_ptr<T>>& array, std::int32_t count, std::int32_t step) {
     if (static_cast<std::size_t>(count) >= array.size()) array.resize(array.size() + static_cast<std::size_t>(step));

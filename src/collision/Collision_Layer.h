@@ -42,8 +42,6 @@ public:
     CollisionLayer& operator=(const CollisionLayer&) = delete;
     ~CollisionLayer() = default;
 
-    int PushToLua(lua_State* L);
-
     // Takes ownership and returns the packed id; 0 (and ownership not taken: the caller deletes)
     // for a null object or a kind without objects, or when the kind's slots are exhausted.
     CollisionObjectId AddObject(MainCollisionObject* object, const Math::Vector2D& position);

@@ -22,8 +22,10 @@ public:
     MainCollisionObject& operator=(const MainCollisionObject&) = delete;
     virtual ~MainCollisionObject() = default;
 
-    // A script value of the object's own class that refers to it.
-    virtual int PushToLua(lua_State* L) = 0;
+    // A script value of the object's own class that refers to it: the class's binding enters
+    // itself under this root (see Core::PushScriptValue).
+    using ScriptRoot = MainCollisionObject;
+    int PushToLua(lua_State* L) { return Core::PushScriptValue(L, this); }
     // A copy made with the kind's copy constructor; the layer gives it its slot and the caller its owner.
     virtual MainCollisionObject* Clone() const = 0;
     // The kind as int32; the owner is never written.

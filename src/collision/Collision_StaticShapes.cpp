@@ -135,13 +135,9 @@ int StaticCollisionShape<Geometry>::PushGeometry(lua_State* L) {
 template class StaticCollisionShape<Math::Circle2D>;
 template class StaticCollisionShape<Math::LineSegment2D>;
 
-int StaticCollisionCircle::PushToLua(lua_State* L) { return LuaBinding<StaticCollisionCircle>::Push(L, this); }
 int StaticCollisionCircle::SetCircle(lua_State* L) { return SetGeometryFromScript(L); }
 int StaticCollisionCircle::GetCircle(lua_State* L) { return PushGeometry(L); }
 
-int StaticCollisionLineSegment::PushToLua(lua_State* L) {
-    return LuaBinding<StaticCollisionLineSegment>::Push(L, this);
-}
 int StaticCollisionLineSegment::SetLineSegment(lua_State* L) { return SetGeometryFromScript(L); }
 int StaticCollisionLineSegment::GetLineSegment(lua_State* L) { return PushGeometry(L); }
 

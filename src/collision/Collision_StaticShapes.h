@@ -89,7 +89,6 @@ public:
     explicit StaticCollisionCircle(lua_State*) : StaticCollisionCircle() {}
     StaticCollisionCircle(const StaticCollisionCircle& other) = default;
 
-    int PushToLua(lua_State* L) override;
     MainCollisionObject* Clone() const override { return new StaticCollisionCircle(*this); }
 
     Math::Circle2D* GetCircleValue() const { return GetGeometry(); }
@@ -106,7 +105,6 @@ public:
     explicit StaticCollisionLineSegment(lua_State*) : StaticCollisionLineSegment() {}
     StaticCollisionLineSegment(const StaticCollisionLineSegment& other) = default;
 
-    int PushToLua(lua_State* L) override;
     MainCollisionObject* Clone() const override { return new StaticCollisionLineSegment(*this); }
 
     Math::LineSegment2D* GetLineSegmentValue() const { return GetGeometry(); }

@@ -383,8 +383,6 @@ int PushIdTable(lua_State* L, const std::vector<std::uint8_t>& ids) {
 
 }  // namespace
 
-int Tile::PushToLua(lua_State* L) { return LuaBinding<Tile>::Push(L, this); }
-
 int Tile::CurrentId(lua_State* L) {
     lua_pushinteger(L, GetCurrentId());
     return 1;
@@ -395,8 +393,6 @@ int Tile::CurrentImage(lua_State* L) {
     return 1;
 }
 
-int Cell::PushToLua(lua_State* L) { return LuaBinding<Cell>::Push(L, this); }
-
 int Cell::Id(lua_State* L) {
     lua_pushinteger(L, GetCurrentId());
     return 1;
@@ -406,8 +402,6 @@ int Cell::MyImage(lua_State* L) {
     lua_pushinteger(L, MyTile ? MyTile->GetCurrentImage() : 0);
     return 1;
 }
-
-int TileMap::PushToLua(lua_State* L) { return LuaBinding<TileMap>::Push(L, this); }
 
 // A script's file is content: it is read only from inside the Resources folder beside the
 // executable (a relative name is taken from the executable's folder), as every content path is,

@@ -83,7 +83,6 @@ public:
     // or a current frame that is not one of the tile's frames.
     bool Load(Core::File& file);
 
-    int PushToLua(lua_State* L);
     // Script methods of the "Tile" list.
     int CurrentId(lua_State* L);
     int CurrentImage(lua_State* L);
@@ -106,7 +105,6 @@ struct Cell : Core::WeakTarget {
     // The current id of the cell's tile; 255 without a tile, so a used cell without one reports 255.
     std::uint8_t GetCurrentId() const { return MyTile ? MyTile->GetCurrentId() : kNoTileId; }
 
-    int PushToLua(lua_State* L);
     // Script methods of the "Cell" list.
     int Id(lua_State* L);
     int MyImage(lua_State* L);
@@ -123,7 +121,6 @@ public:
     TileMap& operator=(const TileMap&) = delete;
     ~TileMap() override = default;
 
-    int PushToLua(lua_State* L) override;
     MainCollisionObject* Clone() const override { return new TileMap(*this); }
 
     static void ResetSerialCounter() { nextSerialId_ = 1; }

@@ -164,8 +164,6 @@ TavRect::TavRect(lua_State* L) {
     bottom = values[3];
 }
 
-int TavRect::PushToLua(lua_State* L) { return LuaBinding<TavRect>::Push(L, this); }
-
 }  // namespace Collision2D
 
 template <>

@@ -36,9 +36,6 @@ public:
     void Save(Core::File& file) const;
     bool Load(Core::File& file);
 
-    // A script value that refers to this rectangle (not a copy).
-    int PushToLua(lua_State* L);
-
     // Inclusive on every side: rectangles that only touch at an edge or a corner overlap.
     static bool Overlaps(const TavRect& a, const TavRect& b);
     // `out` is always the common part; true only when it is at least one whole unit wide and high.

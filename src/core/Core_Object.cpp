@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -14,25 +17,73 @@ LuaScript* Object::GetScriptEngine() { return nullptr; }
 
 namespace {
 
-std::map<std::type_index, ScriptPusher>& ScriptPushers() {
-    static std::map<std::type_index, ScriptPusher> pushers;
+using PusherKey = std::pair<std::type_index, std::type_index>;   // (root, class)
+
+// Entered before main runs and only read afterwards.
+std::map<PusherKey, ScriptPusher>& EnteredPushers() {
+    static std::map<PusherKey, ScriptPusher> pushers;
     return pushers;
+}
+
+// Classes without a binding of their own, each with the pusher of the nearest class it derives
+// from that has one (null for none), found once per class.
+struct InheritedPushers {
+    std::mutex lock;
+    std::map<PusherKey, const ScriptPusher*> found;
+};
+
+InheritedPushers& Inherited() {
+    static InheritedPushers inherited;
+    return inherited;
+}
+
+// Of the classes with a pusher that `object` derives from, the one derived from the most others:
+// along a chain of single inheritance, the nearest. The root's own pusher serves objects of exactly
+// the root class, so a class that no other binding reaches stays without a value.
+const ScriptPusher* NearestPusher(const std::type_index& root, void* object) {
+    std::vector<const ScriptPusher*> bases;
+    for (const auto& entry : EnteredPushers())
+        if (entry.first.first == root && entry.first.second != root && entry.second.holds(object))
+            bases.push_back(&entry.second);
+    const ScriptPusher* nearest = nullptr;
+    std::size_t nearestDepth = 0;
+    for (const ScriptPusher* candidate : bases) {
+        std::size_t depth = 0;
+        for (const ScriptPusher* other : bases)
+            if (other != candidate && other->catchesPointer(candidate->throwPointer)) ++depth;
+        if (!nearest || depth > nearestDepth) {
+            nearest = candidate;
+            nearestDepth = depth;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace
 
-void SetScriptPusher(const std::type_info& type, ScriptPusher pusher) { ScriptPushers()[std::type_index(type)] = pusher; }
-
-ScriptPusher FindScriptPusher(const std::type_info& type) {
-    const auto found = ScriptPushers().find(std::type_index(type));
-    return found == ScriptPushers().end() ? nullptr : found->second;
+void EnterScriptPusher(const std::type_info& root, const std::type_info& type, const ScriptPusher& pusher) {
+    EnteredPushers()[PusherKey(root, type)] = pusher;
 }
 
-int Object::PushToLua(lua_State* L) {
-    if (ScriptPusher pusher = FindScriptPusher(typeid(*this))) return pusher(L, this);
+const ScriptPusher* FindScriptPusher(const std::type_info& root, const std::type_info& type, void* object) {
+    const PusherKey key(root, type);
+    const auto entered = EnteredPushers().find(key);
+    if (entered != EnteredPushers().end()) return &entered->second;
+    InheritedPushers& inherited = Inherited();
+    std::lock_guard<std::mutex> hold(inherited.lock);
+    const auto known = inherited.found.find(key);
+    if (known != inherited.found.end()) return known->second;
+    const ScriptPusher* nearest = NearestPusher(key.first, object);
+    inherited.found.emplace(key, nearest);
+    return nearest;
+}
+
+int PushNoScriptValue(lua_State* L) {
     lua_pushnil(L);
     return 1;
 }
+
+int Object::PushToLua(lua_State* L) { return PushScriptValue(L, this); }
 
 Object::~Object() = default;
 

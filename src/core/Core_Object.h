@@ -26,8 +26,12 @@ public:
     Object& operator=(const Object&) { return *this; }
 
     virtual LuaScript* GetScriptEngine();
-    // Pushes this object's script value, made by the script binding of its class (which enters
-    // itself with SetScriptPusher when the class is registered); nil when its class has none.
+    // The root of the classes whose objects reach scripts through the pushers entered below.
+    using ScriptRoot = Object;
+
+    // Pushes this object's script value: the value of its own class's binding, or else of the
+    // nearest class it derives from that has one; nil when none has. A class overrides this only
+    // where its script class is not fixed by its C++ class.
     virtual int PushToLua(lua_State* L);
     virtual ~Object();
     virtual Object* Clone() const;
@@ -111,11 +115,45 @@ private:
     T* object_ = nullptr;
 };
 
-// Makes the script value of an object whose dynamic type is the one it was entered for. Core knows
-// nothing of the script layer: its binding template enters one per registered class.
-using ScriptPusher = int (*)(lua_State* L, Object* object);
-void SetScriptPusher(const std::type_info& type, ScriptPusher pusher);
-ScriptPusher FindScriptPusher(const std::type_info& type);
+// Script values of polymorphic engine objects. Core knows nothing of the script layer: before
+// main runs, the binding template enters one pusher for each class it binds, under the class's
+// script root (the family base that names itself `ScriptRoot`, such as Object). PushScriptValue
+// pushes an object with the pusher of its own class or, for a class without a binding, of the
+// nearest class it derives from that has one.
+struct ScriptPusher {
+    int (*push)(lua_State* L, void* object);   // `object` points to the root part
+    bool (*holds)(void* object);               // whether the object is of the class or derives from it
+    void (*throwPointer)();                    // throws a null pointer to the class
+    bool (*catchesPointer)(void (*thrower)());  // whether the thrown pointer converts to one to the class
+};
+
+template <class Root, class T>
+ScriptPusher MakeScriptPusher(int (*push)(lua_State* L, void* object)) {
+    return ScriptPusher{push, [](void* object) { return dynamic_cast<T*>(static_cast<Root*>(object)) != nullptr; },
+                        [] { throw static_cast<T*>(nullptr); },
+                        [](void (*thrower)()) {
+                            try {
+                                thrower();
+                            } catch (T*) {
+                                return true;
+                            } catch (...) {
+                            }
+                            return false;
+                        }};
+}
+
+void EnterScriptPusher(const std::type_info& root, const std::type_info& type, const ScriptPusher& pusher);
+// The pusher for `object` (the root part of an object whose dynamic type is `type`); null when
+// neither its class nor any class it derives from has one.
+const ScriptPusher* FindScriptPusher(const std::type_info& root, const std::type_info& type, void* object);
+int PushNoScriptValue(lua_State* L);
+
+template <class Root>
+int PushScriptValue(lua_State* L, Root* object) {
+    if (!object) return PushNoScriptValue(L);
+    const ScriptPusher* pusher = FindScriptPusher(typeid(Root), typeid(*object), object);
+    return pusher ? pusher->push(L, object) : PushNoScriptValue(L);
+}
 
 using CreateFunction = Object* (*)();
 

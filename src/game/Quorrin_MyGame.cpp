@@ -131,8 +131,6 @@ void MyGame::EndFrame() {
     if (quitAfterStartup_) Quit();
 }
 
-int MyGame::PushToLua(lua_State* L) { return LuaBinding<MyGame>::Push(L, this); }
-
 // The script method "ObjectFunction": the game has no script to call, so it answers nothing.
 static int ObjectFunctionOfGame(MyGame& /*game*/, lua_State* /*L*/) { return 0; }
 

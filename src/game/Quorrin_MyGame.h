@@ -33,7 +33,6 @@ public:
     void OnPreUpdate(float dt) override;
     // The contact rules of the current level (see Quorrin_ContactRules.h).
     bool FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) override;
-    int PushToLua(lua_State* L) override;
 
     void EndFrame() override;
 

@@ -265,8 +265,6 @@ void Button::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script methods: the control's, which reach the button's overrides.
 
-int Button::PushToLua(lua_State* L) { return LuaBinding<Button>::Push(L, this); }
-
 }  // namespace GUI
 
 template <>

@@ -33,7 +33,6 @@ public:
     ~Button() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::Button"; }
     std::size_t GetSize() const override { return sizeof(Button); }
 

@@ -242,9 +242,6 @@ int CheckControlScript::LuaGetChecked(CheckControl& self, lua_State* L) {
     return 1;
 }
 
-int CheckBox::PushToLua(lua_State* L) { return LuaBinding<CheckBox>::Push(L, this); }
-int RadioButton::PushToLua(lua_State* L) { return LuaBinding<RadioButton>::Push(L, this); }
-
 }  // namespace GUI
 
 template <>

@@ -79,7 +79,6 @@ public:
     explicit CheckBox(lua_State* L);
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::CheckBox"; }
     std::size_t GetSize() const override { return sizeof(CheckBox); }
 
@@ -95,7 +94,6 @@ public:
     explicit RadioButton(lua_State* L);
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::RadioButton"; }
     std::size_t GetSize() const override { return sizeof(RadioButton); }
 

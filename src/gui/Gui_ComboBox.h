@@ -39,7 +39,6 @@ public:
     ~ComboBox() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::ComboBox"; }
     std::size_t GetSize() const override { return sizeof(ComboBox); }
 

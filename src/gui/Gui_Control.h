@@ -59,8 +59,6 @@ public:
     Control& operator=(const Control&) = delete;
 
     static Core::Object* Create();
-    // A script value that names this control without owning it.
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::Control"; }
     std::size_t GetSize() const override { return sizeof(Control); }
     // Controls are not cloned.

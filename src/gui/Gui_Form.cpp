@@ -472,8 +472,6 @@ namespace {
 
 }  // namespace
 
-int Form::PushToLua(lua_State* L) { return LuaBinding<Form>::Push(L, this); }
-
 int FormScript::LuaClose(Form& self, lua_State*) {
     self.Close();
     return 0;

@@ -32,7 +32,6 @@ public:
     ~Form() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::Form"; }
     std::size_t GetSize() const override { return sizeof(Form); }
 

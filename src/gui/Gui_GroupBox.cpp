@@ -122,8 +122,6 @@ void GroupBox::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script methods
 
-int GroupBox::PushToLua(lua_State* L) { return LuaBinding<GroupBox>::Push(L, this); }
-
 int GroupBoxScript::LuaSetShowOnlyControls(GroupBox& self, lua_State* L) {
     if (lua_gettop(L) >= 1) self.showOnlyControls_ = lua_toboolean(L, 1) != 0;
     return 0;

@@ -18,7 +18,6 @@ public:
     ~GroupBox() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::GroupBox"; }
     std::size_t GetSize() const override { return sizeof(GroupBox); }
 

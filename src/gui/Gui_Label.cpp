@@ -107,8 +107,6 @@ void Label::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script methods
 
-int Label::PushToLua(lua_State* L) { return LuaBinding<Label>::Push(L, this); }
-
 int LabelScript::LuaSetShowOnlyText(Label& self, lua_State* L) {
     if (lua_gettop(L) >= 1) self.showOnlyText_ = lua_toboolean(L, 1) != 0;
     return 0;

@@ -78,7 +78,6 @@ public:
     ListItem& operator=(const ListItem&) = delete;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::ListItem"; }
     std::size_t GetSize() const override { return sizeof(ListItem); }
 
@@ -112,7 +111,6 @@ public:
     ~ListBox() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::ListBox"; }
     std::size_t GetSize() const override { return sizeof(ListBox); }
 

@@ -109,8 +109,6 @@ void PictureBox::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script methods
 
-int PictureBox::PushToLua(lua_State* L) { return LuaBinding<PictureBox>::Push(L, this); }
-
 int PictureBoxScript::LuaSetPicture(PictureBox& self, lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     std::size_t length = 0;

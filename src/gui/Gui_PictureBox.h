@@ -20,7 +20,6 @@ public:
     ~PictureBox() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::PictureBox"; }
     std::size_t GetSize() const override { return sizeof(PictureBox); }
 

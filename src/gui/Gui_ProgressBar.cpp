@@ -173,8 +173,6 @@ namespace {
 
 }  // namespace
 
-int ProgressBar::PushToLua(lua_State* L) { return LuaBinding<ProgressBar>::Push(L, this); }
-
 int ProgressBarScript::LuaSetMinimum(ProgressBar& self, lua_State* L) {
     if (lua_gettop(L) >= 1) self.SetMinimum(Number(L, 1));
     return 0;

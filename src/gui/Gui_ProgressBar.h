@@ -26,7 +26,6 @@ public:
     ~ProgressBar() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::ProgressBar"; }
     std::size_t GetSize() const override { return sizeof(ProgressBar); }
 

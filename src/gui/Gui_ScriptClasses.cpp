@@ -94,14 +94,6 @@ void RegisterGuiScriptClasses(lua_State* L) {
     lua_pop(L, 1);
 }
 
-// The one place a control becomes a script value.
-int Control::PushToLua(lua_State* L) { return LuaBinding<Control>::Push(L, this); }
-int ScrollBar::PushToLua(lua_State* L) { return LuaBinding<ScrollBar>::Push(L, this); }
-int TextBox::PushToLua(lua_State* L) { return LuaBinding<TextBox>::Push(L, this); }
-int TextEdit::PushToLua(lua_State* L) { return LuaBinding<TextEdit>::Push(L, this); }
-int ListItem::PushToLua(lua_State* L) { return LuaBinding<ListItem>::Push(L, this); }
-int ListBox::PushToLua(lua_State* L) { return LuaBinding<ListBox>::Push(L, this); }
-int ComboBox::PushToLua(lua_State* L) { return LuaBinding<ComboBox>::Push(L, this); }
 
 int ControlScript::LuaSetPosition(Control& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -129,7 +121,6 @@ int ControlScript::LuaGetPositionX(Control& self, lua_State* L) { return PushNum
 
 int ControlScript::LuaGetPositionY(Control& self, lua_State* L) { return PushNumber(L, self.position_.y); }
 
-
 int ControlScript::LuaSetWidth(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetWidth(Number(L, 1));
     return 0;
@@ -143,7 +134,6 @@ int ControlScript::LuaSetHeight(Control& self, lua_State* L) {
 int ControlScript::LuaGetWidth(Control& self, lua_State* L) { return PushNumber(L, self.width_); }
 
 int ControlScript::LuaGetHeight(Control& self, lua_State* L) { return PushNumber(L, self.height_); }
-
 
 int ControlScript::LuaSetControlSize(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetControlSize(LuaToSize(L, 1));
@@ -162,7 +152,6 @@ int ControlScript::LuaSetSkin(Control& self, lua_State* L) {
 
 int ControlScript::LuaGetSkin(Control& self, lua_State* L) { return PushText(L, self.skinName_); }
 
-
 int ControlScript::LuaSetText(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetTextValue(Text(L, 1));
     return 0;
@@ -170,14 +159,12 @@ int ControlScript::LuaSetText(Control& self, lua_State* L) {
 
 int ControlScript::LuaGetText(Control& self, lua_State* L) { return PushText(L, self.GetTextValue()); }
 
-
 int ControlScript::LuaSetVisible(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetVisibleValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
 int ControlScript::LuaGetVisible(Control& self, lua_State* L) { return PushBool(L, self.IsEffectivelyVisible()); }
-
 
 // Font names from scripts name fonts of the fonts folder only.
 int ControlScript::LuaSetFont(Control& self, lua_State* L) {
@@ -188,7 +175,6 @@ int ControlScript::LuaSetFont(Control& self, lua_State* L) {
 }
 
 int ControlScript::LuaGetFont(Control& self, lua_State* L) { return PushText(L, self.fontName_); }
-
 
 int ControlScript::LuaSetModulationColor(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetModulationColorValue(LuaToColor(L, 1));
@@ -217,14 +203,12 @@ int ControlScript::LuaSetOpacity(Control& self, lua_State* L) {
 
 int ControlScript::LuaGetOpacity(Control& self, lua_State* L) { return PushNumber(L, self.GetEffectiveOpacity()); }
 
-
 int ControlScript::LuaSetEnabled(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetEnabledValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
 int ControlScript::LuaGetEnabled(Control& self, lua_State* L) { return PushBool(L, self.IsEffectivelyEnabled()); }
-
 
 int ControlScript::LuaSetName(Control& self, lua_State* L) {
     if (Has(L, 1)) self.name_ = Text(L, 1);
@@ -233,14 +217,12 @@ int ControlScript::LuaSetName(Control& self, lua_State* L) {
 
 int ControlScript::LuaGetName(Control& self, lua_State* L) { return PushText(L, self.name_); }
 
-
 int ControlScript::LuaSetTabStop(Control& self, lua_State* L) {
     if (Has(L, 1)) self.SetTabStopValue(lua_toboolean(L, 1) != 0);
     return 0;
 }
 
 int ControlScript::LuaGetTabStop(Control& self, lua_State* L) { return PushBool(L, self.tabStop_); }
-
 
 int ControlScript::LuaSetTabIndex(Control& self, lua_State* L) {
     if (Has(L, 1)) self.tabIndex_ = LuaNumberToInt(Number(L, 1));
@@ -266,7 +248,6 @@ int ControlScript::LuaGetClientRectangle(Control& self, lua_State* L) {
 }
 
 int ControlScript::LuaGetFocused(Control& self, lua_State* L) { return PushBool(L, self.focused_); }
-
 
 // Any script-visible object can be attached; nil detaches.
 int ControlScript::LuaSetUserData(Control& self, lua_State* L) {
@@ -306,7 +287,6 @@ int ControlScript::LuaGetControl(Control& self, lua_State* L) {
 
 int ControlScript::LuaGetParent(Control& self, lua_State* L) { return PushControl(L, self.parent_); }
 
-
 int ControlScript::LuaGetControlsCount(Control& self, lua_State* L) {
     lua_pushinteger(L, static_cast<lua_Integer>(self.children_.size()));
     return 1;
@@ -326,7 +306,6 @@ int HUDScript::LuaShowCursor(HUD& self, lua_State* L) {
 }
 
 int HUDScript::LuaIsCursorVisible(HUD& self, lua_State* L) { return PushBool(L, self.showCursor_); }
-
 
 int HUDScript::LuaAddForm(HUD& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
@@ -349,7 +328,6 @@ int HUDScript::LuaGetForm(HUD& self, lua_State* L) {
 
 int HUDScript::LuaIsLoading(HUD& self, lua_State* L) { return PushBool(L, self.loading_); }
 
-
 }  // namespace GUI
 
 using GUI::Control;
@@ -360,8 +338,6 @@ using GUI::TextEdit;
 using GUI::ListItem;
 using GUI::ListBox;
 using GUI::ComboBox;
-
-
 
 template <>
 HUD* LuaConstruct<HUD>(lua_State*) {

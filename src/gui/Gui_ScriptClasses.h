@@ -1,6 +1,6 @@
 #pragma once
-// The script classes "Control" and "HUD". A control reaches scripts as a value that names it
-// without owning it (Control::PushToLua, the one place that pushes a control); the HUD's table
+// The script classes "Control" and "HUD". A control reaches scripts as a value of its own class
+// that names it without owning it (Core::Object::PushToLua finds the class's binding); the HUD's table
 // also holds the library function HUD.Get, which pushes the singleton, or nothing without one.
 // Scripts cannot make a HUD: HUD.new gives nil.
 #include "gui/Gui_Control.h"

@@ -41,7 +41,6 @@ public:
     ~ScrollBar() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::ScrollBar"; }
     std::size_t GetSize() const override { return sizeof(ScrollBar); }
 

@@ -26,7 +26,6 @@ public:
     ~TextBox() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::TextBox"; }
     std::size_t GetSize() const override { return sizeof(TextBox); }
 

@@ -31,7 +31,6 @@ public:
     ~TextEdit() override;
 
     static Core::Object* Create();
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "GUI::TextEdit"; }
     std::size_t GetSize() const override { return sizeof(TextEdit); }
 

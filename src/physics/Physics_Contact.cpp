@@ -135,6 +135,4 @@ bool Contact::LoadKind(Core::File& file) {
 
 Core::Object* CreateContact() { return TAV_NEW Contact(); }
 
-int Contact::PushToLua(lua_State* L) { return LuaBinding<Contact>::Push(L, this); }
-
 }  // namespace Physics2D

@@ -26,7 +26,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(Contact); }
-    int PushToLua(lua_State* L) override;
 
     // Each body's travel since touching.
     void Anchor() override;

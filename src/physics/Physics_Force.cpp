@@ -287,11 +287,6 @@ DragForce::DragForce(lua_State* L) : DragForce() {
     angularDrag_ = ReadFloat(L, 2);
 }
 
-int Force::PushToLua(lua_State* L) { return LuaBinding<Force>::Push(L, this); }
-int ConstantForce::PushToLua(lua_State* L) { return LuaBinding<ConstantForce>::Push(L, this); }
-int GravityForce::PushToLua(lua_State* L) { return LuaBinding<GravityForce>::Push(L, this); }
-int DragForce::PushToLua(lua_State* L) { return LuaBinding<DragForce>::Push(L, this); }
-
 Force* ToScriptForce(lua_State* L, int index) {
     if (ConstantForce* force = LuaBinding<ConstantForce>::To(L, index)) return force;
     if (GravityForce* force = LuaBinding<GravityForce>::To(L, index)) return force;

@@ -24,7 +24,6 @@ public:
 
     // A new force of the same kind with the same settings, on no body.
     Force* Clone() const override = 0;
-    int PushToLua(lua_State* L) override;
 
     // Binds the force to `body` and fixes its application point in body coordinates.
     void Initialize(RigidBody* body);
@@ -105,7 +104,6 @@ public:
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(ConstantForce); }
     ConstantForce* Clone() const override;
-    int PushToLua(lua_State* L) override;
 
     void Evaluate(float dt) override;
     std::int32_t GetMode() const { return mode_; }
@@ -133,7 +131,6 @@ public:
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(GravityForce); }
     GravityForce* Clone() const override;
-    int PushToLua(lua_State* L) override;
 
     void Evaluate(float dt) override;
     const Math::Vector2D& GetDirection() const { return direction_; }
@@ -161,7 +158,6 @@ public:
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(DragForce); }
     DragForce* Clone() const override;
-    int PushToLua(lua_State* L) override;
 
     void Evaluate(float dt) override;
     float GetLinearDrag() const { return linearDrag_; }

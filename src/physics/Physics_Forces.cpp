@@ -129,8 +129,6 @@ std::uint32_t ReadSlotIndex(lua_State* L, int index) {
 
 }  // namespace
 
-int Forces::PushToLua(lua_State* L) { return LuaBinding<Forces>::Push(L, this); }
-
 int Forces::SetBody(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     if (RigidBody* body = ToScriptBody(L, 1)) SetBody(body);

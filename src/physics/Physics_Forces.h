@@ -34,8 +34,6 @@ public:
     virtual ~Forces();
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
-    // A value of the class "Forces" that checks the container still exists.
-    virtual int PushToLua(lua_State* L);
 
     // Forces already stored keep the body they were bound to.
     void SetBody(RigidBody* body) { body_ = body; }

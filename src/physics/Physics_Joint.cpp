@@ -510,14 +510,6 @@ Core::Object* CreateJointAngularMotor() { return TAV_NEW JointAngularMotor(); }
 // ---------------------------------------------------------------------------------------------
 // Script interface
 
-int Joint::PushToLua(lua_State* L) { return LuaBinding<Joint>::Push(L, this); }
-int JointNail::PushToLua(lua_State* L) { return LuaBinding<JointNail>::Push(L, this); }
-int JointHinge::PushToLua(lua_State* L) { return LuaBinding<JointHinge>::Push(L, this); }
-int JointSpring::PushToLua(lua_State* L) { return LuaBinding<JointSpring>::Push(L, this); }
-int JointSlider::PushToLua(lua_State* L) { return LuaBinding<JointSlider>::Push(L, this); }
-int JointFixed::PushToLua(lua_State* L) { return LuaBinding<JointFixed>::Push(L, this); }
-int JointAngularMotor::PushToLua(lua_State* L) { return LuaBinding<JointAngularMotor>::Push(L, this); }
-
 int Joint::SetActive(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     active_ = lua_tonumber(L, 1) != 0.0;

@@ -39,9 +39,6 @@ public:
     Joint& operator=(const Joint&) = delete;
     ~Joint() override;
 
-    // Metatable "Joint", which no script class registers.
-    int PushToLua(lua_State* L) override;
-
     // Records the joint's geometry relative to its bodies. Run by the engine when the joint is added
     // and when one of its bodies is replaced by the static body.
     virtual void Anchor() {}
@@ -138,7 +135,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(JointNail); }
-    int PushToLua(lua_State* L) override;
 
     void Anchor() override;
     void CountRows() override;
@@ -203,7 +199,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(JointHinge); }
-    int PushToLua(lua_State* L) override;
 
 protected:
     std::int32_t GetRecordType() const override { return kJointHinge; }
@@ -221,7 +216,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(JointSpring); }
-    int PushToLua(lua_State* L) override;
 
 protected:
     std::int32_t GetRecordType() const override { return kJointSpring; }
@@ -238,7 +232,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(JointSlider); }
-    int PushToLua(lua_State* L) override;
 
     void Anchor() override;
     void BuildRows() override;
@@ -277,7 +270,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(JointFixed); }
-    int PushToLua(lua_State* L) override;
 
     void Anchor() override;
     void BuildRows() override;
@@ -311,7 +303,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(JointAngularMotor); }
-    int PushToLua(lua_State* L) override;
 
     void BuildRows() override;
 

@@ -66,8 +66,6 @@ MassProperties::MassProperties(lua_State* L) {
     centerOfMass_ = LuaToPoint2D(L, 3);
 }
 
-int MassProperties::PushToLua(lua_State* L) { return LuaBinding<MassProperties>::Push(L, this); }
-
 int MassProperties::SetMass(lua_State* L) {
     if (lua_gettop(L) < 1) return 0;
     SetMassValue(static_cast<float>(lua_tonumber(L, 1)));

@@ -28,8 +28,6 @@ public:
     virtual ~MassProperties() = default;
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
-    // A value of the class "MassProperties" holding a copy of these properties.
-    virtual int PushToLua(lua_State* L);
 
     float GetMass() const { return mass_; }
     float GetInverseMass() const { return inverseMass_; }

@@ -675,8 +675,6 @@ void FillVectorTable(lua_State* L, int index, const Math::Vector2D& vector) {
 
 }  // namespace
 
-int PhysicsEngine::PushToLua(lua_State* L) { return LuaBinding<PhysicsEngine>::Push(L, this); }
-
 int PhysicsEngine::DoNothing(lua_State*) { return 0; }
 
 int PhysicsEngine::AddRigidBody(lua_State* L) {

@@ -59,8 +59,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(PhysicsEngine); }
-    // Script class "PhysicsEngine".
-    int PushToLua(lua_State* L) override;
 
     // ---- configuration
     void SetContactListUpdate(ContactListCallback callback) { contactListUpdate_ = callback; }

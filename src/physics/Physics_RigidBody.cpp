@@ -300,8 +300,6 @@ int PushMatrix(lua_State* L, const Math::Matrix3x3& matrix) {
 
 }  // namespace
 
-int RigidBody::PushToLua(lua_State* L) { return LuaBinding<RigidBody>::Push(L, this); }
-
 RigidBody* ToScriptBody(lua_State* L, int index) { return LuaBinding<RigidBody>::To(L, index); }
 
 int RigidBody::SetMassProperties(lua_State* L) {

@@ -43,8 +43,6 @@ public:
 
     const char* GetClassName() const override;
     std::size_t GetSize() const override { return sizeof(RigidBody); }
-    // Metatable "RigidBody".
-    int PushToLua(lua_State* L) override;
 
     // One step: velocity from the forces and the constraint acceleration, speeds at or below the
     // engine epsilon zeroed in the body's fields, the angular speed clamped, then the pose from the

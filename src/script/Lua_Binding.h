@@ -262,9 +262,13 @@ public:
     static constexpr LuaValueScheme kScheme = kLuaValueScheme<T>;
     static const LuaValueClass valueClass;
 
-    // Builds the class table and the metatable in `L`; the stack is left as it was. A class
-    // derived from Core::Object also becomes what Core::Object::PushToLua uses for its objects.
+    // Builds the class table and the metatable in `L`; the stack is left as it was.
     static void Register(lua_State* L);
+    // True for a class of a family pushed by dynamic type (it derives from a class that names
+    // itself `ScriptRoot`, such as Core::Object): from the start of the program this binding
+    // makes the values of the class's objects, and of those of classes derived from it that have
+    // no binding of their own, wherever the family's PushToLua is called, registered or not.
+    static const bool enteredAsPusher;
 
     // Pushes the script value of `object` as the class's scheme gives it; nil for null. Until
     // the class is registered in `L` the value has no metatable and holds nothing.
@@ -323,7 +327,8 @@ private:
     static T* CheckReceiver(lua_State* L);
     static LuaScript* ScriptOf(T* object);
     static int PushInto(lua_State* from, int index, lua_State* to);
-    static int PushObject(lua_State* L, Core::Object* object);
+    static int PushRootPart(lua_State* L, void* root);
+    static bool EnterAsPusher();
     static Core::Object* AsObject(void* object);
     static const LuaClassInfo& Info();
     static void EnterMetamethods(lua_State* L, int metatable);
@@ -425,7 +430,7 @@ void LuaBinding<T>::Register(lua_State* L) {
                                       &LuaBinding<T>::Thunk, &LuaBinding<T>::Index, &LuaBinding<T>::NewIndex,
                                       &LuaBinding<T>::ToString, &LuaBinding<T>::Collect, &LuaBinding<T>::New,
                                       &LuaBinding<T>::RegisterFunction, &valueClass, &Info(), nullptr});
-    if constexpr (std::is_base_of<Core::Object, T>::value) Core::SetScriptPusher(typeid(T), &LuaBinding<T>::PushObject);
+    (void)enteredAsPusher;
 }
 
 template <class T>
@@ -466,6 +471,7 @@ int LuaBinding<T>::Wrap(lua_State* L, T* object, bool fresh, bool own, Core::Wea
 
 template <class T>
 int LuaBinding<T>::Push(lua_State* L, T* object) {
+    (void)enteredAsPusher;
     if (!object) {
         lua_pushnil(L);
         return 1;
@@ -477,16 +483,43 @@ int LuaBinding<T>::Push(lua_State* L, T* object) {
     }
 }
 
+// The family whose PushToLua finds a class's binding by the object's dynamic type: the base that
+// names itself `ScriptRoot`, or void for a class pushed only through its binding.
+template <class T, class = void>
+struct LuaScriptRootOf {
+    using type = void;
+};
 template <class T>
-int LuaBinding<T>::PushObject(lua_State* L, Core::Object* object) {
-    if constexpr (std::is_base_of<Core::Object, T>::value) {
-        return Push(L, static_cast<T*>(object));
-    } else {
-        (void)object;
+struct LuaScriptRootOf<T, std::void_t<typename T::ScriptRoot>> {
+    using type = typename T::ScriptRoot;
+};
+
+template <class T>
+int LuaBinding<T>::PushRootPart(lua_State* L, void* root) {
+    using Root = typename LuaScriptRootOf<T>::type;
+    if constexpr (std::is_void<Root>::value) {
+        (void)root;
         lua_pushnil(L);
         return 1;
+    } else {
+        return Push(L, static_cast<T*>(static_cast<Root*>(root)));
     }
 }
+
+template <class T>
+bool LuaBinding<T>::EnterAsPusher() {
+    using Root = typename LuaScriptRootOf<T>::type;
+    if constexpr (std::is_void<Root>::value) {
+        return false;
+    } else {
+        Core::EnterScriptPusher(typeid(Root), typeid(T), Core::MakeScriptPusher<Root, T>(&PushRootPart));
+        return true;
+    }
+}
+
+// Initialised before main runs wherever Register or Push is instantiated.
+template <class T>
+const bool LuaBinding<T>::enteredAsPusher = LuaBinding<T>::EnterAsPusher();
 
 template <class T>
 LuaValueBlock* LuaBinding<T>::BlockAt(lua_State* L, int index) {

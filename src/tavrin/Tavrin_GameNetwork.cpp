@@ -125,7 +125,7 @@ int GameScript::LuaGetOnlineSession(Game& self, lua_State* L) {
 
 int GameScript::LuaGetNetworkEngine(Game& self, lua_State* L) {
     if (!self.network_) return 0;
-    return self.network_->PushToLua(L);
+    return LuaBinding<TavNet>::Push(L, self.network_.get());
 }
 
 }  // namespace Tavrin

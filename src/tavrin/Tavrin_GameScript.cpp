@@ -119,7 +119,7 @@ int GameScript::LuaLoad(Game& self, lua_State* L) {
 
 int GameScript::LuaGetCollisionEngine(Game& self, lua_State* L) {
     if (!self.collision_) return 0;
-    return self.collision_->PushToLua(L);
+    return LuaBinding<Collision2D::CollisionEngine>::Push(L, self.collision_.get());
 }
 
 int GameScript::LuaGetPhysicsEngine(Game& self, lua_State* L) {
@@ -151,7 +151,7 @@ int GameScript::LuaGetCollisionAssets(Game& self, lua_State* L) {
     int index = 0;
     for (Collision2D::CollisionActor* actor : self.collisionAssets_) {
         if (!lua_checkstack(L, 2)) break;
-        actor->PushToLua(L);
+        LuaBinding<Collision2D::CollisionActor>::Push(L, actor);
         lua_rawseti(L, -2, ++index);
     }
     return 1;

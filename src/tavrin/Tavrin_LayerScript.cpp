@@ -63,11 +63,7 @@ int LayerScript::LuaGetLayerCollision(Layer& self, lua_State* L) {
     Game* game = Game::GetInstance();
     Collision2D::CollisionEngine* collision = game ? game->GetCollisionEngineValue() : nullptr;
     Collision2D::CollisionLayer* layer = collision ? collision->GetLayer(self.CollisionEngineLayer()) : nullptr;
-    if (!layer) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return layer->PushToLua(L);
+    return LuaBinding<Collision2D::CollisionLayer>::Push(L, layer);
 }
 
 // Any game object, whatever class table its value came from.

@@ -35,8 +35,6 @@ public:
 
     static Core::Object* Create();
     LuaScript* GetScriptEngine() override { return script_.Get(); }
-    // Under the "Level" class, whatever class derives from it.
-    int PushToLua(lua_State* L) override;
     const char* GetClassName() const override { return "Tavrin::Level"; }
     std::size_t GetSize() const override { return sizeof(Level); }
     void Save(Core::File& file) override;

@@ -20,8 +20,6 @@ using namespace LuaMethodArgs;
 
 }  // namespace
 
-int Level::PushToLua(lua_State* L) { return LuaBinding<Level>::Push(L, this); }
-
 // Calls a global function of the level script, as "ObjectFunction" does for a game object.
 int LevelScript::LuaObjectFunction(Level& self, lua_State* L) { return ForwardObjectFunction(L, self.script_.GetThread()); }
 
@@ -148,7 +146,6 @@ using Tavrin::Level;
 template <>
 const char* const LuaBinding<Level>::className = "Level";
 
-
 template <>
 const MethodRecord<Level> LuaBinding<Level>::methods[] = {
     {"ObjectFunction", &Tavrin::LevelScript::LuaObjectFunction},
@@ -174,6 +171,5 @@ const MethodRecord<Level> LuaBinding<Level>::methods[] = {
     {"RunScript", &Tavrin::LevelScript::LuaRunScript},
     {nullptr, nullptr},
 };
-
 
 template class LuaBinding<Level>;

@@ -158,8 +158,6 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 
 ParticleSystem::~ParticleSystem() = default;
 
-int ParticleSystem::PushToLua(lua_State* L) { return LuaBinding<ParticleSystem>::Push(L, this); }
-
 // --- simulation ---
 
 // The order of the draws is part of the behaviour: emitter, speed, life time, start scale, end
@@ -598,7 +596,6 @@ int ParticleSystemScript::LuaWarmUp(ParticleSystem& self, lua_State* L) {
 
 using Tavrin::ParticleSystem;
 using Tavrin::ParticleSystemBase;
-
 
 template <>
 const char* const LuaBinding<ParticleSystem>::className = "ParticleSystem";

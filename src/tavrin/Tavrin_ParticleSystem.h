@@ -63,7 +63,6 @@ public:
 
     TAV_DECLARE_CLASS(ParticleSystem)
 
-    int PushToLua(lua_State* L) override;
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     void Tick(float dt) override;

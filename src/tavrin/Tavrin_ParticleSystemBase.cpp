@@ -52,8 +52,6 @@ ParticleSystemBase::ParticleSystemBase(const ParticleSystemBase& other)
 
 ParticleSystemBase::~ParticleSystemBase() { SetNode(nullptr); }
 
-int ParticleSystemBase::PushToLua(lua_State* L) { return LuaBinding<GameObject>::Push(L, this); }
-
 void ParticleSystemBase::SetNode(Engine::ParticleSystem* node) {
     if (node_) GetSceneNode()->RemoveChild(Core::RefPtr<Engine::Node>(node_.Get()));
     node_ = node;

@@ -8,6 +8,8 @@
 // The records pointer and the count always describe the node held: both change only together with
 // the node. An object without a node (made by the registry before Load, or by a script with too
 // few arguments) draws nothing; its node-dependent methods do nothing and answer false or 0.
+//
+// Not a script class of its own: its objects reach scripts as GameObject values.
 #include <cstdint>
 #include <string>
 
@@ -33,8 +35,6 @@ public:
 
     TAV_DECLARE_CLASS(ParticleSystemBase)
 
-    // Not a script class of its own: it reaches scripts as a GameObject.
-    int PushToLua(lua_State* L) override;
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
     void AfterUpdate(float) override {}

@@ -10,8 +10,6 @@ namespace Tavrin {
 
 TavBroadcast::TavBroadcast(lua_State*) {}
 
-int TavBroadcast::PushToLua(lua_State* L) { return LuaBinding<TavBroadcast>::Push(L, *this); }
-
 std::vector<std::uint8_t> TavBroadcast::BuildRecord(const Network::SocketAddress& hostAddress,
                                                     std::int32_t maximumPlayers, std::int32_t players, bool password,
                                                     const Core::String& sessionName, const Core::String& networkId) {

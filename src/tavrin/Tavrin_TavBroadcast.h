@@ -23,8 +23,6 @@ public:
     explicit TavBroadcast(lua_State* L);
     virtual ~TavBroadcast() = default;
 
-    virtual int PushToLua(lua_State* L);
-
     // The session record (the payload of message 0).
     static std::vector<std::uint8_t> BuildRecord(const Network::SocketAddress& hostAddress, std::int32_t maximumPlayers,
                                                  std::int32_t players, bool password, const Core::String& sessionName,

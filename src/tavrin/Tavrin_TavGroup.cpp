@@ -22,8 +22,6 @@ TavGroup::TavGroup(const Core::String& name, TavPlayer* owner) : name_(name), id
 
 TavGroup::TavGroup(lua_State*) : id_(NextGroupId()) {}
 
-int TavGroup::PushToLua(lua_State* L) { return LuaBinding<TavGroup>::Push(L, this); }
-
 void TavGroup::SortById() {
     std::stable_sort(players_.begin(), players_.end(),
                      [](const Core::RefPtr<TavPlayer>& a, const Core::RefPtr<TavPlayer>& b) {

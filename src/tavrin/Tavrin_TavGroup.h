@@ -33,7 +33,6 @@ public:
     const char* GetClassName() const override { return "Tavrin::TavGroup"; }
     // The number of players.
     std::size_t GetSize() const override { return players_.size(); }
-    int PushToLua(lua_State* L) override;
 
     bool AddPlayerValue(TavPlayer* player);
     bool RemovePlayerById(std::int32_t id);

@@ -51,8 +51,6 @@ TavNet::~TavNet() {
     allPlayers_.Release();
 }
 
-int TavNet::PushToLua(lua_State* L) { return LuaBinding<TavNet>::Push(L, this); }
-
 bool TavNet::IsNetworkGame() const {
     if (roleNetworkGame_) return true;
     if (!localPlayer_) return false;

@@ -122,7 +122,6 @@ public:
     TavNet& operator=(const TavNet&) = delete;
     virtual ~TavNet();
 
-    virtual int PushToLua(lua_State* L);
     // The per-frame pump.
     virtual void Update(float dt);
 

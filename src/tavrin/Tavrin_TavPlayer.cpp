@@ -15,8 +15,6 @@ TavPlayer::TavPlayer(const Core::String& name, bool isLocal, bool isHost, const 
 
 TavPlayer::TavPlayer(lua_State*) {}
 
-int TavPlayer::PushToLua(lua_State* L) { return LuaBinding<TavPlayer>::Push(L, this); }
-
 void TavPlayer::Pack(Core::File& file) const {
     file.WriteI32(id_);
     file.WriteU8(isHost_);

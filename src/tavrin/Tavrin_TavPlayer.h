@@ -32,7 +32,6 @@ public:
 
     const char* GetClassName() const override { return "Tavrin::TavPlayer"; }
     std::size_t GetSize() const override { return sizeof(TavPlayer); }
-    int PushToLua(lua_State* L) override;
 
     // The player record of the protocol.
     void Pack(Core::File& file) const;

@@ -195,9 +195,9 @@ TEST_F(EngineScript, BodiesByIndex) {
 TEST_F(EngineScript, MassPropertiesThroughTheirValues) {
     AddBody("body");
     MassProperties source(4.0f, 2.0f, Vector2D(1.0f, 0.0f));
-    source.PushToLua(L);
+    LuaBinding<MassProperties>::Push(L, &source);
     lua_setglobal(L, "source");
-    MassProperties().PushToLua(L);
+    LuaBinding<MassProperties>::Push(L, MassProperties());
     lua_setglobal(L, "target");
     EXPECT_EQ(Number("engine:SetMassProperties(1, source)"), 1);
     EXPECT_EQ(Number("engine:GetMassProperties(1, target)"), 1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -106,7 +107,8 @@ protected:
     // Leaves the script value of `object` as global `name`.
     template <class T>
     void SetGlobal(const char* name, T& object) {
-        object.PushToLua(L);
+        if constexpr (std::is_base_of<Core::Object, T>::value) object.PushToLua(L);
+        else LuaBinding<T>::Push(L, &object);
         lua_setglobal(L, name);
     }
 
@@ -378,7 +380,7 @@ namespace {
 // value of the body keeps the body (and so its forces) alive.
 TEST_F(ScriptTest, ValuesOfABodysForcesKnowWhenTheBodyIsGone) {
     auto body = MakeBody();
-    body->GetForces().PushToLua(L);
+    LuaBinding<Physics2D::Forces>::Push(L, &body->GetForces());
     lua_setglobal(L, "forces");
     lua_getglobal(L, "forces");
     EXPECT_EQ(LuaBinding<Physics2D::Forces>::To(L, -1), &body->GetForces());
@@ -396,7 +398,7 @@ TEST_F(ScriptTest, ValuesOfABodysForcesKnowWhenTheBodyIsGone) {
     auto kept = MakeBody();
     kept->PushToLua(L);
     lua_setglobal(L, "body");
-    kept->GetForces().PushToLua(L);
+    LuaBinding<Physics2D::Forces>::Push(L, &kept->GetForces());
     lua_setglobal(L, "keptForces");
     kept.Release();
     lua_getglobal(L, "keptForces");

@@ -25,7 +25,6 @@ public:
     }
     ~Widget() override { --live; }
     LuaScript* GetScriptEngine() override { return script; }
-    int PushToLua(lua_State* L) override { return LuaBinding<Widget>::Push(L, this); }
 
     int Size(lua_State* L) {
         lua_pushnumber(L, size);
@@ -61,13 +60,23 @@ int Slot::live = 0;
 class DerivedWidget : public Widget {
 public:
     using Widget::Widget;
-    int PushToLua(lua_State* L) override;
+};
+
+// No binding of its own: its objects reach scripts as DerivedWidget values, the nearest of the two
+// classes it derives from that have one.
+class GrandWidget : public DerivedWidget {
+public:
+    using DerivedWidget::DerivedWidget;
 };
 
 class Plain : public Core::Object {
 public:
     explicit Plain(lua_State* L) : Core::Object(L) {}
 };
+
+// Neither it nor anything it derives from has a binding but Core::Object's own, which serves
+// objects of exactly that class.
+class Unbound : public Core::Object {};
 
 // A plain value class with properties: owned by its script values.
 struct Gauge {
@@ -154,8 +163,6 @@ const PropertyRecord LuaBinding<Gauge>::properties[] = {
 };
 
 namespace {
-
-int DerivedWidget::PushToLua(lua_State* L) { return LuaBinding<DerivedWidget>::Push(L, this); }
 
 class Binding : public LuaTest::ScriptingTest {
 protected:
@@ -359,6 +366,51 @@ TEST_F(Binding, ACountedObjectTheEngineDropsLivesUntilTheScriptLetsGo) {
     lua_pop(L, 1);
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(plain->GetRefCount(), 1);
+}
+
+TEST_F(Binding, AnObjectIsPushedAsItsOwnClassOrTheNearestClassItDerivesFromThatHasABinding) {
+    struct Case {
+        const char* what;
+        Core::RefPtr<Widget> object;
+        const char* expectedClass;
+    };
+    const Case cases[] = {
+        {"a bound class", Core::RefPtr<Widget>(TAV_NEW Widget()), "Widget"},
+        {"a bound class derived from a bound class", Core::RefPtr<Widget>(TAV_NEW DerivedWidget()), "DerivedWidget"},
+        {"an unbound class below two bound ones", Core::RefPtr<Widget>(TAV_NEW GrandWidget()), "DerivedWidget"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.object->PushToLua(L);   // through the base's PushToLua, as the engine calls it
+        lua_setglobal(L, "V");
+        EXPECT_EQ(RunLua(L, std::string("assert(getmetatable(V) == getmetatable(") + c.expectedClass + "()))"), "");
+        EXPECT_EQ(c.object->GetRefCount(), 2);
+        EXPECT_EQ(RunLua(L, "V = nil collectgarbage()"), "");
+        EXPECT_EQ(c.object->GetRefCount(), 1);
+    }
+    Core::RefPtr<GrandWidget> grand(TAV_NEW GrandWidget());
+    grand->PushToLua(L);
+    EXPECT_EQ(LuaBinding<DerivedWidget>::To(L, -1), grand.Get());
+    EXPECT_EQ(LuaBinding<Widget>::To(L, -1), nullptr) << "the receiver check stays exact";
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(grand->GetRefCount(), 1);
+
+    // In a state where the class is not registered the value is still made, without a metatable
+    // and holding nothing, as the binding's Push makes it.
+    lua_State* bare = luaL_newstate();
+    ASSERT_NE(bare, nullptr);
+    grand->PushToLua(bare);
+    EXPECT_EQ(lua_type(bare, -1), LUA_TUSERDATA);
+    EXPECT_EQ(lua_getmetatable(bare, -1), 0);
+    lua_close(bare);
+    EXPECT_EQ(grand->GetRefCount(), 1);
+
+    // An object of a class that no binding reaches is nil.
+    Core::RefPtr<Unbound> loose(TAV_NEW Unbound());
+    loose->PushToLua(L);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
 }
 
 TEST_F(Binding, MethodLookupGoesStraightToTheClassTableWhereNothingElseCanAnswer) {

@@ -205,7 +205,7 @@ protected:
         LuaBinding<TavPlayer>::Register(L);
         LuaBinding<TavGroup>::Register(L);
         LuaBinding<TavNet>::Register(L);
-        GetGame().GetNetworkValue()->PushToLua(L);
+        LuaBinding<TavNet>::Push(L, GetGame().GetNetworkValue());
         lua_setglobal(L, "net");
         lua_register(L, "HostNetworkGame", [](lua_State* S) {
             return GameScript::LuaHostNetworkGame(*Game::GetInstance(), S);
