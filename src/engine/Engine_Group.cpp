@@ -100,6 +100,8 @@ bool Group::Reaches(const Node* from, const Node* target) {
 void Group::Append(const Core::RefPtr<Node>& node) {
     ++node->groupListings_;
     children_.push_back(node);
+    // A node listed anew starts over, as does every group above it and above this one.
+    node->Unsettle();
     Unsettle();
 }
 
