@@ -169,6 +169,15 @@ void BoundingVolume::Merge(const BoundingVolume& other) {
     }
 }
 
+void BoundingVolume::MergeKnown(const BoundingVolume& other, std::uint64_t otherStamp) {
+    if (replaying_ && replayed_ < merges_.size() && merges_[replayed_].box == reinterpret_cast<std::uintptr_t>(&other) &&
+        merges_[replayed_].stamp == otherStamp) {
+        ++replayed_;
+        return;
+    }
+    Merge(other);
+}
+
 void BoundingVolume::BeginMerges(const Math::Matrix4& matrix, std::uint64_t key) {
     // While the records stand, no transform has come since the last bracket's, whose matrix the
     // volume was transformed by: the same key means the same matrix.

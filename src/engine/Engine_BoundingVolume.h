@@ -42,6 +42,9 @@ public:
     void Transform(const Math::Matrix4& matrix);
     // Widens the world box to enclose the other's world box.
     void Merge(const BoundingVolume& other);
+    // Merge, for a caller that knows the other's stamp already: a bracket that replays this merge
+    // reads nothing of the other volume.
+    void MergeKnown(const BoundingVolume& other, std::uint64_t otherStamp);
     // A group's update as a bracket: Transform(matrix), the merges of its children, then
     // EndMerges. When the matrix and the local box are those of the last bracket and the same
     // boxes, unchanged, merge in the same order, the world box already holds the result and

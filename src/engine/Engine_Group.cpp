@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "core/Core_File.h"
 #include "engine/Engine_NodeLoading.h"
+#include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Sprite.h"
+#include "engine/Engine_TransformationGroup.h"
 
 namespace Engine {
 
@@ -71,7 +74,10 @@ Group::Group(const Group& other) : Node(other) {
 Group::~Group() {
     for (const Core::RefPtr<Node>& child : children_) {
         --child->groupListings_;
-        if (child->parent_ == this) child->parent_ = nullptr;
+        if (child->parent_ == this) {
+            child->parent_ = nullptr;
+            child->record_ = PassRecord();
+        }
     }
     DropLinksOfChildrenLetGo(linkedChildren_, this);
 }
@@ -94,6 +100,9 @@ bool Group::Reaches(const Node* from, const Node* target) {
 void Group::Append(const Core::RefPtr<Node>& node) {
     ++node->groupListings_;
     children_.push_back(node);
+    // A node listed anew starts over, as does every group above it and above this one.
+    node->Unsettle();
+    Unsettle();
 }
 
 void Group::Unlist(Node& node) {
@@ -118,6 +127,7 @@ void Group::RemoveChild(const Core::RefPtr<Node>& node) {
     const Core::RefPtr<Node> held = *found;   // alive until its links are settled
     children_.erase(found);
     Unlist(*held);
+    Unsettle();
 }
 
 void Group::RemoveAllChildren() {
@@ -128,8 +138,12 @@ void Group::RemoveAllChildren() {
     removed.swap(children_);
     for (const Core::RefPtr<Node>& child : removed) {
         --child->groupListings_;
-        if (child->parent_ == this) child->parent_ = nullptr;
+        if (child->parent_ == this) {
+            child->parent_ = nullptr;
+            child->record_ = PassRecord();
+        }
     }
+    Unsettle();
     DropLinksOfChildrenLetGo(linkedChildren_, this);
 }
 
@@ -155,8 +169,13 @@ inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node,
     }
 }
 
-inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass) const {
+inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass, bool passingBy) const {
     const std::size_t count = children_.size();
+    if (passingBy) {
+        // Only the record; nothing below the child is read.
+        if (index + kFarAhead < count) PrefetchLines(&children_[index + kFarAhead]->record_, sizeof(PassRecord));
+        return;
+    }
     // Children of one group are mostly of one kind: the one at hand (whose lines are in) tells
     // the kind of the one far ahead, and the first child of a child group is taken to be a leaf.
     if (index + kFarAhead < count) PrefetchNode(*children_[index + kFarAhead], pass, children_[index]->group_);
@@ -177,18 +196,54 @@ inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t inde
 }
 
 void Group::UpdateChildren(float dt) {
+    // Cleared by any change below this group (Unsettle) and by any child that does not settle.
+    record_.childrenUpdateSettled = true;
+    bool passingBy = false;
     // By index, each child held while it runs: an update may change the list. A sprite's update
     // changes no list and never lets a node go, so it runs unheld.
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i, Pass::kUpdate);
+        PrefetchAhead(i, Pass::kUpdate, passingBy);
         Node* node = children_[i].Get();
-        if (node->sprite_) {
-            static_cast<Sprite*>(node)->Sprite::Update(dt);
+        PassRecord& record = node->record_;
+        passingBy = record.updateUnder == worldStamp_;
+        if (passingBy) {
+            // What its update would have done to this group's box.
+            if (record.mergedBox != 0) boundingVolume_.MergeKnown(node->boundingVolume_, record.mergedBox);
             continue;
         }
-        const Core::RefPtr<Node> child = children_[i];
-        child->Update(dt);
+        record = PassRecord();
+        // The child ran under this matrix; it settles only if nothing it did replaced it.
+        const std::uint64_t ranUnder = worldStamp_;
+        bool settled = false;
+        if (node->sprite_) {
+            static_cast<Sprite*>(node)->Sprite::Update(dt);
+            settled = worldStamp_ == ranUnder && SettleUpdate(*node);
+        } else {
+            const Core::RefPtr<Node> child = children_[i];
+            child->Update(dt);
+            settled = worldStamp_ == ranUnder && SettleUpdate(*child);
+        }
+        if (!settled) record_.childrenUpdateSettled = false;
     }
+}
+
+bool Group::SettleUpdate(Node& child) {
+    if (child.parent_ != this || child.groupListings_ != 1 || child.controllers_ ||
+        child.updateCallback_ != &DefaultUpdateCallback)
+        return false;
+    std::uint64_t mergedBox = 0;
+    if (child.sprite_) {
+        // A sprite's update merges nothing; it steps only while playing.
+        if (static_cast<const Sprite&>(child).IsPlaying()) return false;
+    } else {
+        const std::type_info& type = typeid(child);
+        if ((type != typeid(Group) && type != typeid(TransformationGroup)) || !child.record_.childrenUpdateSettled)
+            return false;
+        if (child.mergeIntoParent_) mergedBox = child.boundingVolume_.GetStamp();
+    }
+    child.record_.updateUnder = worldStamp_;
+    child.record_.mergedBox = mergedBox;
+    return true;
 }
 
 Core::RefPtr<Node> Group::GetChild(int index) const {
@@ -244,17 +299,46 @@ void Group::Draw() {}
 
 void Group::DrawRecursive() {
     Draw();
+    // A record holds for one frustum of one scene graph: without a current one, none is made.
+    const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
+    const std::uint64_t frustum = sceneGraph ? sceneGraph->GetFrustumStamp() : 0;
+    record_.childrenDrawSettled = frustum != 0;
+    bool passingBy = false;
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i, Pass::kDraw);
-        // A sprite's drawing, like its update, runs unheld.
+        PrefetchAhead(i, Pass::kDraw, passingBy);
         Node* node = children_[i].Get();
+        PassRecord& record = node->record_;
+        passingBy = frustum != 0 && record.drawFrustum == frustum && record.drawUnder == worldStamp_;
+        if (passingBy) continue;
+        record.ClearDraw();
+        bool settled = false;
+        // A sprite's drawing, like its update, runs unheld.
         if (node->sprite_) {
             static_cast<Sprite*>(node)->Sprite::Draw();
-            continue;
+            settled = SettleDraw(*node, sceneGraph, frustum);
+        } else {
+            const Core::RefPtr<Node> child = children_[i];
+            child->DrawRecursive();
+            settled = SettleDraw(*child, sceneGraph, frustum);
         }
-        const Core::RefPtr<Node> child = children_[i];
-        child->DrawRecursive();
+        if (!settled) record_.childrenDrawSettled = false;
     }
+}
+
+bool Group::SettleDraw(Node& child, const SceneGraph* sceneGraph, std::uint64_t frustumStamp) {
+    if (!sceneGraph || child.parent_ != this || child.groupListings_ != 1 || child.record_.updateUnder != worldStamp_)
+        return false;
+    if (child.sprite_) {
+        if (!static_cast<const Sprite&>(child).DrawsNothingAgain(*sceneGraph)) return false;
+    } else {
+        const std::type_info& type = typeid(child);
+        if ((type != typeid(Group) && type != typeid(TransformationGroup)) || child.showBounds_ ||
+            !child.record_.childrenDrawSettled)
+            return false;
+    }
+    child.record_.drawUnder = worldStamp_;
+    child.record_.drawFrustum = frustumStamp;
+    return true;
 }
 
 void Group::SetVisibleTree(bool visible) {

@@ -24,6 +24,8 @@ public:
     void RemoveChild(const Core::RefPtr<Node>& node);
     // OnDetach of every child in order, then the list is emptied and the links cleared.
     void RemoveAllChildren();
+    // Runs each child's update in list order; a child whose pass record says that its update
+    // under this group's world matrix changes nothing is passed by (its box still merged).
     void UpdateChildren(float dt);
 
     int GetChildCount() const { return static_cast<int>(children_.size()); }
@@ -40,6 +42,8 @@ public:
     void Traverse(const Math::Frustum& frustum) override;
     // A plain group draws nothing, not even its bounds.
     void Draw() override;
+    // Draw, then each child's drawing in list order; a child whose pass record says that it
+    // submits nothing under this group's world matrix and the current frustum is passed by.
     void DrawRecursive() override;
     void SetVisibleTree(bool visible) override;
     void SetShowBoundsTree(bool show) override;
@@ -64,11 +68,20 @@ private:
     // Asks, in stages, for the cache lines an update or a draw will read of the children after
     // `index` and of the first child of each child group.
     enum class Pass { kUpdate, kDraw };
-    void PrefetchAhead(std::size_t index, Pass pass) const;
+    // `passingBy`: the child before was passed by on its record, and so will this one be, taken to be.
+    void PrefetchAhead(std::size_t index, Pass pass, bool passingBy) const;
     // The lines the pass reads of a node taken to be a group, or a drawing leaf.
     static void PrefetchNode(const Node& node, Pass pass, bool group);
     // Drops a node's listing; without another listing here, also its parent link to this group.
     void Unlist(Node& node);
+    // After running a child's update or drawing: fills in its pass record when running it again
+    // would change nothing, or submit nothing, and says whether it did. Only sprites and plain
+    // groups (of this class or transformation groups) settle, listed once, here, with this group
+    // as parent; no controller, no callback but the default, no playing animation; a group only
+    // with every child settled, and for the draw not showing its bounds; a sprite for the draw
+    // only when hidden or still culled.
+    bool SettleUpdate(Node& child);
+    bool SettleDraw(Node& child, const SceneGraph* sceneGraph, std::uint64_t frustumStamp);
 
     std::vector<Core::RefPtr<Node>> children_;
 };

@@ -63,13 +63,24 @@ Node::~Node() {
         }
     }
     SetParent(nullptr);
-    for (Node* child : linkedChildren_) child->parent_ = nullptr;
+    for (Node* child : linkedChildren_) {
+        child->parent_ = nullptr;
+        child->record_ = PassRecord();
+    }
 }
 
 void Node::DefaultUpdateCallback(Node&, float) {}
 
+void Node::Unsettle() {
+    // A node whose record is empty has nothing settled above it that counts on it (a group settles
+    // only once every child it runs has settled), so the walk stops there; that also ends it on a
+    // chain of parent links that a damaged saved game closed into a ring.
+    for (Node* node = this; node && !node->record_.IsEmpty(); node = node->parent_) node->record_ = PassRecord();
+}
+
 void Node::SetParent(Node* parent) {
     if (parent == parent_) return;
+    Unsettle();
     if (parent_) {
         std::vector<Node*>& links = parent_->linkedChildren_;
         const auto link = std::find(links.begin(), links.end(), this);
@@ -99,6 +110,7 @@ void Node::AddController(const Core::RefPtr<NodeController>& controller) {
         controllers.push_back(controller);
     controller->SetNode(this);
     controller->Attach(this);
+    Unsettle();
 }
 
 void Node::SubmitDebugBox(const Core::RefPtr<Renderer::Effect>& effect) {
@@ -142,9 +154,15 @@ void Node::OnAttach() {}
 
 void Node::OnDetach() {}
 
-void Node::SetVisibleTree(bool visible) { visible_ = visible; }
+void Node::SetVisibleTree(bool visible) {
+    visible_ = visible;
+    Unsettle();
+}
 
-void Node::SetShowBoundsTree(bool show) { showBounds_ = show; }
+void Node::SetShowBoundsTree(bool show) {
+    showBounds_ = show;
+    Unsettle();
+}
 
 void Node::UpdateControllers(float dt) {
     if (!controllers_) return;
@@ -160,6 +178,7 @@ void Node::SetVisible(bool visible, bool recursive) {
         SetVisibleTree(visible);
     } else {
         visible_ = visible;
+        Unsettle();
     }
 }
 
@@ -168,6 +187,7 @@ void Node::SetShowBounds(bool show, bool recursive) {
         SetShowBoundsTree(show);
     } else {
         showBounds_ = show;
+        Unsettle();
     }
 }
 
@@ -196,6 +216,7 @@ void Node::Load(Core::File& file) {
     Core::ReadString(file, name);
     if (file.Fail()) return;
 
+    Unsettle();
     SetWorldMatrix(matrix);
     SetParent(parent);
     reservedFlag_ = flags[0];

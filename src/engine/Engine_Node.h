@@ -6,6 +6,15 @@
 //
 // The parent link never dangles: a node that goes away clears the link of every node that still
 // names it as parent, and a parentless node behaves as if its parent sat at the world origin.
+//
+// Pass records. Most nodes of a big scene do nothing from one frame to the next: nothing moves
+// them, their sprites do not play, and those outside the view stay culled. Each node keeps, at
+// its very start, a small record of what its parent group's last passes found: under which world
+// matrix of the parent (its world stamp) an update of the node changes nothing, and under which
+// matrix and frustum a draw of it submits nothing. A group passes such a child by reading only
+// that record (see Group::UpdateChildren and Group::DrawRecursive); it writes the record itself,
+// after running the child. Every change of a node that a pass would see clears the records of the
+// node and of every group above it (Unsettle), so a record never outlives what it was made from.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,6 +71,33 @@ public:
     virtual void SetShowBoundsTree(bool show);
     virtual void UpdateControllers(float dt);
 
+    // What the parent group's passes found the last time they ran the node (see the note at the top).
+    struct PassRecord {
+        // The parent's world stamp under which an update changes nothing (0: none).
+        std::uint64_t updateUnder = 0;
+        // This node's box stamp then, for the parent's merge to replay; 0 when it merges nothing.
+        std::uint64_t mergedBox = 0;
+        // The parent's world stamp and the frustum stamp under which a draw submits nothing (0: none).
+        std::uint64_t drawUnder = 0;
+        std::uint64_t drawFrustum = 0;
+        // Set by a group's own pass while every child it ran or passed by was settled and nothing
+        // changed below it meanwhile; its parent reads them when the pass returns.
+        bool childrenUpdateSettled = false;
+        bool childrenDrawSettled = false;
+
+        bool IsEmpty() const {
+            return updateUnder == 0 && mergedBox == 0 && drawUnder == 0 && drawFrustum == 0 &&
+                   !childrenUpdateSettled && !childrenDrawSettled;
+        }
+        void ClearDraw() {
+            drawUnder = 0;
+            drawFrustum = 0;
+        }
+    };
+    const PassRecord& GetPassRecord() const { return record_; }
+    // Clears the pass records of this node and of the groups above it: the next passes run them.
+    void Unsettle();
+
     // The node record: matrix, parent reference, five flag bytes, name. A record that names a
     // parent of the wrong kind, or is cut short, fails the file and changes nothing.
     void Save(Core::File& file) override;
@@ -71,9 +107,15 @@ public:
     bool IsVisible() const { return visible_; }
     void SetShowBounds(bool show, bool recursive);
     bool IsShowBounds() const { return showBounds_; }
-    void SetMergeIntoParent(bool merge) { mergeIntoParent_ = merge; }
+    void SetMergeIntoParent(bool merge) {
+        mergeIntoParent_ = merge;
+        Unsettle();
+    }
     bool IsMergeIntoParent() const { return mergeIntoParent_; }
-    void SetHUDObject(bool hud) { hudObject_ = hud; }
+    void SetHUDObject(bool hud) {
+        hudObject_ = hud;
+        Unsettle();
+    }
     bool IsHUDObject() const { return hudObject_; }
     bool GetReservedFlag() const { return reservedFlag_; }
 
@@ -82,7 +124,11 @@ public:
 
     Node* GetParent() const { return parent_; }
     const Math::Matrix4& GetStoredWorldMatrix() const { return worldMatrix_; }
-    BoundingVolume& GetBoundingVolume() { return boundingVolume_; }
+    // Whoever may change the box may change what the passes find.
+    BoundingVolume& GetBoundingVolume() {
+        Unsettle();
+        return boundingVolume_;
+    }
     const BoundingVolume& GetBoundingVolume() const { return boundingVolume_; }
     int GetControllerCount() const { return controllers_ ? static_cast<int>(controllers_->size()) : 0; }
     // Changes whenever the stored world matrix does (and only then), taken from one counter for
@@ -120,8 +166,10 @@ private:
 
     static void DefaultUpdateCallback(Node& node, float dt);
 
-    // What the passes read of every node comes first, in the object's first line: the draw reads
-    // up to the flags, the update up to the world stamp.
+    // What the passes read of every node comes first: a group passing a settled child by reads
+    // only the record; one running it reads on up to the flags (a draw) or the world stamp (an
+    // update).
+    PassRecord record_;
     Node* parent_ = nullptr;
     // Set by Group's constructors: lets a group look ahead into its children's lists without a
     // virtual call.

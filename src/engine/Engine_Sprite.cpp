@@ -55,6 +55,7 @@ Core::String Sprite::GetAnimationName() const {
 }
 
 int Sprite::SetAnimationIndex(int index, bool force) {
+    Unsettle();
     const std::uint32_t wanted = static_cast<std::uint32_t>(index);
     if (wanted >= animations_.size() || (!force && wanted == animationIndex_)) return index;
     animationIndex_ = wanted;
@@ -87,6 +88,7 @@ SpriteFrame Sprite::GetCurrentFrame() const {
 }
 
 void Sprite::SetFrameIndex(int index, bool force) {
+    Unsettle();
     const Core::RefPtr<SpriteAnimation> animation = GetCurrentAnimation();
     const std::uint32_t frameCount = animation ? static_cast<std::uint32_t>(animation->GetFrameCount()) : 0u;
     const std::uint32_t wanted = static_cast<std::uint32_t>(index);
@@ -111,6 +113,7 @@ void Sprite::GoToLastFrame(bool force) {
 }
 
 void Sprite::SetPlaying(bool playing) {
+    Unsettle();
     if (playing) {
         if (!playing_ && !paused_ && endOfAnimation_) frameIndex_ = 0;
         playing_ = true;
@@ -124,6 +127,7 @@ void Sprite::SetPlaying(bool playing) {
 }
 
 void Sprite::Pause() {
+    Unsettle();
     playing_ = false;
     paused_ = true;
 }
@@ -208,6 +212,7 @@ void Sprite::FillTextureMatrix(Math::Matrix4& out, const SpriteAnimation& animat
 }
 
 void Sprite::ComputeWorldBoundingBox(Math::Box& out) {
+    Unsettle();
     boundingVolume_.Transform(GetDrawMatrix());
     out = boundingVolume_.GetWorldBox();
 }
@@ -234,6 +239,10 @@ bool Sprite::IsStillCulled(const SceneGraph& sceneGraph) const {
     float width = 0.0f, height = 0.0f;
     DrawScale(width, height);
     return SameBits(width, drawWidth_) && SameBits(height, drawHeight_);
+}
+
+bool Sprite::DrawsNothingAgain(const SceneGraph& sceneGraph) const {
+    return !IsVisible() || (!IsHUDObject() && !IsShowBounds() && IsStillCulled(sceneGraph));
 }
 
 void Sprite::Traverse(const Math::Frustum&) { Draw(); }
@@ -321,6 +330,7 @@ void Sprite::Load(Core::File& file) {
         return;
     }
 
+    Unsettle();
     animations_ = std::move(animations);
     color_ = Math::Color(values[0], values[1], values[2], values[3]);
     opacity_ = values[4];

@@ -60,17 +60,35 @@ public:
     bool IsPlaying() const { return playing_; }
     bool IsPaused() const { return paused_; }
     bool IsEndOfAnimation() const { return endOfAnimation_; }
-    void SetLoop(bool loop) { loop_ = loop; }
+    void SetLoop(bool loop) {
+        loop_ = loop;
+        Unsettle();
+    }
     bool GetLoop() const { return loop_; }
-    void SetAnimationSpeed(float speed) { speed_ = speed; }
+    void SetAnimationSpeed(float speed) {
+        speed_ = speed;
+        Unsettle();
+    }
     float GetAnimationSpeed() const { return speed_; }
-    void SetFlipHorizontal(bool flip) { flipHorizontal_ = flip; }
+    void SetFlipHorizontal(bool flip) {
+        flipHorizontal_ = flip;
+        Unsettle();
+    }
     bool GetFlipHorizontal() const { return flipHorizontal_; }
-    void SetFlipVertical(bool flip) { flipVertical_ = flip; }
+    void SetFlipVertical(bool flip) {
+        flipVertical_ = flip;
+        Unsettle();
+    }
     bool GetFlipVertical() const { return flipVertical_; }
-    void SetColor(float red, float green, float blue, float alpha) { color_ = Math::Color(red, green, blue, alpha); }
+    void SetColor(float red, float green, float blue, float alpha) {
+        color_ = Math::Color(red, green, blue, alpha);
+        Unsettle();
+    }
     const Math::Color& GetColor() const { return color_; }
-    void SetOpacity(float opacity) { opacity_ = opacity; }
+    void SetOpacity(float opacity) {
+        opacity_ = opacity;
+        Unsettle();
+    }
     float GetOpacity() const { return opacity_; }
     float GetFrameTimer() const { return frameTimer_; }
 
@@ -89,6 +107,10 @@ public:
     // and goes to the overlay.
     void Draw() override;
     void DrawRecursive() override;
+    // True when a draw now submits nothing and changes nothing, hidden or still culled (see
+    // IsStillCulled), and goes on doing so while neither the sprite, its parent's world matrix nor
+    // the scene graph's frustum changes: what lets its group pass it by.
+    bool DrawsNothingAgain(const SceneGraph& sceneGraph) const;
 
     // The node record, the animation count and references, colour, opacity, timer, speed, frame
     // and animation index, and six flag bytes. Loading refuses a negative or oversized count, a

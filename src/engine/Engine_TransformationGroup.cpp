@@ -23,6 +23,7 @@ void TransformationGroup::SetLocal(const Math::Matrix4& matrix) {
     if (std::memcmp(local_.m, matrix.m, sizeof(matrix.m)) == 0) return;
     local_ = matrix;
     ++localStamp_;
+    Unsettle();
 }
 
 void TransformationGroup::SetTransform(const Math::Matrix4& matrix) { SetLocal(matrix); }
