@@ -11,11 +11,12 @@
 // the next frame), at most a bound per frame so that a stall is dropped rather than made up, and
 // the picture drawn once, by the last; a frame shorter than a step only draws.
 //
-// Construction order: application base (window, mouse, keyboard, renderer), HUD, the instance
-// pointer, the factory reference, the clock, the scene graph, the start index, collision,
-// physics (with the contact callback), sound, network. Shutdown releases them in the order of
-// Shutdown's steps; the destructor releases what is left.
+// Construction order: application base (window, mouse, keyboard, renderer), the factory (made
+// only then when a maker is given), HUD, the instance pointer, the clock, the scene graph, the
+// start index, collision, physics (with the contact callback), sound, network. Shutdown releases
+// them in the order of Shutdown's steps; the destructor releases what is left.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,11 @@ public:
 
     Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
          std::uint32_t startIndex);
+    // The same, with the factory made by `makeFactory` once the window and the renderer are made
+    // and before anything else of the game: a game can prepare what its factory needs (its
+    // scripts) while the window opens, and wait for it in `makeFactory`.
+    using LevelFactoryMaker = std::function<Core::RefPtr<LevelFactory>()>;
+    Game(const LevelFactoryMaker& makeFactory, const Engine::ApplicationSettings& settings, std::uint32_t startIndex);
     // What a script's `new` makes: an 800 x 600 window and nothing else; not the game instance.
     Game();
     ~Game() override;
