@@ -93,8 +93,9 @@ void RenderingApplication::EndFrame() {
     // A stopped stopwatch never reaches the frame time: a frame whose BeginFrame did not start it
     // is measured from here instead of waiting forever.
     if (!frameStopwatch_.IsRunning()) frameStopwatch_.Start();
-    if (renderer_) renderer_->SwapBuffers();
-    if (frameRateLocked_) {
+    const bool picture = FrameHasPicture();
+    if (renderer_ && picture) renderer_->SwapBuffers();
+    if (frameRateLocked_ && picture) {
         while (frameStopwatch_.GetElapsedMs() < frameTimeMs_) Idle();
     }
     const double elapsedMs = frameStopwatch_.GetElapsedMs();

@@ -34,7 +34,8 @@ public:
     // Starts the frame stopwatch.
     void BeginFrame() override;
     // Presents the frame; with the lock on, waits until the frame time has passed; then measures
-    // the frame rate from BeginFrame to here.
+    // the frame rate from BeginFrame to here. A frame without a picture (FrameHasPicture) is
+    // neither presented nor waited for.
     void EndFrame() override;
     // Called over and over while a locked frame waits: gives up the processor.
     virtual void Idle();
@@ -70,6 +71,11 @@ public:
     // Loaders of nested resources read their files from here: folder + "\" + file name.
     void SetCurrentResourceFolder(const Core::String& folder) { currentResourceFolder_ = folder; }
     const Core::String& GetCurrentResourceFolder() const { return currentResourceFolder_; }
+
+protected:
+    // Whether the frame ending now drew a picture to present; every frame does unless a derived
+    // application says otherwise (a game's frames before its first level has drawn).
+    virtual bool FrameHasPicture() const { return true; }
 
 private:
     // The renderer's pixel format, chosen before the window is made so that the window has it.

@@ -1,5 +1,7 @@
 #include "game/Quorrin_Bootstrap.h"
 
+#include <future>
+
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_Scripting.h"
@@ -18,12 +20,23 @@ Engine::ApplicationSettings GetDisplaySettings() {
     return settings;
 }
 
+// The script interface is built on a thread of its own while this one opens the window and makes
+// the renderer: the two share nothing (the script state, the classes' tables and the library
+// scripts on one side, the display on the other), and the window takes longer. The level
+// factory's script runs here once both are done, so a script that cannot be read is reported,
+// and the quit asked for, on this thread. Without a thread to spare the interface is built when
+// the factory is asked for.
 Core::RefPtr<Engine::Application> CreateGame(const StartOptions& options) {
-    InitScripting();
-    InitializeScripting();
+    std::future<void> scripting = std::async(std::launch::async | std::launch::deferred, [] {
+        InitScripting();
+        InitializeScripting();
+    });
+    const auto makeFactory = [&scripting] {
+        scripting.get();
+        return Core::RefPtr<Tavrin::LevelFactory>(TAV_NEW MyLevelFactory());
+    };
     const Engine::ApplicationSettings settings = GetDisplaySettings();
-    Core::RefPtr<MyLevelFactory> factory(TAV_NEW MyLevelFactory());
-    Core::RefPtr<MyGame> game(TAV_NEW MyGame(factory, settings, 0));
+    Core::RefPtr<MyGame> game(TAV_NEW MyGame(makeFactory, settings, 0));
     if (options.reportStartup) game->ReportStartup(options.startMs, options.quitAfterFirstFrame);
     return Core::RefPtr<Engine::Application>(game.Get());
 }

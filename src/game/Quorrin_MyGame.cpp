@@ -36,7 +36,11 @@ constexpr std::int32_t kPhysicsAccuracy = 150;
 
 MyGame::MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::ApplicationSettings& settings,
                std::uint32_t startIndex)
-    : Tavrin::Game(factory, settings, startIndex) {
+    : MyGame([&factory] { return factory; }, settings, startIndex) {}
+
+MyGame::MyGame(const LevelFactoryMaker& makeFactory, const Engine::ApplicationSettings& settings,
+               std::uint32_t startIndex)
+    : Tavrin::Game(makeFactory, settings, startIndex) {
     RegisterGameClasses();
     SetTargetFrameRate(kFrameRate);
     SetFrameRateLock(true);

@@ -20,6 +20,8 @@ public:
 
     MyGame(const Core::RefPtr<Tavrin::LevelFactory>& factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startIndex);
+    // With the factory made once the window is open (Tavrin::Game::LevelFactoryMaker).
+    MyGame(const LevelFactoryMaker& makeFactory, const Engine::ApplicationSettings& settings, std::uint32_t startIndex);
 
     ~MyGame() override;
 

@@ -176,9 +176,16 @@ Adapter::Adapter() {
     GLAttributes multisampled = plain;
     multisampled.sampleBuffers = 1;
     multisampled.samples = kProbeSamples;
+    // The library is first loaded under the plain format: loading it sets the window system's
+    // OpenGL up through a context of the format in force, and on an X server one of a
+    // multisampled format costs tens of milliseconds more. That load is given back once the
+    // probe window holds the library, so the library stays exactly as long as before.
+    ApplyGLAttributes(plain);
+    const bool loaded = SDL_GL_LoadLibrary(nullptr) == 0;
     probe_.reset(MakeProbeWindow(multisampled));
     multisampleAvailable_ = probe_ != nullptr;
     if (!probe_) probe_.reset(MakeProbeWindow(plain));
+    if (loaded) SDL_GL_UnloadLibrary();
 }
 
 Adapter::~Adapter() {

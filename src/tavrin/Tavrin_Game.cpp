@@ -75,10 +75,13 @@ void GiveBackFreedMemory() {
 
 Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startIndex)
+    : Game([&factory] { return factory; }, settings, startIndex) {}
+
+Game::Game(const LevelFactoryMaker& makeFactory, const Engine::ApplicationSettings& settings, std::uint32_t startIndex)
     : Engine::RenderingApplication(settings) {
+    factory_ = makeFactory ? makeFactory() : Core::RefPtr<LevelFactory>();
     CreateHUD();
     g_instance = this;
-    factory_ = factory;
     frameStartMs_ = Core::GetTimeMs();
     lastFrameDurationMs_ = 0.0;
     sceneGraph_ = TAV_NEW Engine::SceneGraph(GetRenderer().Get());

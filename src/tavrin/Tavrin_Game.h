@@ -5,17 +5,19 @@
 //
 // Time: dt is the previous frame's measured duration in seconds, the time between the ends of two
 // UpdateFrame calls (the application's frame-rate wait included). The first frame only creates the
-// level; a frame whose duration is exactly 0 ms runs nothing. By default each frame runs its body
-// once with that dt, unclamped. A game that sets a fixed step (SetFixedStepValue) runs its body in
-// steps of exactly that length instead: as many as the measured time holds (the rest carried to
-// the next frame), at most a bound per frame so that a stall is dropped rather than made up, and
-// the picture drawn once, by the last; a frame shorter than a step only draws.
+// level, and presents nothing; a frame whose duration is exactly 0 ms runs nothing. By default
+// each frame runs its body once with that dt, unclamped. A game that sets a fixed step
+// (SetFixedStepValue) runs its body in steps of exactly that length instead: as many as the
+// measured time holds (the rest carried to the next frame), at most a bound per frame so that a
+// stall is dropped rather than made up, and the picture drawn once, by the last; a frame shorter
+// than a step only draws.
 //
-// Construction order: application base (window, mouse, keyboard, renderer), HUD, the instance
-// pointer, the factory reference, the clock, the scene graph, the start index, collision,
-// physics (with the contact callback), sound, network. Shutdown releases them in the order of
-// Shutdown's steps; the destructor releases what is left.
+// Construction order: application base (window, mouse, keyboard, renderer), the factory (made
+// only then when a maker is given), HUD, the instance pointer, the clock, the scene graph, the
+// start index, collision, physics (with the contact callback), sound, network. Shutdown releases
+// them in the order of Shutdown's steps; the destructor releases what is left.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +80,11 @@ public:
 
     Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
          std::uint32_t startIndex);
+    // The same, with the factory made by `makeFactory` once the window and the renderer are made
+    // and before anything else of the game: a game can prepare what its factory needs (its
+    // scripts) while the window opens, and wait for it in `makeFactory`.
+    using LevelFactoryMaker = std::function<Core::RefPtr<LevelFactory>()>;
+    Game(const LevelFactoryMaker& makeFactory, const Engine::ApplicationSettings& settings, std::uint32_t startIndex);
     // What a script's `new` makes: an 800 x 600 window and nothing else; not the game instance.
     Game();
     ~Game() override;
@@ -240,6 +247,9 @@ protected:
     virtual void RunFrameBody(float dt);
     // Whether the body running now draws the picture: the last step of its frame.
     bool IsDrawingStep() const { return drawingStep_; }
+    // Until the first level's first picture is drawn, frames present nothing: the frame that makes
+    // the first level draws none, and the first picture shown is that level's.
+    bool FrameHasPicture() const override { return pictureDrawn_; }
     // The teardown before a saved game is read (the switch's steps without a new level): a game
     // that reads a saved game itself (LoadState) runs it first.
     void ClearForLoad();

@@ -16,7 +16,9 @@
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_Window.h"
 #include "renderer/Renderer_AdapterInformation.h"
+#include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Surface.h"
 
 namespace {
 
@@ -54,6 +56,15 @@ public:
         ++record_.shutdowns;
         record_.rendererAliveAtShutdown = static_cast<bool>(GetRenderer());
     }
+    bool FrameHasPicture() const override { return picture; }
+    void Idle() override {
+        ++idles;
+        RenderingApplication::Idle();
+    }
+
+    // What FrameHasPicture answers, and how often a locked frame has waited.
+    bool picture = true;
+    int idles = 0;
 
 private:
     Record& record_;
@@ -305,6 +316,31 @@ TEST_F(ApplicationTest, ALockedFrameWithoutBeginFrameStillEnds) {
     application->Engine::RenderingApplication::EndFrame();
     EXPECT_GE(Core::GetTimeMs() - started, 10.0);
     EXPECT_LE(application->GetFrameRate(), 100.0);
+}
+
+// A frame without a picture is neither presented nor held to the frame rate. What the renderer
+// draws over the picture at the swap stays queued until a frame is presented.
+TEST_F(ApplicationTest, AFrameWithoutAPictureIsNeitherPresentedNorWaitedFor) {
+    Record record;
+    Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(Windowed(), record));
+    auto* renderer = dynamic_cast<Renderer::OGLRenderer*>(application->GetRenderer().Get());
+    ASSERT_NE(renderer, nullptr);
+    application->SetFrameRateLock(true);
+    // A frame a second: a frame held to it would wait.
+    ASSERT_TRUE(application->SetTargetFrameRate(1.0));
+    application->picture = false;
+    renderer->DrawSurface(Core::RefPtr<Renderer::Surface>(TAV_NEW Renderer::Surface(4, 4, 0)), 0, 0, 0, 0, 4, 4,
+                          false, false);
+    application->BeginFrame();
+    application->EndFrame();
+    EXPECT_EQ(application->idles, 0);
+    EXPECT_EQ(renderer->GetQueuedRasterCommandCount(), 1u);
+
+    ASSERT_TRUE(application->SetTargetFrameRate(1000.0));
+    application->picture = true;
+    application->BeginFrame();
+    application->EndFrame();
+    EXPECT_EQ(renderer->GetQueuedRasterCommandCount(), 0u);
 }
 
 TEST_F(ApplicationTest, AQuitQueuedBeforeTheLoopMeansNoFrame) {
