@@ -6,9 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "SceneTestSupport.h"
-#include "engine/Engine_Camera.h"
-#include "engine/Engine_SceneGraph.h"
+#include "LeafTestSupport.h"
 
 namespace Engine {
 namespace {
@@ -19,28 +17,18 @@ using testing::Translation;
 // Three sprites, each under a transformation group of its own, tagged by the red of their
 // colour: `near` in view at the origin, `right` and `left` beside the view at x 2000 and -2000.
 // The camera at z 500 with a 90-degree view sees x up to about 500 at z 0.
-class PassRecordsTest : public ::testing::Test {
+class PassRecordsTest : public testing::LeafSceneTest {
 protected:
     void SetUp() override {
-        scene_ = Core::RefPtr<SceneGraph>(TAV_NEW SceneGraph(renderer_.Get()));
-        Core::RefPtr<TransformationGroup> eye(TAV_NEW TransformationGroup());
-        eye->SetTransform(Translation(0.0f, 0.0f, 500.0f));
-        camera_ = Core::RefPtr<Camera>(TAV_NEW Camera(90.0f, 0.1f, 10000.0f));
-        eye->AddChild(camera_);
-        scene_->AddChild(eye);
-        scene_->SetViewportCount(1);
-        near_ = Place(0.0f, 0.1f);
-        right_ = Place(2000.0f, 0.2f);
-        left_ = Place(-2000.0f, 0.3f);
+        LeafSceneTest::SetUp();
+        near_ = PlaceTagged(0.0f, 0.1f);
+        right_ = PlaceTagged(2000.0f, 0.2f);
+        left_ = PlaceTagged(-2000.0f, 0.3f);
     }
 
-    Core::RefPtr<Sprite> Place(float x, float tag) {
-        Core::RefPtr<TransformationGroup> place(TAV_NEW TransformationGroup());
-        place->SetTransform(Translation(x, 0.0f, 0.0f));
-        Core::RefPtr<Sprite> sprite(TAV_NEW Sprite(Sprite::AnimationList{animation_}));
+    Core::RefPtr<Sprite> PlaceTagged(float x, float tag) {
+        Core::RefPtr<Sprite> sprite = Place(TAV_NEW Sprite(Sprite::AnimationList{animation_}), x, 0.0f);
         sprite->SetColor(tag, 1.0f, 1.0f, 1.0f);
-        place->AddChild(sprite);
-        scene_->AddChild(place);
         return sprite;
     }
 
@@ -50,9 +38,7 @@ protected:
 
     // The tags of the sprites one frame draws, in drawing order.
     std::vector<float> Frame() {
-        renderer_->draws.clear();
-        scene_->Update(0.0f);
-        scene_->RenderViewport(camera_, Core::RefPtr<Viewport>(TAV_NEW Viewport(0, 0, 1280, 768)));
+        RenderFrame();
         std::vector<float> tags;
         for (const testing::CapturedDraw& draw : renderer_->draws) tags.push_back(draw.color.r);
         return tags;
@@ -65,11 +51,8 @@ protected:
                record.drawFrustum == scene_->GetFrustumStamp() && record.drawUnder == record.updateUnder;
     }
 
-    Core::RefPtr<testing::CapturingRenderer> renderer_{TAV_NEW testing::CapturingRenderer()};
     Core::RefPtr<SpriteAnimation> animation_ = MakeAnimation(
         Core::RefPtr<Renderer::ITexture>(TAV_NEW Renderer::FakeTexture("sheet.png", 256, 128)), 2, 0.1f);
-    Core::RefPtr<SceneGraph> scene_;
-    Core::RefPtr<Camera> camera_;
     Core::RefPtr<Sprite> near_, right_, left_;
 };
 
