@@ -556,8 +556,6 @@ bool DynamicObject::Load(Core::File& file) {
     return true;
 }
 
-// Script-facing
-
 }  // namespace Collision2D
 
 template <>

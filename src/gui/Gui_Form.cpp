@@ -468,10 +468,6 @@ void Form::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script methods
 
-namespace {
-
-}  // namespace
-
 int FormScript::LuaClose(Form& self, lua_State*) {
     self.Close();
     return 0;

@@ -8,10 +8,6 @@
 #include "script/Lua_Converters.h"
 
 namespace GUI {
-namespace {
-
-}  // namespace
-
 TAV_REGISTER_CLASS(Label, "GUI::Label", &Label::Create)
 
 Core::Object* Label::Create() { return TAV_NEW Label(); }

@@ -169,10 +169,6 @@ void ProgressBar::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script methods
 
-namespace {
-
-}  // namespace
-
 int ProgressBarScript::LuaSetMinimum(ProgressBar& self, lua_State* L) {
     if (lua_gettop(L) >= 1) self.SetMinimum(Number(L, 1));
     return 0;
