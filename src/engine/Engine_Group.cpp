@@ -169,11 +169,30 @@ inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node,
     }
 }
 
-inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass, bool passingBy) const {
+inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass, bool passingBy,
+                                                               Kept kept) const {
     const std::size_t count = children_.size();
     if (passingBy) {
         // Only the record; nothing below the child is read.
         if (index + kFarAhead < count) PrefetchLines(&children_[index + kFarAhead]->record_, sizeof(PassRecord));
+        if (kept == Kept::kNone) return;
+        // The one passed by just now submitted kept quads: the ones ahead are taken to be of its
+        // kind, and their quads are asked for too (a group's in two steps: its list, then what
+        // the list holds, once its record says it has one).
+        if (index + kListAhead < count) {
+            const Node* ahead = children_[index + kListAhead].Get();
+            if (kept == Kept::kSprite)
+                PrefetchLines(&static_cast<const Sprite*>(ahead)->GetKeptQuad(), sizeof(QueueQuad));
+            else
+                __builtin_prefetch(&static_cast<const Group*>(ahead)->keptQuads_);
+        }
+        if (kept == Kept::kGroup && index + kFirstAhead < count) {
+            const Node& ahead = *children_[index + kFirstAhead];
+            if (ahead.record_.drawsKept && ahead.group_) {
+                const std::vector<QueueQuad>& quads = static_cast<const Group&>(ahead).keptQuads_;
+                PrefetchLines(quads.data(), std::min<std::size_t>(quads.size(), 2) * sizeof(QueueQuad));
+            }
+        }
         return;
     }
     // Children of one group are mostly of one kind: the one at hand (whose lines are in) tells
@@ -202,7 +221,7 @@ void Group::UpdateChildren(float dt) {
     // By index, each child held while it runs: an update may change the list. A sprite's update
     // changes no list and never lets a node go, so it runs unheld.
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i, Pass::kUpdate, passingBy);
+        PrefetchAhead(i, Pass::kUpdate, passingBy, Kept::kNone);
         Node* node = children_[i].Get();
         PassRecord& record = node->record_;
         passingBy = record.updateUnder == worldStamp_;
@@ -236,9 +255,7 @@ bool Group::SettleUpdate(Node& child) {
         // A sprite's update merges nothing; it steps only while playing.
         if (static_cast<const Sprite&>(child).IsPlaying()) return false;
     } else {
-        const std::type_info& type = typeid(child);
-        if ((type != typeid(Group) && type != typeid(TransformationGroup)) || !child.record_.childrenUpdateSettled)
-            return false;
+        if (!IsPlainGroup(child) || !child.record_.childrenUpdateSettled) return false;
         if (child.mergeIntoParent_) mergedBox = child.boundingVolume_.GetStamp();
     }
     child.record_.updateUnder = worldStamp_;
@@ -302,14 +319,27 @@ void Group::DrawRecursive() {
     // A record holds for one frustum of one scene graph: without a current one, none is made.
     const SceneGraph* sceneGraph = SceneGraph::GetCurrent();
     const std::uint64_t frustum = sceneGraph ? sceneGraph->GetFrustumStamp() : 0;
+    // Settled at the end of the last pass, and nothing changed below since: what this pass
+    // submits is kept, for a parent that can pass it by.
+    const bool keep = record_.childrenDrawSettled && parent_ && IsPlainGroup(*this);
+    RenderQueue* queue = RenderQueue::Get();
+    const std::size_t firstQuad = queue ? queue->GetQuadRecordCount() : 0;
     record_.childrenDrawSettled = frustum != 0;
     bool passingBy = false;
+    Kept kept = Kept::kNone;
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i, Pass::kDraw, passingBy);
+        PrefetchAhead(i, Pass::kDraw, passingBy, kept);
         Node* node = children_[i].Get();
         PassRecord& record = node->record_;
         passingBy = frustum != 0 && record.drawFrustum == frustum && record.drawUnder == worldStamp_;
-        if (passingBy) continue;
+        kept = Kept::kNone;
+        if (passingBy) {
+            if (record.drawsKept && queue) {
+                SubmitKept(*node, *queue);
+                kept = node->sprite_ ? Kept::kSprite : Kept::kGroup;
+            }
+            continue;
+        }
         record.ClearDraw();
         bool settled = false;
         // A sprite's drawing, like its update, runs unheld.
@@ -323,21 +353,53 @@ void Group::DrawRecursive() {
         }
         if (!settled) record_.childrenDrawSettled = false;
     }
+    if (!record_.childrenDrawSettled) return;
+    // Every child settled: the subtree submitted quad records, or nothing at all.
+    const std::size_t endQuad = queue ? queue->GetQuadRecordCount() : 0;
+    if (endQuad == firstQuad) {
+        drawn_ = Drawn::kNothing;
+        keptQuads_.clear();
+    } else if (keep) {
+        keptQuads_.assign(queue->GetQuadRecords() + firstQuad, queue->GetQuadRecords() + endQuad);
+        drawn_ = Drawn::kKept;
+    } else {
+        drawn_ = Drawn::kNotKept;
+    }
+}
+
+void Group::SubmitKept(const Node& child, RenderQueue& queue) {
+    if (child.sprite_) {
+        queue.ResubmitQuads(&static_cast<const Sprite&>(child).GetKeptQuad(), 1);
+        return;
+    }
+    const std::vector<QueueQuad>& kept = static_cast<const Group&>(child).keptQuads_;
+    queue.ResubmitQuads(kept.data(), kept.size());
+}
+
+bool Group::IsPlainGroup(const Node& node) {
+    const std::type_info& type = typeid(node);
+    return type == typeid(Group) || type == typeid(TransformationGroup);
 }
 
 bool Group::SettleDraw(Node& child, const SceneGraph* sceneGraph, std::uint64_t frustumStamp) {
     if (!sceneGraph || child.parent_ != this || child.groupListings_ != 1 || child.record_.updateUnder != worldStamp_)
         return false;
+    bool kept = false;
     if (child.sprite_) {
-        if (!static_cast<const Sprite&>(child).DrawsNothingAgain(*sceneGraph)) return false;
+        const Sprite& sprite = static_cast<const Sprite&>(child);
+        if (!sprite.DrawsNothingAgain(*sceneGraph)) {
+            if (!sprite.DrawsKeptQuadAgain(*sceneGraph)) return false;
+            kept = true;
+        }
     } else {
-        const std::type_info& type = typeid(child);
-        if ((type != typeid(Group) && type != typeid(TransformationGroup)) || child.showBounds_ ||
-            !child.record_.childrenDrawSettled)
-            return false;
+        if (!IsPlainGroup(child) || child.showBounds_ || !child.record_.childrenDrawSettled) return false;
+        const Drawn drawn = static_cast<const Group&>(child).drawn_;
+        if (drawn == Drawn::kNotKept) return false;
+        kept = drawn == Drawn::kKept;
     }
     child.record_.drawUnder = worldStamp_;
     child.record_.drawFrustum = frustumStamp;
+    child.record_.drawsKept = kept;
     return true;
 }
 

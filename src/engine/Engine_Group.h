@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "engine/Engine_Node.h"
+#include "engine/Engine_RenderItem.h"
 
 namespace Engine {
+
+class RenderQueue;
 
 class Group : public Node {
 public:
@@ -43,7 +46,9 @@ public:
     // A plain group draws nothing, not even its bounds.
     void Draw() override;
     // Draw, then each child's drawing in list order; a child whose pass record says that it
-    // submits nothing under this group's world matrix and the current frustum is passed by.
+    // submits nothing new under this group's world matrix and the current frustum is passed by,
+    // its kept quad records submitted again. A plain group settled at the end of two passes in a
+    // row keeps, at the end of the second, the quad records its subtree submitted there.
     void DrawRecursive() override;
     void SetVisibleTree(bool visible) override;
     void SetShowBoundsTree(bool show) override;
@@ -68,8 +73,10 @@ private:
     // Asks, in stages, for the cache lines an update or a draw will read of the children after
     // `index` and of the first child of each child group.
     enum class Pass { kUpdate, kDraw };
-    // `passingBy`: the child before was passed by on its record, and so will this one be, taken to be.
-    void PrefetchAhead(std::size_t index, Pass pass, bool passingBy) const;
+    // `passingBy`: the child before was passed by on its record, and so will this one be, taken to
+    // be; `kept`: what kind of child it was when it submitted kept quads.
+    enum class Kept { kNone, kSprite, kGroup };
+    void PrefetchAhead(std::size_t index, Pass pass, bool passingBy, Kept kept) const;
     // The lines the pass reads of a node taken to be a group, or a drawing leaf.
     static void PrefetchNode(const Node& node, Pass pass, bool group);
     // Drops a node's listing; without another listing here, also its parent link to this group.
@@ -79,11 +86,21 @@ private:
     // groups (of this class or transformation groups) settle, listed once, here, with this group
     // as parent; no controller, no callback but the default, no playing animation; a group only
     // with every child settled, and for the draw not showing its bounds; a sprite for the draw
-    // only when hidden or still culled.
+    // only when hidden, still culled, or submitting again the quad record it kept; a group for the
+    // draw only when its subtree submitted nothing or it kept what it submitted.
     bool SettleUpdate(Node& child);
     bool SettleDraw(Node& child, const SceneGraph* sceneGraph, std::uint64_t frustumStamp);
+    // Only nodes of exactly these classes settle as groups: others may do more in their passes.
+    static bool IsPlainGroup(const Node& node);
+    // The quad records a settled child kept, submitted again.
+    static void SubmitKept(const Node& child, RenderQueue& queue);
 
     std::vector<Core::RefPtr<Node>> children_;
+    // What the subtree submitted in the last pass that ended with every child settled: nothing,
+    // quad records kept in keptQuads_, or quad records not kept (the pass before had not settled).
+    enum class Drawn : std::uint8_t { kNothing, kKept, kNotKept };
+    Drawn drawn_ = Drawn::kNothing;
+    std::vector<QueueQuad> keptQuads_;
 };
 
 }  // namespace Engine

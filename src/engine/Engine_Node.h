@@ -11,9 +11,11 @@
 // them, their sprites do not play, and those outside the view stay culled. Each node keeps, at
 // its very start, a small record of what its parent group's last passes found: under which world
 // matrix of the parent (its world stamp) an update of the node changes nothing, and under which
-// matrix and frustum a draw of it submits nothing. A group passes such a child by reading only
-// that record (see Group::UpdateChildren and Group::DrawRecursive); it writes the record itself,
-// after running the child. Every change of a node that a pass would see clears the records of the
+// matrix and frustum a draw of it submits nothing new: nothing at all, or again the quad records
+// that the node (a sprite, or a group for its whole subtree) keeps from the draw that settled it.
+// A group passes such a child by reading only that record and those quads (see
+// Group::UpdateChildren and Group::DrawRecursive); it writes the record itself, after running the
+// child. Every change of a node that a pass would see clears the records of the
 // node and of every group above it (Unsettle), so a record never outlives what it was made from.
 #include <cstdint>
 #include <memory>
@@ -77,21 +79,26 @@ public:
         std::uint64_t updateUnder = 0;
         // This node's box stamp then, for the parent's merge to replay; 0 when it merges nothing.
         std::uint64_t mergedBox = 0;
-        // The parent's world stamp and the frustum stamp under which a draw submits nothing (0: none).
+        // The parent's world stamp and the frustum stamp under which a draw submits nothing new (0: none).
         std::uint64_t drawUnder = 0;
         std::uint64_t drawFrustum = 0;
         // Set by a group's own pass while every child it ran or passed by was settled and nothing
-        // changed below it meanwhile; its parent reads them when the pass returns.
+        // changed below it meanwhile; its parent reads them when the pass returns. The draw's flag
+        // outlives the parent's next pass when the group was not settled there (it submitted
+        // quads it had not kept yet): the group's next pass then keeps them.
         bool childrenUpdateSettled = false;
         bool childrenDrawSettled = false;
+        // With the draw stamps: passing the node by submits its kept quads again.
+        bool drawsKept = false;
 
         bool IsEmpty() const {
             return updateUnder == 0 && mergedBox == 0 && drawUnder == 0 && drawFrustum == 0 &&
-                   !childrenUpdateSettled && !childrenDrawSettled;
+                   !childrenUpdateSettled && !childrenDrawSettled && !drawsKept;
         }
         void ClearDraw() {
             drawUnder = 0;
             drawFrustum = 0;
+            drawsKept = false;
         }
     };
     const PassRecord& GetPassRecord() const { return record_; }

@@ -40,4 +40,16 @@ struct RenderItem {
     bool particleBlend = false;   // the queue's particle effect, with this item's blend factors
 };
 
+// A blended queue quad as the render queue keeps it: what the draw needs and nothing else, so
+// that the thousands a scene submits each frame are cheap to write, sort, draw and clear. The
+// texture matrix is the identity but for its scale and translation (m[0], m[5], m[12], m[13]);
+// the texture is held by the queue until its lists are cleared, and by whoever keeps a copy of
+// the record to submit again.
+struct QueueQuad {
+    Math::Matrix4 worldMatrix;
+    float cell[4];
+    Math::Color color;
+    Renderer::ITexture* texture;
+};
+
 }  // namespace Engine

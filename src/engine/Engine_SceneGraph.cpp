@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "renderer/Renderer_ITexture.h"
+
 namespace Engine {
 namespace {
 
@@ -74,9 +76,11 @@ void SceneGraph::RenderViewport(const Core::RefPtr<Camera>& camera, const Core::
     passViewport->Begin(renderer);
     passCamera->ApplyProjection(renderer, passViewport->GetWidth(), passViewport->GetHeight());
     const Math::Frustum& frustum = passCamera->GetFrustum();
-    if (std::memcmp(&frustum, &frustum_, sizeof(frustum_)) != 0) {
+    const std::uint64_t textureSizeChanges = Renderer::ITexture::GetSizeChangeCount();
+    if (std::memcmp(&frustum, &frustum_, sizeof(frustum_)) != 0 || textureSizeChanges != textureSizeChanges_) {
         frustum_ = frustum;
         frustumStamp_ = NextFrustumStamp();
+        textureSizeChanges_ = textureSizeChanges;
     }
     Traverse(frustum_);
     passViewport->Clear(renderer);

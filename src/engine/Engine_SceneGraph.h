@@ -54,8 +54,9 @@ public:
     int GetViewportIndex() const { return viewportIndex_; }
 
     const Math::Frustum& GetFrustum() const { return frustum_; }
-    // Changes, taken from one counter for every scene graph, whenever the frustum does: a leaf
-    // whose box has not changed either may keep the answer of its last cull.
+    // Changes, taken from one counter for every scene graph, whenever the frustum does, and when
+    // some texture's size may have changed since the last pass: a leaf whose box has not changed
+    // either may keep the answer of its last cull, and the passes what they found with it.
     std::uint64_t GetFrustumStamp() const { return frustumStamp_; }
     RenderQueue& GetRenderQueue() { return queue_; }
     Renderer::IRenderer* GetRenderer() const { return renderer_; }
@@ -74,6 +75,7 @@ public:
 private:
     Math::Frustum frustum_;
     std::uint64_t frustumStamp_;
+    std::uint64_t textureSizeChanges_ = 0;   // the textures' count when the stamp was taken
     Core::String label_;   // copied with the scene graph; nothing reads it
     Renderer::IRenderer* renderer_;
     int viewportCount_ = 0;

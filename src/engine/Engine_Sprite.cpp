@@ -228,12 +228,13 @@ bool Sprite::IsCulled(const SceneGraph& sceneGraph) {
     return culledOutside_;
 }
 
-bool Sprite::IsStillCulled(const SceneGraph& sceneGraph) const {
+bool Sprite::IsStillCulledAs(bool outside, const SceneGraph& sceneGraph) const {
     // The box's stamp is the one the last cull saw, so the box is the one the last draw's
     // transform left (each draw's transform is followed by its cull); that transform's matrix is
     // the product of the parent's matrix and the scale recorded with it. With both unchanged the
     // transform would find its matrix unchanged, and the cull would give its last answer.
-    if (!culledOutside_ || boundingVolume_.GetStamp() != culledBox_ || sceneGraph.GetFrustumStamp() != culledFrustum_ ||
+    if (culledOutside_ != outside || boundingVolume_.GetStamp() != culledBox_ ||
+        sceneGraph.GetFrustumStamp() != culledFrustum_ ||
         GetParentWorldStamp() != drawParent_)
         return false;
     float width = 0.0f, height = 0.0f;
@@ -245,11 +246,18 @@ bool Sprite::DrawsNothingAgain(const SceneGraph& sceneGraph) const {
     return !IsVisible() || (!IsHUDObject() && !IsShowBounds() && IsStillCulled(sceneGraph));
 }
 
+// Everything else the draw reads either clears the pass records when it changes (the frame, the
+// animation, colour, opacity, the flags) or renews the frustum stamp (a texture's size).
+bool Sprite::DrawsKeptQuadAgain(const SceneGraph& sceneGraph) const {
+    return keptQuadDrawn_ && IsVisible() && !IsHUDObject() && !IsShowBounds() && IsStillCulledAs(false, sceneGraph);
+}
+
 void Sprite::Traverse(const Math::Frustum&) { Draw(); }
 
 void Sprite::DrawRecursive() { Draw(); }
 
 void Sprite::Draw() {
+    keptQuadDrawn_ = false;
     if (!IsVisible()) return;
     const SpriteAnimation* animation = DrawableAnimation();
     if (!animation) return;
@@ -275,8 +283,12 @@ void Sprite::Draw() {
     if (!queue) return;
     Math::Matrix4 textureMatrix;
     FillTextureMatrix(textureMatrix, *animation, textureWidth, textureHeight);
-    queue->SubmitQueueQuad(world, textureMatrix, Math::Color(color_.r, color_.g, color_.b, opacity_), texture,
-                           IsHUDObject());
+    const QueueQuad* record = queue->SubmitQueueQuad(
+        world, textureMatrix, Math::Color(color_.r, color_.g, color_.b, opacity_), texture, IsHUDObject());
+    if (record) {
+        keptQuad_ = *record;
+        keptQuadDrawn_ = true;
+    }
 }
 
 void Sprite::Save(Core::File& file) {

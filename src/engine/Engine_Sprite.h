@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine_Node.h"
+#include "engine/Engine_RenderItem.h"
 #include "engine/Engine_SpriteAnimation.h"
 #include "math/Math_Box.h"
 #include "math/Math_Color.h"
@@ -111,6 +112,12 @@ public:
     // IsStillCulled), and goes on doing so while neither the sprite, its parent's world matrix nor
     // the scene graph's frustum changes: what lets its group pass it by.
     bool DrawsNothingAgain(const SceneGraph& sceneGraph) const;
+    // True when the last draw submitted one quad record, kept in GetKeptQuad, and a draw now would
+    // submit that record again and change nothing, for as long as neither the sprite, its
+    // parent's world matrix nor the frustum changes: what lets its group pass it by and submit
+    // the kept record.
+    bool DrawsKeptQuadAgain(const SceneGraph& sceneGraph) const;
+    const QueueQuad& GetKeptQuad() const { return keptQuad_; }
 
     // The node record, the animation count and references, colour, opacity, timer, speed, frame
     // and animation index, and six flag bytes. Loading refuses a negative or oversized count, a
@@ -131,7 +138,9 @@ private:
     // True when the world box is still what the last draw's transform left and the last cull,
     // made for that box and the current frustum, found it outside: a draw would change nothing
     // and submit nothing. Reads only the parent's and the box's stamps, never a matrix.
-    bool IsStillCulled(const SceneGraph& sceneGraph) const;
+    bool IsStillCulled(const SceneGraph& sceneGraph) const { return IsStillCulledAs(true, sceneGraph); }
+    // The same for the answer `outside`: with false, the box is still in view.
+    bool IsStillCulledAs(bool outside, const SceneGraph& sceneGraph) const;
     // Whether the world box lies outside the scene graph's frustum; the answer of the last cull
     // while neither the box nor the frustum has changed since.
     bool IsCulled(const SceneGraph& sceneGraph);
@@ -161,12 +170,16 @@ private:
     bool paused_ = false;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
+    // Whether the last draw submitted the quad record kept below.
+    bool keptQuadDrawn_ = false;
     // Read by a playing sprite's update and by a draw that submits.
     float frameTimer_ = 0.0f;
     std::uint32_t animationIndex_ = 0;
     float opacity_ = 1.0f;
     Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     AnimationList animations_;
+    // A copy of the quad record the last draw that submitted one submitted.
+    QueueQuad keptQuad_{};
 };
 
 }  // namespace Engine

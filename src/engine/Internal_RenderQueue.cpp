@@ -297,10 +297,12 @@ void RenderQueue::AddBlendedEntry(std::uint32_t entry, float depth) {
     blendedEntries_.push_back(entry);
 }
 
-void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix,
-                                  const Math::Color& color, const Core::RefPtr<Renderer::ITexture>& texture,
-                                  bool overlay) {
-    if (overlay && !IsLastViewport()) return;
+const QueueQuad* RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix,
+                                                           const Math::Matrix4& textureMatrix,
+                                                           const Math::Color& color,
+                                                           const Core::RefPtr<Renderer::ITexture>& texture,
+                                                           bool overlay) {
+    if (overlay && !IsLastViewport()) return nullptr;
     if (!overlay && IsCellMatrix(textureMatrix) && quads_.size() < kQuadEntry) {
         quads_.push_back(QueueQuad{worldMatrix,
                                    {textureMatrix.m[0], textureMatrix.m[5], textureMatrix.m[12], textureMatrix.m[13]},
@@ -308,7 +310,7 @@ void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::
                                    texture.Get()});
         AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, worldMatrix.m[14]);
         if (quadTextures_.empty() || quadTextures_.back() != texture) quadTextures_.push_back(texture);
-        return;
+        return &quads_.back();
     }
     ItemList& list = overlay ? overlay_ : blended_;
     list.emplace_back();
@@ -324,6 +326,28 @@ void RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::
     item.primitiveType = Renderer::kPrimitiveTriangles;
     item.useQueueQuad = true;
     item.overlay = overlay;
+    return nullptr;
+}
+
+void RenderQueue::ResubmitQuads(const QueueQuad* quads, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const QueueQuad& quad = quads[i];
+        if (quads_.size() >= kQuadEntry) {
+            // No room for another record: the item its first submission would have made now.
+            Math::Matrix4 textureMatrix;
+            textureMatrix.m[0] = quad.cell[0];
+            textureMatrix.m[5] = quad.cell[1];
+            textureMatrix.m[12] = quad.cell[2];
+            textureMatrix.m[13] = quad.cell[3];
+            SubmitQueueQuad(quad.worldMatrix, textureMatrix, quad.color, Core::RefPtr<Renderer::ITexture>(quad.texture),
+                            false);
+            continue;
+        }
+        quads_.push_back(quad);
+        AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, quad.worldMatrix.m[14]);
+        if (quadTextures_.empty() || quadTextures_.back().Get() != quad.texture)
+            quadTextures_.push_back(Core::RefPtr<Renderer::ITexture>(quad.texture));
+    }
 }
 
 void RenderQueue::SubmitLines(const RenderItem& item) {

@@ -58,9 +58,17 @@ public:
     void Submit(RenderItem& item);
     // Submit of a queue-quad item with these matrices, colour and texture (and every other field
     // as a fresh item has it): sprites submit one each per frame. A blended one whose texture
-    // matrix only scales and moves is kept as a compact quad record, drawn as that item would be.
-    void SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix, const Math::Color& color,
-                         const Core::RefPtr<Renderer::ITexture>& texture, bool overlay);
+    // matrix only scales and moves is kept as a compact quad record, drawn as that item would be;
+    // the record is returned (valid until the next submission), null for any other.
+    const QueueQuad* SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix,
+                                     const Math::Color& color, const Core::RefPtr<Renderer::ITexture>& texture,
+                                     bool overlay);
+    // Submits again, in order, copies of quad records this queue returned before, exactly as their
+    // first submission did: what a settled part of the scene submitted last time.
+    void ResubmitQuads(const QueueQuad* quads, std::size_t count);
+    // The quad records of this pass, in submission order.
+    std::size_t GetQuadRecordCount() const { return quads_.size(); }
+    const QueueQuad* GetQuadRecords() const { return quads_.data(); }
     // The batched line and point lists: drawn under one application of the line (point) effect.
     // Items without a vertex array are dropped.
     void SubmitLines(const RenderItem& item);
@@ -116,16 +124,6 @@ private:
 
     enum class BatchKind { kBackgrounds, kTextQuads, kScreenObjects };
 
-    // A blended queue quad as the queue keeps it: what the draw needs and nothing else, so that
-    // the thousands a scene submits each frame are cheap to write, sort, draw and clear. The
-    // texture matrix is the identity but for its scale and translation (m[0], m[5], m[12],
-    // m[13]); the texture is held by quadTextures_ until the lists are cleared.
-    struct QueueQuad {
-        Math::Matrix4 worldMatrix;
-        float cell[4];
-        Math::Color color;
-        Renderer::ITexture* texture;
-    };
     // An entry of the blended order with this bit set indexes quads_, otherwise blended_.
     static constexpr std::uint32_t kQuadEntry = 0x80000000u;
     // What the run of quad records draws with: the corners' texture mapping and the colour.

@@ -291,6 +291,7 @@ void TextureOGL::DeleteHandle() {
 void TextureOGL::Make() {
     const TextureCache* cache = TextureCache::Get();
     if (!cache) return;
+    CountSizeChange();
     cacheGeneration_ = cache->GetGeneration();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -346,6 +347,7 @@ bool TextureOGL::StartDecoding(int maxSize, bool nonPowerOfTwo) {
 }
 
 void TextureOGL::CompleteDecoding() {
+    CountSizeChange();
     const std::shared_ptr<Decoding> decoding = std::move(decoding_);
     const std::shared_ptr<DecodePool::Task> task = std::move(decodeTask_);
     decoding_.reset();

@@ -1,5 +1,7 @@
 #pragma once
 // The texture the drawing code sees: an image file made into an OpenGL texture, shared by path.
+#include <cstdint>
+
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
 
@@ -23,6 +25,13 @@ public:
     // True while the generated pattern stands in for a file that could not be read: the size is
     // the pattern's, and says nothing of what the file would have held.
     virtual bool IsPlaceholder() const { return false; }
+
+    // Counts, over every texture of the process, each time one was made, made again or finished
+    // decoding: its size may have changed then, and with it whatever was worked out from it.
+    static std::uint64_t GetSizeChangeCount();
+
+protected:
+    static void CountSizeChange();
 };
 
 }  // namespace Renderer

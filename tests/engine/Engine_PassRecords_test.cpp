@@ -3,7 +3,9 @@
 // frame draws what it must, and once nothing changes the records settle again.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "LeafTestSupport.h"
@@ -12,6 +14,7 @@ namespace Engine {
 namespace {
 
 using testing::MakeAnimation;
+using testing::Scale;
 using testing::Translation;
 
 // Three sprites, each under a transformation group of its own, tagged by the red of their
@@ -62,7 +65,8 @@ TEST_F(PassRecordsTest, CulledSpritesSettleAndSpritesInViewKeepDrawing) {
     EXPECT_TRUE(PassedBy(GroupOf(right_)));
     EXPECT_TRUE(PassedBy(GroupOf(left_)));
     EXPECT_TRUE(PassedBy(*right_));
-    EXPECT_FALSE(PassedBy(GroupOf(near_))) << "it draws";
+    EXPECT_TRUE(GroupOf(near_).GetPassRecord().drawsKept) << "it draws: what it kept";
+    EXPECT_FALSE(GroupOf(right_).GetPassRecord().drawsKept);
     EXPECT_EQ(GroupOf(near_).GetPassRecord().updateUnder, scene_->GetWorldStamp()) << "its update does nothing";
     EXPECT_FALSE(PassedBy(*camera_->GetParent())) << "a camera never settles";
 
@@ -168,10 +172,154 @@ TEST_F(PassRecordsTest, TheRecordsFollowMovesReparentingRemovalAndHiding) {
         EXPECT_EQ(Frame(), step.drawn) << "the frame after the change";
         EXPECT_EQ(Frame(), step.drawn) << "the frame after that";
     }
-    // What draws nothing in the last row is passed by; what draws is run.
+    // What draws nothing in the last row is passed by; what draws is passed by with the quads it kept.
     EXPECT_TRUE(PassedBy(*outer));
     EXPECT_TRUE(PassedBy(*right_));
-    EXPECT_FALSE(PassedBy(*leftGroup));
+    EXPECT_FALSE(right_->GetPassRecord().drawsKept);
+    EXPECT_TRUE(PassedBy(*leftGroup));
+    EXPECT_TRUE(leftGroup->GetPassRecord().drawsKept);
+}
+
+// Sprites in view under nested groups, drawn item by item so that each draw shows the matrices,
+// colour and texture it was submitted with. After every change, the frames that follow (the
+// first runs what changed, the later ones pass by what settled and submit its kept quads) draw
+// exactly what a pass that runs every node draws.
+class KeptQuadsTest : public PassRecordsTest {
+protected:
+    void SetUp() override {
+        PassRecordsTest::SetUp();
+        scene_->GetRenderQueue().SetDrawRuns(false);
+        outer_ = Core::RefPtr<TransformationGroup>(TAV_NEW TransformationGroup());
+        outer_->SetTransform(Translation(-200.0f, 50.0f, 0.0f));
+        scene_->AddChild(outer_);
+        for (int i = 0; i < 2; ++i) {
+            Core::RefPtr<TransformationGroup> place(TAV_NEW TransformationGroup());
+            place->SetTransform(Translation(150.0f * static_cast<float>(i), 0.0f, -10.0f * static_cast<float>(i)));
+            outer_->AddChild(place);
+            for (int j = 0; j < 2; ++j) {
+                Core::RefPtr<Sprite> sprite(TAV_NEW Sprite(Sprite::AnimationList{animation_, second_}));
+                sprite->SetColor(0.5f + 0.1f * static_cast<float>(i), 0.2f * static_cast<float>(j), 1.0f, 1.0f);
+                place->AddChild(sprite);
+                inView_.push_back(sprite);
+            }
+        }
+        // A plain group holding sprites itself, one of them beside the view.
+        plain_ = Core::RefPtr<Group>(TAV_NEW Group());
+        outer_->AddChild(plain_);
+        for (float x : {-60.0f, 3000.0f}) {
+            Core::RefPtr<TransformationGroup> place(TAV_NEW TransformationGroup());
+            place->SetTransform(Translation(x, -120.0f, 0.0f));
+            Core::RefPtr<Sprite> sprite(TAV_NEW Sprite(Sprite::AnimationList{second_}));
+            place->AddChild(sprite);
+            plain_->AddChild(place);
+            inView_.push_back(sprite);
+        }
+        loose_ = Core::RefPtr<Sprite>(TAV_NEW Sprite(Sprite::AnimationList{animation_}));
+        plain_->AddChild(loose_);
+    }
+
+    // Each draw as text: texture name, colour, world and texture matrices, bit for bit.
+    std::vector<std::string> Draws() {
+        RenderFrame();
+        std::vector<std::string> out;
+        for (const testing::CapturedDraw& draw : renderer_->draws) {
+            std::string line = draw.textureName;
+            const auto add = [&line](const float* values, int count) {
+                for (int k = 0; k < count; ++k) {
+                    std::uint32_t bits = 0;
+                    std::memcpy(&bits, &values[k], sizeof(bits));
+                    line += ' ' + std::to_string(bits);
+                }
+            };
+            add(&draw.color.r, 4);
+            add(draw.world.m, 16);
+            add(draw.texture.m, 16);
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    // A frame with every record in the scene cleared first: every node runs.
+    std::vector<std::string> FreshDraws() {
+        UnsettleAll(*scene_);
+        return Draws();
+    }
+
+    static void UnsettleAll(Node& node) {
+        node.Unsettle();
+        if (node.IsLeaf()) return;
+        Group& group = static_cast<Group&>(node);
+        for (int i = 0; i < group.GetChildCount(); ++i) UnsettleAll(*group.GetChild(i));
+    }
+
+    bool SubmitsKept(const Node& node) const { return PassedBy(node) && node.GetPassRecord().drawsKept; }
+
+    Core::RefPtr<Renderer::FakeTexture> secondSheet_{TAV_NEW Renderer::FakeTexture("second.png", 128, 128)};
+    Core::RefPtr<SpriteAnimation> second_ = MakeAnimation(secondSheet_, 3, 0.1f, 32, 32);
+    Core::RefPtr<TransformationGroup> outer_;
+    Core::RefPtr<Group> plain_;
+    Core::RefPtr<Sprite> loose_;
+    std::vector<Core::RefPtr<Sprite>> inView_;
+};
+
+TEST_F(KeptQuadsTest, SettledSpritesAndGroupsInViewSubmitTheirKeptQuads) {
+    const std::vector<std::string> fresh = FreshDraws();
+    EXPECT_EQ(fresh.size(), 7u) << "the near sprite, four under the outer group's places, two in the plain group";
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Draws(), fresh) << "frame " << frame;
+    EXPECT_TRUE(SubmitsKept(*outer_)) << "settled two passes in a row, it keeps its subtree's quads";
+    EXPECT_TRUE(SubmitsKept(GroupOf(near_)));
+    EXPECT_TRUE(SubmitsKept(*near_));
+    EXPECT_TRUE(PassedBy(GroupOf(right_)));
+    EXPECT_FALSE(GroupOf(right_).GetPassRecord().drawsKept) << "culled: nothing to submit";
+    EXPECT_FALSE(PassedBy(*scene_->GetChild(0))) << "the camera's group never settles";
+}
+
+TEST_F(KeptQuadsTest, EveryChangeOfWhatASpriteSubmitsIsDrawnAsAFreshPassDrawsIt) {
+    Sprite& first = *inView_[0];
+    Sprite& last = *inView_[3];
+    TransformationGroup& eye = static_cast<TransformationGroup&>(*camera_->GetParent());
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"a place moved", [&] { static_cast<TransformationGroup&>(*first.GetParent()).SetTransform(Translation(0.0f, 30.0f, 0.0f)); }},
+        {"the outer group scaled", [&] { outer_->SetTransform(Scale(2.0f, 1.5f, 1.0f)); }},
+        {"a colour", [&] { first.SetColor(0.25f, 0.75f, 0.5f, 1.0f); }},
+        {"an opacity", [&] { last.SetOpacity(0.5f); }},
+        {"a frame", [&] { last.SetFrameIndex(1, false); }},
+        {"an animation", [&] { first.SetAnimationIndex(1, false); }},
+        {"a mirror", [&] { last.SetFlipVertical(true); }},
+        {"a sprite hidden", [&] { first.SetVisible(false, false); }},
+        {"and shown", [&] { first.SetVisible(true, false); }},
+        {"a sprite made part of the head-up display", [&] { loose_->SetHUDObject(true); }},
+        {"and back in the scene", [&] { loose_->SetHUDObject(false); }},
+        {"a sheet's size", [&] { secondSheet_->Resize(256, 64); }},
+        {"the camera moved", [&] { eye.SetTransform(Translation(40.0f, -20.0f, 450.0f)); }},
+        {"a sprite moved to another group", [&] {
+             const Core::RefPtr<Sprite> held(&last);
+             static_cast<Group&>(*last.GetParent()).RemoveChild(held);
+             plain_->AddChild(held);
+         }},
+        {"a place taken out", [&] { outer_->RemoveChild(outer_->GetChild(0)); }},
+        {"a sprite added to a settled group", [&] {
+             plain_->AddChild(Core::RefPtr<Sprite>(TAV_NEW Sprite(Sprite::AnimationList{second_})));
+         }},
+        {"the plain group hidden with its subtree", [&] { plain_->SetVisible(false, true); }},
+    };
+    for (int settle = 0; settle < 3; ++settle) Draws();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        std::vector<std::vector<std::string>> frames;
+        for (int frame = 0; frame < 3; ++frame) frames.push_back(Draws());
+        const std::vector<std::string> fresh = FreshDraws();
+        for (std::size_t frame = 0; frame < frames.size(); ++frame) EXPECT_EQ(frames[frame], fresh) << "frame " << frame;
+        // Settled again: each level of groups keeps its quads one frame after the level below,
+        // and after three frames more the outer group (three levels above a sprite) is passed by.
+        for (int frame = 0; frame < 3; ++frame) Draws();
+        EXPECT_EQ(SubmitsKept(*outer_), !loose_->IsHUDObject()) << "a head-up-display sprite never settles";
+    }
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ public:
     void DeleteHandle() override { handle = 0; }
     bool HasMipmaps() const override { return mipmaps; }
     Core::String GetPath() const override { return path; }
+    // A new size, as a texture made again from a changed file would have.
+    void Resize(int newWidth, int newHeight) {
+        width = newWidth;
+        height = newHeight;
+        CountSizeChange();
+    }
 
     Core::String path;
     int width;
