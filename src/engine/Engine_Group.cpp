@@ -170,23 +170,24 @@ inline __attribute__((always_inline)) void Group::PrefetchNode(const Node& node,
 }
 
 inline __attribute__((always_inline)) void Group::PrefetchAhead(std::size_t index, Pass pass, bool passingBy,
-                                                               Kept kept) const {
+                                                               bool kept) const {
     const std::size_t count = children_.size();
     if (passingBy) {
         // Only the record; nothing below the child is read.
         if (index + kFarAhead < count) PrefetchLines(&children_[index + kFarAhead]->record_, sizeof(PassRecord));
-        if (kept == Kept::kNone) return;
-        // The one passed by just now submitted kept quads: the ones ahead are taken to be of its
-        // kind, and their quads are asked for too (a group's in two steps: its list, then what
-        // the list holds, once its record says it has one).
+        if (!kept) return;
+        // The one passed by just now submitted kept quads: the ones ahead are taken to submit
+        // theirs too, and their quads are asked for (a group's in two steps: its list, then what
+        // the list holds, once its record says it has one). The kind of each is read from its
+        // own flags, beside its record.
         if (index + kListAhead < count) {
-            const Node* ahead = children_[index + kListAhead].Get();
-            if (kept == Kept::kSprite)
-                PrefetchLines(&static_cast<const Sprite*>(ahead)->GetKeptQuad(), sizeof(QueueQuad));
-            else
-                __builtin_prefetch(&static_cast<const Group*>(ahead)->keptQuads_);
+            const Node& ahead = *children_[index + kListAhead];
+            if (ahead.sprite_)
+                PrefetchLines(&static_cast<const Sprite&>(ahead).GetKeptQuad(), sizeof(QueueQuad));
+            else if (ahead.group_)
+                __builtin_prefetch(&static_cast<const Group&>(ahead).keptQuads_);
         }
-        if (kept == Kept::kGroup && index + kFirstAhead < count) {
+        if (index + kFirstAhead < count) {
             const Node& ahead = *children_[index + kFirstAhead];
             if (ahead.record_.drawsKept && ahead.group_) {
                 const std::vector<QueueQuad>& quads = static_cast<const Group&>(ahead).keptQuads_;
@@ -221,7 +222,7 @@ void Group::UpdateChildren(float dt) {
     // By index, each child held while it runs: an update may change the list. A sprite's update
     // changes no list and never lets a node go, so it runs unheld.
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        PrefetchAhead(i, Pass::kUpdate, passingBy, Kept::kNone);
+        PrefetchAhead(i, Pass::kUpdate, passingBy, false);
         Node* node = children_[i].Get();
         PassRecord& record = node->record_;
         passingBy = record.updateUnder == worldStamp_;
@@ -326,18 +327,16 @@ void Group::DrawRecursive() {
     const std::size_t firstQuad = queue ? queue->GetQuadRecordCount() : 0;
     record_.childrenDrawSettled = frustum != 0;
     bool passingBy = false;
-    Kept kept = Kept::kNone;
+    bool kept = false;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         PrefetchAhead(i, Pass::kDraw, passingBy, kept);
         Node* node = children_[i].Get();
         PassRecord& record = node->record_;
         passingBy = frustum != 0 && record.drawFrustum == frustum && record.drawUnder == worldStamp_;
-        kept = Kept::kNone;
+        kept = false;
         if (passingBy) {
-            if (record.drawsKept && queue) {
-                SubmitKept(*node, *queue);
-                kept = node->sprite_ ? Kept::kSprite : Kept::kGroup;
-            }
+            kept = record.drawsKept && queue;
+            if (kept) SubmitKept(*node, *queue);
             continue;
         }
         record.ClearDraw();

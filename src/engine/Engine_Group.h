@@ -74,9 +74,8 @@ private:
     // `index` and of the first child of each child group.
     enum class Pass { kUpdate, kDraw };
     // `passingBy`: the child before was passed by on its record, and so will this one be, taken to
-    // be; `kept`: what kind of child it was when it submitted kept quads.
-    enum class Kept { kNone, kSprite, kGroup };
-    void PrefetchAhead(std::size_t index, Pass pass, bool passingBy, Kept kept) const;
+    // be; `kept`: it submitted kept quads there, and so will this one, taken to be.
+    void PrefetchAhead(std::size_t index, Pass pass, bool passingBy, bool kept) const;
     // The lines the pass reads of a node taken to be a group, or a drawing leaf.
     static void PrefetchNode(const Node& node, Pass pass, bool group);
     // Drops a node's listing; without another listing here, also its parent link to this group.

@@ -15,8 +15,8 @@
 // that the node (a sprite, or a group for its whole subtree) keeps from the draw that settled it.
 // A group passes such a child by reading only that record and those quads (see
 // Group::UpdateChildren and Group::DrawRecursive); it writes the record itself, after running the
-// child. Every change of a node that a pass would see clears the records of the
-// node and of every group above it (Unsettle), so a record never outlives what it was made from.
+// child. Every change of a node that a pass would see clears the records of the node and of every
+// group above it (Unsettle), so a record never outlives what it was made from.
 #include <cstdint>
 #include <memory>
 #include <vector>

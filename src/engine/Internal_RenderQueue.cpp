@@ -297,11 +297,9 @@ void RenderQueue::AddBlendedEntry(std::uint32_t entry, float depth) {
     blendedEntries_.push_back(entry);
 }
 
-const QueueQuad* RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix,
-                                                           const Math::Matrix4& textureMatrix,
-                                                           const Math::Color& color,
-                                                           const Core::RefPtr<Renderer::ITexture>& texture,
-                                                           bool overlay) {
+const QueueQuad* RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, const Math::Matrix4& textureMatrix,
+                                              const Math::Color& color,
+                                              const Core::RefPtr<Renderer::ITexture>& texture, bool overlay) {
     if (overlay && !IsLastViewport()) return nullptr;
     if (!overlay && IsCellMatrix(textureMatrix) && quads_.size() < kQuadEntry) {
         quads_.push_back(QueueQuad{worldMatrix,
@@ -334,13 +332,7 @@ void RenderQueue::ResubmitQuads(const QueueQuad* quads, std::size_t count) {
         const QueueQuad& quad = quads[i];
         if (quads_.size() >= kQuadEntry) {
             // No room for another record: the item its first submission would have made now.
-            Math::Matrix4 textureMatrix;
-            textureMatrix.m[0] = quad.cell[0];
-            textureMatrix.m[5] = quad.cell[1];
-            textureMatrix.m[12] = quad.cell[2];
-            textureMatrix.m[13] = quad.cell[3];
-            SubmitQueueQuad(quad.worldMatrix, textureMatrix, quad.color, Core::RefPtr<Renderer::ITexture>(quad.texture),
-                            false);
+            AddBlended(QuadItem(quad));
             continue;
         }
         quads_.push_back(quad);

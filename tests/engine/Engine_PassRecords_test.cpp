@@ -274,6 +274,27 @@ TEST_F(KeptQuadsTest, SettledSpritesAndGroupsInViewSubmitTheirKeptQuads) {
     EXPECT_FALSE(PassedBy(*scene_->GetChild(0))) << "the camera's group never settles";
 }
 
+// A group passing by many children that keep quads looks ahead at the ones to come, which here
+// alternate between sprites and groups.
+TEST_F(KeptQuadsTest, ManyChildrenOfBothKindsAreDrawnAsAFreshPassDrawsThem) {
+    for (int i = 0; i < 24; ++i) {
+        Core::RefPtr<Sprite> sprite(TAV_NEW Sprite(Sprite::AnimationList{i % 3 == 0 ? second_ : animation_}));
+        sprite->SetColor(0.02f * static_cast<float>(i), 1.0f, 0.5f, 1.0f);
+        if (i % 2 == 0) {
+            plain_->AddChild(sprite);
+            continue;
+        }
+        Core::RefPtr<TransformationGroup> place(TAV_NEW TransformationGroup());
+        place->SetTransform(Translation(10.0f * static_cast<float>(i), 5.0f * static_cast<float>(i), 0.0f));
+        place->AddChild(sprite);
+        plain_->AddChild(place);
+    }
+    const std::vector<std::string> fresh = FreshDraws();
+    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(Draws(), fresh) << "frame " << frame;
+    EXPECT_TRUE(SubmitsKept(*plain_->GetChild(plain_->GetChildCount() - 1)));
+    EXPECT_TRUE(SubmitsKept(*outer_));
+}
+
 TEST_F(KeptQuadsTest, EveryChangeOfWhatASpriteSubmitsIsDrawnAsAFreshPassDrawsIt) {
     Sprite& first = *inView_[0];
     Sprite& last = *inView_[3];
