@@ -5,6 +5,7 @@
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_Scripting.h"
+#include "renderer/Renderer_AdapterInformation.h"
 #include "script/Lua_ScriptEngine.h"
 
 namespace Quorrin {
@@ -20,13 +21,17 @@ Engine::ApplicationSettings GetDisplaySettings() {
     return settings;
 }
 
-// The script interface is built on a thread of its own while this one opens the window and makes
-// the renderer: the two share nothing (the script state, the classes' tables and the library
-// scripts on one side, the display on the other), and the window takes longer. The level
-// factory's script runs here once both are done, so a script that cannot be read is reported,
+// The script interface is built on a thread of its own while this one makes the window's
+// rendering context and the renderer: the two share nothing (the script state, the classes' tables
+// and the library scripts on one side, the display on the other). The thread starts once the
+// adapter, which the game's window then shares, has loaded the OpenGL driver: the load maps and
+// relocates tens of megabytes, and the thread growing its heap page by page meanwhile (some 700
+// times, each taking the process's address-space lock) made the start some 5 to 9 ms slower. The
+// level factory's script runs here once both are done, so a script that cannot be read is reported,
 // and the quit asked for, on this thread. Without a thread to spare the interface is built when
 // the factory is asked for.
 Core::RefPtr<Engine::Application> CreateGame(const StartOptions& options) {
+    const Renderer::AdapterHandle adapter;
     std::future<void> scripting = std::async(std::launch::async | std::launch::deferred, [] {
         InitScripting();
         InitializeScripting();
