@@ -38,6 +38,11 @@ void ReportPerChild(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The sizes, the fixed count of runs (each makes and evicts its nodes, untimed) and the fit.
+void TeardownRuns(benchmark::internal::Benchmark* runs) {
+    runs->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(40)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 // The group's end, with its children ending with it.
 void BM_GroupEnd(benchmark::State& state) {
     for (auto _ : state) {
@@ -49,13 +54,7 @@ void BM_GroupEnd(benchmark::State& state) {
     }
     ReportPerChild(state);
 }
-BENCHMARK(BM_GroupEnd)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_GroupEnd)->Apply(TeardownRuns);
 
 // RemoveAllChildren while something else still holds every child.
 void BM_RemoveAllChildren(benchmark::State& state) {
@@ -74,12 +73,6 @@ void BM_RemoveAllChildren(benchmark::State& state) {
     }
     ReportPerChild(state);
 }
-BENCHMARK(BM_RemoveAllChildren)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_RemoveAllChildren)->Apply(TeardownRuns);
 
 }  // namespace
