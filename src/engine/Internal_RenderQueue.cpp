@@ -302,13 +302,11 @@ const QueueQuad* RenderQueue::SubmitQueueQuad(const Math::Matrix4& worldMatrix, 
                                               const Core::RefPtr<Renderer::ITexture>& texture, bool overlay) {
     if (overlay && !IsLastViewport()) return nullptr;
     if (!overlay && IsCellMatrix(textureMatrix) && quads_.size() < kQuadEntry) {
-        quads_.push_back(QueueQuad{worldMatrix,
-                                   {textureMatrix.m[0], textureMatrix.m[5], textureMatrix.m[12], textureMatrix.m[13]},
-                                   color,
-                                   texture.Get()});
-        AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, worldMatrix.m[14]);
-        if (quadTextures_.empty() || quadTextures_.back() != texture) quadTextures_.push_back(texture);
-        return &quads_.back();
+        return &AppendQuadRecord(QueueQuad{
+            worldMatrix,
+            {textureMatrix.m[0], textureMatrix.m[5], textureMatrix.m[12], textureMatrix.m[13]},
+            color,
+            texture.Get()});
     }
     ItemList& list = overlay ? overlay_ : blended_;
     list.emplace_back();
@@ -335,11 +333,16 @@ void RenderQueue::ResubmitQuads(const QueueQuad* quads, std::size_t count) {
             AddBlended(QuadItem(quad));
             continue;
         }
-        quads_.push_back(quad);
-        AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, quad.worldMatrix.m[14]);
-        if (quadTextures_.empty() || quadTextures_.back().Get() != quad.texture)
-            quadTextures_.push_back(Core::RefPtr<Renderer::ITexture>(quad.texture));
+        AppendQuadRecord(quad);
     }
+}
+
+const QueueQuad& RenderQueue::AppendQuadRecord(const QueueQuad& quad) {
+    quads_.push_back(quad);
+    AddBlendedEntry(static_cast<std::uint32_t>(quads_.size() - 1) | kQuadEntry, quad.worldMatrix.m[14]);
+    if (quadTextures_.empty() || quadTextures_.back().Get() != quad.texture)
+        quadTextures_.push_back(Core::RefPtr<Renderer::ITexture>(quad.texture));
+    return quads_.back();
 }
 
 void RenderQueue::SubmitLines(const RenderItem& item) {

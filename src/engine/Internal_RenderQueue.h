@@ -141,6 +141,9 @@ private:
     // Appends to the blended items, and to the blended order.
     void AddBlended(const RenderItem& item);
     void AddBlendedEntry(std::uint32_t entry, float depth);
+    // A quad record at the end of the list and of the blended order; its texture held until the
+    // lists are cleared. There must be room for it (fewer than kQuadEntry records).
+    const QueueQuad& AppendQuadRecord(const QueueQuad& quad);
     // The drawing order of the blended items and quad records (SortByDepth over both).
     void SortBlended();
     // The item a quad record stands for.
