@@ -344,6 +344,45 @@ TEST_F(Levels, ClearTakesEveryNodeOffTheSceneGraph) {
     EXPECT_EQ(scene->GetChildCount(), 0);
 }
 
+std::vector<const Engine::Node*> ChildrenOf(const Engine::Group& group) {
+    std::vector<const Engine::Node*> children;
+    for (int i = 0; i < group.GetChildCount(); ++i) children.push_back(group.GetChild(i).Get());
+    return children;
+}
+
+// A level that a script makes and drops without the game ever running it is not the game's: once
+// collected, it takes its own layers off the scene graph and leaves the running level's in place,
+// whatever it held.
+TEST_F(Levels, ADroppedLevelLeavesTheRunningLevelOnTheSceneGraph) {
+    const struct {
+        const char* name;
+        const char* make;
+    } cases[] = {
+        {"a layer with an object", "local layer = Layer.new() dropped:AddLayer(layer) layer:AddGameObject(GameObject())"},
+        {"two layers and a jukebox", "dropped:AddLayer(Layer.new()) dropped:AddLayer(Layer.new()) "
+                                     "dropped:CreateJukeBox(JukeBox())"},
+        {"a layer and a viewport", "dropped:AddLayer(Layer.new()) dropped:AddViewport(Viewport())"},
+    };
+    LuaBinding<JukeBox>::Register(L);
+    runner_->RunFrames(2);
+    Engine::SceneGraph* scene = Engine::SceneGraph::GetCurrent();
+    ASSERT_NE(scene, nullptr);
+    const std::vector<const Engine::Node*> running = ChildrenOf(*scene);
+    ASSERT_EQ(running.size(), 1u);   // the running level's one layer
+    ASSERT_EQ(running[0], runner_->GetLevel()->GetLayerValue(0)->GetSceneNode().Get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(std::string("local dropped = Level.new() ") + c.make), "");
+        // Its layers joined the scene graph as it made them.
+        ASSERT_GT(ChildrenOf(*scene).size(), running.size());
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(ChildrenOf(*scene), running);
+        runner_->RunFrame();
+        EXPECT_EQ(ChildrenOf(*scene), running);
+    }
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+}
+
 TEST_F(Levels, AFactoryThatMakesNoLevelShowsTheScriptErrorAndQuits) {
     LuaTest::MessageBoxCapture boxes;
     runner_->RunFrames(2);
