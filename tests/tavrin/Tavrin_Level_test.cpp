@@ -26,7 +26,13 @@ created = {}
 resets = 0
 function GetLevelsCount() return 3 end
 function CreateLevel(index)
-  if failNext then failNext = false; error("no level today") end
+  if failNext then
+    -- Half made when it fails: a level and a layer (with its collision layer) nobody will run.
+    failNext = false
+    local broken = Level.new()
+    broken:AddLayer(Layer.new())
+    error("no level today")
+  end
   local level = Level.new()
   level:SetName(names[index + 1])
   level:SetScript("Level_Levels.lua")
@@ -383,6 +389,7 @@ TEST_F(Levels, ADroppedLevelLeavesTheRunningLevelOnTheSceneGraph) {
     EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
 }
 
+// The framework knows no level to go back to: a level the factory cannot make ends the game.
 TEST_F(Levels, AFactoryThatMakesNoLevelShowsTheScriptErrorAndQuits) {
     LuaTest::MessageBoxCapture boxes;
     runner_->RunFrames(2);
@@ -391,9 +398,57 @@ TEST_F(Levels, AFactoryThatMakesNoLevelShowsTheScriptErrorAndQuits) {
     EXPECT_EQ(runner_->GetLevel(), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Script Error");
-    // Frames go on without a body until the program ends.
+    // Frames go on without a body until the program ends, and none asks for a level again (the
+    // factory would make this one now).
+    runner_->RunFrames(3);
+    EXPECT_EQ(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(MainNumber("#created"), 1.0);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// A game that names a level to go back to (a menu) gets it, once, in place of the level the
+// factory could not make, with nothing the failed attempt made left in the engines or on the
+// scene graph.
+class FallbackGame : public ScriptGame {
+public:
+    using ScriptGame::ScriptGame;
+    bool GetFallbackLevelIndex(std::uint32_t failedIndex, std::uint32_t& index) override {
+        failed.push_back(failedIndex);
+        index = 0;
+        return true;
+    }
+    std::vector<std::uint32_t> failed;
+};
+
+TEST_F(Levels, ALevelTheFactoryCannotMakeGivesWayToTheGamesFallbackOnce) {
+    runner_.reset();
+    runner_ = std::make_unique<GameRunner>(ScriptedGame(
+        "LevelFactory_Levels.lua", [](const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings) {
+            return Core::RefPtr<ScriptGame>(TAV_NEW FallbackGame(factory, settings));
+        }));
+    L = GetMainLuaState();
+    LuaTest::MessageBoxCapture boxes;
+    const FallbackGame& game = runner_->GetGameAs<FallbackGame>();
     runner_->RunFrames(2);
-    EXPECT_NE(runner_->GetLevel(), nullptr);
+    ASSERT_EQ(Run("failNext = true game:GoToLevel(2)"), "");
+    const double resetsBefore = MainNumber("resets");
+    runner_->RunFrames(3);
+
+    EXPECT_EQ(game.failed, std::vector<std::uint32_t>{2});
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), 0u);
+    EXPECT_EQ(MainNumber("#created"), 2.0);   // the first level, and the fallback
+    EXPECT_EQ(MainNumber("resets"), resetsBefore + 2);   // the switch's, and a fresh one for the fallback
+    EXPECT_EQ(LevelNumber("firstId"), 0.0);
+    EXPECT_EQ(LevelNumber("started"), 1.0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    // The fallback's one layer, in the engines and on the scene graph; nothing of the failed one.
+    EXPECT_EQ(GetGame().GetCollisionEngineValue()->GetLayerCount(), 1);
+    const Engine::SceneGraph* scene = Engine::SceneGraph::GetCurrent();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(ChildrenOf(*scene),
+              std::vector<const Engine::Node*>{runner_->GetLevel()->GetLayerValue(0)->GetSceneNode().Get()});
 }
 
 }  // namespace
