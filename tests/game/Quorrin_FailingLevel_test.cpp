@@ -37,7 +37,7 @@ constexpr std::uint32_t kFirstLevel = 3;
 // Frames enough for a level to be asked for again many times over, were it rebuilt.
 constexpr int kFramesAfter = 20;
 
-const std::string kScripts = std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts";
+std::string ScriptsFolder() { return std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts"; }
 constexpr const char* kFailingFactory = "\\Resources\\Scripts\\Failing\\LevelFactory.Lua";
 
 std::string ReadText(const std::string& path) {
@@ -81,7 +81,7 @@ protected:
         previous_ = Core::SetReportCapture([this](Core::Severity severity, const std::string& source, const std::string& message) {
             reports_.push_back({severity, source, message});
         });
-        mkdir((kScripts + "/Failing").c_str(), 0755);
+        mkdir((ScriptsFolder() + "/Failing").c_str(), 0755);
     }
     void TearDown() override {
         runner_.reset();
@@ -93,12 +93,12 @@ protected:
     // level with `change` applied and its builds counted in the shared global "firstLevelBuilds";
     // `factoryTail` is appended to the factory.
     static void WriteCopies(const std::function<std::string(const std::string&)>& change, const std::string& factoryTail) {
-        const std::string factory = ReadText(kScripts + "/LevelFactory.Lua");
-        WriteText(kScripts + "/Failing/LevelFactory.Lua",
+        const std::string factory = ReadText(ScriptsFolder() + "/LevelFactory.Lua");
+        WriteText(ScriptsFolder() + "/Failing/LevelFactory.Lua",
                   Replaced(factory, "\"Level1.lua\"", "\"Failing\\\\Level1.lua\"") + factoryTail);
-        const std::string level = Replaced(ReadText(kScripts + "/Level1.lua"), "function Constructor()\n",
+        const std::string level = Replaced(ReadText(ScriptsFolder() + "/Level1.lua"), "function Constructor()\n",
                                            "function Constructor()\n    _G.firstLevelBuilds = (_G.firstLevelBuilds or 0) + 1\n");
-        WriteText(kScripts + "/Failing/Level1.lua", change(level));
+        WriteText(ScriptsFolder() + "/Failing/Level1.lua", change(level));
     }
 
     // The game over the failing factory, at its menu, with what was reported so far forgotten.
@@ -153,7 +153,7 @@ TEST_F(FailingLevel, IsBuiltOnceNamedOnceAndTheGameGoesBackToTheMenu) {
          {"no_static.txt", "is missing"}},
         {"its static-collision file is damaged",
          [](const std::string& level) {
-             WriteText(kScripts + "/Failing/torn_static.txt", "Segments\n3\n0,0,100,0,1,7\n100,0,1");
+             WriteText(ScriptsFolder() + "/Failing/torn_static.txt", "Segments\n3\n0,0,100,0,1,7\n100,0,1");
              return Replaced(level, "Levels\\\\Level1\\\\static.txt", "Scripts\\\\Failing\\\\torn_static.txt");
          },
          {"torn_static.txt", "damaged"}},
