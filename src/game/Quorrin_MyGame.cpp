@@ -104,6 +104,14 @@ bool MyGame::FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second
     return decision.keep;
 }
 
+bool MyGame::GetFallbackLevelIndex(std::uint32_t failedIndex, std::uint32_t& index) {
+    const Core::RefPtr<Tavrin::LevelFactory>& factory = GetLevelFactoryValue();
+    std::uint32_t menu = 0;
+    if (!factory || !factory->GetLevelIndexFromName(kMenuLevelName, menu) || menu == failedIndex) return false;
+    index = menu;
+    return true;
+}
+
 void MyGame::Load(Core::File& file) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Remaining()));
     if (!bytes.empty() && !file.Read(bytes.data(), bytes.size())) return;

@@ -35,6 +35,12 @@ public:
     void OnPreUpdate(float dt) override;
     // The contact rules of the current level (see Quorrin_ContactRules.h).
     bool FilterContact(Tavrin::GameObject* first, Tavrin::GameObject* second, float& restitution, float& friction) override;
+    // A level that could not be made sends the player back to the main menu; when the menu is
+    // the level that failed, or the factory does not know it, nothing can go on.
+    bool GetFallbackLevelIndex(std::uint32_t failedIndex, std::uint32_t& index) override;
+
+    // The main menu's name in the level factory.
+    static constexpr const char* kMenuLevelName = "Main";
 
     void EndFrame() override;
 

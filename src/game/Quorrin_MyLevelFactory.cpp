@@ -104,6 +104,14 @@ std::uint32_t MyLevelFactory::GetLevelsCount() {
     return count;
 }
 
+// A level the factory does not answer lets go of what it made at once, while the engines still
+// hold its layers, bodies and sounds under the ids it knows: its script holds the level itself
+// ("self"), so nothing would ever collect it.
+Core::RefPtr<Tavrin::Level> MyLevelFactory::Dropped(Tavrin::Level& level) {
+    level.Clear();
+    return Core::RefPtr<Tavrin::Level>();
+}
+
 Core::RefPtr<Tavrin::Level> MyLevelFactory::CreateLevel(std::uint32_t index) {
     lua_State* L = Thread();
     if (!L) return Core::RefPtr<Tavrin::Level>();
@@ -111,7 +119,10 @@ Core::RefPtr<Tavrin::Level> MyLevelFactory::CreateLevel(std::uint32_t index) {
     if (!Call("CreateLevel", 1, 2)) return Core::RefPtr<Tavrin::Level>();
     // Only a level the script made is taken; any other value is no level.
     Core::RefPtr<Tavrin::Level> level(LuaToDerived<Tavrin::Level>(L, -2));
-    if (!level && !lua_isnil(L, -2)) ReportFailure("CreateLevel", "did not answer a level");
+    if (!level) {
+        ReportFailure("CreateLevel", lua_isnil(L, -2) ? ("answered no level for index " + std::to_string(index)).c_str()
+                                                      : "did not answer a level");
+    }
     // The second answer names the level's own script; the game's level classes cannot name it
     // themselves, since their script tables leave out SetScript and RunScript.
     const int scriptType = lua_type(L, -1);
@@ -120,16 +131,13 @@ Core::RefPtr<Tavrin::Level> MyLevelFactory::CreateLevel(std::uint32_t index) {
     if (!level) return level;
     if (scriptType != LUA_TNIL && scriptType != LUA_TSTRING) {
         ReportFailure("CreateLevel", "did not answer a script name");
-        return Core::RefPtr<Tavrin::Level>();
+        return Dropped(*level);
     }
     if (!script.empty()) {
         level->SetScriptNameValue(Core::String(script.c_str()));
         // A level whose script cannot be read, or whose constructor fails (its ground missing,
-        // say), would be played broken: it is no level, and the game says so and ends.
-        if (!level->RunScriptValue()) {
-            ReportFailure("CreateLevel", ("the level of script " + script + " could not be built").c_str());
-            return Core::RefPtr<Tavrin::Level>();
-        }
+        // say), would be played broken: it is no level. Its script has named the failure.
+        if (!level->RunScriptValue()) return Dropped(*level);
     }
     return level;
 }

@@ -37,6 +37,8 @@ public:
     std::uint32_t GetLevelsCount() override;
     // The level the script's CreateLevel answers. A second answer, a string, names the level's
     // script under Resources\Scripts, which is then run (its Constructor builds the level).
+    // No level (null) is named once: the script's error, or what the script answered instead;
+    // a level that was made but cannot be played is cleared first.
     Core::RefPtr<Tavrin::Level> CreateLevel(std::uint32_t index) override;
     // A fresh script runs the file, then its Reset.
     void Reset() override;
@@ -58,6 +60,8 @@ private:
     bool Call(const char* name, int arguments, int results = 1);
     lua_State* Thread() const;
     void ReleaseReplacedScripts();
+    // Clears a level the script made but the factory does not answer; answers no level.
+    static Core::RefPtr<Tavrin::Level> Dropped(Tavrin::Level& level);
 
     Core::String path_;
     LuaScript* script_ = nullptr;          // the one answering; one of scripts_

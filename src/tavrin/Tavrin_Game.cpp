@@ -129,8 +129,11 @@ bool Game::FilterContact(GameObject*, GameObject*, float& restitution, float& fr
 }
 
 void Game::UpdateFrame() {
-    if (!level_) CreateFirstLevel();
-    else if (pictureDrawn_ && !startFinished_) FinishStartAfterFirstPicture();
+    if (!level_) {
+        if (!levelsExhausted_) CreateFirstLevel();
+    } else if (pictureDrawn_ && !startFinished_) {
+        FinishStartAfterFirstPicture();
+    }
     const float dt = static_cast<float>(lastFrameDurationMs_ / 1000.0);
     if (dt != 0.0f && level_) {
         RunFrame(dt);
@@ -182,9 +185,8 @@ void Game::RunFrame(float dt) {
     drawingStep_ = true;
 }
 
-// A factory that cannot make the level leaves the game without one: the "Script Error" box is
-// shown, the program is asked to quit with a failure status, and no frame body runs without a
-// level.
+// A game that could make no level at all (MakeLevel) has none from then on: no frame body runs,
+// and no level is asked for again until the program ends.
 void Game::CreateFirstLevel() {
     if (!factory_) return;
     if (!MakeLevel(currentLevelIndex_)) return;
@@ -217,12 +219,37 @@ void Game::FinishStartAfterFirstPicture() {
     return sound_.get();
 }
 
+bool Game::GetFallbackLevelIndex(std::uint32_t /*failedIndex*/, std::uint32_t& /*index*/) { return false; }
+
+// A level that could not be made was named where it failed (its script's error, the file it
+// lacks), and is not asked for again: the game goes once to the level its fallback names, made
+// afresh as a switch makes a level. Where there is none, or that one fails too, nothing can go on:
+// the "Script Error" box, and the program ends with a failure status.
 bool Game::MakeLevel(std::uint32_t index) {
     level_ = factory_ ? factory_->CreateLevel(index) : Core::RefPtr<Level>();
     if (level_) return true;
+    std::uint32_t fallback = 0;
+    if (factory_ && GetFallbackLevelIndex(index, fallback) && fallback != index && fallback < GetLevelsCountValue()) {
+        ForgetFailedLevel();
+        currentLevelIndex_ = fallback;
+        level_ = factory_->CreateLevel(fallback);
+        if (level_) return true;
+    }
+    levelsExhausted_ = true;
     Core::Report(Core::Severity::kFatal, "Script Error", "The level factory made no level.");
     Engine::Application::Quit(kNoLevelExitStatus);
     return false;
+}
+
+// What the failed level made goes while the engines still hold it by the ids it knows (what the
+// scripts made is collected first), then every engine empties as at a switch, and the next level
+// starts from a fresh factory, the first object ids and no request of the failed one.
+void Game::ForgetFailedLevel() {
+    CollectScriptGarbage();
+    TearDownLevel();
+    if (factory_) factory_->Reset();
+    GameObject::SetObjectIdCounter(0);
+    levelChange_ = false;
 }
 
 void Game::RunFrameBody(float dt) {

@@ -98,6 +98,10 @@ public:
     virtual void OnPreUpdate(float /*dt*/) {}
     virtual bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction);
     virtual void OnPostCollision(float /*dt*/) {}
+    // Where the game goes when the factory could not make the level at `failedIndex` (its failure
+    // already named): true with the index of a level where the player can act (a menu), made
+    // instead. The framework knows no such level: false, and the program ends with status 1.
+    virtual bool GetFallbackLevelIndex(std::uint32_t failedIndex, std::uint32_t& index);
 
     // The saved game: the game's record (Save) and its reader (Load). The frame's load checks the
     // whole file first, tears the running level down, then calls Load, which a derived game may
@@ -272,9 +276,12 @@ private:
     // Frame steps 11 to 17: the world's update, or what runs of it while the world is paused.
     void UpdateWorld(float dt);
     void UpdatePausedWorld(float dt);
-    // A level from the factory made current; false (after the "Script Error" box and the quit
-    // request) when the factory answers null.
+    // A level from the factory made current. When the factory answers null, the fallback level
+    // instead (GetFallbackLevelIndex), once; false (after the "Script Error" box and the quit
+    // request) when there is none or it fails too.
     bool MakeLevel(std::uint32_t index);
+    // Between a level that failed to be made and the fallback: the switch's teardown steps.
+    void ForgetFailedLevel();
     void RequestLevel(bool allowed, std::uint32_t index);
     void SwitchLevel();
     void TearDownLevel();
@@ -317,6 +324,8 @@ private:
     bool startFinished_ = false;
     std::unique_ptr<TavNet> network_;
     Core::RefPtr<Level> level_;
+    // Set when no level could be made: no frame asks for one again.
+    bool levelsExhausted_ = false;
     double frameStartMs_ = 0.0;
     double lastFrameDurationMs_ = 0.0;
     std::int32_t resolutionWidth_ = 0;

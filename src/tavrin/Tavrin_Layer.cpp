@@ -350,21 +350,39 @@ bool ReadStaticCollisionText(const std::string& file, StaticCollisionText& shape
 }  // namespace
 
 bool Layer::ReadStaticCollisionFile(const Core::String& path) {
+    std::string failure, unread;
+    if (ReadStaticCollisionShapes(path, failure, &unread)) return true;
+    if (!unread.empty()) Core::ReportContentFault(unread, failure);
+    return false;
+}
+
+bool Layer::ReadStaticCollisionFile(const Core::String& path, std::string& failure) {
+    return ReadStaticCollisionShapes(path, failure, nullptr);
+}
+
+bool Layer::ReadStaticCollisionShapes(const Core::String& path, std::string& failure, std::string* unread) {
     const std::string file = ContainedResourcePath(path);
-    if (file.empty()) return false;
+    if (file.empty()) {
+        failure = "names no file inside Resources";
+        return false;
+    }
     StaticCollisionText shapes;
     if (!ReadStaticCollisionText(file, shapes)) {
-        Core::ReportContentFault(file, Core::MissingOr(file, "is not a static-collision text or is damaged") +
-                                           "; the layer has no ground");
+        failure = Core::MissingOr(file, "is not a static-collision text or is damaged") + "; the layer has no ground";
+        if (unread) *unread = file;
         return false;
     }
 
     Collision2D::CollisionEngine* collision = Collision();
     Collision2D::CollisionLayer* layer = collision ? collision->GetLayer(CollisionEngineLayer()) : nullptr;
-    if (!layer) return false;
+    if (!layer) {
+        failure = "cannot be read into a layer without a collision layer";
+        return false;
+    }
     // The counts include the unused slot 0.
     if (layer->GetLineSegmentsCount() - 1 + static_cast<std::int32_t>(shapes.segments.size()) > Collision2D::kMaxStaticSlots ||
         layer->GetCirclesCount() - 1 + static_cast<std::int32_t>(shapes.circles.size()) > Collision2D::kMaxStaticSlots) {
+        failure = "holds more shapes than the layer has room for";
         return false;
     }
     for (const StaticCollisionText::Segment& segment : shapes.segments) {

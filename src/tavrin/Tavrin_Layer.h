@@ -93,8 +93,12 @@ public:
     // Reads a static-collision file that lies inside the Resources folder beside the executable.
     // All or nothing: false, adding no shape, for a path outside it, a missing file, a malformed
     // text or more shapes than the collision layer has room for. A file inside Resources that is
-    // missing or malformed is named (once); the script method raises an error on false.
+    // missing or malformed is named (once).
     bool ReadStaticCollisionFile(const Core::String& path);
+    // The same, naming nothing: on false, `failure` ends the sentence that names the file ("is
+    // missing; the layer has no ground"). The script method raises it as the calling script's
+    // error, which the script's caller names once (a second report would name one fault twice).
+    bool ReadStaticCollisionFile(const Core::String& path, std::string& failure);
 
     void GetObjectsValue(std::vector<GameObject*>& out) const;
     void GetObjectsByNameValue(const Core::String& name, std::vector<GameObject*>& out) const;
@@ -132,6 +136,8 @@ private:
     bool IsInLevel() const { return inLevel_; }
     void SetInLevel(bool inLevel) { inLevel_ = inLevel; }
     void BuildTransform();
+    // `unread`, when given, receives the file that was missing or damaged.
+    bool ReadStaticCollisionShapes(const Core::String& path, std::string& failure, std::string* unread);
     void EraseFromNameIndex(GameObject* object, const Core::String& name);
     std::int32_t CollisionEngineLayer() const;
 

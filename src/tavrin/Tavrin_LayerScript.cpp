@@ -113,11 +113,14 @@ int LayerScript::LuaAddCollisionData(Layer& self, lua_State* L) {
 }
 
 // A level without its ground cannot be played: the failure unwinds the calling script, so the
-// level that reads it fails to load instead of letting its players fall through.
+// level that reads it fails to load instead of letting its players fall through. The error names
+// the file; nothing else does, so that the failure is named once, by whoever calls the script.
 int LayerScript::LuaReadInformationStaticCollision(Layer& self, lua_State* L) {
     if (!Has(L, 1)) return 0;
     const Core::String path = LuaMethodArgs::Text(L, 1);
-    if (!self.ReadStaticCollisionFile(path)) return luaL_error(L, "the static-collision file %s could not be read", path.c_str());
+    std::string failure;
+    if (!self.ReadStaticCollisionFile(path, failure))
+        return luaL_error(L, "the static-collision file %s %s", path.c_str(), failure.c_str());
     return 0;
 }
 

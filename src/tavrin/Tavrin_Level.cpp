@@ -247,23 +247,29 @@ void Level::ClearLayersAndScript() {
     }
 }
 
-void Level::Clear() {
-    if (cleared_) return;
-    cleared_ = true;
-    ClearLayersAndScript();
-    if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) sceneGraph->RemoveAllChildren();
-    script_.Destroy();
-    managed_.clear();
+bool Level::IsRunning() const {
+    const Game* game = Game::GetInstance();
+    return game && game->GetCurrentLevelValue() == this;
 }
 
-void Level::Discard() {
+// The scene graph is the running level's: only that level empties it, nodes other code added
+// included. Any other level that ends (one a script made and dropped, one a factory could not
+// finish, one a refused load read) takes off only its own layers, or it would blank the picture
+// of the level that runs.
+void Level::Clear() { Empty(IsRunning()); }
+
+void Level::Discard() { Empty(false); }
+
+void Level::Empty(bool ownsSceneGraph) {
     if (cleared_) return;
     cleared_ = true;
-    if (Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent()) {
+    Engine::SceneGraph* sceneGraph = Engine::SceneGraph::GetCurrent();
+    if (sceneGraph && !ownsSceneGraph) {
         for (const Core::RefPtr<Layer>& layer : layers_)
             sceneGraph->RemoveChild(Core::RefPtr<Engine::Node>(layer->GetSceneNode().Get()));
     }
     ClearLayersAndScript();
+    if (sceneGraph && ownsSceneGraph) sceneGraph->RemoveAllChildren();
     script_.Destroy();
     managed_.clear();
 }

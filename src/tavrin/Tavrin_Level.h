@@ -48,8 +48,11 @@ public:
     // Draws the level's viewports in order, telling the scene graph their count and each index.
     virtual void RenderViewports();
     // Empties the level once: layers cleared, layers and viewports released, the jukebox stopped,
-    // every node taken off the scene graph's root, the script destroyed, managed objects released.
+    // the script destroyed, managed objects released. The level the game runs also takes every
+    // node off the scene graph's root; any other level takes off only its own layers' nodes.
     virtual void Clear();
+    // Whether this is the game's current level.
+    bool IsRunning() const;
 
     // Runs the level script: "self" is set, the file under Resources\Scripts runs, then
     // "Constructor". Running it again reuses the same script. False when the level cannot be
@@ -111,8 +114,8 @@ public:
     const Math::Color& GetClearColor() const { return clearColor_; }
     bool IsCleared() const { return cleared_; }
 
-    // A level read by a load that is then thrown away: its layers leave the scene graph (the
-    // running level's nodes stay), its layers are cleared, its jukebox stopped, its script closed.
+    // A level read by a load that is then thrown away: emptied as a level that is not running is
+    // (its layers leave the scene graph, the running level's nodes stay).
     void Discard();
 
 private:
@@ -131,6 +134,8 @@ private:
     void SaveScriptBlock(Core::File& file);
     void LoadScriptBlock(Core::File& file);
     void ClearLayersAndScript();
+    // Clear's steps; with `ownsSceneGraph` every node leaves the scene graph, else the level's own.
+    void Empty(bool ownsSceneGraph);
     int PushObjects(lua_State* L, const std::vector<GameObject*>& objects);
 
     ScriptHost script_;

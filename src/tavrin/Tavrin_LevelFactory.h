@@ -16,7 +16,9 @@ class LevelFactory : public Core::Object {
 public:
     virtual std::uint32_t GetLevelsCount() = 0;
     // A new level for the index, not yet started; null when the factory cannot make it (a script
-    // error, an index it does not know). The game takes a counted reference.
+    // error, an index it does not know), which the factory names once. A level it made but does
+    // not answer it clears first (Level::Clear), so that what the level made goes while the
+    // engines still hold it. The game takes a counted reference.
     virtual Core::RefPtr<Level> CreateLevel(std::uint32_t index) = 0;
     virtual void Reset() = 0;
     // True, with the index, when the name is known.

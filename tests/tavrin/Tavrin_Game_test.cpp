@@ -225,8 +225,9 @@ TEST_F(GameFrame, AFactoryWithoutALevelLeavesTheGameWaitingInsteadOfRunningABody
         }));
         return Core::RefPtr<Game>(TAV_NEW Game(factory, settings, 0));
     });
+    // Asked once: a level the factory could not make is not asked for again frame after frame.
     runner.RunFrames(3);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(runner.GetGame().GetCurrentLevelValue(), nullptr);
 }
 

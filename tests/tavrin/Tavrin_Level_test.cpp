@@ -26,7 +26,13 @@ created = {}
 resets = 0
 function GetLevelsCount() return 3 end
 function CreateLevel(index)
-  if failNext then failNext = false; error("no level today") end
+  if failNext then
+    -- Half made when it fails: a level and a layer (with its collision layer) nobody will run.
+    failNext = false
+    local broken = Level.new()
+    broken:AddLayer(Layer.new())
+    error("no level today")
+  end
   local level = Level.new()
   level:SetName(names[index + 1])
   level:SetScript("Level_Levels.lua")
@@ -344,6 +350,46 @@ TEST_F(Levels, ClearTakesEveryNodeOffTheSceneGraph) {
     EXPECT_EQ(scene->GetChildCount(), 0);
 }
 
+std::vector<const Engine::Node*> ChildrenOf(const Engine::Group& group) {
+    std::vector<const Engine::Node*> children;
+    for (int i = 0; i < group.GetChildCount(); ++i) children.push_back(group.GetChild(i).Get());
+    return children;
+}
+
+// A level that a script makes and drops without the game ever running it is not the game's: once
+// collected, it takes its own layers off the scene graph and leaves the running level's in place,
+// whatever it held.
+TEST_F(Levels, ADroppedLevelLeavesTheRunningLevelOnTheSceneGraph) {
+    const struct {
+        const char* name;
+        const char* make;
+    } cases[] = {
+        {"a layer with an object", "local layer = Layer.new() dropped:AddLayer(layer) layer:AddGameObject(GameObject())"},
+        {"two layers and a jukebox", "dropped:AddLayer(Layer.new()) dropped:AddLayer(Layer.new()) "
+                                     "dropped:CreateJukeBox(JukeBox())"},
+        {"a layer and a viewport", "dropped:AddLayer(Layer.new()) dropped:AddViewport(Viewport())"},
+    };
+    LuaBinding<JukeBox>::Register(L);
+    runner_->RunFrames(2);
+    Engine::SceneGraph* scene = Engine::SceneGraph::GetCurrent();
+    ASSERT_NE(scene, nullptr);
+    const std::vector<const Engine::Node*> running = ChildrenOf(*scene);
+    ASSERT_EQ(running.size(), 1u);   // the running level's one layer
+    ASSERT_EQ(running[0], runner_->GetLevel()->GetLayerValue(0)->GetSceneNode().Get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(std::string("local dropped = Level.new() ") + c.make), "");
+        // Its layers joined the scene graph as it made them.
+        ASSERT_GT(ChildrenOf(*scene).size(), running.size());
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(ChildrenOf(*scene), running);
+        runner_->RunFrame();
+        EXPECT_EQ(ChildrenOf(*scene), running);
+    }
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+}
+
+// The framework knows no level to go back to: a level the factory cannot make ends the game.
 TEST_F(Levels, AFactoryThatMakesNoLevelShowsTheScriptErrorAndQuits) {
     LuaTest::MessageBoxCapture boxes;
     runner_->RunFrames(2);
@@ -352,9 +398,57 @@ TEST_F(Levels, AFactoryThatMakesNoLevelShowsTheScriptErrorAndQuits) {
     EXPECT_EQ(runner_->GetLevel(), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Script Error");
-    // Frames go on without a body until the program ends.
+    // Frames go on without a body until the program ends, and none asks for a level again (the
+    // factory would make this one now).
+    runner_->RunFrames(3);
+    EXPECT_EQ(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(MainNumber("#created"), 1.0);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// A game that names a level to go back to (a menu) gets it, once, in place of the level the
+// factory could not make, with nothing the failed attempt made left in the engines or on the
+// scene graph.
+class FallbackGame : public ScriptGame {
+public:
+    using ScriptGame::ScriptGame;
+    bool GetFallbackLevelIndex(std::uint32_t failedIndex, std::uint32_t& index) override {
+        failed.push_back(failedIndex);
+        index = 0;
+        return true;
+    }
+    std::vector<std::uint32_t> failed;
+};
+
+TEST_F(Levels, ALevelTheFactoryCannotMakeGivesWayToTheGamesFallbackOnce) {
+    runner_.reset();
+    runner_ = std::make_unique<GameRunner>(ScriptedGame(
+        "LevelFactory_Levels.lua", [](const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings) {
+            return Core::RefPtr<ScriptGame>(TAV_NEW FallbackGame(factory, settings));
+        }));
+    L = GetMainLuaState();
+    LuaTest::MessageBoxCapture boxes;
+    const FallbackGame& game = runner_->GetGameAs<FallbackGame>();
     runner_->RunFrames(2);
-    EXPECT_NE(runner_->GetLevel(), nullptr);
+    ASSERT_EQ(Run("failNext = true game:GoToLevel(2)"), "");
+    const double resetsBefore = MainNumber("resets");
+    runner_->RunFrames(3);
+
+    EXPECT_EQ(game.failed, std::vector<std::uint32_t>{2});
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(game.GetCurrentLevelIndexValue(), 0u);
+    EXPECT_EQ(MainNumber("#created"), 2.0);   // the first level, and the fallback
+    EXPECT_EQ(MainNumber("resets"), resetsBefore + 2);   // the switch's, and a fresh one for the fallback
+    EXPECT_EQ(LevelNumber("firstId"), 0.0);
+    EXPECT_EQ(LevelNumber("started"), 1.0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    // The fallback's one layer, in the engines and on the scene graph; nothing of the failed one.
+    EXPECT_EQ(GetGame().GetCollisionEngineValue()->GetLayerCount(), 1);
+    const Engine::SceneGraph* scene = Engine::SceneGraph::GetCurrent();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(ChildrenOf(*scene),
+              std::vector<const Engine::Node*>{runner_->GetLevel()->GetLayerValue(0)->GetSceneNode().Get()});
 }
 
 }  // namespace
