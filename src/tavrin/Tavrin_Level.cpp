@@ -408,9 +408,14 @@ void Level::Load(Core::File& file) {
     static_cast<void>(cleared);
     clearBackBuffer_ = clearBackBuffer;
     scriptName_ = scriptName;
-    if (!LoadCollisionReferences(file)) return;
-    if (!scriptName_.empty() && !Game::IsCheckingSavedGame()) RunScriptValue();
-    LoadScriptBlock(file);
+    if (LoadCollisionReferences(file)) {
+        if (!scriptName_.empty() && !Game::IsCheckingSavedGame()) RunScriptValue();
+        LoadScriptBlock(file);
+    }
+    // A record that breaks off now is thrown away with the read, as a read level that is refused
+    // is: without that its layers would stay in the scene graph, and its script, which holds the
+    // level as "self", would keep it and all it holds (its sounds and music too) alive.
+    if (file.Fail()) Discard();
 }
 
 }  // namespace Tavrin

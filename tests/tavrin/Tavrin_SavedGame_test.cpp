@@ -14,6 +14,9 @@
 #include "physics/Physics_PhysicsEngine.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
+#include "sound/Sound_Engine.h"
+#include "tavrin/Tavrin_JukeBox.h"
+#include "tavrin/Tavrin_Sound.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -185,6 +188,134 @@ TEST_F(SavedGames, DamagedFilesAndBadNamesAreRefused) {
         EXPECT_FALSE(GetGame().RequestLoad(name)) << name;
     }
     EXPECT_EQ(GetGame().GetPendingAction(), Game::kNoAction);
+}
+
+// A sound and a jukebox that count how many of them are alive; saved games make them by name, as
+// they make the framework's own.
+class CountedSound : public Sound {
+public:
+    CountedSound() { ++live; }
+    ~CountedSound() override { --live; }
+    static Core::Object* Create() { return TAV_NEW CountedSound(); }
+    const char* GetClassName() const override { return "Test::CountedSound"; }
+    static int live;
+};
+int CountedSound::live = 0;
+const Core::ClassRegistrar kCountedSound("Test::CountedSound", &CountedSound::Create);
+
+class CountedJukeBox : public JukeBox {
+public:
+    CountedJukeBox() { ++live; }
+    ~CountedJukeBox() override { --live; }
+    static Core::Object* Create() { return TAV_NEW CountedJukeBox(); }
+    const char* GetClassName() const override { return "Test::CountedJukeBox"; }
+    static int live;
+};
+int CountedJukeBox::live = 0;
+const Core::ClassRegistrar kCountedJukeBox("Test::CountedJukeBox", &CountedJukeBox::Create);
+
+// A level that plays a looping sound and music (a jukebox that fades over two seconds, so a voice
+// it lets go fades for a while) is saved, and the save refused: cut inside the level record, after
+// it, or naming a level the factory does not have. The read that checks the file starts no voice,
+// loads no sound and keeps no object it read; the running level's sound and music play on. The
+// whole save loads with its sound and music playing.
+TEST_F(SavedGames, ARefusedSaveStartsNoSoundAndKeepsNothingItRead) {
+    // Saved sounds come back from Resources/Sounds beside the executable.
+    const std::string sounds = std::string(PAL::GetExecutableDirectory()) + "/Resources/Sounds";
+    std::filesystem::create_directories(sounds);
+    for (const char* name : {"die_sfx.ogg", "level_bgm.ogg"}) {
+        std::filesystem::copy_file(std::string(TAVRIN_TEST_SOURCE_DIR) + "/Resources/Sounds/" + name,
+                                   sounds + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    }
+    Level* level = runner_->GetLevel();
+    Core::RefPtr<CountedSound> loop(TAV_NEW CountedSound());
+    loop->LoadFile((sounds + "/die_sfx.ogg").c_str(), Sound::kNotPositional, 10.0f, true, 0.0f, false);
+    loop->SetNameValue("loop");
+    level->GetLayerValue(0)->AddGameObjectValue(loop.Get());
+    ASSERT_TRUE(loop->PlayValue(false));
+    Core::RefPtr<CountedJukeBox> music(TAV_NEW CountedJukeBox());
+    music->Initialize({Core::String((sounds + "/level_bgm.ogg").c_str())});
+    music->SetFadeTimeValue(2.0f);
+    level->SetJukeBoxValue(music.Get());
+    ASSERT_TRUE(music->PlayTrack(0));
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("music");
+    ::Sound::SoundEngine& engine = *GetGame().GetSoundEngineValue();
+    const std::size_t voices = engine.GetInstanceCount();
+    const std::size_t loaded = engine.GetLoadedCount();
+
+    // The level's script name follows its jukebox and two flag bytes: cut there, the level's
+    // record breaks off with the sound and the jukebox read whole.
+    const std::string script = "Level_Saves.lua";
+    const auto name = std::search(bytes.begin(), bytes.end(), script.begin(), script.end());
+    ASSERT_NE(name, bytes.end());
+    const std::size_t afterJukeBox = static_cast<std::size_t>(name - bytes.begin()) - 4 - 2;
+    std::vector<std::uint8_t> wrongIndex = bytes;
+    const std::size_t indices = IndexOffset(bytes);
+    ASSERT_NE(indices, 0u);
+    wrongIndex[indices] = 7;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"cut inside the level", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(afterJukeBox))},
+        {"cut after the level", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 8)},
+        {"a level the factory does not have", wrongIndex},
+    };
+    for (const Case& c : cases) {
+        WriteSave("damaged", c.bytes);
+        ASSERT_TRUE(GetGame().RequestLoad("damaged"));
+        runner_->RunFrame();
+        EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused) << c.name;
+        EXPECT_EQ(runner_->GetLevel(), level) << c.name;
+        EXPECT_EQ(engine.GetInstanceCount(), voices) << c.name;
+        EXPECT_EQ(engine.GetLoadedCount(), loaded) << c.name;
+        EXPECT_EQ(CountedSound::live, 1) << c.name;
+        EXPECT_EQ(CountedJukeBox::live, 1) << c.name;
+        EXPECT_TRUE(loop->IsPlayingValue()) << c.name;
+        EXPECT_TRUE(music->IsPlayingValue()) << c.name;
+    }
+
+    loop.Release();
+    music.Release();
+
+    // The level's script block says its script made a managed object, which it never does: the
+    // check passes over the block, the read for real (after the teardown) fails on it with the
+    // sound and the music read and started, and the level of the saved index starts again. Of
+    // the failed read nothing plays and nothing is left.
+    const std::size_t block = static_cast<std::size_t>(name - bytes.begin()) + script.size();
+    ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(block),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(block + 5)),
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 0}));   // present, no managed objects
+    std::vector<std::uint8_t> unreadable = bytes;
+    unreadable[block + 1] = 1;   // one managed object, whose records take 0 bytes
+    unreadable.insert(unreadable.begin() + static_cast<std::ptrdiff_t>(block + 5), 4, 0);
+    WriteSave("unreadable", unreadable);
+    ASSERT_TRUE(GetGame().RequestLoad("unreadable"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(engine.GetInstanceCount(), 0u);
+    EXPECT_EQ(engine.GetLoadedCount(), 0u);
+    EXPECT_EQ(CountedSound::live, 0);
+    EXPECT_EQ(CountedJukeBox::live, 0);
+
+    // The whole save: the loaded level plays its sound and music.
+    ASSERT_TRUE(GetGame().RequestLoad("music"));
+    runner_->RunFrame();
+    ASSERT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+    EXPECT_EQ(CountedSound::live, 1);
+    EXPECT_EQ(CountedJukeBox::live, 1);
+    auto* loadedLoop = dynamic_cast<CountedSound*>(Find("loop"));
+    ASSERT_NE(loadedLoop, nullptr);
+    EXPECT_TRUE(loadedLoop->IsPlayingValue());
+    auto* loadedMusic = dynamic_cast<CountedJukeBox*>(runner_->GetLevel()->GetJukeBoxValue());
+    ASSERT_NE(loadedMusic, nullptr);
+    EXPECT_TRUE(loadedMusic->IsPlayingValue());
+    // The teardown gave back every voice of the level it ended: these two are all that play.
+    EXPECT_EQ(engine.GetInstanceCount(), 2u);
 }
 
 // The level record ends with every sprite's contacts, each as the object id of the object it
