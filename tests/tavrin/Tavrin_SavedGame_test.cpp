@@ -15,6 +15,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "sound/Sound_Engine.h"
+#include "tavrin/Tavrin_Circle.h"
 #include "tavrin/Tavrin_JukeBox.h"
 #include "tavrin/Tavrin_Sound.h"
 
@@ -630,6 +631,141 @@ TEST_F(ForgedMounts, AMountedObjectInNoLayerIsRefused) {
     ExpectTheLevelGoesOn("child in no layer");
     EXPECT_EQ(Load(WithRootChild(Chain(2, {}), 2)), Game::kLoadRefused);
     ExpectTheLevelGoesOn("child and grandchild in no layer");
+}
+
+// Mounting a child twice lists it twice, and an object mounted again elsewhere stays listed by its
+// first parent: the game writes both. Here root lists "a" twice, and "b" carries "a" too; "a"
+// comes first in the layer's name index, so its record (with that of "b", its parent, inside) is
+// read whole and held by the layer before root's record lists it, twice, by reference. The save
+// loads as it was written, and every walk of the mounts afterwards (moves, an unmount, the ends
+// of the child, of its parents and of the level) reads only live objects.
+TEST_F(ForgedMounts, AChildListedTwiceAndCarriedElsewhereLoadsAsSaved) {
+    Layer* layer = level_->GetLayerValue(0);
+    GameObject* root = Find("root");
+    Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
+    a->SetNameValue("a");
+    b->SetNameValue("b");
+    layer->AddGameObjectValue(a.Get());
+    layer->AddGameObjectValue(b.Get());
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(b->MountValue(a.Get()));
+    a.Release();
+    b.Release();
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("shared");
+    // Root's record lists two children, both references to one object read before it.
+    bool found = false;
+    const std::vector<std::uint8_t> head = Header(0);
+    for (auto at = bytes.begin(); !found; ++at) {
+        at = std::search(at, bytes.end(), head.begin(), head.end() - 4);
+        ASSERT_NE(at, bytes.end());
+        const std::size_t record = static_cast<std::size_t>(at - bytes.begin()) + head.size();
+        std::int32_t id = 0, count = 0, first = 0, second = 0;
+        std::memcpy(&id, &bytes[record - 4], 4);
+        std::memcpy(&count, &bytes[record + 20], 4);
+        if (count != 2) continue;
+        std::memcpy(&first, &bytes[record + 24 + head.size() - 4], 4);
+        std::memcpy(&second, &bytes[record + 24 + 2 * head.size() - 4], 4);
+        EXPECT_EQ(first, second);
+        EXPECT_LT(first, id);
+        found = true;
+    }
+
+    EXPECT_EQ(Load(bytes), Game::kLoadDone);
+    root = Find("root");
+    GameObject* loadedA = Find("a");
+    GameObject* loadedB = Find("b");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(loadedA, nullptr);
+    ASSERT_NE(loadedB, nullptr);
+    ASSERT_EQ(root->GetChildrenCount(), 2);
+    EXPECT_EQ(root->GetChild(0), loadedA);
+    EXPECT_EQ(root->GetChild(1), loadedA);
+    ASSERT_EQ(loadedB->GetChildrenCount(), 1);
+    EXPECT_EQ(loadedB->GetChild(0), loadedA);
+    EXPECT_EQ(loadedA->GetParentValue(), loadedB);
+    // Listed twice, "a" moves twice with root: root 5 to the right takes it 10.
+    const float x = loadedA->GetPositionValue().x;
+    root->SetPositionXValue(root->GetPositionValue().x + 5.0f);
+    EXPECT_EQ(loadedA->GetPositionValue().x, x + 10.0f);
+    loadedB->SetPositionXValue(loadedB->GetPositionValue().x + 1.0f);
+    EXPECT_EQ(loadedA->GetPositionValue().x, x + 11.0f);
+    EXPECT_TRUE(root->UnMountValue(loadedA));
+    EXPECT_EQ(root->GetChildrenCount(), 1);
+    loadedA->DestroyObject();
+    runner_->RunFrames(2);
+    EXPECT_EQ(root->GetChildrenCount(), 0);
+    EXPECT_EQ(loadedB->GetChildrenCount(), 0);
+    root->SetRotationValue(30.0f);
+    loadedB->DestroyObject();
+    root->DestroyObject();
+    runner_->RunFrames(2);
+    GetGame().GoToLevelIndexValue(1);
+    runner_->RunFrames(2);
+    EXPECT_EQ(GetGame().GetCurrentLevelIndexValue(), 1u);
+}
+
+// A game object's record ends with its script's block: the records of the objects its script
+// made, read (once "Constructor" has made them again) after the object's own mounts are settled;
+// the check before the teardown passes over the block. A record there that names the object as
+// its parent, which never lists it, would keep that pointer past the object's end: the read for
+// real refuses the save, and the level of the saved index starts again. As written, it loads.
+TEST_F(ForgedMounts, AnObjectOfAScriptsBlockNamingItsOwnerAsParentIsRefused) {
+    WriteScript("Owner.lua", "function Constructor() self:AddManagedObject(GameObject(), 'helper') end\n");
+    Core::RefPtr<GameObject> owner(TAV_NEW GameObject());
+    owner->SetNameValue("owner");
+    owner->SetScriptEnabledValue(true);
+    owner->SetScriptNameValue("Owner.lua");
+    ASSERT_TRUE(owner->LoadScript(false));
+    ASSERT_EQ(owner->GetManagedObjectCount(), 1);
+    level_->GetLayerValue(0)->AddGameObjectValue(owner.Get());
+    owner.Release();
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("owned");
+    // The owner's record: its head, pose (20 bytes), no children (4), no parent (1), its layer
+    // (kLayerReference), its name; at its end the script's name, clone pending and script loaded,
+    // then the block: present, one object, the length of its records, and the helper's record,
+    // which begins with its pose, no children and no parent.
+    // The name first heads the layer's name-index entry, then lies in the record.
+    const std::vector<std::uint8_t> name{5, 0, 0, 0, 'o', 'w', 'n', 'e', 'r'};
+    const auto keyAt = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(keyAt, bytes.end());
+    const auto nameAt = std::search(keyAt + 1, bytes.end(), name.begin(), name.end());
+    ASSERT_NE(nameAt, bytes.end());
+    const std::size_t ownerAt = static_cast<std::size_t>(nameAt - bytes.begin()) - kLayerReference - 1 - 4 - 20 - Header(0).size();
+    const std::vector<std::uint8_t> ownerReference(bytes.begin() + static_cast<std::ptrdiff_t>(ownerAt),
+                                                   bytes.begin() + static_cast<std::ptrdiff_t>(ownerAt + Header(0).size()));
+    ASSERT_TRUE(std::equal(ownerReference.begin(), ownerReference.end() - 4, Header(0).begin()));
+    const std::string script = "Owner.lua";
+    const auto scriptAt = std::search(nameAt, bytes.end(), script.begin(), script.end());
+    ASSERT_NE(scriptAt, bytes.end());
+    const std::size_t block = static_cast<std::size_t>(scriptAt - bytes.begin()) + script.size() + 2;
+    ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(block),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(block + 5)),
+              (std::vector<std::uint8_t>{1, 1, 0, 0, 0}));
+    const std::size_t parentAt = block + 9 + 20 + 4;
+    ASSERT_EQ(bytes[parentAt], 0);
+    std::vector<std::uint8_t> forged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(parentAt));
+    forged.insert(forged.end(), ownerReference.begin(), ownerReference.end());
+    forged.insert(forged.end(), bytes.begin() + static_cast<std::ptrdiff_t>(parentAt + 1), bytes.end());
+    std::uint32_t length = 0;
+    std::memcpy(&length, &forged[block + 5], 4);
+    length += static_cast<std::uint32_t>(ownerReference.size() - 1);
+    std::memcpy(&forged[block + 5], &length, 4);
+
+    EXPECT_EQ(Load(forged), Game::kLoadRefused);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(Find("owner"), nullptr);
+    runner_->RunFrames(2);
+    EXPECT_EQ(Load(bytes), Game::kLoadDone);
+    GameObject* loaded = Find("owner");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetManagedObjectCount(), 1);
+    auto* helper = dynamic_cast<GameObject*>(loaded->GetManagedObject(0));
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->GetParentValue(), nullptr);
 }
 
 // A save that fails half-way (the system refuses its bytes beyond half the file) leaves the save
