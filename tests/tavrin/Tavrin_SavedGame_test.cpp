@@ -15,6 +15,7 @@
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "sound/Sound_Engine.h"
+#include "engine/Engine_SceneGraph.h"
 #include "tavrin/Tavrin_Circle.h"
 #include "tavrin/Tavrin_JukeBox.h"
 #include "tavrin/Tavrin_Sound.h"
@@ -218,8 +219,8 @@ const Core::ClassRegistrar kCountedJukeBox("Test::CountedJukeBox", &CountedJukeB
 // A level that plays a looping sound and music (a jukebox that fades over two seconds, so a voice
 // it lets go fades for a while) is saved, and the save refused: cut inside the level record, after
 // it, or naming a level the factory does not have. The read that checks the file starts no voice,
-// loads no sound and keeps no object it read; the running level's sound and music play on. The
-// whole save loads with its sound and music playing.
+// loads no sound and keeps no object it read; the running level's sound and music play on, and
+// it is still drawn. The whole save loads with its sound and music playing.
 TEST_F(SavedGames, ARefusedSaveStartsNoSoundAndKeepsNothingItRead) {
     // Saved sounds come back from Resources/Sounds beside the executable.
     const std::string sounds = std::string(PAL::GetExecutableDirectory()) + "/Resources/Sounds";
@@ -244,6 +245,9 @@ TEST_F(SavedGames, ARefusedSaveStartsNoSoundAndKeepsNothingItRead) {
     ::Sound::SoundEngine& engine = *GetGame().GetSoundEngineValue();
     const std::size_t voices = engine.GetInstanceCount();
     const std::size_t loaded = engine.GetLoadedCount();
+    const Engine::SceneGraph& scene = *Engine::SceneGraph::GetCurrent();
+    const int layerNodes = scene.GetChildCount();
+    ASSERT_EQ(layerNodes, 2);
 
     // The level's script name follows its jukebox and two flag bytes: cut there, the level's
     // record breaks off with the sound and the jukebox read whole.
@@ -276,6 +280,8 @@ TEST_F(SavedGames, ARefusedSaveStartsNoSoundAndKeepsNothingItRead) {
         EXPECT_EQ(CountedJukeBox::live, 1) << c.name;
         EXPECT_TRUE(loop->IsPlayingValue()) << c.name;
         EXPECT_TRUE(music->IsPlayingValue()) << c.name;
+        // The running level is still drawn: the read level went without clearing the scene graph.
+        EXPECT_EQ(scene.GetChildCount(), layerNodes) << c.name;
     }
 
     loop.Release();
