@@ -712,6 +712,69 @@ TEST_F(ForgedMounts, AChildListedTwiceAndCarriedElsewhereLoadsAsSaved) {
     EXPECT_EQ(GetGame().GetCurrentLevelIndexValue(), 1u);
 }
 
+// The same save, every reference to a game object read before pointed in turn at each other one:
+// children, parents and the layer's own lists rewired every way the ids allow. Each file is
+// loaded or refused; a loaded one then has every object moved, turned and ended, and the level
+// left, walking whatever mounts it took, and no walk reaches a freed object.
+TEST_F(ForgedMounts, EveryRewiringOfAGameObjectReferenceLoadsOrIsRefused) {
+    Layer* layer = level_->GetLayerValue(0);
+    GameObject* root = Find("root");
+    Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
+    a->SetNameValue("a");
+    b->SetNameValue("b");
+    layer->AddGameObjectValue(a.Get());
+    layer->AddGameObjectValue(b.Get());
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(b->MountValue(a.Get()));
+    a.Release();
+    b.Release();
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("shared");
+    // Every game-object reference, in file order: where its id lies, and whether the id was read before.
+    const std::vector<std::uint8_t> head = Header(0);
+    std::vector<std::int32_t> ids;
+    std::vector<std::size_t> backReferences;
+    for (auto at = bytes.begin();; ++at) {
+        at = std::search(at, bytes.end(), head.begin(), head.end() - 4);
+        if (at == bytes.end()) break;
+        const std::size_t idAt = static_cast<std::size_t>(at - bytes.begin()) + head.size() - 4;
+        std::int32_t id = 0;
+        std::memcpy(&id, &bytes[idAt], 4);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        else backReferences.push_back(idAt);
+    }
+    ASSERT_EQ(ids.size(), 3u);   // root, a, b
+    ASSERT_EQ(backReferences.size(), 7u);
+    int loaded = 0, refused = 0;
+    for (const std::size_t idAt : backReferences) {
+        for (const std::int32_t id : ids) {
+            std::vector<std::uint8_t> forged = bytes;
+            std::memcpy(&forged[idAt], &id, 4);
+            if (forged == bytes) continue;
+            const Game::LoadResult result = Load(forged);
+            ASSERT_TRUE(result == Game::kLoadDone || result == Game::kLoadRefused) << idAt << " -> " << id;
+            ASSERT_NE(runner_->GetLevel(), nullptr);
+            (result == Game::kLoadDone ? loaded : refused) += 1;
+            std::vector<GameObject*> objects;
+            runner_->GetLevel()->GetAllObjectsValue(objects);
+            for (GameObject* object : objects) {
+                object->SetPositionXValue(object->GetPositionValue().x + 1.0f);
+                object->SetRotationValue(object->GetRotationValue() + 10.0f);
+            }
+            runner_->RunFrame();
+            for (GameObject* object : objects) object->DestroyObject();
+            runner_->RunFrames(2);
+        }
+    }
+    // Of the 14 files, some keep every mount one the game could make and load; the rest do not.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+    GetGame().GoToLevelIndexValue(1);
+    runner_->RunFrames(2);
+    EXPECT_EQ(GetGame().GetCurrentLevelIndexValue(), 1u);
+}
+
 // A game object's record ends with its script's block: the records of the objects its script
 // made, read (once "Constructor" has made them again) after the object's own mounts are settled;
 // the check before the teardown passes over the block. A record there that names the object as
