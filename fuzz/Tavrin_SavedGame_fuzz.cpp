@@ -8,7 +8,8 @@
 //   build/asan/fuzz/make_saved_game_seed fuzz/corpus/tavrin_saved_game
 // (with the test environment of tests/tavrin/CMakeLists.txt).
 // The damaged seeds (its object its own child, a cycle of three) are made from it by
-// python3 fuzz/make_saved_game_seeds.py.
+// python3 fuzz/make_saved_game_seeds.py. The same maker writes two more as the game saves them:
+// the object listing one child twice, and listing a child that another object carries.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -117,7 +117,8 @@ public:
     // run their scripts ("Constructor", "Load") only when the record is read for real.
     bool CheckSavedGame(Core::File& file);
     // True while a saved game is being checked: loaded levels, objects and emitters then leave
-    // their scripts alone and pass over the records only their scripts can read.
+    // their scripts alone and pass over the records only their scripts can read, and sounds and
+    // jukeboxes reach no sound engine (they load nothing and play nothing).
     static bool IsCheckingSavedGame();
 
     // Network hooks (Tavrin_GameNetwork.cpp): what the network layer reports, one hook per event.

@@ -688,7 +688,7 @@ bool GameObject::AcceptLoadedMounts(const std::vector<GameObject*>& children, Ga
         if (!(*carrier)->RecountLoadedMounts((*carrier)->children_)) return false;
     }
 
-    // Every object read while this one was read that named it as parent must be among its children.
+    // Every object read while this one's mounts were read that named it as parent must be a child.
     std::vector<const GameObject*> claimants;
     for (const GameObject* child : children) {
         if (child->parent_ == this && std::find(claimants.begin(), claimants.end(), child) == claimants.end()) {
@@ -696,7 +696,7 @@ bool GameObject::AcceptLoadedMounts(const std::vector<GameObject*>& children, Ga
         }
     }
     if (static_cast<int>(claimants.size()) != loadedMounts_.parentClaims) return false;
-    // A saved parent lists this object: one whose record is still being read says so when it ends.
+    // A saved parent lists this object: one whose mounts are still being read says so once they are.
     if (!parent) return true;
     if (parent == this) return false;
     if (parent->loadedMounts_.reading) {
@@ -707,7 +707,7 @@ bool GameObject::AcceptLoadedMounts(const std::vector<GameObject*>& children, Ga
 }
 
 void GameObject::Load(Core::File& file) {
-    // Marks the record as being read for the length of this call.
+    // Marks the record's mounts as being read, until they are settled below (or the read fails).
     struct Reading {
         explicit Reading(LoadedMounts& mounts) : mounts_(mounts) { mounts_.reading = true; }
         ~Reading() { mounts_.reading = false; }
@@ -781,6 +781,10 @@ void GameObject::Load(Core::File& file) {
         }
     }
     parent_ = parent;
+    // Settled: an object read from here on (one of the script's block below) that names this one
+    // as its parent is one this object does not list, whose pointer its end would not clear; such
+    // a claim is refused.
+    loadedMounts_.reading = false;
     layer_ = layer;
     name_ = name;
     scaleX_ = scaleX;

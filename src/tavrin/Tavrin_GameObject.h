@@ -287,7 +287,7 @@ private:
     struct LoadedMounts {
         int height = 1;              // the longest chain carried from this object down, itself counted
         std::uint32_t visits = 1;    // the objects one move of this object passes through
-        bool reading = false;        // its own record is being read
+        bool reading = false;        // its own record's mounts are being read
         int parentClaims = 0;        // objects read meanwhile that name this one as their parent
     };
     LoadedMounts loadedMounts_;

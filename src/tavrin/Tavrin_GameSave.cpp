@@ -290,6 +290,11 @@ bool Game::ReadSavedGame(Core::File& file, SavedGameRead& read) {
 
 // Everything the read made goes, while the engines it made are still in place; then the running
 // game gets back what was taken from it.
+//
+// A check starts no voice (what it reads reaches no sound engine); a read for real does, as its
+// sounds and music load. After the teardown before a load every voice and sound in the engine is
+// that read's, and all of them go with it; a read over a running level gives back those of its
+// level's sounds.
 void Game::UndoSavedGameRead(SavedGameRead& read) {
     if (read.level) {
         std::vector<GameObject*> objects;
@@ -303,6 +308,7 @@ void Game::UndoSavedGameRead(SavedGameRead& read) {
     }
     read.listener.Release();
     read.physics.Release();
+    if (clearedForLoad_ && sound_) sound_->DestroyAll();
     if (read.previousCollision) collision_ = std::move(read.previousCollision);
     DeleteCollisionAssets();
     collisionAssets_ = std::move(read.previousAssets);

@@ -130,9 +130,12 @@ JukeBox::~JukeBox() {
 
 Core::Object* JukeBox::Create() { return TAV_NEW JukeBox(); }
 
+// A jukebox a saved game's check reads is thrown away with it: it reaches no sound engine, so the
+// check loads no song and starts no track (the read for real, after the running level is torn
+// down, does).
 ::Sound::SoundEngine* JukeBox::Engine() {
     Game* game = Game::GetInstance();
-    return game ? game->GetSoundEngineValue() : nullptr;
+    return game && !Game::IsCheckingSavedGame() ? game->GetSoundEngineValue() : nullptr;
 }
 
 void JukeBox::Initialize(const std::vector<Core::String>& paths) {

@@ -368,7 +368,19 @@ bool Level::MountsStayInLayers(const std::vector<Core::RefPtr<Layer>>& layers) {
 // Reads into temporaries and takes them only when the whole record read; then the script runs
 // again ("self", "Constructor") and reads its own block, unless the read is a saved game's check,
 // which runs no script code.
+//
+// A record that breaks off anywhere is thrown away with the read, as a read level that is refused
+// is (Discard): the level, never the running one, ends holding nothing and clearing only its own
+// layers from the scene graph, and its script, which would hold the level as "self" and keep it
+// and all it holds (its sounds and music too) alive, goes.
 void Level::Load(Core::File& file) {
+    struct DiscardOnFailure {
+        ~DiscardOnFailure() {
+            if (file.Fail()) level.Discard();
+        }
+        Level& level;
+        const Core::File& file;
+    } discardOnFailure{*this, file};
     std::int32_t count = 0;
     if (!ReadCount(file, count)) return;
     std::vector<Core::RefPtr<Layer>> layers;

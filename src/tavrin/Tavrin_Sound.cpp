@@ -100,9 +100,12 @@ Sound::Sound(lua_State* L) : GameObject(L) {
 
 Core::Object* Sound::Create() { return TAV_NEW Sound(); }
 
+// The sounds a saved game's check reads are thrown away with it: they reach no sound engine, so
+// the check loads no sound data and starts no voice (the read for real, after the running level
+// is torn down, plays them).
 ::Sound::SoundEngine* Sound::Engine() {
     Game* game = Game::GetInstance();
-    return game ? game->GetSoundEngineValue() : nullptr;
+    return game && !Game::IsCheckingSavedGame() ? game->GetSoundEngineValue() : nullptr;
 }
 
 void Sound::LoadFile(const Core::String& path, std::int32_t mode, float intensity, bool looping, float introFraction,

@@ -27,6 +27,7 @@
 #include "gui/Gui_Paths.h"
 #include "pal/PAL_Paths.h"
 #include "script/Lua_ScriptEngine.h"
+#include "sound/Sound_Engine.h"
 #include "tavrin/Tavrin_Layer.h"
 #include "tavrin/Tavrin_Level.h"
 
@@ -186,6 +187,50 @@ TEST_F(CountingGame, LevelSwitchesKeepNoReplacedFactoryScript) {
         ASSERT_EQ(game.GetCurrentLevelIndexValue(), static_cast<std::uint32_t>(i % 2));
         ASSERT_EQ(GetScripts().size(), live) << "after switch " << i + 1;
     }
+}
+
+// A damaged save of the menu, whose music loops: the check that refuses it reads the music and
+// starts none of it, so no second copy loops on over the menu, and it loads no sound. The menu's
+// own music plays on.
+TEST(ShippedGameSave, ARefusedSaveOfTheMenuPlaysNoSecondCopyOfItsMusic) {
+    GameRunner runner([](const Engine::ApplicationSettings&) { return testing::MakeShippedGame(); });
+    runner.SetDrawing(false);
+    testing::StartShippedLevel(runner, 1);
+    Tavrin::Game& game = runner.GetGame();
+    ASSERT_EQ(game.GetCurrentLevelIndexValue(), 1u);
+    const Sound::SoundEngine* engine = game.GetSoundEngineValue();
+    ASSERT_NE(engine, nullptr);
+    const std::size_t voices = engine->GetInstanceCount();
+    const std::size_t loaded = engine->GetLoadedCount();
+    ASSERT_GT(voices, 0u);
+    Tavrin::Level* menu = runner.GetLevel();
+    ASSERT_TRUE(game.RequestSave("menu"));
+    runner.RunFrame();
+    const std::vector<std::uint8_t> bytes = ReadBytes(game.GetSavesFolder() + "/menu");
+    ASSERT_GT(bytes.size(), 8u);
+    // The music's record ends with its file's name below Resources, then mode, intro fraction,
+    // preload, volume, pitch, intensity, looping and playing (4 + 4 + 1 + 4 + 4 + 4 + 1 + 1 bytes).
+    const std::string name = "MyJukeBoxes\\JukeBox0\\Main_music.ogg";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t afterMusic = static_cast<std::size_t>(at - bytes.begin()) + name.size() + 23;
+    ASSERT_EQ(bytes[afterMusic - 1], 1);   // it was playing
+    const std::vector<std::pair<const char*, std::size_t>> cuts = {{"cut after the music", afterMusic},
+                                                                   {"cut at the end", bytes.size() - 8}};
+    for (const auto& [what, length] : cuts) {
+        WriteBytes(game.GetSavesFolder() + "/damaged",
+                   std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+        for (int load = 0; load < 2; ++load) {
+            ASSERT_TRUE(game.RequestLoad("damaged"));
+            runner.RunFrame();
+            EXPECT_EQ(game.GetLastLoadResult(), Tavrin::Game::kLoadRefused) << what;
+            EXPECT_EQ(runner.GetLevel(), menu) << what;
+            EXPECT_EQ(engine->GetInstanceCount(), voices) << what << ", load " << load + 1;
+            EXPECT_EQ(engine->GetLoadedCount(), loaded) << what << ", load " << load + 1;
+        }
+    }
+    runner.RunFrames(5);
+    EXPECT_EQ(engine->GetInstanceCount(), voices);
 }
 
 // What a level holds, object by object: class, name and layer.

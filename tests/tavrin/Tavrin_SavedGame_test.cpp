@@ -14,6 +14,11 @@
 #include "physics/Physics_PhysicsEngine.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
+#include "sound/Sound_Engine.h"
+#include "engine/Engine_SceneGraph.h"
+#include "tavrin/Tavrin_Circle.h"
+#include "tavrin/Tavrin_JukeBox.h"
+#include "tavrin/Tavrin_Sound.h"
 
 namespace Tavrin::testing {
 namespace {
@@ -185,6 +190,139 @@ TEST_F(SavedGames, DamagedFilesAndBadNamesAreRefused) {
         EXPECT_FALSE(GetGame().RequestLoad(name)) << name;
     }
     EXPECT_EQ(GetGame().GetPendingAction(), Game::kNoAction);
+}
+
+// A sound and a jukebox that count how many of them are alive; saved games make them by name, as
+// they make the framework's own.
+class CountedSound : public Sound {
+public:
+    CountedSound() { ++live; }
+    ~CountedSound() override { --live; }
+    static Core::Object* Create() { return TAV_NEW CountedSound(); }
+    const char* GetClassName() const override { return "Test::CountedSound"; }
+    static int live;
+};
+int CountedSound::live = 0;
+const Core::ClassRegistrar kCountedSound("Test::CountedSound", &CountedSound::Create);
+
+class CountedJukeBox : public JukeBox {
+public:
+    CountedJukeBox() { ++live; }
+    ~CountedJukeBox() override { --live; }
+    static Core::Object* Create() { return TAV_NEW CountedJukeBox(); }
+    const char* GetClassName() const override { return "Test::CountedJukeBox"; }
+    static int live;
+};
+int CountedJukeBox::live = 0;
+const Core::ClassRegistrar kCountedJukeBox("Test::CountedJukeBox", &CountedJukeBox::Create);
+
+// A level that plays a looping sound and music (a jukebox that fades over two seconds, so a voice
+// it lets go fades for a while) is saved, and the save refused: cut inside the level record, after
+// it, or naming a level the factory does not have. The read that checks the file starts no voice,
+// loads no sound and keeps no object it read; the running level's sound and music play on, and
+// it is still drawn. The whole save loads with its sound and music playing.
+TEST_F(SavedGames, ARefusedSaveStartsNoSoundAndKeepsNothingItRead) {
+    // Saved sounds come back from Resources/Sounds beside the executable.
+    const std::string sounds = std::string(PAL::GetExecutableDirectory()) + "/Resources/Sounds";
+    std::filesystem::create_directories(sounds);
+    for (const char* name : {"die_sfx.ogg", "level_bgm.ogg"}) {
+        std::filesystem::copy_file(std::string(TAVRIN_TEST_SOURCE_DIR) + "/Resources/Sounds/" + name,
+                                   sounds + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    }
+    Level* level = runner_->GetLevel();
+    Core::RefPtr<CountedSound> loop(TAV_NEW CountedSound());
+    loop->LoadFile((sounds + "/die_sfx.ogg").c_str(), Sound::kNotPositional, 10.0f, true, 0.0f, false);
+    loop->SetNameValue("loop");
+    level->GetLayerValue(0)->AddGameObjectValue(loop.Get());
+    ASSERT_TRUE(loop->PlayValue(false));
+    Core::RefPtr<CountedJukeBox> music(TAV_NEW CountedJukeBox());
+    music->Initialize({Core::String((sounds + "/level_bgm.ogg").c_str())});
+    music->SetFadeTimeValue(2.0f);
+    level->SetJukeBoxValue(music.Get());
+    ASSERT_TRUE(music->PlayTrack(0));
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("music");
+    ::Sound::SoundEngine& engine = *GetGame().GetSoundEngineValue();
+    const std::size_t voices = engine.GetInstanceCount();
+    const std::size_t loaded = engine.GetLoadedCount();
+    const Engine::SceneGraph& scene = *Engine::SceneGraph::GetCurrent();
+    const int layerNodes = scene.GetChildCount();
+    ASSERT_EQ(layerNodes, 2);
+
+    // The level's script name follows its jukebox and two flag bytes: cut there, the level's
+    // record breaks off with the sound and the jukebox read whole.
+    const std::string script = "Level_Saves.lua";
+    const auto name = std::search(bytes.begin(), bytes.end(), script.begin(), script.end());
+    ASSERT_NE(name, bytes.end());
+    const std::size_t afterJukeBox = static_cast<std::size_t>(name - bytes.begin()) - 4 - 2;
+    std::vector<std::uint8_t> wrongIndex = bytes;
+    const std::size_t indices = IndexOffset(bytes);
+    ASSERT_NE(indices, 0u);
+    wrongIndex[indices] = 7;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"cut inside the level", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(afterJukeBox))},
+        {"cut after the level", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 8)},
+        {"a level the factory does not have", wrongIndex},
+    };
+    for (const Case& c : cases) {
+        WriteSave("damaged", c.bytes);
+        ASSERT_TRUE(GetGame().RequestLoad("damaged"));
+        runner_->RunFrame();
+        EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused) << c.name;
+        EXPECT_EQ(runner_->GetLevel(), level) << c.name;
+        EXPECT_EQ(engine.GetInstanceCount(), voices) << c.name;
+        EXPECT_EQ(engine.GetLoadedCount(), loaded) << c.name;
+        EXPECT_EQ(CountedSound::live, 1) << c.name;
+        EXPECT_EQ(CountedJukeBox::live, 1) << c.name;
+        EXPECT_TRUE(loop->IsPlayingValue()) << c.name;
+        EXPECT_TRUE(music->IsPlayingValue()) << c.name;
+        // The running level is still drawn: the read level went without clearing the scene graph.
+        EXPECT_EQ(scene.GetChildCount(), layerNodes) << c.name;
+    }
+
+    loop.Release();
+    music.Release();
+
+    // The level's script block says its script made a managed object, which it never does: the
+    // check passes over the block, the read for real (after the teardown) fails on it with the
+    // sound and the music read and started, and the level of the saved index starts again. Of
+    // the failed read nothing plays and nothing is left.
+    const std::size_t block = static_cast<std::size_t>(name - bytes.begin()) + script.size();
+    ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(block),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(block + 5)),
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 0}));   // present, no managed objects
+    std::vector<std::uint8_t> unreadable = bytes;
+    unreadable[block + 1] = 1;   // one managed object, whose records take 0 bytes
+    unreadable.insert(unreadable.begin() + static_cast<std::ptrdiff_t>(block + 5), 4, 0);
+    WriteSave("unreadable", unreadable);
+    ASSERT_TRUE(GetGame().RequestLoad("unreadable"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(engine.GetInstanceCount(), 0u);
+    EXPECT_EQ(engine.GetLoadedCount(), 0u);
+    EXPECT_EQ(CountedSound::live, 0);
+    EXPECT_EQ(CountedJukeBox::live, 0);
+
+    // The whole save: the loaded level plays its sound and music.
+    ASSERT_TRUE(GetGame().RequestLoad("music"));
+    runner_->RunFrame();
+    ASSERT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+    EXPECT_EQ(CountedSound::live, 1);
+    EXPECT_EQ(CountedJukeBox::live, 1);
+    auto* loadedLoop = dynamic_cast<CountedSound*>(Find("loop"));
+    ASSERT_NE(loadedLoop, nullptr);
+    EXPECT_TRUE(loadedLoop->IsPlayingValue());
+    auto* loadedMusic = dynamic_cast<CountedJukeBox*>(runner_->GetLevel()->GetJukeBoxValue());
+    ASSERT_NE(loadedMusic, nullptr);
+    EXPECT_TRUE(loadedMusic->IsPlayingValue());
+    // The teardown gave back every voice of the level it ended: these two are all that play.
+    EXPECT_EQ(engine.GetInstanceCount(), 2u);
 }
 
 // The level record ends with every sprite's contacts, each as the object id of the object it
@@ -499,6 +637,204 @@ TEST_F(ForgedMounts, AMountedObjectInNoLayerIsRefused) {
     ExpectTheLevelGoesOn("child in no layer");
     EXPECT_EQ(Load(WithRootChild(Chain(2, {}), 2)), Game::kLoadRefused);
     ExpectTheLevelGoesOn("child and grandchild in no layer");
+}
+
+// Mounting a child twice lists it twice, and an object mounted again elsewhere stays listed by its
+// first parent: the game writes both. Here root lists "a" twice, and "b" carries "a" too; "a"
+// comes first in the layer's name index, so its record (with that of "b", its parent, inside) is
+// read whole and held by the layer before root's record lists it, twice, by reference. The save
+// loads as it was written, and every walk of the mounts afterwards (moves, an unmount, the ends
+// of the child, of its parents and of the level) reads only live objects.
+TEST_F(ForgedMounts, AChildListedTwiceAndCarriedElsewhereLoadsAsSaved) {
+    Layer* layer = level_->GetLayerValue(0);
+    GameObject* root = Find("root");
+    Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
+    a->SetNameValue("a");
+    b->SetNameValue("b");
+    layer->AddGameObjectValue(a.Get());
+    layer->AddGameObjectValue(b.Get());
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(b->MountValue(a.Get()));
+    a.Release();
+    b.Release();
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("shared");
+    // Root's record lists two children, both references to one object read before it.
+    bool found = false;
+    const std::vector<std::uint8_t> head = Header(0);
+    for (auto at = bytes.begin(); !found; ++at) {
+        at = std::search(at, bytes.end(), head.begin(), head.end() - 4);
+        ASSERT_NE(at, bytes.end());
+        const std::size_t record = static_cast<std::size_t>(at - bytes.begin()) + head.size();
+        std::int32_t id = 0, count = 0, first = 0, second = 0;
+        std::memcpy(&id, &bytes[record - 4], 4);
+        std::memcpy(&count, &bytes[record + 20], 4);
+        if (count != 2) continue;
+        std::memcpy(&first, &bytes[record + 24 + head.size() - 4], 4);
+        std::memcpy(&second, &bytes[record + 24 + 2 * head.size() - 4], 4);
+        EXPECT_EQ(first, second);
+        EXPECT_LT(first, id);
+        found = true;
+    }
+
+    EXPECT_EQ(Load(bytes), Game::kLoadDone);
+    root = Find("root");
+    GameObject* loadedA = Find("a");
+    GameObject* loadedB = Find("b");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(loadedA, nullptr);
+    ASSERT_NE(loadedB, nullptr);
+    ASSERT_EQ(root->GetChildrenCount(), 2);
+    EXPECT_EQ(root->GetChild(0), loadedA);
+    EXPECT_EQ(root->GetChild(1), loadedA);
+    ASSERT_EQ(loadedB->GetChildrenCount(), 1);
+    EXPECT_EQ(loadedB->GetChild(0), loadedA);
+    EXPECT_EQ(loadedA->GetParentValue(), loadedB);
+    // Listed twice, "a" moves twice with root: root 5 to the right takes it 10.
+    const float x = loadedA->GetPositionValue().x;
+    root->SetPositionXValue(root->GetPositionValue().x + 5.0f);
+    EXPECT_EQ(loadedA->GetPositionValue().x, x + 10.0f);
+    loadedB->SetPositionXValue(loadedB->GetPositionValue().x + 1.0f);
+    EXPECT_EQ(loadedA->GetPositionValue().x, x + 11.0f);
+    EXPECT_TRUE(root->UnMountValue(loadedA));
+    EXPECT_EQ(root->GetChildrenCount(), 1);
+    loadedA->DestroyObject();
+    runner_->RunFrames(2);
+    EXPECT_EQ(root->GetChildrenCount(), 0);
+    EXPECT_EQ(loadedB->GetChildrenCount(), 0);
+    root->SetRotationValue(30.0f);
+    loadedB->DestroyObject();
+    root->DestroyObject();
+    runner_->RunFrames(2);
+    GetGame().GoToLevelIndexValue(1);
+    runner_->RunFrames(2);
+    EXPECT_EQ(GetGame().GetCurrentLevelIndexValue(), 1u);
+}
+
+// The same save, every reference to a game object read before pointed in turn at each other one:
+// children, parents and the layer's own lists rewired every way the ids allow. Each file is
+// loaded or refused; a loaded one then has every object moved, turned and ended, and the level
+// left, walking whatever mounts it took, and no walk reaches a freed object.
+TEST_F(ForgedMounts, EveryRewiringOfAGameObjectReferenceLoadsOrIsRefused) {
+    Layer* layer = level_->GetLayerValue(0);
+    GameObject* root = Find("root");
+    Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
+    a->SetNameValue("a");
+    b->SetNameValue("b");
+    layer->AddGameObjectValue(a.Get());
+    layer->AddGameObjectValue(b.Get());
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(root->MountValue(a.Get()));
+    ASSERT_TRUE(b->MountValue(a.Get()));
+    a.Release();
+    b.Release();
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("shared");
+    // Every game-object reference, in file order: where its id lies, and whether the id was read before.
+    const std::vector<std::uint8_t> head = Header(0);
+    std::vector<std::int32_t> ids;
+    std::vector<std::size_t> backReferences;
+    for (auto at = bytes.begin();; ++at) {
+        at = std::search(at, bytes.end(), head.begin(), head.end() - 4);
+        if (at == bytes.end()) break;
+        const std::size_t idAt = static_cast<std::size_t>(at - bytes.begin()) + head.size() - 4;
+        std::int32_t id = 0;
+        std::memcpy(&id, &bytes[idAt], 4);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        else backReferences.push_back(idAt);
+    }
+    ASSERT_EQ(ids.size(), 3u);   // root, a, b
+    ASSERT_EQ(backReferences.size(), 7u);
+    int loaded = 0, refused = 0;
+    for (const std::size_t idAt : backReferences) {
+        for (const std::int32_t id : ids) {
+            std::vector<std::uint8_t> forged = bytes;
+            std::memcpy(&forged[idAt], &id, 4);
+            if (forged == bytes) continue;
+            const Game::LoadResult result = Load(forged);
+            ASSERT_TRUE(result == Game::kLoadDone || result == Game::kLoadRefused) << idAt << " -> " << id;
+            ASSERT_NE(runner_->GetLevel(), nullptr);
+            (result == Game::kLoadDone ? loaded : refused) += 1;
+            std::vector<GameObject*> objects;
+            runner_->GetLevel()->GetAllObjectsValue(objects);
+            for (GameObject* object : objects) {
+                object->SetPositionXValue(object->GetPositionValue().x + 1.0f);
+                object->SetRotationValue(object->GetRotationValue() + 10.0f);
+            }
+            runner_->RunFrame();
+            for (GameObject* object : objects) object->DestroyObject();
+            runner_->RunFrames(2);
+        }
+    }
+    // Of the 14 files, some keep every mount one the game could make and load; the rest do not.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+    GetGame().GoToLevelIndexValue(1);
+    runner_->RunFrames(2);
+    EXPECT_EQ(GetGame().GetCurrentLevelIndexValue(), 1u);
+}
+
+// A game object's record ends with its script's block: the records of the objects its script
+// made, read (once "Constructor" has made them again) after the object's own mounts are settled;
+// the check before the teardown passes over the block. A record there that names the object as
+// its parent, which never lists it, would keep that pointer past the object's end: the read for
+// real refuses the save, and the level of the saved index starts again. As written, it loads.
+TEST_F(ForgedMounts, AnObjectOfAScriptsBlockNamingItsOwnerAsParentIsRefused) {
+    WriteScript("Owner.lua", "function Constructor() self:AddManagedObject(GameObject(), 'helper') end\n");
+    Core::RefPtr<GameObject> owner(TAV_NEW GameObject());
+    owner->SetNameValue("owner");
+    owner->SetScriptEnabledValue(true);
+    owner->SetScriptNameValue("Owner.lua");
+    ASSERT_TRUE(owner->LoadScript(false));
+    ASSERT_EQ(owner->GetManagedObjectCount(), 1);
+    level_->GetLayerValue(0)->AddGameObjectValue(owner.Get());
+    owner.Release();
+    runner_->RunFrame();
+    const std::vector<std::uint8_t> bytes = SaveBytes("owned");
+    // The owner's record: its head, pose (20 bytes), no children (4), no parent (1), its layer
+    // (kLayerReference), its name; at its end the script's name, clone pending and script loaded,
+    // then the block: present, one object, the length of its records, and the helper's record,
+    // which begins with its pose, no children and no parent.
+    // The name first heads the layer's name-index entry, then lies in the record.
+    const std::vector<std::uint8_t> name{5, 0, 0, 0, 'o', 'w', 'n', 'e', 'r'};
+    const auto keyAt = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(keyAt, bytes.end());
+    const auto nameAt = std::search(keyAt + 1, bytes.end(), name.begin(), name.end());
+    ASSERT_NE(nameAt, bytes.end());
+    const std::size_t ownerAt = static_cast<std::size_t>(nameAt - bytes.begin()) - kLayerReference - 1 - 4 - 20 - Header(0).size();
+    const std::vector<std::uint8_t> ownerReference(bytes.begin() + static_cast<std::ptrdiff_t>(ownerAt),
+                                                   bytes.begin() + static_cast<std::ptrdiff_t>(ownerAt + Header(0).size()));
+    ASSERT_TRUE(std::equal(ownerReference.begin(), ownerReference.end() - 4, Header(0).begin()));
+    const std::string script = "Owner.lua";
+    const auto scriptAt = std::search(nameAt, bytes.end(), script.begin(), script.end());
+    ASSERT_NE(scriptAt, bytes.end());
+    const std::size_t block = static_cast<std::size_t>(scriptAt - bytes.begin()) + script.size() + 2;
+    ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(block),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(block + 5)),
+              (std::vector<std::uint8_t>{1, 1, 0, 0, 0}));
+    const std::size_t parentAt = block + 9 + 20 + 4;
+    ASSERT_EQ(bytes[parentAt], 0);
+    std::vector<std::uint8_t> forged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(parentAt));
+    forged.insert(forged.end(), ownerReference.begin(), ownerReference.end());
+    forged.insert(forged.end(), bytes.begin() + static_cast<std::ptrdiff_t>(parentAt + 1), bytes.end());
+    std::uint32_t length = 0;
+    std::memcpy(&length, &forged[block + 5], 4);
+    length += static_cast<std::uint32_t>(ownerReference.size() - 1);
+    std::memcpy(&forged[block + 5], &length, 4);
+
+    EXPECT_EQ(Load(forged), Game::kLoadRefused);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    EXPECT_EQ(runner_->GetLevel()->GetNameValue(), "First");
+    EXPECT_EQ(Find("owner"), nullptr);
+    runner_->RunFrames(2);
+    EXPECT_EQ(Load(bytes), Game::kLoadDone);
+    GameObject* loaded = Find("owner");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetManagedObjectCount(), 1);
+    auto* helper = dynamic_cast<GameObject*>(loaded->GetManagedObject(0));
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->GetParentValue(), nullptr);
 }
 
 // A save that fails half-way (the system refuses its bytes beyond half the file) leaves the save
