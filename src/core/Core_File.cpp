@@ -1,7 +1,12 @@
 #include "Core_File.h"
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,16 +263,92 @@ namespace {
 
 const char kPartialPrefix[] = ".";
 const char kPartialSuffix[] = ".partial";
+constexpr std::size_t kPartialTokenLength = 16;   // hex digits
+// Names are drawn afresh when one is taken; this many taken in a row means the folder is not
+// usable (the drawing cannot repeat that often by chance).
+constexpr int kPartialNameAttempts = 64;
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+std::string FolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.find_last_of('/');
+    return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+}
+
+// Sixteen hex digits that differ between calls, threads and processes (forks included: the
+// process id is mixed in at every call). Exclusive creation settles the rare repeat.
+std::string PartialToken() {
+    static std::atomic<std::uint64_t> counter{0};
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t x = now ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
+                      (counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull);
+    // splitmix64's finish: every input bit reaches every output bit.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string token(kPartialTokenLength, '0');
+    for (std::size_t i = 0; i < kPartialTokenLength; ++i, x >>= 4) token[i] = kDigits[x & 15u];
+    return token;
+}
+
+bool IsPartialToken(const std::string& text) {
+    if (text.size() != kPartialTokenLength) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool LockExclusive(int descriptor, bool wait) {
+    int result;
+    do {
+        result = flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Whether `path` still names the file open as `descriptor`.
+bool NamesOpenFile(const std::string& path, int descriptor) {
+    struct stat open {}, named {};
+    return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Removes the temporaries of `targetName` in `folder` that no writer holds: a write killed
+// half-way leaves its temporary unlocked, a live write keeps its own locked to the end.
+void RemoveAbandonedPartials(const std::string& folder, const std::string& targetName) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) return;
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = readdir(listing)) {
+        if (DiskFile::IsPartialWriteNameOf(entry->d_name, targetName)) abandoned.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& name : abandoned) {
+        const std::string path = prefix + name;
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0) continue;
+        struct stat info {};
+        // Holding the lock, the name is checked again: a writer that finished meanwhile renamed it.
+        if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && LockExclusive(descriptor, false) &&
+            NamesOpenFile(path, descriptor)) {
+            unlink(path.c_str());
+        }
+        close(descriptor);
+    }
+}
+
 // Puts a rename on the disk as well as the file's bytes; best effort, the bytes are already there.
 void SyncFolderOf(const std::string& nativePath) {
-    const std::size_t slash = nativePath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash + 1);
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int descriptor = open(FolderOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
@@ -278,7 +359,8 @@ void SyncFolderOf(const std::string& nativePath) {
 std::string DiskFile::PartialWritePath(const std::string& nativePath) {
     const std::size_t slash = nativePath.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return nativePath.substr(0, nameStart) + kPartialPrefix + nativePath.substr(nameStart) + kPartialSuffix;
+    return nativePath.substr(0, nameStart) + kPartialPrefix + nativePath.substr(nameStart) + "." + PartialToken() +
+           kPartialSuffix;
 }
 
 bool DiskFile::IsPartialWriteName(const std::string& fileName) {
@@ -286,16 +368,24 @@ bool DiskFile::IsPartialWriteName(const std::string& fileName) {
            fileName.compare(0, sizeof kPartialPrefix - 1, kPartialPrefix) == 0 && EndsWith(fileName, kPartialSuffix);
 }
 
+bool DiskFile::IsPartialWriteNameOf(const std::string& fileName, const std::string& targetName) {
+    const std::string head = kPartialPrefix + targetName;
+    if (targetName.empty() || !IsPartialWriteName(fileName) || fileName.compare(0, head.size(), head) != 0) {
+        return false;
+    }
+    const std::string rest = fileName.substr(head.size(), fileName.size() - head.size() - (sizeof kPartialSuffix - 1));
+    return rest.empty() || (rest[0] == '.' && IsPartialToken(rest.substr(1)));
+}
+
 DiskFile::DiskFile(const char* path, int mode) : mode_(mode) {
     if (!path || (mode != kRead && mode != kWrite && mode != kReplace)) {
         SetFailed();
         return;
     }
-    std::string native = ResolvePath(path);
+    const std::string native = ResolvePath(path);
     if (mode == kReplace) {
-        target_ = native;
-        partial_ = PartialWritePath(native);
-        native = partial_;
+        if (!OpenReplacing(native)) SetFailed();
+        return;
     }
     stream_ = std::fopen(native.c_str(), mode == kRead ? "rb" : "wb");
     if (!stream_) {
@@ -312,6 +402,41 @@ DiskFile::DiskFile(const char* path, int mode) : mode_(mode) {
             SetFailed();
         }
     }
+}
+
+// Makes a temporary under a name of its own and holds it: created exclusively, so no other write
+// shares it, and locked before use. A lock that came too late (the name was taken for a killed
+// write's temporary and removed first) shows as a name that no longer names the file, and the
+// write starts over under a new name.
+bool DiskFile::OpenReplacing(const std::string& target) {
+    target_ = target;
+    RemoveAbandonedPartials(FolderOf(target), FileNameOf(target));
+    for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
+        const std::string partial = PartialWritePath(target);
+        const int descriptor = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        // A file system without locks leaves every temporary unlocked, and so never removes one.
+        if (LockExclusive(descriptor, true) && !NamesOpenFile(partial, descriptor)) {
+            close(descriptor);
+            continue;
+        }
+        const int streamDescriptor = dup(descriptor);
+        std::FILE* stream = streamDescriptor < 0 ? nullptr : fdopen(streamDescriptor, "wb");
+        if (!stream) {
+            if (streamDescriptor >= 0) close(streamDescriptor);
+            unlink(partial.c_str());
+            close(descriptor);
+            return false;
+        }
+        stream_ = stream;
+        partial_ = partial;
+        partialLock_ = descriptor;
+        return true;
+    }
+    return false;
 }
 
 DiskFile::~DiskFile() { Close(); }
@@ -332,9 +457,14 @@ bool DiskFile::CloseReplacing() {
     bool whole = !Fail() && std::fflush(stream_) == 0 && fsync(fileno(stream_)) == 0;
     whole = std::fclose(stream_) == 0 && whole;
     stream_ = nullptr;
+    // The lock is let go only after the rename or the removal, so that no other write takes the
+    // temporary for a killed one's meanwhile.
     whole = whole && std::rename(partial_.c_str(), target_.c_str()) == 0;
+    if (!whole) unlink(partial_.c_str());
+    close(partialLock_);
+    partialLock_ = -1;
+    partial_.clear();
     if (!whole) {
-        std::remove(partial_.c_str());
         SetFailed();
         return false;
     }

@@ -110,10 +110,16 @@ File& ReadString(File& file, std::string& text);
 
 class DiskFile : public File {
 public:
-    // kReplace writes like kWrite, but into a temporary file beside `path` (PartialWritePath);
-    // Close puts it on the disk (fsync) and renames it over `path` only when every write
-    // succeeded. Otherwise the temporary goes and whatever `path` held stays as it was, so a
-    // write cut short (a full disk, an error, the program killed) never leaves a file half new.
+    // kReplace writes like kWrite, but into a temporary file of its own beside `path`
+    // (PartialWritePath); Close puts it on the disk (fsync) and renames it over `path` only when
+    // every write succeeded. Otherwise the temporary goes and whatever `path` held stays as it
+    // was, so a write cut short (a full disk, an error, the program killed) never leaves a file
+    // half new, and two writes of one file at once (two games saving one name) each install a
+    // whole file of their own, the later rename winning.
+    //
+    // A writer holds an exclusive lock (flock) on its temporary from making it until it is
+    // renamed or removed; a temporary nobody holds is one a killed write left, and the next
+    // replacing write of the same file removes it.
     enum Mode { kRead = 0, kWrite = 1, kReplace = 2 };
 
     // `path` may use backslashes; a missing file is matched case-insensitively inside its folder.
@@ -132,20 +138,31 @@ public:
     // flush or the rename failed.
     bool Close();
 
-    // The temporary a kReplace write of `nativePath` goes through: a hidden name in the same
-    // folder (a rename never crosses file systems), the same for every write of that file, so a
-    // write killed half-way leaves at most one, which the next write of the file takes over.
+    // A fresh name for the temporary of a kReplace write of `nativePath`: a hidden name in the
+    // same folder (a rename never crosses file systems), "." + file name + "." + a token new to
+    // every call + ".partial". The write makes the file only under a name nothing holds yet.
     static std::string PartialWritePath(const std::string& nativePath);
-    // Whether a file name (no folder) is such a temporary; listings of saved files skip them.
+    // Whether a file name (no folder) is such a temporary, of any file; listings of saved files
+    // skip them.
     static bool IsPartialWriteName(const std::string& fileName);
+    // Whether a file name (no folder) is a temporary of the file named `targetName` in the same
+    // folder: one of the names above, or the one name every write of it used before writes had
+    // names of their own ("." + file name + ".partial").
+    static bool IsPartialWriteNameOf(const std::string& fileName, const std::string& targetName);
+
+    // The native path of the temporary this kReplace write goes through, until Close; empty
+    // otherwise.
+    const std::string& GetPartialPath() const { return partial_; }
 
 private:
+    bool OpenReplacing(const std::string& target);
     bool CloseReplacing();
 
     std::FILE* stream_ = nullptr;
     int mode_;
     std::string target_;    // kReplace: the native path the temporary replaces
-    std::string partial_;   // kReplace: the temporary
+    std::string partial_;   // kReplace: the temporary, while this write holds it
+    int partialLock_ = -1;  // kReplace: a descriptor of the temporary holding its lock until the rename
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;
 };

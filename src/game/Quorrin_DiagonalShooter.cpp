@@ -26,6 +26,8 @@ void diagonalShooterClass::Load(Core::File& file) {
     GameSprite::Load(file);
     startX = static_cast<std::int32_t>(GetPositionValue().x);
     startY = static_cast<std::int32_t>(GetPositionValue().y);
+    // The longest interval, taken without a draw: a load leaves the random sequence as it was.
+    countdown = maxInterval;
 }
 
 void diagonalShooterClass::Update(float /*dt*/) {

@@ -18,7 +18,8 @@ public:
     void OnStart() override;
     // The sprite's record carries none of the fields, and a loaded shooter does not start again:
     // its start point comes from its loaded place, as OnStart takes it, so that bullets after a
-    // load do not leave from the world's origin.
+    // load do not leave from the world's origin, and its count to the next shot, which no record
+    // keeps, starts over at a whole interval, so that a load never fires it at once.
     void Load(Core::File& file) override;
     // Counts updates down and fires when the count runs out.
     void Update(float dt) override;

@@ -402,7 +402,7 @@ void Form::Save(Core::File& file) {
     for (const Core::RefPtr<GuiImage>* image : {&captionImage_, &bottomImage_, &leftImage_, &rightImage_})
         file.WriteObject(image->Get());
     file.WriteObject(closeButton_.Get());
-    Core::WriteString(file, picturePath_);
+    Core::WriteString(file, ToSavedResourcePath(picturePath_));
     for (bool flag : {closeButtonVisible_, showOnlyControls_, blinking_, blinkPhase_, modal_}) file.WriteBool(flag);
     for (float value : {blinkTimer_, blinkTotal_, captionHeight_, bottomBorderHeight_, leftBorderWidth_, rightBorderWidth_})
         file.WriteF32(value);
@@ -418,8 +418,8 @@ void Form::Load(Core::File& file) {
     Core::RefPtr<GuiImage> images[4];
     for (Core::RefPtr<GuiImage>& image : images) image = Core::RefPtr<GuiImage>(Core::ReadObjectAs<GuiImage>(file));
     const Core::RefPtr<Button> close(Core::ReadObjectAs<Button>(file));
-    Core::String picture;
-    Core::ReadString(file, picture);
+    Core::String savedPicture;
+    Core::ReadString(file, savedPicture);
     bool flags[5] = {};
     for (bool& flag : flags) file.ReadBool(flag);
     float values[6] = {};
@@ -432,6 +432,7 @@ void Form::Load(Core::File& file) {
     file.ReadF32(offset[0]);
     file.ReadF32(offset[1]);
     if (file.Fail()) return;
+    const Core::String picture = FromSavedResourcePath(savedPicture);
     // The close button is one of the children; pictures come from the install's own folders.
     const bool closeIsChild = !close || std::any_of(children_.begin(), children_.end(),
                                                     [&close](const Core::RefPtr<Control>& c) { return c.Get() == close.Get(); });

@@ -35,10 +35,11 @@ public:
     const char* GetClassName() const override { return "GUI::Form"; }
     std::size_t GetSize() const override { return sizeof(Form); }
 
-    // The control record, the four frame images and the close button, the picture path, the
-    // flags, timers, border sizes, inactive colour and drag state. Loading fails the file unless
-    // the close button is a button among the children, the images are skin images and the picture
-    // path lies in the install's Resources (or is empty).
+    // The control record, the four frame images and the close button, the picture path (as saved
+    // files hold content paths, ToSavedResourcePath), the flags, timers, border sizes, inactive
+    // colour and drag state. Loading fails the file unless the close button is a button among the
+    // children, the images are skin images and the picture path lies in the install's Resources
+    // (or is empty).
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 

@@ -262,7 +262,7 @@ void GuiImage::Draw(const NRectangle& clip) {
 }
 
 void GuiImage::Save(Core::File& file) {
-    Core::WriteString(file, path_);
+    Core::WriteString(file, ToSavedResourcePath(path_));
     for (const TRectangle& piece : pieces_) WriteTRectangle(file, piece);
     for (float value : {leftWidth_, rightWidth_, topHeight_, bottomHeight_, textureWidth_, textureHeight_})
         file.WriteF32(value);
@@ -308,6 +308,7 @@ void GuiImage::Load(Core::File& file) {
     ReadRectangle(file, clip);
     if (file.Fail()) return;
     // Saved paths may name skins of the install only; the state must be one of the states.
+    path = FromSavedResourcePath(path);
     const bool pathAccepted = path.empty() || IsResourcePathIn(path, GetSkinsPath());
     const bool stateAccepted = count == 0 ? state == 0 : (state >= 0 && state < count);
     if (!pathAccepted || !stateAccepted) {

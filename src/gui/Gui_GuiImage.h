@@ -98,9 +98,10 @@ public:
     // without states, or without a graphics object.
     void Draw(const NRectangle& clip);
 
-    // The record: path, nine pieces, border sizes, texture size, visible, colour, opacity, size,
-    // depth, position, state, the states, the clip. Loading is all or nothing: the path must lie
-    // in the skins folder (or be empty), the state must exist, and the states must be sound.
+    // The record: path (as saved files hold content paths, ToSavedResourcePath), nine pieces,
+    // border sizes, texture size, visible, colour, opacity, size, depth, position, state, the
+    // states, the clip. Loading is all or nothing: the path must lie in the skins folder (or be
+    // empty), the state must exist, and the states must be sound.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 

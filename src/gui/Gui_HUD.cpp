@@ -262,6 +262,51 @@ void HUD::Save(Core::File& file) {
     file.WriteF32(at.y);
 }
 
+std::unique_ptr<HUD::HeldState> HUD::SetAside() {
+    auto held = std::make_unique<HeldState>();
+    held->forms.swap(forms_);
+    held->formsToRemove.swap(formsToRemove_);
+    held->destroyQueue.swap(destroyQueue_);
+    held->controls.swap(controls_);
+    for (Control* control : held->controls) control->registered_ = false;
+    Control** fields[7] = {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
+                           &pendingFrontForm_, &modalForm_};
+    for (int i = 0; i < 7; ++i) held->pointers[i] = *fields[i];
+    held->defaultCursor = defaultCursor_;
+    held->cursor = cursorManager_ ? cursorManager_->GetCursor() : Core::RefPtr<Cursor>();
+    held->showCursor = showCursor_;
+    held->mouseOutside = mouseOutside_;
+    held->frameDepth = g_frameDepth;
+    graphics_->Save(held->graphics);
+    if (const Input::MouseImp* mouse = GetMouse()) held->mouse = mouse->GetPositionVector();
+    Reset();
+    return held;
+}
+
+void HUD::PutBack(std::unique_ptr<HeldState> held) {
+    Reset();
+    if (!held) return;
+    forms_.swap(held->forms);
+    formsToRemove_.swap(held->formsToRemove);
+    destroyQueue_.swap(held->destroyQueue);
+    controls_.swap(held->controls);
+    for (Control* control : controls_) control->registered_ = true;
+    Control** fields[7] = {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
+                           &pendingFrontForm_, &modalForm_};
+    for (int i = 0; i < 7; ++i) *fields[i] = held->pointers[i];
+    defaultCursor_ = held->defaultCursor;
+    if (cursorManager_) cursorManager_->SetCursor(held->cursor);
+    showCursor_ = held->showCursor;
+    mouseOutside_ = held->mouseOutside;
+    g_frameDepth = held->frameDepth;
+    Core::MemoryFile graphics(held->graphics.GetData(), held->graphics.GetSize());
+    graphics_->Load(graphics);
+    if (Input::MouseImp* mouse = GetMouse()) {
+        mouse->SetPosition(static_cast<std::int32_t>(std::lround(held->mouse.x)),
+                           static_cast<std::int32_t>(std::lround(held->mouse.y)));
+    }
+}
+
 void HUD::Load(Core::File& file) {
     loading_ = true;
     // The graphics state and the cursor manager read in place; a failed load puts them back.

@@ -16,12 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/Core_File.h"
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
 #include "core/Core_WeakTarget.h"
 #include "gui/Gui_Control.h"
 #include "gui/Gui_Cursor.h"
 #include "gui/Gui_Graphics.h"
+#include "math/Math_Vector2D.h"
 
 namespace Input {
 class KeyboardImp;
@@ -104,6 +106,26 @@ public:
     // its type, every registered control and pointer must lie in a loaded form's tree; on success
     // the mouse moves to the saved position.
     void Load(Core::File& file);
+
+    // What the HUD holds, set aside whole: the lists and pointers (the controls themselves, not
+    // copies of them: their handlers and the scripts that hold them stay theirs), the default
+    // cursor, the two cursor flags, the depth counter, the graphics state, the cursor manager's
+    // cursor and the mouse position.
+    struct HeldState {
+        std::vector<Core::RefPtr<Control>> forms, formsToRemove, destroyQueue;
+        std::vector<Control*> controls;
+        Control* pointers[7] = {};   // in the order Save writes them
+        Core::RefPtr<Cursor> defaultCursor, cursor;
+        bool showCursor = true, mouseOutside = false;
+        float frameDepth = 0.0f;
+        Core::MemoryFile graphics;
+        Math::Vector2D mouse;
+    };
+    // A saved GUI is read into a HUD set aside (left as Reset leaves it), so that nothing read is
+    // appended to what runs; PutBack drops whatever the HUD then holds, as Reset does, and gives
+    // it the held state again, when that read is thrown away.
+    std::unique_ptr<HeldState> SetAside();
+    void PutBack(std::unique_ptr<HeldState> held);
 
     const std::vector<Core::RefPtr<Control>>& GetForms() const { return forms_; }
     const std::vector<Control*>& GetControls() const { return controls_; }

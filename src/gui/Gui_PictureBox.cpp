@@ -80,7 +80,7 @@ void PictureBox::Draw(float) {
 
 void PictureBox::Save(Core::File& file) {
     Control::Save(file);
-    Core::WriteString(file, picturePath_);
+    Core::WriteString(file, ToSavedResourcePath(picturePath_));
     file.WriteObject(skinImage_.Get());
     file.WriteBool(showOnlyPicture_);
 }
@@ -88,9 +88,10 @@ void PictureBox::Save(Core::File& file) {
 void PictureBox::Load(Core::File& file) {
     Control::Load(file);
     if (file.Fail()) return;
-    Core::String path;
-    Core::ReadString(file, path);
+    Core::String saved;
+    Core::ReadString(file, saved);
     if (file.Fail()) return;
+    const Core::String path = FromSavedResourcePath(saved);
     const Core::RefPtr<GuiImage> image(Core::ReadObjectAs<GuiImage>(file));
     bool showOnlyPicture = false;
     file.ReadBool(showOnlyPicture);

@@ -23,8 +23,9 @@ public:
     const char* GetClassName() const override { return "GUI::PictureBox"; }
     std::size_t GetSize() const override { return sizeof(PictureBox); }
 
-    // The control record, the picture path, the skin image, show only picture. Loading fails the
-    // file on a picture path outside the install's Resources folder.
+    // The control record, the picture path (as saved files hold content paths,
+    // ToSavedResourcePath), the skin image, show only picture. Loading fails the file on a
+    // picture path outside the install's Resources folder.
     void Save(Core::File& file) override;
     void Load(Core::File& file) override;
 

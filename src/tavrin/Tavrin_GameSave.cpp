@@ -60,8 +60,7 @@ struct Game::SavedGameRead {
     float previousPlusInfinity = 0.0f;
     Camera* previousListener = nullptr;
     std::int32_t previousIdCounter = 0;
-    Core::MemoryFile hudBefore;
-    bool hudLoaded = false;
+    std::unique_ptr<GUI::HUD::HeldState> hudBefore;
 
     // Read.
     std::vector<Collision2D::CollisionActor*> previousAssets;
@@ -267,10 +266,9 @@ bool Game::ReadSavedGame(Core::File& file, SavedGameRead& read) {
     read.oneWay = flags[1] != 0;
     read.recording = flags[2] != 0;
     if (!hud_) return false;
-    hud_->Save(read.hudBefore);
+    read.hudBefore = hud_->SetAside();
     hud_->Load(file);
     if (file.Fail()) return false;
-    read.hudLoaded = true;
     Core::ReadString(file, read.title);
     if (file.Fail()) return false;
     read.listener = Core::ReadObjectAs<Camera>(file);
@@ -321,11 +319,7 @@ void Game::UndoSavedGameRead(SavedGameRead& read) {
     }
     GameObject::SetObjectIdCounter(read.previousIdCounter);
     SetActiveListener(read.previousListener);
-    if (read.hudLoaded && hud_) {
-        Core::MemoryFile before(read.hudBefore.GetData(), read.hudBefore.GetSize());
-        hud_->Load(before);
-        read.hudLoaded = false;
-    }
+    if (read.hudBefore && hud_) hud_->PutBack(std::move(read.hudBefore));
 }
 
 void Game::CommitSavedGameRead(SavedGameRead& read) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -401,14 +405,54 @@ std::string ReadWhole(const std::string& path) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-TEST_F(FileTest, AReplacingWriteTakesThePlaceOfTheFileOnlyWhenWhole) {
-    const std::string partial = Core::DiskFile::PartialWritePath(path_);
-    EXPECT_EQ(partial, "." + path_ + ".partial");
-    EXPECT_EQ(Core::DiskFile::PartialWritePath("Saves/slot"), "Saves/.slot.partial");
+// The hidden files beside `path` whose names begin with its own: whatever a write of it left.
+std::vector<std::string> LeftBeside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string head = "." + file.filename().string();
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, head.size(), head) == 0) left.push_back(name);
+    }
+    return left;
+}
+
+void WriteWhole(const std::string& path, const std::string& text) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    std::fputs(text.c_str(), out);
+    std::fclose(out);
+}
+
+TEST(ReplacingWriteNames, EveryWriteHasAHiddenTemporaryOfItsOwnBesideTheFile) {
+    const std::string first = Core::DiskFile::PartialWritePath("Saves/slot");
+    const std::string second = Core::DiskFile::PartialWritePath("Saves/slot");
+    EXPECT_NE(first, second);
+    for (const std::string& path : {first, second}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path.compare(0, 11, "Saves/.slot"), 0);
+        const std::string name = path.substr(6);
+        EXPECT_TRUE(Core::DiskFile::IsPartialWriteName(name));
+        EXPECT_TRUE(Core::DiskFile::IsPartialWriteNameOf(name, "slot"));
+        for (const char* other : {"slo", "slot2", "lot", "", "Slot"})
+            EXPECT_FALSE(Core::DiskFile::IsPartialWriteNameOf(name, other)) << other;
+    }
+    // The one temporary every write of a file went through before is still known as the file's.
     EXPECT_TRUE(Core::DiskFile::IsPartialWriteName(".slot.partial"));
+    EXPECT_TRUE(Core::DiskFile::IsPartialWriteNameOf(".slot.partial", "slot"));
     for (const char* name : {"slot", "slot.partial", ".slot", ".partial", "..partial"}) {
         EXPECT_FALSE(Core::DiskFile::IsPartialWriteName(name)) << name;
     }
+    // A temporary of another file that only begins alike is not the file's.
+    for (const char* name : {".slot", ".slot.x.partial", ".slot.2.partial", ".slot.old.partial", ".slot..partial",
+                             ".slot2.partial", ".slot.0123456789abcdef.partial.x", "slot.0123456789abcdef.partial"}) {
+        EXPECT_FALSE(Core::DiskFile::IsPartialWriteNameOf(name, "slot")) << name;
+    }
+}
+
+TEST_F(FileTest, AReplacingWriteTakesThePlaceOfTheFileOnlyWhenWhole) {
     {
         Core::DiskFile out(path_.c_str(), Core::DiskFile::kWrite);
         out.Write("old", 3);
@@ -419,16 +463,19 @@ TEST_F(FileTest, AReplacingWriteTakesThePlaceOfTheFileOnlyWhenWhole) {
         EXPECT_TRUE(out.Write("new!", 4));
         // Until it closes, the file holds what it held and the bytes wait beside it.
         EXPECT_EQ(ReadWhole(path_), "old");
+        const std::string partial = out.GetPartialPath();
         EXPECT_TRUE(Exists(partial));
+        EXPECT_EQ(LeftBeside(path_), std::vector<std::string>{partial});
         EXPECT_TRUE(out.Close());
+        EXPECT_FALSE(Exists(partial));
     }
     EXPECT_EQ(ReadWhole(path_), "new!");
-    EXPECT_FALSE(Exists(partial));
+    EXPECT_TRUE(LeftBeside(path_).empty());
     // A missing file is made; the destructor closes as Close does.
     std::remove(path_.c_str());
     { Core::DiskFile(path_.c_str(), Core::DiskFile::kReplace).Write("made", 4); }
     EXPECT_EQ(ReadWhole(path_), "made");
-    EXPECT_FALSE(Exists(partial));
+    EXPECT_TRUE(LeftBeside(path_).empty());
 }
 
 TEST_F(FileTest, AReplacingWriteThatFailsHalfWayKeepsThePreviousFile) {
@@ -437,7 +484,6 @@ TEST_F(FileTest, AReplacingWriteThatFailsHalfWayKeepsThePreviousFile) {
         Core::DiskFile out(path_.c_str(), Core::DiskFile::kWrite);
         out.Write(previous.data(), previous.size());
     }
-    const std::string partial = Core::DiskFile::PartialWritePath(path_);
     const std::string longer(100000, 'b');
     // The system refuses the bytes beyond 500: whether a write or the final flush sees it first,
     // the file stays as it was.
@@ -450,7 +496,7 @@ TEST_F(FileTest, AReplacingWriteThatFailsHalfWayKeepsThePreviousFile) {
         EXPECT_TRUE(out.Fail());
     }
     EXPECT_EQ(ReadWhole(path_), previous);
-    EXPECT_FALSE(Exists(partial));
+    EXPECT_TRUE(LeftBeside(path_).empty());
     {
         FileSizeLimit limit(500);
         Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
@@ -459,7 +505,7 @@ TEST_F(FileTest, AReplacingWriteThatFailsHalfWayKeepsThePreviousFile) {
         EXPECT_FALSE(out.Close());
     }
     EXPECT_EQ(ReadWhole(path_), previous);
-    EXPECT_FALSE(Exists(partial));
+    EXPECT_TRUE(LeftBeside(path_).empty());
     // A writer that gives up half-way (the sticky failure) keeps it too, closed or destroyed.
     {
         Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
@@ -467,21 +513,128 @@ TEST_F(FileTest, AReplacingWriteThatFailsHalfWayKeepsThePreviousFile) {
         out.SetFailed();
     }
     EXPECT_EQ(ReadWhole(path_), previous);
-    EXPECT_FALSE(Exists(partial));
-    // A temporary left by a write that was killed is taken over by the next one.
+    EXPECT_TRUE(LeftBeside(path_).empty());
+    // A write whose rename is refused (a folder stands where the file would go) leaves nothing.
+    const std::string folder = path_ + ".folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     {
-        std::FILE* stray = std::fopen(partial.c_str(), "wb");
-        ASSERT_NE(stray, nullptr);
-        std::fputs("stray bytes of a killed write", stray);
-        std::fclose(stray);
+        Core::DiskFile out(folder.c_str(), Core::DiskFile::kReplace);
+        ASSERT_TRUE(out.IsOpen());
+        EXPECT_TRUE(out.Write("file", 4));
+        EXPECT_FALSE(out.Close());
     }
+    EXPECT_TRUE(LeftBeside(folder).empty());
+    EXPECT_EQ(rmdir(folder.c_str()), 0);
+}
+
+// A write killed half-way: a child process that opens a replacing write, writes, and ends without
+// closing it.
+void KillWriteHalfWay(const std::string& path) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* out = new Core::DiskFile(path.c_str(), Core::DiskFile::kReplace);
+        out->Write("stray bytes of a killed write", 29);
+        _exit(out->IsOpen() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// What killed writes leave, in the one name older writes shared or in names of their own, goes
+// with the next write of the file; the temporary of a write still running stays its own.
+TEST_F(FileTest, TheNextReplacingWriteRemovesTheTemporariesOfKilledWritesOnly) {
+    WriteWhole(path_, "previous");
+    KillWriteHalfWay(path_);
+    WriteWhole("." + path_ + ".partial", "stray bytes of an older killed write");
+    EXPECT_EQ(LeftBeside(path_).size(), 2u);
+    EXPECT_EQ(ReadWhole(path_), "previous");
+    // Another file's stray is not this file's.
+    const std::string other = "other_" + path_;
+    KillWriteHalfWay(other);
+    ASSERT_EQ(LeftBeside(other).size(), 1u);
+
+    Core::DiskFile running(path_.c_str(), Core::DiskFile::kReplace);
+    ASSERT_TRUE(running.IsOpen());
+    EXPECT_EQ(LeftBeside(path_), std::vector<std::string>{running.GetPartialPath()});
     {
-        Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
-        out.Write("next", 4);
-        EXPECT_TRUE(out.Close());
+        Core::DiskFile next(path_.c_str(), Core::DiskFile::kReplace);
+        next.Write("next", 4);
+        EXPECT_TRUE(next.Close());
     }
     EXPECT_EQ(ReadWhole(path_), "next");
-    EXPECT_FALSE(Exists(partial));
+    EXPECT_EQ(LeftBeside(path_), std::vector<std::string>{running.GetPartialPath()});
+    running.Write("running", 7);
+    EXPECT_TRUE(running.Close());
+    EXPECT_EQ(ReadWhole(path_), "running");
+    EXPECT_TRUE(LeftBeside(path_).empty());
+    EXPECT_EQ(LeftBeside(other).size(), 1u);
+    for (const std::string& name : LeftBeside(other)) std::remove(name.c_str());
+}
+
+// Two processes replace one file over and over, each with files of its own lengths; a third reads
+// it meanwhile. Every read finds one writer's whole file: its mark, its length and every byte.
+TEST_F(FileTest, TwoProcessesReplacingOneFileAtOnceLeaveOneWriterWholeFile) {
+    constexpr int kWrites = 150;
+    const auto contents = [](char mark, int write) {
+        const std::size_t length = 3000 + static_cast<std::size_t>(write % 17) * 1500 + (mark == 'A' ? 0 : 700);
+        std::string text(1, mark);
+        text += std::to_string(length) + ":";
+        text.append(length, mark);
+        return text;
+    };
+    const auto isWhole = [](const std::string& text) {
+        if (text.size() < 3 || (text[0] != 'A' && text[0] != 'B')) return false;
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos) return false;
+        const std::string length = text.substr(1, colon - 1);
+        if (length.empty() || length.size() > 6 || length.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        if (text.size() != colon + 1 + std::stoul(length)) return false;
+        return text.find_first_not_of(text[0], colon + 1) == std::string::npos;
+    };
+    WriteWhole(path_, contents('A', 0));
+    pid_t writers[2] = {};
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            const char mark = w == 0 ? 'A' : 'B';
+            bool allClosed = true;
+            for (int write = 0; write < kWrites; ++write) {
+                const std::string text = contents(mark, write);
+                Core::DiskFile out(path_.c_str(), Core::DiskFile::kReplace);
+                // In pieces, so that what the system is handed comes in many writes.
+                for (std::size_t at = 0; at < text.size(); at += 1000)
+                    out.Write(text.data() + at, std::min<std::size_t>(1000, text.size() - at));
+                allClosed = out.Close() && allClosed;
+            }
+            _exit(allClosed ? 0 : 1);
+        }
+    }
+    int reads = 0, broken = 0, running = 2;
+    std::string example;
+    while (running > 0) {
+        const std::string text = ReadWhole(path_);
+        ++reads;
+        if (!isWhole(text)) {
+            if (broken++ == 0) example = text.substr(0, 40);
+        }
+        for (pid_t& writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write of one writer failed";
+                writer = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads, for example: " << example;
+    const std::string last = ReadWhole(path_);
+    EXPECT_TRUE(isWhole(last)) << last.substr(0, 40);
+    EXPECT_TRUE(last == contents('A', kWrites - 1) || last == contents('B', kWrites - 1));
+    EXPECT_TRUE(LeftBeside(path_).empty());
 }
 
 TEST_F(FileTest, ShortDiskReadFailsAndKeepsTheRest) {

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
+#include "Tavrin_LevelTestSupport.h"
 #include "game/Quorrin_Bootstrap.h"
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
@@ -136,6 +138,28 @@ TEST_F(Level3, LadderTwoLeadsDownFromTheLedge) {
     ASSERT_NEAR(Feet(), -140.0f, 2.0f);
     Hold(kKeyDown, 120);
     EXPECT_NEAR(Feet(), -300.0f, 3.0f);
+}
+
+// A save loaded again and again brings the level back as it was saved: the diagonal shooter,
+// whose count to its next shot no saved record keeps, does not fire on the load (it did, and the
+// level grew by a bullet a load: 82, 83, 84 objects).
+TEST_F(Level3, SavingAndLoadingAgainAndAgainAddsNoBullet) {
+    Tavrin::testing::EmptySavesFolder();
+    const auto count = [this] {
+        std::vector<Tavrin::GameObject*> all;
+        runner_.GetGame().GetCurrentLevelValue()->GetAllObjectsValue(all);
+        return std::make_pair(all.size(), Named("arrow").size());
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> counts{count()};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_TRUE(runner_.GetGame().RequestSave("cycle"));
+        runner_.RunFrame();
+        ASSERT_TRUE(runner_.GetGame().RequestLoad("cycle"));
+        runner_.RunFrame();
+        ASSERT_EQ(runner_.GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
+        counts.push_back(count());
+    }
+    EXPECT_EQ(counts, decltype(counts)(4, counts.front()));
 }
 
 }  // namespace

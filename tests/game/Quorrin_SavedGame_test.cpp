@@ -24,7 +24,12 @@
 #include "Tavrin_GameRunner.h"
 #include "core/Core_ContentFault.h"
 #include "core/Core_File.h"
+#include "game/Quorrin_MyForm0_FORM.h"
+#include "gui/Gui_Button.h"
+#include "gui/Gui_Form.h"
+#include "gui/Gui_HUD.h"
 #include "gui/Gui_Paths.h"
+#include "gui/Gui_PictureBox.h"
 #include "pal/PAL_Paths.h"
 #include "script/Lua_ScriptEngine.h"
 #include "sound/Sound_Engine.h"
@@ -319,6 +324,9 @@ TEST_P(ShippedLevelSave, SaveLoadAndSaveAgainKeepTheLevel) {
     EXPECT_EQ(second.GetSize(), first.GetSize());
     // And through the frame, from the Saves folder.
     const std::vector<std::uint8_t> saved = Save("shipped");
+    // Its content is named relative to Resources: no path of the game's folder is in the file.
+    const std::string folder = GameFolder();
+    EXPECT_EQ(std::search(saved.begin(), saved.end(), folder.begin(), folder.end()), saved.end());
     ASSERT_EQ(Load("shipped", saved), Tavrin::Game::kLoadDone);
     EXPECT_EQ(ObjectsOf(*runner_.GetLevel()), before);
     Core::SetContentFaultListener(previous);
@@ -377,8 +385,10 @@ TEST(ShippedGameSave, SavesNameContentRelativeToResources) {
 // into two folders beside each other. The copy in the first folder saves a level, the save is put
 // into the second copy's Saves folder, and the copy there loads it through the game's own load and
 // finds the level as saved. Each copy runs as its own process, because a game knows its folder
-// from where its program lies.
+// from where its program lies. With GUI controls, the game's form (its picture, its skins, its
+// buttons) stands on the HUD when the level is saved.
 constexpr const char* kCopyStepVariable = "QUORRIN_COPIED_GAME_STEP";
+constexpr const char* kCopyGuiVariable = "QUORRIN_COPIED_GAME_GUI";
 constexpr std::uint32_t kCopiedLevel = 3;
 
 std::string CopiesFolder() { return GameFolder() + "/copies"; }
@@ -406,8 +416,9 @@ bool CopyGameInto(const std::string& folder) {
 }
 
 // Runs one step of this test's program in the copy in `folder`; its output goes to step.log there.
-int RunCopyStep(const std::string& folder, const char* step) {
-    const std::string command = "cd '" + folder + "' && " + kCopyStepVariable + "=" + step + " './" +
+int RunCopyStep(const std::string& folder, const char* step, bool gui) {
+    const std::string command = "cd '" + folder + "' && " + kCopyStepVariable + "=" + step + " " + kCopyGuiVariable +
+                                "=" + (gui ? "1" : "0") + " './" +
                                 PAL::GetExecutableName() +
                                 "' --gtest_also_run_disabled_tests --gtest_filter=CopiedGame.DISABLED_Step > '" +
                                 folder + "/" + step + ".log' 2>&1";
@@ -419,11 +430,47 @@ std::string ReadText(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// What the copy's level holds, one object a line, after its index.
+// A path as the copy names it, its own folder written as "<game>".
+std::string InCopy(const Core::String& path) {
+    std::string text = path.ToStd();
+    const std::string folder = GameFolder();
+    if (text.compare(0, folder.size(), folder) == 0) text = "<game>" + text.substr(folder.size());
+    return text;
+}
+
+// What the copy's level holds, one object a line, after its index; then each form on the HUD with
+// its picture, and each of its controls with its skin (and a picture box's picture).
 void WriteLevelObjects(GameRunner& runner, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "level " << runner.GetGame().GetCurrentLevelIndexValue() << "\n";
     for (const std::string& object : ObjectsOf(*runner.GetLevel())) out << object << "\n";
+    const GUI::HUD* hud = GUI::HUD::GetInstance();
+    if (!hud) return;
+    for (const Core::RefPtr<GUI::Control>& control : hud->GetForms()) {
+        const auto* form = dynamic_cast<const GUI::Form*>(control.Get());
+        if (!form) continue;
+        out << "form " << form->GetClassName() << " " << InCopy(form->GetPicture()) << "\n";
+        for (int i = 0; i < form->GetControlsCount(); ++i) {
+            const GUI::Control* child = form->GetControl(i);
+            out << "  " << child->GetClassName();
+            if (const auto* button = dynamic_cast<const GUI::Button*>(child); button && button->GetSkinImage())
+                out << " " << InCopy(button->GetSkinImage()->GetPath()) << " " << button->GetText().ToStd();
+            if (const auto* picture = dynamic_cast<const GUI::PictureBox*>(child); picture && picture->GetSkinImage())
+                out << " " << InCopy(picture->GetSkinImage()->GetPath()) << " " << InCopy(picture->GetPicturePath());
+            out << "\n";
+        }
+    }
+}
+
+// The game's form on the HUD, with a picture box of a skin picture added to its buttons.
+void ShowGameForm() {
+    GUI::HUD* hud = GUI::HUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    Core::RefPtr<MyForm0> form(TAV_NEW MyForm0());
+    Core::RefPtr<GUI::PictureBox> picture(TAV_NEW GUI::PictureBox());
+    picture->SetPicture(GUI::GetImagePathFromName(Core::String("Gray.png")));
+    form->AddChildControl(Core::RefPtr<GUI::Control>(picture.Get()));
+    hud->AddForm(Core::RefPtr<GUI::Control>(form.Get()));
 }
 
 // One step inside a copy, run only by RunCopyStep: "save" saves level 3 as "copied"; "load" loads
@@ -436,6 +483,8 @@ TEST(CopiedGame, DISABLED_Step) {
     if (std::string(step) == "save") {
         testing::StartShippedLevel(runner, kCopiedLevel);
         ASSERT_EQ(game.GetCurrentLevelIndexValue(), kCopiedLevel);
+        const char* gui = std::getenv(kCopyGuiVariable);
+        if (gui && std::string(gui) == "1") ShowGameForm();
         ASSERT_TRUE(game.RequestSave("copied"));
         runner.RunFrame();
     } else {
@@ -453,7 +502,10 @@ TEST(CopiedGame, DISABLED_Step) {
     }
 }
 
-TEST(ShippedGameSave, ASaveMadeInOneCopyLoadsInAnother) {
+class CopiedGameSave : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CopiedGameSave, ASaveMadeInOneCopyLoadsInAnother) {
+    const bool gui = GetParam();
     std::error_code error;
     std::filesystem::remove_all(CopiesFolder(), error);
     const std::string first = CopiesFolder() + "/first";
@@ -461,11 +513,13 @@ TEST(ShippedGameSave, ASaveMadeInOneCopyLoadsInAnother) {
     ASSERT_TRUE(CopyGameInto(first));
     ASSERT_TRUE(CopyGameInto(second));
 
-    ASSERT_EQ(RunCopyStep(first, "save"), 0) << ReadText(first + "/save.log");
+    ASSERT_EQ(RunCopyStep(first, "save", gui), 0) << ReadText(first + "/save.log");
     const std::vector<std::uint8_t> saved = ReadBytes(first + "/Saves/copied");
     ASSERT_FALSE(saved.empty()) << ReadText(first + "/save.log");
     const std::string savedObjects = ReadText(CopyObjectsFile(first));
     ASSERT_NE(savedObjects.find("level 3\n"), std::string::npos) << savedObjects;
+    const std::string form = "form MyForm0 <game>\\Resources\\Forms\\MyForm0\\MyForm0.png\n";
+    EXPECT_EQ(savedObjects.find(form) != std::string::npos, gui) << savedObjects;
     // No path of the folder the save was made in, in any spelling the engine builds paths with.
     std::string windowsFirst = first;
     std::replace(windowsFirst.begin(), windowsFirst.end(), '/', '\\');
@@ -476,10 +530,15 @@ TEST(ShippedGameSave, ASaveMadeInOneCopyLoadsInAnother) {
     std::filesystem::create_directories(second + "/Saves", error);
     WriteBytes(second + "/Saves/copied", saved);
     std::filesystem::remove_all(first, error);
-    ASSERT_EQ(RunCopyStep(second, "load"), 0) << ReadText(second + "/load.log");
+    ASSERT_EQ(RunCopyStep(second, "load", gui), 0) << ReadText(second + "/load.log");
     EXPECT_EQ(ReadText(CopyObjectsFile(second)), savedObjects);
     std::filesystem::remove_all(CopiesFolder(), error);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedGameSave, CopiedGameSave, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithGuiControls" : "LevelAlone";
+                         });
 
 }  // namespace
 }  // namespace Quorrin

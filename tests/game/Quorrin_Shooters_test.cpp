@@ -560,19 +560,29 @@ TEST_F(DiagonalShooter, BulletsLeaveFromThePointTruncatedTowardZero) {
 }
 
 // The record is the sprite's alone: the point comes back from the loaded place, and the count to
-// the next shot, not being in it, starts again at nothing, so the loaded shooter fires at once.
-TEST_F(DiagonalShooter, ALoadedShooterFiresFromItsTruncatedPointAgain) {
+// the next shot, which no record keeps, starts over at a whole interval. Saved part-way through
+// an interval, the loaded shooter fires neither at once nor on the saved count but on the 120th
+// update after the load (the update of the load's own frame is the first), and every 120 after.
+TEST_F(DiagonalShooter, ALoadedShooterFiresAWholeIntervalAfterTheLoadFromItsTruncatedPoint) {
     Tavrin::testing::EmptySavesFolder();
     Place<diagonalBulletClass>("masterBullet", 5000.0f, 5000.0f, false);
     Place<diagonalShooterClass>("shooter", -10.7f, 20.9f, false);
-    Frames(5);
+    Frames(4);   // fired on the first update
     ASSERT_TRUE(runner_->GetGame().RequestSave("diagonal"));
     Frames(3);
     ASSERT_TRUE(runner_->GetGame().RequestLoad("diagonal"));
     Frame();
     ASSERT_EQ(runner_->GetGame().GetLastLoadResult(), Tavrin::Game::kLoadDone);
+    EXPECT_EQ(InLevel(*this, "arrow").size(), 1u);   // the saved one
+    const std::vector<Shot> shots = Shots(*this, "arrow", 2, 241);
+    std::vector<int> updates;
+    for (const Shot& shot : shots) {
+        updates.push_back(shot.update);
+        EXPECT_EQ(shot.x, -10.0f);
+    }
+    EXPECT_EQ(updates, (std::vector<int>{120, 240}));
     const std::vector<Tavrin::GameObject*> bullets = InLevel(*this, "arrow");
-    ASSERT_EQ(bullets.size(), 2u);   // the saved one and the first after the load
+    ASSERT_EQ(bullets.size(), 3u);   // the saved one and the two after the load
     for (Tavrin::GameObject* bullet : bullets) {
         EXPECT_EQ(bullet->GetPositionValue().x, -10.0f);
         EXPECT_EQ(bullet->GetPositionValue().y, 20.0f);

@@ -3,7 +3,9 @@
 // updates and draws like a default one, and every class is accepted where a control is expected).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <lua.hpp>
@@ -18,6 +20,7 @@
 #include "gui/Gui_PictureBox.h"
 #include "gui/Gui_ProgressBar.h"
 #include "gui/Gui_ScriptClasses.h"
+#include "pal/PAL_Paths.h"
 #include "script/Lua_TestSupport.h"
 
 namespace GUI {
@@ -152,6 +155,97 @@ TEST_F(ControlsTest, AHudWithEveryControlSavesLoadsAndRunsAgain) {
     Click(344 + 244, 344 + 144);   // the loaded close button still closes its form
     Step(0, 0, false);
     EXPECT_TRUE(hud_->GetForms().empty());
+}
+
+// Writes every string record of `bytes` that names content below Resources ("Skins\...",
+// "Forms\...", "Cursors\...") again as `prefix` + that path; `count` is how many there were.
+std::vector<std::uint8_t> PrefixContentPaths(const std::vector<std::uint8_t>& bytes, const std::string& prefix,
+                                             int& count) {
+    std::vector<std::uint8_t> out;
+    count = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::uint32_t length = 0;
+        for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) length |= std::uint32_t{bytes[at + i]} << (8 * i);
+        const bool fits = at + 4 <= bytes.size() && length > 0 && length <= bytes.size() - at - 4;
+        const std::string text = fits ? std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + 4 + length))
+                                      : std::string();
+        bool named = false;
+        for (const char* folder : {"Skins\\", "Forms\\", "Cursors\\"}) named = named || text.rfind(folder, 0) == 0;
+        if (!named) {
+            out.push_back(bytes[at++]);
+            continue;
+        }
+        ++count;
+        const std::string path = prefix + text;
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(path.size() >> (8 * i)));
+        out.insert(out.end(), path.begin(), path.end());
+        at += 4 + length;
+    }
+    return out;
+}
+
+// A saved GUI names its skins and pictures relative to the Resources folder, so that it loads in a
+// copy of the game in another folder; an older save that named them inside another install's
+// Resources folder loads too, onto this install's content, and one naming them outside any
+// Resources folder is refused.
+TEST_F(ControlsTest, SavedControlsNameTheirContentRelativeToResources) {
+    const Core::String formPicture = GetFormsPath() + "\\MyForm0\\MyForm0.png";
+    const Core::String boxPicture = GetImagePathFromName(Core::String("Gray.png"));
+    {
+        Core::RefPtr<Form> form(TAV_NEW Form());
+        form->SetPictureValue(formPicture);
+        Core::RefPtr<PictureBox> picture(TAV_NEW PictureBox());
+        picture->SetPicture(boxPicture);
+        form->AddChildControl(Core::RefPtr<Control>(TAV_NEW Button()));
+        form->AddChildControl(Core::RefPtr<Control>(picture.Get()));
+        hud_->AddForm(Core::RefPtr<Control>(form.Get()));
+    }
+    Core::MemoryFile file;
+    hud_->Save(file);
+    const std::vector<std::uint8_t> bytes(file.GetData(), file.GetData() + file.GetSize());
+    std::string folder = PAL::GetExecutableDirectory();
+    std::string windowsFolder = folder;
+    std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
+    for (const std::string& path : {folder, windowsFolder})
+        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), path.begin(), path.end()), bytes.end()) << path;
+
+    struct Case {
+        const char* prefix;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"/elsewhere/Game/Resources/", true},
+        {"C:\\Games\\Game\\Resources\\", true},
+        {"/elsewhere/Game/", false},
+        {"..\\", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        int count = 0;
+        const std::vector<std::uint8_t> rewritten = PrefixContentPaths(bytes, c.prefix, count);
+        // The form's four frame images and close button, the button and the picture box with
+        // its picture: a path each at least.
+        EXPECT_GE(count, 8);
+        hud_->Reset();
+        Core::MemoryFile saved(rewritten.data(), rewritten.size());
+        hud_->Load(saved);
+        EXPECT_EQ(saved.Fail(), !c.loads);
+        if (!c.loads) continue;
+        ASSERT_EQ(hud_->GetForms().size(), 1u);
+        const auto* form = dynamic_cast<const Form*>(hud_->GetForms()[0].Get());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetPicture(), formPicture);
+        ASSERT_EQ(form->GetControlsCount(), 3);
+        const auto* button = dynamic_cast<const Button*>(form->GetControl(1));
+        ASSERT_TRUE(button && button->GetSkinImage());
+        EXPECT_EQ(button->GetSkinImage()->GetPath(), GetSkinPathFromName(Core::String("DefaultButtonSkin")));
+        const auto* picture = dynamic_cast<const PictureBox*>(form->GetControl(2));
+        ASSERT_TRUE(picture && picture->GetSkinImage());
+        EXPECT_EQ(picture->GetPicturePath(), boxPicture);
+        EXPECT_EQ(picture->GetSkinImage()->GetPath(), GetSkinPathFromName(Core::String("DefaultPictureBoxSkin")));
+    }
 }
 
 TEST_F(ControlsTest, DamagedControlRecordsFailWithoutTouchingAnything) {

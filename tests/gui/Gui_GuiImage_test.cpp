@@ -33,6 +33,11 @@ Core::RefPtr<GuiImage> MakeImage(const std::vector<std::uint8_t>& bytes, float w
 
 Core::RefPtr<GuiImage> ThreeStates() { return MakeImage(DescriptorBytes({kState0, kState1, kState2})); }
 
+// The images' path as their record holds it: below the Resources folder, whatever folder the
+// game lies in.
+const std::string kSavedPath = "Skins\\TestSkin\\TestSkin";
+constexpr std::size_t kSavedPathBytes = 4 + 23;
+
 // ---------------------------------------------------------------------------------------------
 // The reader
 
@@ -242,8 +247,9 @@ TEST_F(GuiTest, SaveThenLoadGivesTheSameFieldsAndDrawsAgain) {
     image->Draw(NRectangle(10, 10, 500, 500));
     const std::vector<std::uint8_t> bytes = Saved(*image);
     // path, 9 x 48, 6 x 4, 1, 4 x 4, 4 x 4, 2 x 4, 4, 4 + 3 x 32, 16
-    const std::size_t path = 4 + image->GetPath().size();
-    EXPECT_EQ(bytes.size(), path + 432 + 24 + 1 + 16 + 16 + 8 + 4 + 4 + 96 + 16);
+    EXPECT_EQ(bytes.size(), kSavedPathBytes + 432 + 24 + 1 + 16 + 16 + 8 + 4 + 4 + 96 + 16);
+    ASSERT_EQ(kSavedPathBytes, 4 + kSavedPath.size());
+    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + kSavedPathBytes), kSavedPath);
 
     Core::RefPtr<GuiImage> loaded(static_cast<GuiImage*>(Core::CreateObjectByName("GUI::GuiImage")));
     Core::MemoryFile file(bytes.data(), bytes.size());
@@ -288,7 +294,7 @@ struct Damage {
 TEST_F(GuiTest, LoadRefusesAStateOutsideTheStatesACountBeyondTheFileAndAForeignPath) {
     Core::RefPtr<GuiImage> image = ThreeStates();
     const std::vector<std::uint8_t> bytes = Saved(*image);
-    const std::size_t stateAt = 4 + image->GetPath().size() + 432 + 24 + 1 + 16 + 16 + 8;
+    const std::size_t stateAt = kSavedPathBytes + 432 + 24 + 1 + 16 + 16 + 8;
     const Damage damages[] = {{"StateEqualToTheCount", 0, 3}, {"NegativeState", 0, -1},
                               {"NegativeCount", 4, -1}, {"CountBeyondTheFile", 4, 4}, {"HugeCount", 4, 0x7FFFFFFF}};
     for (const Damage& damage : damages) {
@@ -306,7 +312,7 @@ TEST_F(GuiTest, LoadRefusesAStateOutsideTheStatesACountBeyondTheFileAndAForeignP
         SCOPED_TRACE(path);
         Core::MemoryFile file;
         Core::WriteString(file, Core::String(path));
-        file.Write(bytes.data() + 4 + image->GetPath().size(), bytes.size() - 4 - image->GetPath().size());
+        file.Write(bytes.data() + kSavedPathBytes, bytes.size() - kSavedPathBytes);
         Core::RefPtr<GuiImage> target(TAV_NEW GuiImage());
         target->Load(file);
         EXPECT_TRUE(file.Fail());
@@ -315,7 +321,7 @@ TEST_F(GuiTest, LoadRefusesAStateOutsideTheStatesACountBeyondTheFileAndAForeignP
     const Core::String escaping = GetSkinsPath() + "\\..\\..\\x";
     Core::MemoryFile file;
     Core::WriteString(file, escaping);
-    file.Write(bytes.data() + 4 + image->GetPath().size(), bytes.size() - 4 - image->GetPath().size());
+    file.Write(bytes.data() + kSavedPathBytes, bytes.size() - kSavedPathBytes);
     Core::RefPtr<GuiImage> target(TAV_NEW GuiImage());
     target->Load(file);
     EXPECT_TRUE(file.Fail());

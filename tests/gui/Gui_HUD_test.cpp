@@ -507,6 +507,55 @@ TEST_F(HudTest, ADamagedSavedGuiLoadsNothingAndChangesNothing) {
     }
 }
 
+// A saved GUI read over a running one: set aside, the running HUD leaves the read an empty HUD,
+// and put back it holds its own forms again, once each: the same controls (the copies a read makes
+// are plain controls, which log nothing), pointers, flags and graphics state, whatever the read
+// left.
+TEST_F(HudTest, ASetAsideHudTakesItsOwnControlsBackOverWhateverWasReadMeanwhile) {
+    Core::RefPtr<Control> form = Form("Running", 100, 100, 300, 200);
+    Core::RefPtr<Control> button = Add(form, "Button", 10, 10, 50, 20);
+    hud_->AddForm(form);
+    Step(0, 0, false);
+    Step(125, 125, false);
+    Step(125, 125, true);   // the button: hovered, captured, active control
+    hud_->SetCursorVisible(false);
+    hud_->GetGraphics().SetDepth(3.5f);
+    const std::vector<Control*> pointers = Pointers();
+    const std::size_t registered = hud_->GetControls().size();
+    Core::MemoryFile saved;
+    hud_->Save(saved);
+
+    std::unique_ptr<HUD::HeldState> held = hud_->SetAside();
+    EXPECT_TRUE(hud_->GetForms().empty());
+    EXPECT_TRUE(hud_->GetControls().empty());
+    EXPECT_EQ(Pointers(), std::vector<Control*>(7, nullptr));
+    EXPECT_FALSE(form->IsRegistered());
+    // Read twice over the set-aside HUD, as a check and a load do: the copies, not the running form.
+    for (int read = 0; read < 2; ++read) {
+        Core::MemoryFile file(saved.GetData(), saved.GetSize());
+        hud_->Load(file);
+        ASSERT_FALSE(file.Fail());
+    }
+    hud_->SetCursorVisible(true);
+    hud_->GetGraphics().SetDepth(9.0f);
+    ASSERT_EQ(hud_->GetForms().size(), 2u);
+    EXPECT_NE(hud_->GetForms()[0].Get(), form.Get());
+
+    hud_->PutBack(std::move(held));
+    ASSERT_EQ(hud_->GetForms().size(), 1u);
+    EXPECT_EQ(hud_->GetForms()[0].Get(), form.Get());
+    EXPECT_EQ(hud_->GetControls().size(), registered);
+    EXPECT_TRUE(form->IsRegistered());
+    EXPECT_TRUE(button->IsRegistered());
+    EXPECT_EQ(Pointers(), pointers);
+    EXPECT_FALSE(hud_->IsCursorVisible());
+    EXPECT_EQ(hud_->GetGraphics().GetDepth(), 3.5f);
+    // The running button, pressed and captured before, clicks on the release.
+    log_.clear();
+    Step(125, 125, false);
+    EXPECT_EQ(log_, (std::vector<std::string>{"Button:Click", "Button:AfterClick", "Button:Up"}));
+}
+
 }  // namespace
 }  // namespace GUI
 

@@ -10,6 +10,8 @@
 #include "collision/Collision_Results.h"
 #include "core/Core_File.h"
 #include "core/Core_Report.h"
+#include "gui/Gui_Form.h"
+#include "gui/Gui_HUD.h"
 #include "pal/PAL_Paths.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "script/Lua_ScriptEngine.h"
@@ -900,6 +902,46 @@ TEST_F(SavedGames, ATemporaryLeftByAKilledSaveIsNotASave) {
     ASSERT_TRUE(GetGame().RequestLoad("slot"));
     runner_->RunFrame();
     EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+}
+
+// A saved game's GUI is read into a HUD set aside for it: a load brings the saved form once, and a
+// refused load, whose check read the saved GUI before the file broke off, leaves the running
+// form, the same control, alone on the HUD.
+TEST_F(SavedGames, TheHudHoldsTheSavedFormOnceAndARefusedLoadLeavesTheRunningOne) {
+    GUI::HUD* hud = GUI::HUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    const auto formNames = [hud] {
+        std::vector<std::string> names;
+        for (const Core::RefPtr<GUI::Control>& form : hud->GetForms()) names.push_back(form->GetName().ToStd());
+        return names;
+    };
+    {
+        Core::RefPtr<GUI::Control> saved(TAV_NEW GUI::Form());
+        saved->SetNameValue(Core::String("saved"));
+        hud->AddForm(saved);
+    }
+    const std::vector<std::uint8_t> bytes = SaveBytes("slot");
+    ASSERT_EQ(formNames(), std::vector<std::string>{"saved"});
+    hud->Reset();
+    Core::RefPtr<GUI::Control> running(TAV_NEW GUI::Form());
+    running->SetNameValue(Core::String("running"));
+    hud->AddForm(running);
+    runner_->RunFrame();
+
+    // Cut inside the physics engine's record, which follows the GUI's.
+    WriteSave("damaged", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 8));
+    ASSERT_TRUE(GetGame().RequestLoad("damaged"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadRefused);
+    ASSERT_EQ(hud->GetForms().size(), 1u);
+    EXPECT_EQ(hud->GetForms()[0].Get(), running.Get());
+    EXPECT_TRUE(running->IsRegistered());
+
+    ASSERT_TRUE(GetGame().RequestLoad("slot"));
+    runner_->RunFrame();
+    EXPECT_EQ(GetGame().GetLastLoadResult(), Game::kLoadDone);
+    EXPECT_EQ(formNames(), std::vector<std::string>{"saved"});
+    EXPECT_FALSE(running->IsRegistered());
 }
 
 }  // namespace
