@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "core/Core_ByteOrder.h"
 
 namespace Tavrin {
 
@@ -50,42 +53,89 @@ void WriteChangeSet(Core::File& file, const std::vector<std::uint8_t>& indices,
     }
 }
 
+// The file's bytes a block at a time: an entry's small fields are taken from memory rather than
+// each with a call into the file, and the file is read from start to end once.
+class ReplayBlockSource {
+public:
+    explicit ReplayBlockSource(Core::File& file) : file_(file) {}
+
+    // False on a field past the end of the file.
+    bool Read(void* out, std::size_t count) {
+        auto* to = static_cast<std::uint8_t*>(out);
+        while (count > 0) {
+            if (position_ == filled_ && !Refill()) return false;
+            const std::size_t part = std::min(count, filled_ - position_);
+            std::memcpy(to, block_.data() + position_, part);
+            position_ += part;
+            to += part;
+            count -= part;
+        }
+        return true;
+    }
+    template <class T>
+    bool ReadLE(T& value) {
+        std::uint8_t bytes[sizeof(T)];
+        if (!Read(bytes, sizeof bytes)) return false;
+        value = Core::LoadLE<T>(bytes);
+        return true;
+    }
+    std::uint64_t Remaining() const { return (filled_ - position_) + file_.Remaining(); }
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
+    bool Refill() {
+        const auto next = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, file_.Remaining()));
+        if (next == 0) return false;
+        if (block_.size() < next) block_.resize(next);
+        position_ = filled_ = 0;
+        if (!file_.Read(block_.data(), next)) return false;
+        filled_ = next;
+        return true;
+    }
+
+    Core::File& file_;
+    std::vector<std::uint8_t> block_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+};
+
 // n indices and m records with n == m, each count within what the file still holds. `bytes` is
 // room for the records as they stand in the file, kept from one set to the next.
-bool ReadChangeSet(Core::File& file, std::vector<std::uint8_t>& indices, std::vector<Input::KeyRecord>& records,
+bool ReadChangeSet(ReplayBlockSource& source, std::vector<std::uint8_t>& indices, std::vector<Input::KeyRecord>& records,
                    std::vector<std::uint8_t>& bytes) {
     std::int32_t n = 0, m = 0;
-    if (!file.ReadI32(n) || n < 0 || static_cast<std::uint64_t>(n) > file.Remaining()) return false;
+    if (!source.ReadLE(n) || n < 0 || static_cast<std::uint64_t>(n) > source.Remaining()) return false;
     indices.resize(static_cast<std::size_t>(n));
-    if (n > 0 && !file.Read(indices.data(), indices.size())) return false;
-    if (!file.ReadI32(m) || m != n || static_cast<std::uint64_t>(m) * Input::KeyRecord::kSize > file.Remaining()) {
+    if (!source.Read(indices.data(), indices.size())) return false;
+    if (!source.ReadLE(m) || m != n || static_cast<std::uint64_t>(m) * Input::KeyRecord::kSize > source.Remaining()) {
         return false;
     }
     bytes.resize(static_cast<std::size_t>(m) * Input::KeyRecord::kSize);
-    if (m > 0 && !file.Read(bytes.data(), bytes.size())) return false;
+    if (!source.Read(bytes.data(), bytes.size())) return false;
     records.resize(static_cast<std::size_t>(m));
     for (std::size_t i = 0; i < records.size(); ++i) records[i] = Input::KeyRecord::FromBytes(&bytes[i * Input::KeyRecord::kSize]);
     return true;
 }
 
-bool ReadChangedByte(Core::File& file, bool& changed) {
+bool ReadChangedByte(ReplayBlockSource& source, bool& changed) {
     std::uint8_t byte = 0;
-    if (!file.ReadU8(byte) || byte > 1) return false;
+    if (!source.ReadLE(byte) || byte > 1) return false;
     changed = byte != 0;
     return true;
 }
 
 // One entry into `frame`, whose lists are reused from the entry before.
-bool ReadReplayEntry(Core::File& file, ReplayFrame& frame, std::vector<std::uint8_t>& bytes) {
+bool ReadReplayEntry(ReplayBlockSource& source, ReplayFrame& frame, std::vector<std::uint8_t>& bytes) {
     frame.keys.clear();
     frame.keyRecords.clear();
     frame.buttons.clear();
     frame.buttonRecords.clear();
-    if (!ReadChangedByte(file, frame.keyboardChanged)) return false;
-    if (frame.keyboardChanged && !ReadChangeSet(file, frame.keys, frame.keyRecords, bytes)) return false;
-    if (!ReadChangedByte(file, frame.mouseChanged)) return false;
-    if (frame.mouseChanged && !ReadChangeSet(file, frame.buttons, frame.buttonRecords, bytes)) return false;
-    if (!file.ReadI32(frame.mouse.cursorX) || !file.ReadI32(frame.mouse.cursorY) || !file.ReadF32(frame.dt)) {
+    if (!ReadChangedByte(source, frame.keyboardChanged)) return false;
+    if (frame.keyboardChanged && !ReadChangeSet(source, frame.keys, frame.keyRecords, bytes)) return false;
+    if (!ReadChangedByte(source, frame.mouseChanged)) return false;
+    if (frame.mouseChanged && !ReadChangeSet(source, frame.buttons, frame.buttonRecords, bytes)) return false;
+    if (!source.ReadLE(frame.mouse.cursorX) || !source.ReadLE(frame.mouse.cursorY) || !source.ReadLE(frame.dt)) {
         return false;
     }
     // A step the game cannot measure would stop every body and timer for good (not a number)
@@ -100,31 +150,27 @@ bool ReadReplayEntry(Core::File& file, ReplayFrame& frame, std::vector<std::uint
 bool ReplayFrameList::Append(const ReplayFrame& frame) {
     if (frame.keys.size() != frame.keyRecords.size() || frame.buttons.size() != frame.buttonRecords.size()) return false;
     const std::size_t changes = frame.keys.size() + frame.buttons.size();
-    if (frames_.size() >= kMaxFrames || changes > kMaxChanges - changes_.size()) return false;
+    if (frames_.Size() >= kMaxFrames || changes > kMaxChanges - changes_.Size()) return false;
     FrameRecord record{};
     record.cursorX = frame.mouse.cursorX;
     record.cursorY = frame.mouse.cursorY;
     record.dt = frame.dt;
-    record.firstChange = static_cast<std::uint32_t>(changes_.size());
+    record.firstChange = static_cast<std::uint32_t>(changes_.Size());
     record.keyCount = static_cast<std::uint32_t>(frame.keys.size());
     record.changed = static_cast<std::uint8_t>((frame.keyboardChanged ? kKeyboardChangedBit : 0) |
                                                (frame.mouseChanged ? kMouseChangedBit : 0));
-    for (std::size_t i = 0; i < frame.keys.size(); ++i) changes_.push_back({frame.keys[i], PackKeyRecord(frame.keyRecords[i])});
+    for (std::size_t i = 0; i < frame.keys.size(); ++i) changes_.PushBack({frame.keys[i], PackKeyRecord(frame.keyRecords[i])});
     for (std::size_t i = 0; i < frame.buttons.size(); ++i) {
-        changes_.push_back({frame.buttons[i], PackKeyRecord(frame.buttonRecords[i])});
+        changes_.PushBack({frame.buttons[i], PackKeyRecord(frame.buttonRecords[i])});
     }
-    frames_.push_back(record);
+    frames_.PushBack(record);
     return true;
 }
 
-void ReplayFrameList::Clear() {
-    // A deque keeps a block when it is merely cleared.
-    std::deque<FrameRecord>().swap(frames_);
-    std::deque<Change>().swap(changes_);
-}
+void ReplayFrameList::Clear() { *this = ReplayFrameList(); }
 
 std::size_t ReplayFrameList::EndOfChanges(std::size_t index) const {
-    return index + 1 < frames_.size() ? frames_[index + 1].firstChange : changes_.size();
+    return index + 1 < frames_.Size() ? frames_[index + 1].firstChange : changes_.Size();
 }
 
 void ReplayFrameList::Get(std::size_t index, ReplayFrame& frame) const {
@@ -158,7 +204,7 @@ ReplayFrame ReplayFrameList::operator[](std::size_t index) const {
 }
 
 std::size_t ReplayFrameList::GetHeldBytes() const {
-    return frames_.size() * sizeof(FrameRecord) + changes_.size() * sizeof(Change);
+    return frames_.Size() * sizeof(FrameRecord) + changes_.Size() * sizeof(Change);
 }
 
 // --- the file ---
@@ -186,11 +232,12 @@ bool ReadReplayFrames(Core::File& file, ReplayFrameList& frames) {
     }
     // Entries are read one by one: what is held grows with what the file really holds, never
     // with the count it claims.
+    ReplayBlockSource source(file);
     ReplayFrameList read;
     ReplayFrame frame;
     std::vector<std::uint8_t> bytes;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadReplayEntry(file, frame, bytes) || !read.Append(frame)) return false;
+        if (!ReadReplayEntry(source, frame, bytes) || !read.Append(frame)) return false;
     }
     frames = std::move(read);
     return true;

@@ -5,12 +5,14 @@
 //
 // A replay of hours holds millions of frames, most with no change or one held key. The list keeps
 // each frame as one fixed record and every key and button change of all frames in one shared
-// array, two bytes a change, both in blocks of a few hundred bytes: what a replay holds in memory
-// stays within twice the size of its file (a frame of nothing takes 24 bytes held against 14 in
-// the file; a change, 2 against 6), and a read never copies what it has read so far.
+// array, two bytes a change, both in blocks of 64 KiB: what a replay holds in memory stays within
+// twice the size of its file (a frame of nothing takes 24 bytes held against 14 in the file; a
+// change, 2 against 6), appending never moves what is held (no copy, and no moment holding it
+// twice, as a vector that grows has), and thousands of frames take one allocation.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/Core_File.h"
@@ -46,8 +48,8 @@ public:
     // 2^32 - 1 changes in all (a file of over 24 GiB).
     bool Append(const ReplayFrame& frame);
 
-    std::size_t Size() const { return frames_.size(); }
-    bool Empty() const { return frames_.empty(); }
+    std::size_t Size() const { return frames_.Size(); }
+    bool Empty() const { return frames_.Size() == 0; }
     // Empties the list and gives its memory back.
     void Clear();
 
@@ -55,12 +57,12 @@ public:
     void Get(std::size_t index, ReplayFrame& frame) const;
     ReplayFrame operator[](std::size_t index) const;
 
-    // The bytes the frames' records and changes take (the blocks' own bookkeeping aside).
+    // The bytes the frames' records and changes take (the unused rest of the last blocks aside).
     std::size_t GetHeldBytes() const;
 
 private:
     // A frame's record. Its keys' changes start at firstChange in changes_, its buttons' follow
-    // them, and the next frame's start where its buttons' end.
+    // them, and the next frame's changes start where its buttons' end.
     struct FrameRecord {
         std::int32_t cursorX;
         std::int32_t cursorY;
@@ -75,10 +77,46 @@ private:
         std::uint8_t state;
     };
 
+    // Elements appended in blocks of 64 KiB, each allocated when the one before is full.
+    template <class T>
+    class Blocks {
+    public:
+        static constexpr std::size_t kPerBlock = (std::size_t{64} << 10) / sizeof(T);
+
+        Blocks() = default;
+        Blocks(const Blocks& other) : size_(other.size_) {
+            for (std::size_t first = 0; first < size_; first += kPerBlock) {
+                const T* from = other.blocks_[first / kPerBlock].get();
+                blocks_.push_back(NewBlock());
+                std::copy(from, from + std::min(kPerBlock, size_ - first), blocks_.back().get());
+            }
+        }
+        Blocks(Blocks&&) noexcept = default;
+        Blocks& operator=(const Blocks& other) { return *this = Blocks(other); }
+        Blocks& operator=(Blocks&&) noexcept = default;
+        ~Blocks() = default;
+
+        void PushBack(const T& value) {
+            if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(NewBlock());
+            blocks_[size_ / kPerBlock][size_ % kPerBlock] = value;
+            ++size_;
+        }
+        const T& operator[](std::size_t index) const { return blocks_[index / kPerBlock][index % kPerBlock]; }
+        std::size_t Size() const { return size_; }
+
+    private:
+        // Left unset: each element is written when it is appended, and the block's pages are
+        // touched only as far as the elements go.
+        static std::unique_ptr<T[]> NewBlock() { return std::unique_ptr<T[]>(new T[kPerBlock]); }
+
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+
     std::size_t EndOfChanges(std::size_t index) const;
 
-    std::deque<FrameRecord> frames_;
-    std::deque<Change> changes_;
+    Blocks<FrameRecord> frames_;
+    Blocks<Change> changes_;
 };
 
 // The replay data file: an int32 entry count, then per entry the keyboard's changed byte [int32 n,
