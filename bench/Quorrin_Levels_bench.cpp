@@ -212,16 +212,16 @@ void BM_LevelFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrames)->Arg(3)->Arg(5)->Arg(7)->Arg(9)->Arg(11)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-bool ReadPlaythrough(std::vector<Tavrin::ReplayFrame>& frames) {
+bool ReadPlaythrough(Tavrin::ReplayFrameList& frames) {
     std::ifstream in(std::string(QUORRIN_SOURCE_DIR) + "/tests/game/playthrough/playthrough_replayData", std::ios::binary);
     const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.empty()) return false;
     Core::MemoryFile file(data.data(), data.size());
-    return Tavrin::ReadReplayFrames(file, frames) && !frames.empty();
+    return Tavrin::ReadReplayFrames(file, frames) && !frames.Empty();
 }
 
 void BM_Playthrough(benchmark::State& state) {
-    std::vector<Tavrin::ReplayFrame> recording;
+    Tavrin::ReplayFrameList recording;
     if (!ReadPlaythrough(recording)) {
         state.SkipWithError("no playthrough recording");
         return;
@@ -231,8 +231,8 @@ void BM_Playthrough(benchmark::State& state) {
     std::size_t played = 0;
     for (auto _ : state) {
         std::unique_ptr<GameRunner> runner = MakeGame();
-        const std::size_t count = recording.size();
-        runner->PlayInput(std::vector<Tavrin::ReplayFrame>(recording));
+        const std::size_t count = recording.Size();
+        runner->PlayRecording(recording);
         double total = 0.0;
         std::map<std::uint32_t, double> worstOfLevel;
         for (std::size_t f = 0; f < count; ++f) {

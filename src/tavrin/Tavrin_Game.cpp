@@ -105,7 +105,7 @@ Game::~Game() {
     soundWanted_ = false;
     DestroyHUD();
     // What Shutdown did not release already.
-    replayFrames_.clear();
+    replayFrames_.Clear();
     DeleteCollisionAssets();
     level_.Release();
     network_.reset();
@@ -445,7 +445,7 @@ void Game::Shutdown() {
     sound_.reset();
     physics_.Release();
     collision_.reset();
-    replayFrames_.clear();
+    replayFrames_.Clear();
     managedObjects_.clear();
     managedObjectNames_.clear();
 }

@@ -37,6 +37,7 @@
 #include "sound/Sound_Engine.h"
 #include "tavrin/Tavrin_Level.h"
 #include "tavrin/Tavrin_LevelFactory.h"
+#include "tavrin/Tavrin_ReplayFrameList.h"
 #include "tavrin/Tavrin_TavNet.h"
 
 struct lua_State;
@@ -48,28 +49,6 @@ class HUD;
 namespace Tavrin {
 
 class GameObject;
-
-// One frame of recorded input: whether the keyboard and the mouse changed, their change sets
-// (present only when they changed), the mouse's state, and the frame's dt.
-struct ReplayFrame {
-    bool keyboardChanged = false;
-    bool mouseChanged = false;
-    std::vector<std::uint8_t> keys;
-    std::vector<Input::KeyRecord> keyRecords;
-    Input::MouseFrameHeader mouse{};
-    std::vector<std::uint8_t> buttons;
-    std::vector<Input::KeyRecord> buttonRecords;
-    float dt = 0.0f;
-};
-
-// The replay data file: an int32 entry count, then per entry the keyboard's changed byte [int32 n,
-// n key bytes, int32 m, m 5-byte records], the mouse's changed byte [the same for buttons], the
-// cursor's int32 x and y and the float dt. Little-endian, no header.
-void WriteReplayFrames(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count);
-// All or nothing: false, with `frames` untouched, for a short file, a count the file cannot hold,
-// unequal n and m, a changed byte other than 0 and 1, or a dt that is not a step the frame can
-// measure (not finite, not above 0, or beyond ten seconds).
-bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames);
 
 class Game : public Engine::RenderingApplication, public Core::WeakTarget {
     friend struct GameScript;   // its script methods
@@ -201,7 +180,7 @@ public:
     void BeginReplayPlayback(const Core::String& name);
     void EndReplayPlayback();
     bool IsRecording() const { return recording_; }
-    const std::vector<ReplayFrame>& GetReplayFrames() const { return replayFrames_; }
+    const ReplayFrameList& GetReplayFrames() const { return replayFrames_; }
     // The names in Saves that are files, in the order the system lists them.
     std::vector<std::string> ListSaves() const;
     // Saved games (names not ending in "_gameSaved" or "_replayData", case-insensitively) and
@@ -224,7 +203,7 @@ public:
     // Playback of recorded input without a saved starting state: from the next frame body on,
     // each frame injects the next record into the keyboard and the mouse and runs with its dt;
     // playing ends after the last (no state is loaded back).
-    void StartPlaybackValue(std::vector<ReplayFrame> frames);
+    void StartPlaybackValue(ReplayFrameList frames);
     bool IsPlaying() const { return playing_; }
 
     // The fixed step of the frame body in seconds (0: none, one body per frame with its measured
@@ -343,7 +322,7 @@ private:
     bool playing_ = false;
     // Playback loads "gameSaved_OnReplayStart" when it ends; input fed by StartPlaybackValue does not.
     bool playbackRestores_ = false;
-    std::vector<ReplayFrame> replayFrames_;
+    ReplayFrameList replayFrames_;
     Core::String replayName_;
     std::string replayPath_;
     std::size_t playbackIndex_ = 0;

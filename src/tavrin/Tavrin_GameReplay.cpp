@@ -8,7 +8,6 @@
 // recorded at step 9. A recording of k frames writes k - 1 entries: the frame in which recording
 // stopped is not written.
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 
 #include "core/Core_Path.h"
@@ -26,54 +25,6 @@ const char kReplayStartState[] = "gameSaved_OnReplayStart";
 const char kGameSavedSuffix[] = "_gameSaved";
 const char kReplayDataSuffix[] = "_replayData";
 
-// An entry with no changes: two changed bytes, the cursor and dt.
-constexpr std::uint64_t kMinEntryBytes = 1 + 1 + 4 + 4 + 4;
-
-// The frame measures dt and never clamps it, so no step of a running game is zero, negative or
-// not a number; and none comes near this bound, which lies far beyond any frame a player sits
-// through (a level switch included) yet keeps everything that works in proportion to dt (timers,
-// emitters, the solver's iterations) finite.
-constexpr float kMaxReplayStepSeconds = 10.0f;
-
-bool IsRecordableStep(float dt) { return std::isfinite(dt) && dt > 0.0f && dt <= kMaxReplayStepSeconds; }
-
-void WriteChangeSet(Core::File& file, const std::vector<std::uint8_t>& indices,
-                    const std::vector<Input::KeyRecord>& records) {
-    file.WriteI32(static_cast<std::int32_t>(indices.size()));
-    if (!indices.empty()) file.Write(indices.data(), indices.size());
-    file.WriteI32(static_cast<std::int32_t>(records.size()));
-    for (const Input::KeyRecord& record : records) {
-        std::uint8_t bytes[Input::KeyRecord::kSize];
-        record.ToBytes(bytes);
-        for (const std::uint8_t byte : bytes) file.WriteU8(byte);
-    }
-}
-
-// n indices and m records with n == m, each count within what the file still holds.
-bool ReadChangeSet(Core::File& file, std::vector<std::uint8_t>& indices, std::vector<Input::KeyRecord>& records) {
-    std::int32_t n = 0, m = 0;
-    if (!file.ReadI32(n) || n < 0 || static_cast<std::uint64_t>(n) > file.Remaining()) return false;
-    indices.resize(static_cast<std::size_t>(n));
-    if (n > 0 && !file.Read(indices.data(), indices.size())) return false;
-    if (!file.ReadI32(m) || m != n || static_cast<std::uint64_t>(m) * Input::KeyRecord::kSize > file.Remaining()) {
-        return false;
-    }
-    records.resize(static_cast<std::size_t>(m));
-    for (Input::KeyRecord& record : records) {
-        std::uint8_t bytes[Input::KeyRecord::kSize];
-        if (!file.Read(bytes, sizeof bytes)) return false;
-        record = Input::KeyRecord::FromBytes(bytes);
-    }
-    return true;
-}
-
-bool ReadChangedByte(Core::File& file, bool& changed) {
-    std::uint8_t byte = 0;
-    if (!file.ReadU8(byte) || byte > 1) return false;
-    changed = byte != 0;
-    return true;
-}
-
 bool EndsWithNoCase(const std::string& text, const char* suffix, std::size_t length) {
     if (text.size() < length) return false;
     for (std::size_t i = 0; i < length; ++i) {
@@ -87,54 +38,12 @@ bool EndsWithNoCase(const std::string& text, const char* suffix, std::size_t len
 
 }  // namespace
 
-void WriteReplayFrames(Core::File& file, const std::vector<ReplayFrame>& frames, std::size_t count) {
-    count = std::min(count, frames.size());
-    file.WriteI32(static_cast<std::int32_t>(count));
-    for (std::size_t i = 0; i < count; ++i) {
-        const ReplayFrame& frame = frames[i];
-        file.WriteBool(frame.keyboardChanged);
-        if (frame.keyboardChanged) WriteChangeSet(file, frame.keys, frame.keyRecords);
-        file.WriteBool(frame.mouseChanged);
-        if (frame.mouseChanged) WriteChangeSet(file, frame.buttons, frame.buttonRecords);
-        file.WriteI32(frame.mouse.cursorX);
-        file.WriteI32(frame.mouse.cursorY);
-        file.WriteF32(frame.dt);
-    }
-}
-
-bool ReadReplayFrames(Core::File& file, std::vector<ReplayFrame>& frames) {
-    std::int32_t count = 0;
-    if (!file.ReadI32(count) || count < 0 || static_cast<std::uint64_t>(count) > file.Remaining() / kMinEntryBytes) {
-        return false;
-    }
-    // Entries are read one by one: what is held grows with what the file really holds, never
-    // with the count it claims.
-    std::vector<ReplayFrame> read;
-    for (std::int32_t i = 0; i < count; ++i) {
-        ReplayFrame frame;
-        if (!ReadChangedByte(file, frame.keyboardChanged)) return false;
-        if (frame.keyboardChanged && !ReadChangeSet(file, frame.keys, frame.keyRecords)) return false;
-        if (!ReadChangedByte(file, frame.mouseChanged)) return false;
-        if (frame.mouseChanged && !ReadChangeSet(file, frame.buttons, frame.buttonRecords)) return false;
-        // The previous position and the moved flag are not stored; the mouse works them out.
-        if (!file.ReadI32(frame.mouse.cursorX) || !file.ReadI32(frame.mouse.cursorY) || !file.ReadF32(frame.dt)) {
-            return false;
-        }
-        // A step the game cannot measure would stop every body and timer for good (not a number)
-        // or stall the frame (a huge one): the replay is damaged.
-        if (!IsRecordableStep(frame.dt)) return false;
-        read.push_back(std::move(frame));
-    }
-    frames.insert(frames.end(), read.begin(), read.end());
-    return true;
-}
-
 // --- recording ---
 
 void Game::BeginReplayRecording(const Core::String& name) {
     if (playing_) return;
     recording_ = true;
-    replayFrames_.clear();
+    replayFrames_.Clear();
     replayName_ = name;
     RequestSave(name + kGameSavedSuffix);
 }
@@ -157,7 +66,8 @@ void Game::RecordReplayFrame(float dt) {
         frame.buttonRecords.clear();
     }
     frame.dt = dt;
-    replayFrames_.push_back(std::move(frame));
+    // A recording that has grown past what a replay file can count ends with what it holds.
+    if (!replayFrames_.Append(frame)) EndReplayRecording();
 }
 
 void Game::EndReplayRecording() {
@@ -173,7 +83,7 @@ void Game::WritePendingReplay() {
     if (pendingAction_ != kWriteReplay) return;
     // Like a save, the previous replay of the name stays whole until the new one is.
     Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kReplace);
-    if (file.IsOpen()) WriteReplayFrames(file, replayFrames_, replayFrames_.empty() ? 0 : replayFrames_.size() - 1);
+    if (file.IsOpen()) WriteReplayFrames(file, replayFrames_, replayFrames_.Empty() ? 0 : replayFrames_.Size() - 1);
     if (!file.Close()) {
         Core::Report(Core::Severity::kError, "replay", "Writing the replay " + replayPath_ + " failed; the previous one is kept.");
     }
@@ -188,7 +98,7 @@ void Game::BeginReplayPlayback(const Core::String& name) {
     if (dataPath.empty()) return;
     playing_ = true;
     EndReplayRecording();
-    replayFrames_.clear();
+    replayFrames_.Clear();
     RequestSave(kReplayStartState);
     RequestLoad(name + kGameSavedSuffix);
     pendingAction_ = kStartReplay;
@@ -200,16 +110,14 @@ void Game::BeginReplayPlayback(const Core::String& name) {
 // A file that does not open or read whole, or holds no frame, ends the playback before it starts.
 void Game::ReadPendingReplay() {
     if (pendingAction_ != kStartReplay) return;
-    std::vector<ReplayFrame> frames;
     Core::DiskFile file(replayPath_.c_str(), Core::DiskFile::kRead);
-    if (!file.IsOpen() || !ReadReplayFrames(file, frames) || frames.empty()) {
+    if (!file.IsOpen() || !ReadReplayFrames(file, replayFrames_) || replayFrames_.Empty()) {
         pendingAction_ = kNoAction;
         playing_ = false;
         savePath_.clear();
         loadPath_.clear();
         return;
     }
-    replayFrames_ = std::move(frames);
 }
 
 void Game::PlayReplayFrame(float& dt) {
@@ -221,11 +129,12 @@ void Game::PlayReplayFrame(float& dt) {
         keyboard->StopSettling();
         return;
     }
-    if (playbackIndex_ >= replayFrames_.size()) {
+    if (playbackIndex_ >= replayFrames_.Size()) {
         EndReplayPlayback();
         return;
     }
-    const ReplayFrame& frame = replayFrames_[playbackIndex_];
+    ReplayFrame frame;
+    replayFrames_.Get(playbackIndex_, frame);
     // Frames made by hand may list keys without the changed flag; a frame read from a file lists
     // none unless the flag was set.
     if (keyboard) {
@@ -238,7 +147,7 @@ void Game::PlayReplayFrame(float& dt) {
     }
     if (mouse) mouse->ApplyFrameChanges(frame.mouse, frame.buttons, frame.buttonRecords);
     dt = frame.dt;
-    if (++playbackIndex_ >= replayFrames_.size()) EndReplayPlayback();
+    if (++playbackIndex_ >= replayFrames_.Size()) EndReplayPlayback();
 }
 
 void Game::EndReplayPlayback() {
@@ -247,11 +156,11 @@ void Game::EndReplayPlayback() {
     if (playbackRestores_) RequestLoad(kReplayStartState);
 }
 
-void Game::StartPlaybackValue(std::vector<ReplayFrame> frames) {
+void Game::StartPlaybackValue(ReplayFrameList frames) {
     replayFrames_ = std::move(frames);
     playbackIndex_ = 0;
     playbackRestores_ = false;
-    playing_ = !replayFrames_.empty();
+    playing_ = !replayFrames_.Empty();
 }
 
 // --- listings of Saves ---

@@ -553,13 +553,13 @@ TEST(Playthrough, TheRecordingReachesEveryLevelInOrder) {
     const std::vector<std::uint8_t> data = ReadBytes(RecordingPath());
     ASSERT_FALSE(data.empty()) << RecordingPath();
     Core::MemoryFile file(data.data(), data.size());
-    std::vector<Tavrin::ReplayFrame> frames;
+    Tavrin::ReplayFrameList frames;
     ASSERT_TRUE(Tavrin::ReadReplayFrames(file, frames));
-    ASSERT_FALSE(frames.empty());
+    ASSERT_FALSE(frames.Empty());
 
     GameRunner runner(MakeGame);
-    const std::size_t count = frames.size();
-    runner.PlayInput(std::move(frames));
+    const std::size_t count = frames.Size();
+    runner.PlayRecording(std::move(frames));
     LevelTrail trail;
     // A screenshot of every level a second after it is reached, and with QUORRIN_SHOT_EVERY=N one
     // every N frames besides (for looking at the whole game as a player sees it).
@@ -629,15 +629,15 @@ TEST(Playthrough, TheRecordingIsWhatItsScriptsPlay) {
     const std::vector<std::uint8_t> data = ReadBytes(RecordingPath());
     ASSERT_FALSE(data.empty()) << RecordingPath();
     Core::MemoryFile file(data.data(), data.size());
-    std::vector<Tavrin::ReplayFrame> frames;
+    Tavrin::ReplayFrameList frames;
     ASSERT_TRUE(Tavrin::ReadReplayFrames(file, frames));
-    std::vector<Tavrin::ReplayFrame> framesAgain;
+    Tavrin::ReplayFrameList framesAgain;
     Core::MemoryFile fileAgain(recordedAgain.data(), recordedAgain.size());
     ASSERT_TRUE(Tavrin::ReadReplayFrames(fileAgain, framesAgain));
-    EXPECT_EQ(framesAgain.size(), frames.size()) << "frames recorded";
+    EXPECT_EQ(framesAgain.Size(), frames.Size()) << "frames recorded";
     GameRunner runner(MakeGame);
-    const std::size_t count = frames.size();
-    runner.PlayInput(std::move(frames));
+    const std::size_t count = frames.Size();
+    runner.PlayRecording(std::move(frames));
     LevelTrail replayed;
     runner.SetDrawing(false);
     for (std::size_t i = 0; i < count; ++i) {

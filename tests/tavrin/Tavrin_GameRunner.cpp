@@ -113,7 +113,13 @@ void GameRunner::RunFrames(int count) {
     for (int i = 0; i < count; ++i) RunFrame();
 }
 
-void GameRunner::PlayInput(std::vector<ReplayFrame> frames) { game_->StartPlaybackValue(std::move(frames)); }
+void GameRunner::PlayRecording(ReplayFrameList frames) { game_->StartPlaybackValue(std::move(frames)); }
+
+void GameRunner::PlayInput(const std::vector<ReplayFrame>& frames) {
+    ReplayFrameList list;
+    for (const ReplayFrame& frame : frames) EXPECT_TRUE(list.Append(frame)) << "input frame " << list.Size();
+    PlayRecording(std::move(list));
+}
 
 ReplayFrame GameRunner::InputFrame(const std::vector<int>& engineKeys, const std::vector<int>& buttons, std::int32_t x,
                                    std::int32_t y) const {

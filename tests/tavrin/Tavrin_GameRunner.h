@@ -82,7 +82,9 @@ public:
 
     // From the next frame body on, one record per frame replaces the keyboard's and the mouse's
     // state, and the frame runs with the record's dt.
-    void PlayInput(std::vector<ReplayFrame> frames);
+    void PlayInput(const std::vector<ReplayFrame>& frames);
+    // The same for frames read from a replay file.
+    void PlayRecording(ReplayFrameList frames);
     // A record with the given engine keys and mouse buttons (0 left, 1 middle, 2 right) just
     // pressed, the cursor at (x, y), and the runner's dt.
     ReplayFrame InputFrame(const std::vector<int>& engineKeys, const std::vector<int>& buttons = {},

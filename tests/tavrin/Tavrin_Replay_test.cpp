@@ -56,6 +56,12 @@ std::vector<ReplayFrame> GoldenFrames() {
     return frames;
 }
 
+ReplayFrameList ListOf(const std::vector<ReplayFrame>& frames) {
+    ReplayFrameList list;
+    for (const ReplayFrame& frame : frames) EXPECT_TRUE(list.Append(frame));
+    return list;
+}
+
 std::vector<std::uint8_t> Golden() {
     std::ifstream in(std::string(TAVRIN_TEST_SOURCE_DIR) + "/tests/tavrin/data/golden_replay.bin", std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -64,15 +70,15 @@ std::vector<std::uint8_t> Golden() {
 TEST(ReplayData, TheWriterLaysTheFramesOutAsTheGoldenFile) {
     const std::vector<ReplayFrame> frames = GoldenFrames();
     Core::MemoryFile file;
-    WriteReplayFrames(file, frames, frames.size() - 1);
+    WriteReplayFrames(file, ListOf(frames), frames.size() - 1);
     const std::vector<std::uint8_t> golden = Golden();
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize()), golden);
 
     Core::MemoryFile in(golden.data(), golden.size());
-    std::vector<ReplayFrame> read;
+    ReplayFrameList read;
     ASSERT_TRUE(ReadReplayFrames(in, read));
-    ASSERT_EQ(read.size(), 3u);
+    ASSERT_EQ(read.Size(), 3u);
     EXPECT_EQ(read[1].keys, frames[1].keys);
     EXPECT_EQ(read[1].keyRecords, frames[1].keyRecords);
     EXPECT_EQ(read[1].buttonRecords, frames[1].buttonRecords);
@@ -119,15 +125,15 @@ TEST(ReplayData, DamagedFilesReadNothing) {
     };
     for (const Case& c : cases) {
         Core::MemoryFile file(c.bytes.data(), c.bytes.size());
-        std::vector<ReplayFrame> frames(1);
+        ReplayFrameList frames = ListOf({ReplayFrame{}});
         EXPECT_FALSE(ReadReplayFrames(file, frames)) << c.name;
-        EXPECT_EQ(frames.size(), 1u) << c.name;
+        EXPECT_EQ(frames.Size(), 1u) << c.name;
     }
     for (std::size_t length = 0; length < golden.size(); ++length) {
         Core::MemoryFile file(golden.data(), length);
-        std::vector<ReplayFrame> frames;
+        ReplayFrameList frames;
         EXPECT_FALSE(ReadReplayFrames(file, frames)) << length;
-        EXPECT_TRUE(frames.empty());
+        EXPECT_TRUE(frames.Empty());
     }
 }
 
@@ -138,9 +144,9 @@ TEST(ReplayData, EveryStepTheFrameCanMeasureReads) {
         std::vector<std::uint8_t> bytes = golden;
         std::memcpy(&bytes[bytes.size() - 4], &dt, 4);
         Core::MemoryFile file(bytes.data(), bytes.size());
-        std::vector<ReplayFrame> frames;
+        ReplayFrameList frames;
         ASSERT_TRUE(ReadReplayFrames(file, frames)) << dt;
-        ASSERT_EQ(frames.size(), 3u);
+        ASSERT_EQ(frames.Size(), 3u);
         EXPECT_EQ(frames[2].dt, dt);
     }
 }
@@ -167,18 +173,18 @@ TEST(ReplayData, ACountBeyondTheBytesIsRefusedWithoutTakingMemoryForIt) {
         std::vector<std::uint8_t> bytes = golden;
         std::memcpy(bytes.data(), &count, 4);
         Core::MemoryFile file(bytes.data(), bytes.size());
-        std::vector<ReplayFrame> frames;
+        ReplayFrameList frames;
         EXPECT_FALSE(ReadReplayFrames(file, frames)) << count;
-        EXPECT_TRUE(frames.empty());
+        EXPECT_TRUE(frames.Empty());
     }
     // A stream that claims 2^31 entries' worth of bytes passes the count check; a reader that
     // took memory for the count first would ask for hundreds of gigabytes here and abort.
     std::vector<std::uint8_t> bytes = golden;
     std::memcpy(bytes.data(), &largest, 4);
     ClaimingFile file(bytes.data(), bytes.size(), std::uint64_t{1} << 40);
-    std::vector<ReplayFrame> frames;
+    ReplayFrameList frames;
     EXPECT_FALSE(ReadReplayFrames(file, frames));
-    EXPECT_TRUE(frames.empty());
+    EXPECT_TRUE(frames.Empty());
 }
 
 class Replays : public SavedGameFixture {
@@ -339,10 +345,10 @@ TEST_F(Replays, AReplayWriteCutShortKeepsThePreviousReplayWhole) {
     }
     EXPECT_EQ(ReadSave("Run_replayData"), previous);
     EXPECT_EQ(FolderNames(saves_), names);
-    std::vector<ReplayFrame> frames;
+    ReplayFrameList frames;
     Core::MemoryFile file(previous.data(), previous.size());
     EXPECT_TRUE(ReadReplayFrames(file, frames));
-    EXPECT_EQ(frames.size(), 29u);
+    EXPECT_EQ(frames.Size(), 29u);
 }
 
 // A level with a pushed sprite that runs into a heavy one: recorded, then played back twice.
