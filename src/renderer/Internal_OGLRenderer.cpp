@@ -540,18 +540,22 @@ void OGLRenderer::SetAlphaBlendingState(const AlphaBlendingState& state) {
     glBlendFunc(BlendFactorOf(state.sourceFactor), BlendFactorOf(state.destinationFactor));
 }
 
-// Outside full screen the window is the picture's own size. In full screen the window fills the
-// display, and the picture is scaled to fit it, centred, with bars where the shapes differ: every
-// viewport and scissor box the engine gives in the picture's pixels goes through this fit.
+// The picture is the display settings' size. The window's drawable is that size as a window; in
+// full screen it is the display's, and a window system may give it yet another (a window manager
+// that places it otherwise, or none at all, where SDL reports a full-screen request as done while
+// the window keeps its size). The picture is scaled to fit the drawable the window really has,
+// centred, with bars where the shapes differ: every viewport and scissor box the engine gives in
+// the picture's pixels goes through this fit, made again from the window's drawable each time, so
+// a change of it is followed from the next frame on. The mouse maps through the same fit.
 namespace {
 
 Math::PictureFit GetPictureFit(const DisplaySettings& display) {
     const int width = display.width;
     const int height = display.height;
     PAL::Window* window = display.window;
-    if (!display.fullScreen || !window || !window->GetHandle()) return Math::PictureFit::Of(width, height, width, height);
+    if (!window || !window->GetHandle()) return Math::PictureFit::Of(width, height, width, height);
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window->GetHandle(), &drawableWidth, &drawableHeight);
+    window->GetDrawableSize(drawableWidth, drawableHeight);
     return Math::PictureFit::Of(drawableWidth, drawableHeight, width, height);
 }
 
