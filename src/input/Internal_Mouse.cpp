@@ -14,14 +14,22 @@ namespace {
 
 // While the cursor is over one of our windows, SDL tracks it from the window's own events; the
 // global query serves the rest of the screen. (On X the global query is refreshed only by raw
-// input events, which synthetic input such as XTest does not send.)
+// input events, which synthetic input such as XTest does not send.) The window's events count
+// from its client area's corner, which is taken where the window system has it, as the client
+// area below is: SDL's own record of the place can be wrong (a full-screen request that nothing
+// carried out), and the two must agree for the cursor to land where it is.
 class SystemMouseStateSource : public MouseStateSource {
 public:
     void GetCursorPosition(std::int32_t& x, std::int32_t& y) override {
         int screenX = 0, screenY = 0;
         if (SDL_Window* focus = SDL_GetMouseFocus()) {
             int left = 0, top = 0;
-            SDL_GetWindowPosition(focus, &left, &top);
+            if (const PAL::Window* window = PAL::Window::FromWindowId(SDL_GetWindowID(focus))) {
+                int width = 0, height = 0;
+                window->GetClientArea(left, top, width, height);
+            } else {
+                SDL_GetWindowPosition(focus, &left, &top);
+            }
             SDL_GetMouseState(&screenX, &screenY);
             screenX += left;
             screenY += top;

@@ -15,6 +15,23 @@ MessageBoxHook& Hook() {
     return hook;
 }
 
+MessageBoxOpening& Opening() {
+    static MessageBoxOpening opening;
+    return opening;
+}
+
+// Set while the opening function runs: a box it opens itself (a failed call on its way out of full
+// screen) must not start it over.
+thread_local bool g_opening = false;
+
+void RunOpening() {
+    const MessageBoxOpening& opening = Opening();
+    if (!opening || g_opening) return;
+    g_opening = true;
+    opening();
+    g_opening = false;
+}
+
 const char* LabelOf(int button) {
     switch (button) {
         case kButtonAbort: return "Abort";
@@ -78,6 +95,8 @@ int ShowSystemBox(const MessageBoxRequest& request) {
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
+void SetMessageBoxOpening(MessageBoxOpening opening) { Opening() = std::move(opening); }
+
 std::vector<int> ButtonsOfSet(int buttonSet) {
     switch (buttonSet) {
         case kButtonsOKCancel: return {kButtonOK, kButtonCancel};
@@ -98,6 +117,7 @@ int MessageBox(const char* caption, const char* text, int kind, int buttonSet) {
     request.buttons = ButtonsOfSet(buttonSet);
     for (int button : request.buttons) request.labels.emplace_back(LabelOf(button));
 
+    RunOpening();
     const MessageBoxHook& hook = Hook();
     const int pressed = hook ? hook(request) : ShowSystemBox(request);
     if (pressed < 0 || static_cast<std::size_t>(pressed) >= request.buttons.size()) return kButtonOK;

@@ -51,6 +51,13 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest& request)>;
 // under a virtual X display a real box would wait for a click that never comes.
 void SetMessageBoxHook(MessageBoxHook hook);
 
+// Runs before every box is shown or handed to the hook, on the thread that shows it: a window in
+// full screen stays above a box opened after it, and the keyboard goes to the box the player
+// cannot see, so whoever holds the display in full screen gives it back here (the renderer sets
+// this). A box opened while it runs does not run it again. An empty function removes it.
+using MessageBoxOpening = std::function<void()>;
+void SetMessageBoxOpening(MessageBoxOpening opening);
+
 // The buttons a button set shows, left to right.
 std::vector<int> ButtonsOfSet(int buttonSet);
 

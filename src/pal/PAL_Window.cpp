@@ -13,6 +13,7 @@
 #include "core/Core_File.h"
 #include "pal/PAL_Failure.h"
 #include "pal/PAL_Icon.h"
+#include "pal/PAL_WindowArea.h"
 
 namespace PAL {
 namespace {
@@ -24,6 +25,7 @@ constexpr std::uint64_t kMaxIconFileSize = 16u * 1024u * 1024u;
 // Main thread only, like every window call.
 std::uint64_t g_windowsMade = 0;
 std::uint64_t g_videoStarts = 0;
+std::uint64_t g_pumps = 0;
 
 void ReleaseContextOf(SDL_Window* handle, const char* enclosingFunction) {
     if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() == handle) {
@@ -78,6 +80,7 @@ std::uint64_t Window::GetWindowsMade() { return g_windowsMade; }
 Window::~Window() { Destory(); }
 
 void Window::Destory() {
+    ForgetArea();
     pixelFormatIndex_ = 0;
     creationSerial_ = 0;
     if (handle_) {
@@ -93,6 +96,7 @@ void Window::Destory() {
 }
 
 bool Window::Recreate() {
+    ForgetArea();
     if (!handle_) return false;
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
@@ -144,6 +148,7 @@ bool Window::SetIcon(const char* path) {
 
 void Window::SetVisible(bool visible) {
     visible_ = visible;
+    ForgetArea();
     if (!handle_) return;
     if (visible) SDL_ShowWindow(handle_);
     else SDL_HideWindow(handle_);
@@ -172,6 +177,7 @@ void Window::SetResizable(bool on) {
 // SDL has one border switch for caption and frame, and no separate minimise and maximise boxes:
 // those flags are kept for the owner only.
 void Window::ApplyStyle() {
+    ForgetArea();
     if (!handle_) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(handle_, &width, &height);
@@ -183,10 +189,12 @@ void Window::ApplyStyle() {
 }
 
 void Window::SetClientSize(int width, int height) {
+    ForgetArea();
     if (handle_) SDL_SetWindowSize(handle_, width, height);
 }
 
 void Window::SetPosition(int x, int y) {
+    ForgetArea();
     if (!handle_) return;
     int left = 0, top = 0;
     GetBorders(handle_, left, top);
@@ -203,11 +211,62 @@ void Window::GetPosition(int& x, int& y) const {
     y -= top;
 }
 
+const Window::AreaRecord& Window::Area() const {
+    if (area_.known && area_.pump == g_pumps) return area_;
+    area_ = AreaRecord{};
+    area_.known = true;
+    area_.pump = g_pumps;
+    if (!handle_) return area_;
+    WindowArea area;
+    if (QueryWindowArea(handle_, area)) {
+        area_.x = area.x;
+        area_.y = area.y;
+        area_.width = area_.drawableWidth = area.width;
+        area_.height = area_.drawableHeight = area.height;
+        return area_;
+    }
+    SDL_GetWindowPosition(handle_, &area_.x, &area_.y);
+    SDL_GetWindowSize(handle_, &area_.width, &area_.height);
+    SDL_GL_GetDrawableSize(handle_, &area_.drawableWidth, &area_.drawableHeight);
+    return area_;
+}
+
 void Window::GetClientArea(int& x, int& y, int& width, int& height) const {
-    x = y = width = height = 0;
-    if (!handle_) return;
+    const AreaRecord& area = Area();
+    x = area.x;
+    y = area.y;
+    width = area.width;
+    height = area.height;
+}
+
+void Window::GetDrawableSize(int& width, int& height) const {
+    const AreaRecord& area = Area();
+    width = area.drawableWidth;
+    height = area.drawableHeight;
+}
+
+bool Window::SetFullScreen(bool fullScreen) {
+    if (!handle_) return false;
+    ForgetArea();
+    if (!fullScreen) return SDL_SetWindowFullscreen(handle_, 0) == 0;
+    int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
     SDL_GetWindowSize(handle_, &width, &height);
+    const int display = SDL_GetWindowDisplayIndex(handle_);
+    SDL_Rect bounds{};
+    const bool cover = SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0;
+    if (cover) {
+        SDL_SetWindowBordered(handle_, SDL_FALSE);
+        SDL_SetWindowPosition(handle_, bounds.x, bounds.y);
+        SDL_SetWindowSize(handle_, bounds.w, bounds.h);
+    }
+    if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+    if (cover) {
+        SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowSize(handle_, width, height);
+        SDL_SetWindowPosition(handle_, x, y);
+    }
+    return false;
 }
 
 void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
@@ -229,7 +288,11 @@ void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
             if (onRestored_) onRestored_(*this);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ForgetArea();
             if (onSizing_) onSizing_(*this, data1, data2);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            ForgetArea();
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -290,6 +353,8 @@ std::uint32_t TakeLatchedButtonPresses(PressReader reader) {
 }
 
 bool PumpMessages() {
+    // Whatever the window system changed meanwhile, each window reads its area afresh.
+    ++g_pumps;
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {

@@ -69,7 +69,19 @@ public:
     void SetPosition(int x, int y);
     void GetPosition(int& x, int& y) const;
     // The client area's top-left corner in screen coordinates and its size; zeros without a window.
+    // Both as the window system has them (PAL_WindowArea.h), which is not always what was asked:
+    // a window manager may give the window another place or size, and on an X server without one
+    // a full-screen request leaves the window as it was.
     void GetClientArea(int& x, int& y, int& width, int& height) const;
+    // The size in pixels of what OpenGL draws into, likewise as it really is.
+    void GetDrawableSize(int& width, int& height) const;
+
+    // Puts the window into the window system's full screen on its display, or takes it out. The
+    // window first covers the display by itself, so that it fills the display also where nothing
+    // carries the request out (an X server without a window manager); a window manager then holds
+    // it there. Leaving gives the window back to the window system; its owner restyles it. False,
+    // with the window where it was, when the request is refused.
+    bool SetFullScreen(bool fullScreen);
 
     SDL_Window* GetHandle() const { return handle_; }
 
@@ -115,7 +127,20 @@ protected:
     FlagCallback onActivated_;
 
 private:
+    // What the window system last said of the window's area: read again once the message pump has
+    // run (the window system may change it at any time, and says so through the pump) and after
+    // every change made through this class, so that each frame sees where the window really is.
+    struct AreaRecord {
+        bool known = false;
+        std::uint64_t pump = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+        int drawableWidth = 0, drawableHeight = 0;
+    };
+    const AreaRecord& Area() const;
+    void ForgetArea() { area_.known = false; }
+
     SDL_Window* handle_ = nullptr;
+    mutable AreaRecord area_;
     bool videoStarted_ = false;
     std::string title_;
     std::string iconPath_;

@@ -208,16 +208,15 @@ void Adapter::SetFullScreen(bool fullScreen, PAL::Window* window) {
         // The display keeps its own mode and the window covers it whole: a mode of the picture's
         // size is rarely offered, and a nearest one of another size would leave the picture in a
         // corner. The renderer scales the picture to fit (OGLRenderer's picture fit).
-        SDL_Window* handle = window->GetHandle();
-        if (SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        if (!window->SetFullScreen(true)) return;
         inFullScreen_ = true;
-        fullScreenWindowId_ = SDL_GetWindowID(handle);
+        fullScreenWindowId_ = SDL_GetWindowID(window->GetHandle());
         return;
     }
     if (!inFullScreen_) return;
     // A window destroyed in full screen has already given the desktop its mode back.
-    SDL_Window* handle = SDL_GetWindowFromID(fullScreenWindowId_);
-    if (handle && SDL_SetWindowFullscreen(handle, 0) != 0) return;
+    PAL::Window* held = PAL::Window::FromWindowId(fullScreenWindowId_);
+    if (held && !held->SetFullScreen(false)) return;
     inFullScreen_ = false;
     fullScreenWindowId_ = 0;
 }

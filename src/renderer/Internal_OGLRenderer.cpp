@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "pal/PAL_Failure.h"
+#include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Window.h"
 #include "renderer/Internal_GLExtensions.h"
 #include "renderer/Internal_TextureOGL.h"
@@ -23,6 +25,13 @@ constexpr const char* kSourceFile = "Internal_OGLRenderer";
 
 // Not counted: the renderer's owner holds it.
 OGLRenderer* g_oglRenderer = nullptr;
+// The renderer that holds the display, from the start of its construction (a failed call there
+// already shows a box) to its destruction. Not counted either.
+OGLRenderer* g_displayRenderer = nullptr;
+
+void GiveDisplayBackForMessageBox() {
+    if (g_displayRenderer) g_displayRenderer->GiveDisplayBack();
+}
 
 GLenum CompareFunctionOf(std::int32_t function) {
     static const GLenum kFunctions[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
@@ -226,6 +235,8 @@ OGLRenderer::OGLRenderer(const DisplaySettings& settings)
       viewport_(0, 0, settings.width, settings.height, 0.0f, 1.0f),
       material_(Math::Color(0.2f, 0.2f, 0.2f, 1.0f), Math::Color(0.8f, 0.8f, 0.8f, 1.0f),
                 Math::Color(0.0f, 0.0f, 0.0f, 1.0f), Math::Color(0.0f, 0.0f, 0.0f, 1.0f), 0.0f) {
+    g_displayRenderer = this;
+    PAL::SetMessageBoxOpening(&GiveDisplayBackForMessageBox);
     // SDL attaches the full-screen mode to the window, and the window must be made again for its
     // pixel format, so the format comes first here: full screen then applies to the final window,
     // still before the context exists.
@@ -244,6 +255,7 @@ OGLRenderer::OGLRenderer(const DisplaySettings& settings)
 OGLRenderer::~OGLRenderer() {
     ClearCurrent(this);
     if (g_oglRenderer == this) g_oglRenderer = nullptr;
+    if (g_displayRenderer == this) g_displayRenderer = nullptr;
     TextureCache::Destroy();
     // Textures, buffers and queued images are let go while the context still exists.
     ReleaseResources();
@@ -540,18 +552,22 @@ void OGLRenderer::SetAlphaBlendingState(const AlphaBlendingState& state) {
     glBlendFunc(BlendFactorOf(state.sourceFactor), BlendFactorOf(state.destinationFactor));
 }
 
-// Outside full screen the window is the picture's own size. In full screen the window fills the
-// display, and the picture is scaled to fit it, centred, with bars where the shapes differ: every
-// viewport and scissor box the engine gives in the picture's pixels goes through this fit.
+// The picture is the display settings' size. The window's drawable is that size as a window; in
+// full screen it is the display's, and a window system may give it yet another (a window manager
+// that places it otherwise, or none at all, where SDL reports a full-screen request as done while
+// the window keeps its size). The picture is scaled to fit the drawable the window really has,
+// centred, with bars where the shapes differ: every viewport and scissor box the engine gives in
+// the picture's pixels goes through this fit, made again from the window's drawable each time, so
+// a change of it is followed from the next frame on. The mouse maps through the same fit.
 namespace {
 
 Math::PictureFit GetPictureFit(const DisplaySettings& display) {
     const int width = display.width;
     const int height = display.height;
     PAL::Window* window = display.window;
-    if (!display.fullScreen || !window || !window->GetHandle()) return Math::PictureFit::Of(width, height, width, height);
+    if (!window || !window->GetHandle()) return Math::PictureFit::Of(width, height, width, height);
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window->GetHandle(), &drawableWidth, &drawableHeight);
+    window->GetDrawableSize(drawableWidth, drawableHeight);
     return Math::PictureFit::Of(drawableWidth, drawableHeight, width, height);
 }
 
@@ -1134,6 +1150,25 @@ void OGLRenderer::ToggleFullScreen() {
     SetViewport(viewport_);
     SetScissorState(scissor_);
     SetVSync();
+}
+
+// A box opened over a full-screen window stays behind it, and takes the keyboard with it: the
+// player sees the game stand still. Before a box, the display goes back to the desktop. Only on
+// the thread that draws (a box of another thread leaves the display as it is), and before the
+// context exists (a failed call while the renderer is made) without the drawing steps.
+void OGLRenderer::GiveDisplayBack() {
+    if (std::this_thread::get_id() != drawingThread_) return;
+    PAL::Window* window = displaySettings_.window;
+    if (displaySettings_.fullScreen) {
+        if (context_) {
+            ToggleFullScreen();
+        } else {
+            adapter_->SetFullScreen(false);
+            displaySettings_.fullScreen = false;
+        }
+    }
+    // A window styled for full screen stays above other windows even when the display refused it.
+    if (window && window->IsTopMost()) window->SetTopMost(false);
 }
 
 void OGLRenderer::SetVSync(bool enabled) {

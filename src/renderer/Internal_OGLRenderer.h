@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -224,6 +225,9 @@ public:
     // --- beyond the interface ---
     // Applies the remembered vertical-sync flag when the driver lets the swap interval be set.
     void SetVSync();
+    // Leaves full screen, and the window the topmost band, so that nothing covers a message box
+    // about to open; the renderer that holds the display does this before every box.
+    void GiveDisplayBack();
     // Draws the queued images and empties the queue.
     void ExecuteRasterCommands();
     // Draws rows of `surface` (bottom row first) at window pixel (x, y) at once, from source pixel
@@ -334,6 +338,8 @@ private:
     std::vector<std::string> gluExtensions_;
     std::vector<std::string> windowSystemExtensions_;
     Core::RefPtr<RenderingContext> context_;
+    // The thread that made the renderer: its context is current there and nowhere else.
+    std::thread::id drawingThread_ = std::this_thread::get_id();
     // One fence (a GLsync) per presented frame not yet known finished, oldest first.
     std::vector<void*> frameFences_;
 };

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "core/Core_Clock.h"
+#include "core/Core_Report.h"
 #include "engine/Engine_Main.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
+#include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Window.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Internal_OGLRenderer.h"
@@ -221,6 +224,66 @@ TEST_F(ApplicationTest, AFullScreenRequestStylesTheWindowAndSwitchesTheDisplay) 
     EXPECT_TRUE(application->GetWindow().IsTopMost());
     EXPECT_TRUE(application->IsFullScreen());
     EXPECT_TRUE(Renderer::Adapter::Get()->IsFullScreen());
+}
+
+// A box opened over a full-screen window stays behind it, and the keyboard goes to the box: the
+// player would see the game stand still. A fatal report gives the display back before its box
+// opens (the hook stands for the box), whether the game started in full screen or switched to it;
+// the game then runs in a window, and says so. In a window, a box changes nothing.
+TEST_F(ApplicationTest, AFatalReportLeavesFullScreenBeforeItsMessageBoxOpens) {
+    struct Case {
+        const char* name;
+        bool startFullScreen;
+        bool toggle;          // switched once after the start
+        bool fullScreenBefore;
+    };
+    const Case cases[] = {
+        {"started in full screen", true, false, true},
+        {"switched to full screen", false, true, true},
+        {"in a window", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record record;
+        Engine::ApplicationSettings settings = Windowed(640, 480);
+        settings.fullScreen = c.startFullScreen;
+        Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(settings, record));
+        if (c.toggle) application->ToggleFullScreen();
+        ASSERT_EQ(application->IsFullScreen(), c.fullScreenBefore);
+        SDL_Window* handle = application->GetWindow().GetHandle();
+
+        struct Seen {
+            int boxes = 0;
+            bool fullScreen = true;
+            bool windowFullScreen = true;
+            bool displayHeld = true;
+            bool topMost = true;
+            bool decorated = false;
+            std::string caption;
+        } seen;
+        PAL::SetMessageBoxHook([&](const PAL::MessageBoxRequest& request) {
+            ++seen.boxes;
+            seen.fullScreen = application->IsFullScreen();
+            seen.windowFullScreen = (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN) != 0;
+            seen.displayHeld = Renderer::Adapter::Get()->IsFullScreen();
+            seen.topMost = application->GetWindow().IsTopMost();
+            seen.decorated = application->GetWindow().IsDecorated();
+            seen.caption = request.caption;
+            return 0;
+        });
+        Core::Report(Core::Severity::kFatal, "Script Error", "cannot open Scripts/LevelFactory.Lua");
+        PAL::SetMessageBoxHook(nullptr);
+
+        EXPECT_EQ(seen.boxes, 1);
+        EXPECT_EQ(seen.caption, "Script Error");
+        EXPECT_FALSE(seen.fullScreen);
+        EXPECT_FALSE(seen.windowFullScreen);
+        EXPECT_FALSE(seen.displayHeld);
+        EXPECT_FALSE(seen.topMost);
+        EXPECT_TRUE(seen.decorated);
+        EXPECT_FALSE(application->IsFullScreen());
+        EXPECT_TRUE(application->GetWindow().IsVisible());
+    }
 }
 
 // Only one quit is posted, so that nothing is left to end a later loop at once.

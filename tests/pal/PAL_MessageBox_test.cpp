@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "pal/PAL_MessageBox.h"
@@ -14,7 +15,10 @@ using PAL::MessageBoxRequest;
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    void TearDown() override { PAL::SetMessageBoxHook(nullptr); }
+    void TearDown() override {
+        PAL::SetMessageBoxHook(nullptr);
+        PAL::SetMessageBoxOpening(nullptr);
+    }
 };
 
 struct ButtonSetCase {
@@ -83,6 +87,29 @@ TEST_F(MessageBoxTest, HookSeesCaptionTextKindAndLabels) {
     EXPECT_EQ(seen.text, "");
     EXPECT_EQ(seen.kind, 9);
     EXPECT_EQ(seen.labels, (std::vector<std::string>{"OK"}));
+}
+
+// Whoever holds the display in full screen gives it back before every box, the hook's included:
+// first the opening, then the box. A box the opening itself opens (a failed call on its way out of
+// full screen) is shown without starting the opening over; an empty opening runs nothing.
+TEST_F(MessageBoxTest, TheOpeningRunsBeforeEveryBoxAndNotAgainForABoxItOpens) {
+    std::vector<std::string> events;
+    PAL::SetMessageBoxHook([&](const MessageBoxRequest& request) {
+        events.push_back("box " + request.caption);
+        return 0;
+    });
+    PAL::SetMessageBoxOpening([&] {
+        events.push_back("opening");
+        if (events.size() == 1) PAL::MessageBox("Error", "inside", PAL::kMessageBoxError, PAL::kButtonOK);
+    });
+    PAL::MessageBox("first", "t", PAL::kMessageBoxError, PAL::kButtonOK);
+    PAL::MessageBox("second", "t", PAL::kMessageBoxError, PAL::kButtonOK);
+    EXPECT_EQ(events, (std::vector<std::string>{"opening", "box Error", "box first", "opening", "box second"}));
+
+    events.clear();
+    PAL::SetMessageBoxOpening(nullptr);
+    PAL::MessageBox("third", "t", PAL::kMessageBoxError, PAL::kButtonOK);
+    EXPECT_EQ(events, (std::vector<std::string>{"box third"}));
 }
 
 // Without a display the system box fails at once: the text goes to standard error and the answer
