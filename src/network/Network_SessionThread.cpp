@@ -189,20 +189,21 @@ void Tav_Session::ExpirePendingConnections() {
     }
 }
 
-void Tav_Session::MakeRoomForPendingLocked() {
+bool Tav_Session::MakeRoomForPendingLocked() {
     std::size_t pending = 0;
-    SocketRecord* oldest = nullptr;
     SocketRecord* oldestSilent = nullptr;
     // The list is in order of acceptance, so the first found is the oldest.
     for (auto& connection : connections_) {
         if (connection->admitted_ || connection->closing_) continue;
         ++pending;
-        if (!oldest) oldest = connection.get();
         if (!oldestSilent && !connection->heardFrom_) oldestSilent = connection.get();
     }
-    if (pending < settings_.limits.maxPendingConnections) return;
-    SocketRecord* victim = oldestSilent ? oldestSilent : oldest;
-    if (victim) RequestCloseLocked(*victim, true, nullptr);
+    if (pending < settings_.limits.maxPendingConnections) return true;
+    // A connection that sent a whole frame waits for its owner to read it: closing it would lose
+    // that frame, perhaps a player's join, so the new connection, not heard yet, goes instead.
+    if (!oldestSilent) return false;
+    RequestCloseLocked(*oldestSilent, true, nullptr);
+    return true;
 }
 
 void Tav_Session::ApplyConnectRequests(PassState& pass) {
@@ -475,10 +476,10 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
         record->serviceFlags_ = listening.serviceFlags_;
         record->optionBits_ = listening.optionBits_;
         record->localAddress_ = listening.localAddress_;
+        record->admitted_ = (listening.serviceFlags_ & AdmissionControl) == 0;
     }
     record->accepted_ = true;
     record->connected_ = true;
-    record->admitted_ = false;
     bool wouldBlock = false;
     acceptAttempts_.fetch_add(1);
     // Linux does not hand the listening socket's non-blocking mode to the new one.
@@ -513,8 +514,10 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
             record->DestroyLocks();
             return false;
         }
-        MakeRoomForPendingLocked();
+        const bool room = accepted->admitted_ || MakeRoomForPendingLocked();
         connections_.push_back(std::move(record));
+        // Closed through the ordinary request, so that its owner sees it accepted and closed.
+        if (!room) RequestCloseLocked(*accepted, true, nullptr);
     }
     events.emplace_back(ConnectionAccepted, this, context, accepted->key_, accepted, accepted->peerAddress_,
                         nullptr, 0);
