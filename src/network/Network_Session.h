@@ -37,11 +37,10 @@ constexpr std::int32_t kServerKey = 2;
 constexpr std::size_t kMaxStreamRead = 256 * 1024;
 
 // Accepted connections of listening sockets with AdmissionControl that their owner has not admitted
-// yet (AdmitConnection). A new connection beyond the bound closes one of them from the peer machine
-// that holds the most (the new one counted): its oldest that has not sent a whole frame, or the new
-// connection itself when that machine is its own and has none. A client on a LAN sends its join at
-// once, so making room costs an idle connection of the busiest machine, never a join waiting for
-// its owner to read it, nor a player's connection while another machine floods.
+// yet (AdmitConnection). A new connection beyond the bound closes the oldest of them that has not
+// sent a whole frame; when every one of them has, the new connection is closed instead. A client on
+// a LAN sends its join at once, so making room costs an idle connection, never a join waiting for
+// its owner to read it.
 constexpr std::size_t kMaxPendingConnections = 64;
 // A pending connection not admitted within this time is closed. A join on a LAN takes
 // milliseconds; the rest covers a host whose game is busy (a level loading) before it reads the
@@ -241,9 +240,9 @@ private:
     FramePostResult PostFrame(PAL::ThreadRecord* self, NetMessage& event, bool fromStream);
     // Under the session lock: whether the connection's peer has its share of the queue already.
     bool HasQueuedShareLocked(const SocketRecord& record);
-    // Under the session lock: makes room for one more pending connection, from `newcomer`; false
-    // when the new one is to be closed instead.
-    bool MakeRoomForPendingLocked(const SocketAddress& newcomer);
+    // Under the session lock: makes room for one more pending connection; false when there is
+    // none to be made and the new one is to be closed.
+    bool MakeRoomForPendingLocked();
     void SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate);
     void FlushRecord(PAL::ThreadRecord* self, Candidate& candidate);
     void FailSendRequest(NetMessage& request, std::vector<NetMessage>& events);

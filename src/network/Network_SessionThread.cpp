@@ -189,40 +189,21 @@ void Tav_Session::ExpirePendingConnections() {
     }
 }
 
-bool Tav_Session::MakeRoomForPendingLocked(const SocketAddress& newcomer) {
-    // Per peer machine: its pending connections (the newcomer's counted) and the oldest of them
-    // that has not sent a whole frame. The list is in order of acceptance.
-    struct Peer {
-        std::uint32_t ipv4;
-        std::size_t pending;
-        SocketRecord* oldestSilent;
-    };
-    std::vector<Peer> peers{{newcomer.GetIPv4NetworkOrder(), 1, nullptr}};
+bool Tav_Session::MakeRoomForPendingLocked() {
     std::size_t pending = 0;
+    SocketRecord* oldestSilent = nullptr;
+    // The list is in order of acceptance, so the first found is the oldest.
     for (auto& connection : connections_) {
         if (connection->admitted_ || connection->closing_) continue;
         ++pending;
-        const std::uint32_t ipv4 = connection->peerAddress_.GetIPv4NetworkOrder();
-        auto peer = std::find_if(peers.begin(), peers.end(), [&](const Peer& p) { return p.ipv4 == ipv4; });
-        if (peer == peers.end()) peer = peers.insert(peers.end(), Peer{ipv4, 0, nullptr});
-        ++peer->pending;
-        if (!peer->oldestSilent && !connection->heardFrom_) peer->oldestSilent = connection.get();
+        if (!oldestSilent && !connection->heardFrom_) oldestSilent = connection.get();
     }
     if (pending < settings_.limits.maxPendingConnections) return true;
-    // The machine holding the most pending connections pays for the room, so that a flood from
-    // one machine costs its own connections and not a player's on another. A connection that sent
-    // a whole frame waits for its owner to read it: closing it would lose that frame, perhaps a
-    // join, so when the paying machine is the newcomer's and has no silent one left, the
-    // newcomer, not heard yet, goes instead.
-    std::stable_sort(peers.begin(), peers.end(), [](const Peer& a, const Peer& b) { return a.pending > b.pending; });
-    for (const Peer& peer : peers) {
-        if (peer.oldestSilent) {
-            RequestCloseLocked(*peer.oldestSilent, true, nullptr);
-            return true;
-        }
-        if (peer.ipv4 == newcomer.GetIPv4NetworkOrder()) return false;
-    }
-    return false;
+    // A connection that sent a whole frame waits for its owner to read it: closing it would lose
+    // that frame, perhaps a player's join, so the new connection, not heard yet, goes instead.
+    if (!oldestSilent) return false;
+    RequestCloseLocked(*oldestSilent, true, nullptr);
+    return true;
 }
 
 void Tav_Session::ApplyConnectRequests(PassState& pass) {
@@ -533,7 +514,7 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
             record->DestroyLocks();
             return false;
         }
-        const bool room = accepted->admitted_ || MakeRoomForPendingLocked(accepted->peerAddress_);
+        const bool room = accepted->admitted_ || MakeRoomForPendingLocked();
         connections_.push_back(std::move(record));
         // Closed through the ordinary request, so that its owner sees it accepted and closed.
         if (!room) RequestCloseLocked(*accepted, true, nullptr);

@@ -141,20 +141,10 @@ inline bool PumpAllUntil(std::initializer_list<Network::Tav_Session*> sessions, 
     return true;
 }
 
-// A plain blocking TCP client on the loopback network; -1 when it cannot connect. `source`, a
-// loopback address other than 127.0.0.1 (127.0.0.2), stands for another machine on the network.
-inline int ConnectLoopbackClient(int port, int* localPort = nullptr, const char* source = nullptr) {
+// A plain blocking TCP client on the loopback network; -1 when it cannot connect.
+inline int ConnectLoopbackClient(int port, int* localPort = nullptr) {
     const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (handle < 0) return -1;
-    if (source) {
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
-            bind(handle, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0) {
-            close(handle);
-            return -1;
-        }
-    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -32,8 +32,6 @@ using NetTest::ReadExactly;
 using NetTest::WriteAll;
 
 const SocketAddress kLoopbackAnyPort("127.0.0.1", 0);
-// Another machine on the network, as far as the host can tell.
-const char* const kOtherMachine = "127.0.0.2";
 
 // The tests' own small protocol: a client asks to join with a frame of this type; the host admits
 // its connection and answers with kJoinAnswer.
@@ -185,12 +183,10 @@ protected:
         }
     }
 
-    // A client that the host accepted and admitted after its join request, from `source` when
-    // given (see ConnectLoopbackClient) and sent `delayMs` after connecting; -1 on failure.
-    int JoinedClient(Tav_Session* host, const char* source = nullptr, int delayMs = 0) {
-        const int client = NetTest::ConnectLoopbackClient(port_, nullptr, source);
+    // A client that the host accepted and admitted after its join request; -1 on failure.
+    int JoinedClient(Tav_Session* host) {
+        const int client = NetTest::ConnectLoopbackClient(port_);
         if (client < 0) return -1;
-        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         WriteAll(client, Frame(kJoinRequest, 16));
         const int port = LocalPort(client);
         if (!Pump(host, [&] { return Delivered::Get().WasAdmitted(port); })) {
@@ -248,9 +244,6 @@ TEST_F(SessionLimitsTest, UnderAStreamOfNewConnectionsBesideFiveHundredIdleOnesC
     std::vector<int> idle;
     ASSERT_NO_FATAL_FAILURE(OpenIdle(host, kIdle, idle));
 
-    // The flood comes from one machine (127.0.0.1), the players from another (127.0.0.2): a
-    // player however slow to send its join after connecting is never the one closed for room.
-    // These take 50 ms, while the flood would turn over every pending place several times.
     NetTest::ConnectionStream stream(port_, kStreamHeld);
     constexpr int kJoins = 5;
     std::vector<int> joined;
@@ -258,7 +251,7 @@ TEST_F(SessionLimitsTest, UnderAStreamOfNewConnectionsBesideFiveHundredIdleOnesC
         // Each join comes amid a thousand connections the host has been taking in.
         const std::size_t before = stream.Connects();
         ASSERT_TRUE(Pump(host, [&] { return stream.Connects() >= before + 1000; }));
-        const int client = JoinedClient(host, kOtherMachine, 50);
+        const int client = JoinedClient(host);
         EXPECT_GE(client, 0) << "join " << i << " after " << stream.Connects() << " streamed connects";
         if (client >= 0) joined.push_back(client);
     }
@@ -269,7 +262,7 @@ TEST_F(SessionLimitsTest, UnderAStreamOfNewConnectionsBesideFiveHundredIdleOnesC
 
     // The joined are still held, admitted and heard.
     for (int client : joined) {
-        const SocketAddress address = SocketAddress::FromIPv4(0x7F000002u, LocalPort(client));
+        const SocketAddress address = SocketAddress::FromIPv4(0x7F000001u, LocalPort(client));
         const Network::SocketRecord* record = host->FindConnection(Network::kServerKey, address);
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(record->IsAdmitted());
@@ -358,54 +351,6 @@ TEST_F(SessionLimitsTest, MakingRoomClosesTheOldestSilentConnectionBeforeOneThat
                   nullptr);
     EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 3u);
     for (int handle : {spoke, silent, third, fourth, fifth, sixth}) close(handle);
-}
-
-TEST_F(SessionLimitsTest, MakingRoomCostsTheMachineWithTheMostPendingConnections) {
-    Network::SessionLimits limits;
-    limits.maxPendingConnections = 3;
-    Tav_Session* host = Host(limits);
-    ASSERT_NE(host, nullptr);
-    const auto heldFrom = [&](const char* machine, int handle) {
-        const SocketAddress address(machine, LocalPort(handle));
-        return host->FindConnection(Network::kServerKey, address) != nullptr;
-    };
-    // The oldest comes from another machine and stays silent; two more from this one.
-    const int other = NetTest::ConnectLoopbackClient(port_, nullptr, kOtherMachine);
-    ASSERT_GE(other, 0);
-    ASSERT_TRUE(PumpEvents(host, Network::ConnectionAccepted, 1));
-    const int first = NetTest::ConnectLoopbackClient(port_);
-    const int second = NetTest::ConnectLoopbackClient(port_);
-    ASSERT_GE(first, 0);
-    ASSERT_GE(second, 0);
-    ASSERT_TRUE(PumpEvents(host, Network::ConnectionAccepted, 3));
-
-    // A third from this machine closes this machine's oldest, not the older one of the other.
-    const int third = NetTest::ConnectLoopbackClient(port_);
-    ASSERT_GE(third, 0);
-    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 1));
-    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[0].address.GetPort(), LocalPort(first));
-    EXPECT_TRUE(heldFrom(kOtherMachine, other));
-
-    // Once every pending one of this machine has spoken, its next is closed, and still the other
-    // machine's silent one stays; a newcomer from a third machine that holds no more than the
-    // other is closed as well.
-    WriteAll(second, Frame(kData, 4));
-    WriteAll(third, Frame(kData, 4));
-    ASSERT_TRUE(Pump(host, [&] {
-        return Delivered::Get().FramesOf(LocalPort(second)) >= 1 && Delivered::Get().FramesOf(LocalPort(third)) >= 1;
-    }));
-    const int fourth = NetTest::ConnectLoopbackClient(port_);
-    ASSERT_GE(fourth, 0);
-    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 2));
-    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[1].address.GetPort(), LocalPort(fourth));
-    const int thirdMachine = NetTest::ConnectLoopbackClient(port_, nullptr, "127.0.0.3");
-    ASSERT_GE(thirdMachine, 0);
-    ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 3));
-    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[2].address.GetIPv4(), 0x7F000003u);
-    EXPECT_TRUE(heldFrom(kOtherMachine, other));
-    EXPECT_TRUE(heldFrom("127.0.0.1", second));
-    EXPECT_TRUE(heldFrom("127.0.0.1", third));
-    for (int handle : {other, first, second, third, fourth, thirdMachine}) close(handle);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,13 +52,11 @@ inline Bytes PlayerRecord(std::int32_t id, bool host, std::uint16_t port, const 
     return out;
 }
 
-// 127.0.0.1 unless `ipv4` (host order) names another loopback address, which stands for another
-// machine on the network (127.0.0.2).
-inline sockaddr_in Loopback(std::uint16_t port, std::uint32_t ipv4 = INADDR_LOOPBACK) {
+inline sockaddr_in Loopback(std::uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(ipv4);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
 }
 
@@ -93,22 +91,19 @@ public:
         }
     }
 
-    // A client: connects to the host and binds its datagram socket to the connection's own port,
-    // both on the loopback address `ipv4` (see Loopback).
-    bool Connect(std::uint16_t hostPort, std::uint32_t ipv4 = INADDR_LOOPBACK) {
+    // A client: connects to the host and binds its datagram socket to the connection's own port.
+    bool Connect(std::uint16_t hostPort) {
         tcp_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in from = Loopback(0, ipv4);
-        if (bind(tcp_, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0) return false;
         sockaddr_in host = Loopback(hostPort);
         if (connect(tcp_, reinterpret_cast<sockaddr*>(&host), sizeof(host)) != 0) return false;
         socklen_t size = sizeof(local_);
         getsockname(tcp_, reinterpret_cast<sockaddr*>(&local_), &size);
-        return OpenDatagram(ntohs(local_.sin_port), ipv4);
+        return OpenDatagram(ntohs(local_.sin_port));
     }
     // A datagram socket alone, on any port (a stranger to the session), or on a given one.
-    bool OpenDatagram(std::uint16_t port = 0, std::uint32_t ipv4 = INADDR_LOOPBACK) {
+    bool OpenDatagram(std::uint16_t port = 0) {
         udp_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address = Loopback(port, ipv4);
+        sockaddr_in address = Loopback(port);
         if (bind(udp_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return false;
         socklen_t size = sizeof(address);
         getsockname(udp_, reinterpret_cast<sockaddr*>(&address), &size);

@@ -68,11 +68,9 @@ protected:
         Pump([] { return false; }, frames);
     }
 
-    // The host's answer to a join request from `peer` on the loopback address `ipv4` (see
-    // Loopback), or INT_MIN when none came.
-    std::int32_t Join(RawPeer& peer, const std::string& name, const std::string& password = "",
-                      std::uint32_t ipv4 = INADDR_LOOPBACK) {
-        if (!peer.Connect(hostPort_, ipv4)) return INT_MIN;
+    // The host's answer to a join request from `peer`, or INT_MIN when none came.
+    std::int32_t Join(RawPeer& peer, const std::string& name, const std::string& password = "") {
+        if (!peer.Connect(hostPort_)) return INT_MIN;
         peers_.push_back(&peer);
         Bytes request;
         PutText(request, password);
@@ -228,9 +226,7 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
         if (i % 50 == 0) runner_->RunFrame();
     }
     PumpFrames(10);
-    // The flood comes from this machine (127.0.0.1), the players from another (127.0.0.2).
     NetTest::ConnectionStream stream(hostPort_, kStreamHeld);
-    constexpr std::uint32_t kOtherMachine = 0x7F000002u;
     // Amid a thousand new connections the host has been taking in, a wrong password is answered
     // and its connection is gone with the answer; then the right one joins.
     const auto amidTheStream = [&] {
@@ -239,14 +235,14 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
     };
     ASSERT_TRUE(amidTheStream());
     RawPeer guess;
-    EXPECT_EQ(Join(guess, "Guess", "guess", kOtherMachine), kJoinWrongPassword);
+    EXPECT_EQ(Join(guess, "Guess", "guess"), kJoinWrongPassword);
     EXPECT_EQ(net_->GetSession()->FindConnection(Network::kServerKey,
-                                                 Network::SocketAddress::FromIPv4(kOtherMachine, guess.Port())),
+                                                 Network::SocketAddress::FromIPv4(0x7F000001u, guess.Port())),
               nullptr);
     EXPECT_TRUE(Pump([&] { return guess.IsClosed(); }));
     ASSERT_TRUE(amidTheStream());
     RawPeer player;
-    const std::int32_t id = Join(player, "Player", "secret", kOtherMachine);
+    const std::int32_t id = Join(player, "Player", "secret");
     EXPECT_GT(id, 0);
     ASSERT_TRUE(amidTheStream());
     stream.Stop();
@@ -256,7 +252,7 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
     // The player is in, its connection admitted and heard.
     ASSERT_NE(net_->FindPlayer(id), nullptr);
     const Network::SocketRecord* connection = net_->GetSession()->FindConnection(
-        Network::kServerKey, Network::SocketAddress::FromIPv4(kOtherMachine, player.Port()));
+        Network::kServerKey, Network::SocketAddress::FromIPv4(0x7F000001u, player.Port()));
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(connection->IsAdmitted());
     Bytes hello;
