@@ -38,9 +38,9 @@ constexpr std::size_t kMaxStreamRead = 256 * 1024;
 
 // Accepted connections of listening sockets with AdmissionControl that their owner has not admitted
 // yet (AdmitConnection). A new connection beyond the bound closes the oldest of them that has not
-// sent a whole frame; when every one of them has, the new connection is closed instead. A client on
-// a LAN sends its join at once, so making room costs an idle connection, never a join waiting for
-// its owner to read it.
+// sent a whole frame, a frame that has arrived and is not read yet counted as sent; when every one
+// of them has, the new connection is closed instead. A client on a LAN sends its join at once, so
+// making room costs an idle connection, never a join, read or still waiting to be.
 constexpr std::size_t kMaxPendingConnections = 64;
 // A pending connection not admitted within this time is closed. A join on a LAN takes
 // milliseconds; the rest covers a host whose game is busy (a level loading) before it reads the
@@ -243,6 +243,9 @@ private:
     // Under the session lock: makes room for one more pending connection; false when there is
     // none to be made and the new one is to be closed.
     bool MakeRoomForPendingLocked();
+    // Whether a whole frame of the connection has arrived that the session has not cut out yet:
+    // what its stream buffer holds and what waits in the system, which stays there.
+    bool HasUnreadFrame(SocketRecord& record);
     void SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate);
     void FlushRecord(PAL::ThreadRecord* self, Candidate& candidate);
     void FailSendRequest(NetMessage& request, std::vector<NetMessage>& events);

@@ -153,8 +153,9 @@ private:
     // AdmissionControl start out not admitted.
     bool admitted_ = true;
     double acceptedAtMs_ = 0.0;
-    // The network thread's own: a frame of this connection was queued.
-    bool heardFrom_ = false;
+    // The network thread's own: the connection sent a whole frame, queued for its owner or found
+    // waiting unread when room was made for a newcomer.
+    bool sentFrame_ = false;
     // The network thread's own: a listening socket is not read while either is left.
     double acceptPausedUntilMs_ = 0.0;
     std::int32_t acceptPausePasses_ = 0;

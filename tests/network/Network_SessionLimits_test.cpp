@@ -3,6 +3,8 @@
 // accepting when descriptors run out.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -111,6 +113,19 @@ sockaddr_in Loopback(int port) {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
+}
+
+// Waits until the host's system has acknowledged every byte (and a close) the client sent: they
+// wait in the host's socket then, whether the host has accepted the connection yet or not.
+bool WaitAcknowledged(int handle) {
+    const double start = Core::GetTimeMs();
+    for (;;) {
+        int unacknowledged = 0;
+        if (ioctl(handle, SIOCOUTQ, &unacknowledged) != 0) return false;
+        if (unacknowledged == 0) return true;
+        if (Core::GetTimeMs() - start > 30000) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // The resident set of this process in KiB, from /proc; 0 when it cannot be read.
@@ -351,6 +366,86 @@ TEST_F(SessionLimitsTest, MakingRoomClosesTheOldestSilentConnectionBeforeOneThat
                   nullptr);
     EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 3u);
     for (int handle : {spoke, silent, third, fourth, fifth, sixth}) close(handle);
+}
+
+TEST_F(SessionLimitsTest, AWholeFrameThatArrivedBeforeItsConnectionWasReadKeepsItWhenRoomIsMade) {
+    // The connections wait in the backlog of a listening socket the network thread does not watch
+    // yet, every byte they sent with them; once it is watched, the thread takes them all in before
+    // it reads any. The first sends what the case says, the three after it part of a header each,
+    // which is not a whole frame.
+    constexpr std::int32_t kKey = 7;
+    const Bytes join = Frame(kJoinRequest, 16);
+    struct Case {
+        const char* name;
+        Bytes sent;
+        bool thenCloses;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a whole frame", join, false, true},
+        {"a whole frame, then its close", join, true, true},
+        {"a header and all but a byte of its payload", Bytes(join.begin(), join.end() - 1), false, false},
+        {"part of a header", Bytes(join.begin(), join.begin() + 5), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog::Get().Clear();
+        Delivered::Get().Clear();
+        Network::SessionLimits limits;
+        limits.maxPendingConnections = 2;
+        Tav_Session* host = Host(limits);
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->CreateSocket(kKey, Network::kStreamSocket, kLoopbackAnyPort, Network::AdmissionControl,
+                                     Network::OptionNonBlocking),
+                  nullptr);
+        ASSERT_TRUE(host->Listen(kKey, 16));
+        SocketAddress listening;
+        ASSERT_TRUE(host->GetSocketLocalAddress(kKey, listening));
+
+        std::vector<int> clients;
+        for (int i = 0; i < 4; ++i) {
+            const int client = NetTest::ConnectLoopbackClient(listening.GetPort());
+            ASSERT_GE(client, 0);
+            clients.push_back(client);
+            WriteAll(client, i == 0 ? c.sent : Bytes(join.begin(), join.begin() + 4));
+            if (i == 0 && c.thenCloses) shutdown(client, SHUT_WR);
+            ASSERT_TRUE(WaitAcknowledged(client));
+        }
+        ASSERT_TRUE(host->SetSocketFlags(kKey, Network::ThreadReceives | Network::AdmissionControl));
+
+        // Room for the third and the fourth: a first that sent a whole frame stays, and the second
+        // and the third go; otherwise the first goes, then the second.
+        const int first = LocalPort(clients[0]);
+        const std::vector<int> roomMadeBy = c.whole ? std::vector<int>{LocalPort(clients[1]), LocalPort(clients[2])}
+                                                    : std::vector<int>{first, LocalPort(clients[1])};
+        const auto closes = [&](std::size_t count) {
+            return Pump(host, [&] { return EventLog::Get().Count(Network::ConnectionClosed, kKey) >= count; });
+        };
+        ASSERT_TRUE(closes(roomMadeBy.size()));
+        std::vector<int> closed;
+        for (const NetTest::Event& event : EventLog::Get().Of(Network::ConnectionClosed, kKey))
+            closed.push_back(event.address.GetPort());
+        closed.resize(roomMadeBy.size());
+        ASSERT_EQ(closed, roomMadeBy);
+        // The whole frame is delivered, and a close the client sent after it follows it.
+        if (c.whole) {
+            EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(first) >= 1; }));
+        }
+        if (c.thenCloses) {
+            ASSERT_TRUE(closes(roomMadeBy.size() + 1));
+            EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed, kKey).back().address.GetPort(), first);
+        }
+        EXPECT_EQ(Delivered::Get().FramesOf(first), c.whole ? 1u : 0u);
+        const auto held = [&](int port) {
+            return host->FindConnection(kKey, SocketAddress::FromIPv4(0x7F000001u, port)) != nullptr;
+        };
+        EXPECT_TRUE(held(LocalPort(clients[3])));
+        if (c.whole && !c.thenCloses) {
+            EXPECT_TRUE(held(first));
+        }
+        for (int client : clients) close(client);
+        EXPECT_TRUE(manager_.DestroySession(host));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
