@@ -151,6 +151,11 @@ long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool do
     return recv(handle, buffer, length, dontWait ? MSG_DONTWAIT : 0);
 }
 
+long PeekBytes(SocketHandle handle, void* buffer, std::size_t length) {
+    if (handle < 0 || !buffer) return -1;
+    return recv(handle, buffer, length, MSG_PEEK | MSG_DONTWAIT);
+}
+
 long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, SocketAddress& source, bool dontWait) {
     if (handle < 0 || !buffer) return -1;
     sockaddr_in system{};

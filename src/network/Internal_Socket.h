@@ -66,6 +66,8 @@ bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int 
 long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool dontWait = false);
 long ReceiveBytesFrom(SocketHandle handle, void* buffer, std::size_t length, SocketAddress& source,
                       bool dontWait = false);
+// Copies up to `length` bytes waiting to be read without taking them and without waiting.
+long PeekBytes(SocketHandle handle, void* buffer, std::size_t length);
 long SendBytes(SocketHandle handle, const void* buffer, std::size_t length, bool dontWait = false);
 long SendBytesTo(SocketHandle handle, const void* buffer, std::size_t length, const SocketAddress& destination,
                  bool dontWait = false);

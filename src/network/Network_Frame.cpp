@@ -128,6 +128,20 @@ bool StreamReceiveBuffer::Cut(std::vector<std::uint8_t*>& out) {
     return !broken_;
 }
 
+bool StreamReceiveBuffer::CompletesFrame(const std::uint8_t* next, std::size_t nextCount, std::size_t more) const {
+    if (broken_ || nextCount > more) return false;
+    const std::size_t buffered = write_ - read_;
+    std::uint8_t header[kFrameHeaderSize];
+    const std::size_t fromBuffer = std::min(buffered, sizeof(header));
+    const std::size_t fromNext = sizeof(header) - fromBuffer;
+    if (nextCount < fromNext) return false;
+    if (fromBuffer > 0) std::memcpy(header, start_ + read_, fromBuffer);
+    if (fromNext > 0) std::memcpy(header + fromBuffer, next, fromNext);
+    const std::int32_t total = ReadFrameLength(header);
+    if (total < kFrameHeaderSize || total > maxFrameLength_) return false;
+    return buffered + more >= static_cast<std::size_t>(total);
+}
+
 void StreamReceiveBuffer::Clear() {
     read_ = write_ = 0;
     broken_ = false;

@@ -58,6 +58,10 @@ public:
 
     // Bytes received and not yet cut out as frames.
     std::size_t GetBuffered() const { return write_ - read_; }
+    // Whether the bytes buffered here and `more` bytes still to come would hold a whole frame;
+    // `next` gives the first `nextCount` of those to come, at least as many as the header needs
+    // beyond what is buffered (fewer: no whole header, so no frame). A broken stream holds none.
+    bool CompletesFrame(const std::uint8_t* next, std::size_t nextCount, std::size_t more) const;
     std::size_t GetCapacity() const { return capacity_; }
     bool IsBroken() const { return broken_; }
     // Forgets every byte, as for a new connection.

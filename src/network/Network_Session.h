@@ -36,12 +36,15 @@ constexpr std::int32_t kServerKey = 2;
 // frame plus this much.
 constexpr std::size_t kMaxStreamRead = 256 * 1024;
 
-// Accepted connections that their owner has not admitted yet (AdmitConnection). A new connection
-// beyond the bound closes the oldest of them, one that never sent a frame first: a client on a LAN
-// sends its join at once, so making room costs an idle connection, not a joining player.
+// Accepted connections of listening sockets with AdmissionControl that their owner has not admitted
+// yet (AdmitConnection). A new connection beyond the bound closes the oldest of them that has not
+// sent a whole frame, a frame that has arrived and is not read yet counted as sent; when every one
+// of them has, the new connection is closed instead. A client on a LAN sends its join at once, so
+// making room costs an idle connection, never a join, read or still waiting to be.
 constexpr std::size_t kMaxPendingConnections = 64;
-// A connection not admitted within this time is closed. A join on a LAN takes milliseconds; the
-// rest covers a host whose game is busy (a level loading) before it reads the request.
+// A pending connection not admitted within this time is closed. A join on a LAN takes
+// milliseconds; the rest covers a host whose game is busy (a level loading) before it reads the
+// request.
 constexpr std::int32_t kPendingConnectionTimeoutMs = 15000;
 // Every byte the session holds for its peers: half for the stream buffers of frames being
 // received, half for the frames waiting in the incoming queue (each counted with its queue
@@ -52,7 +55,7 @@ constexpr std::size_t kMaxHeldBytes = 64 * 1024 * 1024;
 // much waiting is not read until the game has taken some of it (the peer's own sends then wait),
 // so a flooding peer slows only itself; a datagram past it is dropped.
 constexpr std::size_t kMaxHeldBytesPerPeer = 4 * 1024 * 1024;
-// The same for a connection not admitted yet: a join request is a few hundred bytes.
+// The same for a pending connection: a join request is a few hundred bytes.
 constexpr std::size_t kMaxPendingHeldBytes = 64 * 1024;
 // After the process ran out of descriptors, a listening socket is not read again before this time
 // and this many passes have gone by: accepting would only fail again, and the pending connection
@@ -141,8 +144,9 @@ public:
     // The first accepted connection of the key whose peer port and IPv4 match.
     SocketRecord* FindConnection(std::int32_t key, const SocketAddress& address);
     // Takes the connection out of the pending ones: it counts no more against their bound and is
-    // not timed out. The owner calls it once the peer has proved itself (its join was accepted).
-    // False when no connection of the key has that peer.
+    // not timed out. The owner of a listening socket with AdmissionControl calls it once the peer
+    // has proved itself (its join was accepted); a connection of any other socket is never
+    // pending. False when no connection of the key has that peer.
     bool AdmitConnection(std::int32_t key, const SocketAddress& peer);
     bool Listen(std::int32_t key, std::int32_t backlog);
     // Blocking sockets connect here and now; non-blocking ones queue the connect for the network
@@ -150,7 +154,11 @@ public:
     bool Connect(std::int32_t key, const SocketAddress& address);
     // A blocking socket's connect that gives up after `timeoutMs`; false for a non-blocking socket.
     bool ConnectWithin(std::int32_t key, const SocketAddress& address, int timeoutMs);
-    bool StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t unused1, std::int32_t unused2);
+    // Listens on key 2 with a socket the network thread reads, non-blocking, whatever the last
+    // two arguments say; of `serviceFlags` only AdmissionControl is taken, and the last argument
+    // is not used.
+    bool StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t serviceFlags,
+                     std::int32_t unused);
     bool StopServer(bool wait);
     bool OpenBroadcastListener(int port);
     bool CloseBroadcastListener(bool wait);
@@ -232,8 +240,12 @@ private:
     FramePostResult PostFrame(PAL::ThreadRecord* self, NetMessage& event, bool fromStream);
     // Under the session lock: whether the connection's peer has its share of the queue already.
     bool HasQueuedShareLocked(const SocketRecord& record);
-    // Under the session lock: makes room for one more pending connection.
-    void MakeRoomForPendingLocked();
+    // Under the session lock: makes room for one more pending connection; false when there is
+    // none to be made and the new one is to be closed.
+    bool MakeRoomForPendingLocked();
+    // Whether a whole frame of the connection has arrived that the session has not cut out yet:
+    // what its stream buffer holds and what waits in the system, which stays there.
+    bool HasUnreadFrame(SocketRecord& record);
     void SendDatagramRequest(PAL::ThreadRecord* self, Candidate& candidate);
     void FlushRecord(PAL::ThreadRecord* self, Candidate& candidate);
     void FailSendRequest(NetMessage& request, std::vector<NetMessage>& events);

@@ -173,9 +173,12 @@ bool Tav_Session::ConnectWithin(std::int32_t key, const SocketAddress& address, 
     return connected;
 }
 
-bool Tav_Session::StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t, std::int32_t) {
+bool Tav_Session::StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t serviceFlags,
+                              std::int32_t) {
     if (server_.load()) return false;
-    if (!CreateSocket(kServerKey, kStreamSocket, address, ThreadReceives, OptionNonBlocking)) return false;
+    // Asked for at creation, so that no connection is accepted before the socket has it.
+    const std::int32_t flags = ThreadReceives | (serviceFlags & AdmissionControl);
+    if (!CreateSocket(kServerKey, kStreamSocket, address, flags, OptionNonBlocking)) return false;
     listenBacklog_ = backlog;
     if (!Listen(kServerKey, backlog)) {
         CloseSocket(kServerKey, false);

@@ -189,20 +189,43 @@ void Tav_Session::ExpirePendingConnections() {
     }
 }
 
-void Tav_Session::MakeRoomForPendingLocked() {
+bool Tav_Session::MakeRoomForPendingLocked() {
     std::size_t pending = 0;
-    SocketRecord* oldest = nullptr;
-    SocketRecord* oldestSilent = nullptr;
-    // The list is in order of acceptance, so the first found is the oldest.
-    for (auto& connection : connections_) {
-        if (connection->admitted_ || connection->closing_) continue;
-        ++pending;
-        if (!oldest) oldest = connection.get();
-        if (!oldestSilent && !connection->heardFrom_) oldestSilent = connection.get();
+    for (const auto& connection : connections_) {
+        if (!connection->admitted_ && !connection->closing_) ++pending;
     }
-    if (pending < settings_.limits.maxPendingConnections) return;
-    SocketRecord* victim = oldestSilent ? oldestSilent : oldest;
-    if (victim) RequestCloseLocked(*victim, true, nullptr);
+    if (pending < settings_.limits.maxPendingConnections) return true;
+    // The list is in order of acceptance, so the first silent one is the oldest. A frame that has
+    // arrived counts though it is not read yet: a client speaks at once on connecting, but its
+    // connection is read only after the accepts of a pass, and one pass may accept many. Each is
+    // found speaking once, so making room looks at the one it closes and at most once at each other.
+    for (auto& connection : connections_) {
+        if (connection->admitted_ || connection->closing_ || connection->sentFrame_) continue;
+        if (HasUnreadFrame(*connection)) {
+            connection->sentFrame_ = true;
+            continue;
+        }
+        RequestCloseLocked(*connection, true, nullptr);
+        return true;
+    }
+    // A connection that sent a whole frame waits for its owner to read it: closing it would lose
+    // that frame, perhaps a player's join, so the new connection, not heard yet, goes instead.
+    return false;
+}
+
+bool Tav_Session::HasUnreadFrame(SocketRecord& record) {
+    PAL::MutexGuard lock(threads_, record.receiveMutex_);
+    if (!lock || record.handle_ == kInvalidSocket) return false;
+    const int waiting = std::max(Internal::PendingBytes(record.handle_), 0);
+    const StreamReceiveBuffer& buffer = record.streamBuffer_;
+    // Only what the header needs beyond the buffered bytes is looked at; under a flood of silent
+    // connections nothing is, and the one call above is the whole cost.
+    std::uint8_t next[kFrameHeaderSize];
+    const std::size_t buffered = std::min(buffer.GetBuffered(), sizeof(next));
+    const std::size_t wanted = std::min(sizeof(next) - buffered, static_cast<std::size_t>(waiting));
+    const long peeked = wanted > 0 ? Internal::PeekBytes(record.handle_, next, wanted) : 0;
+    return buffer.CompletesFrame(next, peeked > 0 ? static_cast<std::size_t>(peeked) : 0,
+                                 static_cast<std::size_t>(waiting));
 }
 
 void Tav_Session::ApplyConnectRequests(PassState& pass) {
@@ -398,7 +421,7 @@ void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {
         NetMessage event(FrameReceived, this, context, record.key_, &record, record.peerAddress_, frame, 0);
         const FramePostResult result = PostFrame(self, event, true);
         if (result == FramePostResult::Posted) {
-            record.heardFrom_ = true;
+            record.sentFrame_ = true;
             continue;
         }
         // A stream cannot skip a frame: a peer past its bound loses the connection.
@@ -475,10 +498,10 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
         record->serviceFlags_ = listening.serviceFlags_;
         record->optionBits_ = listening.optionBits_;
         record->localAddress_ = listening.localAddress_;
+        record->admitted_ = (listening.serviceFlags_ & AdmissionControl) == 0;
     }
     record->accepted_ = true;
     record->connected_ = true;
-    record->admitted_ = false;
     bool wouldBlock = false;
     acceptAttempts_.fetch_add(1);
     // Linux does not hand the listening socket's non-blocking mode to the new one.
@@ -513,8 +536,10 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
             record->DestroyLocks();
             return false;
         }
-        MakeRoomForPendingLocked();
+        const bool room = accepted->admitted_ || MakeRoomForPendingLocked();
         connections_.push_back(std::move(record));
+        // Closed through the ordinary request, so that its owner sees it accepted and closed.
+        if (!room) RequestCloseLocked(*accepted, true, nullptr);
     }
     events.emplace_back(ConnectionAccepted, this, context, accepted->key_, accepted, accepted->peerAddress_,
                         nullptr, 0);

@@ -17,6 +17,11 @@ namespace Network {
 enum SocketServiceFlags : std::int32_t {
     ThreadReceives = 1,   // the network thread watches and reads the socket; Receive refuses it
     QueuedSend = 2,       // Send queues frames for the network thread
+    // On a listening socket: its accepted connections are pending until their owner admits them
+    // (Tav_Session::AdmitConnection), and the pending ones are bounded in number, time and share of
+    // what the session holds. For an owner that vets its peers, against a flood of connections
+    // that never speak. Without it a connection stays until one side closes it.
+    AdmissionControl = 4,
 };
 
 // Bits of a record's option bits, applied in increasing order when the socket is created.
@@ -90,7 +95,8 @@ public:
     bool IsConnected() const { return connected_; }
     bool IsConnectStarted() const { return connectStarted_; }
     bool IsClosing() const { return closing_; }
-    // An accepted connection its owner has admitted (Tav_Session::AdmitConnection).
+    // False only for an accepted connection of a listening socket with AdmissionControl that its
+    // owner has not admitted yet (Tav_Session::AdmitConnection).
     bool IsAdmitted() const { return admitted_; }
     std::uint8_t* GetBuffer(SocketBuffer which) const;
     std::size_t GetCapacity(SocketBuffer which) const;
@@ -143,11 +149,13 @@ private:
     bool connectStarted_ = false;
     bool connected_ = false;
     bool closing_ = false;
-    // Under the session lock; only accepted connections start out not admitted.
+    // Under the session lock; only the accepted connections of a listening socket with
+    // AdmissionControl start out not admitted.
     bool admitted_ = true;
     double acceptedAtMs_ = 0.0;
-    // The network thread's own: a frame of this connection was queued.
-    bool heardFrom_ = false;
+    // The network thread's own: the connection sent a whole frame, queued for its owner or found
+    // waiting unread when room was made for a newcomer.
+    bool sentFrame_ = false;
     // The network thread's own: a listening socket is not read while either is left.
     double acceptPausedUntilMs_ = 0.0;
     std::int32_t acceptPausePasses_ = 0;

@@ -103,7 +103,10 @@ bool TavNet::HostGame(const Core::String& playerName, std::int32_t maximumPlayer
                       float interval) {
     if (g_currentNetwork != this || !session_ || !isHost_ || hosting_) return false;
     const Network::SocketAddress serverAddress(session_->GetLocalAddressText().c_str(), gamePort_);
-    if (!session_->StartServer(serverAddress, maximumPlayers, Network::ThreadReceives, Network::OptionNonBlocking))
+    // The host vets every connection by its join: until a join is accepted the connection is
+    // pending, and the session bounds and times out the pending ones.
+    if (!session_->StartServer(serverAddress, maximumPlayers, Network::ThreadReceives | Network::AdmissionControl,
+                               Network::OptionNonBlocking))
         return false;
     maximumPlayers_ = maximumPlayers;
     session_->GetSocketLocalAddress(Network::kServerKey, hostAddress_);

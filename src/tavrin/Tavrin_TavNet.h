@@ -244,6 +244,10 @@ private:
     void HandleKeyboardOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
     void HandleMouseOnHost(const Network::NetMessage& message, NetworkFile& in, TavPlayer* sender);
     void AnswerJoin(const Network::NetMessage& message, std::int32_t answer);
+    // Answers a join that is refused and closes its connection.
+    void RefuseJoin(const Network::NetMessage& message, std::int32_t answer);
+    // Closes the connection of a message that is not a player's.
+    void CloseStranger(const Network::NetMessage& message);
     // The player at the message's source whose id is `claimedId`, never the host's own; else null.
     TavPlayer* VerifiedSender(const Network::NetMessage& message, std::int32_t claimedId) const;
     TavPlayer* PlayerAt(const Network::SocketAddress& address) const;

@@ -1,7 +1,10 @@
 // The host's side of the protocol: join requests, groups, removals, texts, input and pings from
 // the clients. Every frame is read whole before anything is done with it; a frame that is short,
 // unterminated, claims another player's id or comes from an address that is not the player's is
-// dropped, and the session goes on.
+// dropped, and the session goes on. A connection is a player's only once its join is accepted:
+// one whose join is refused is answered and closed, and one that says anything else first is
+// closed unanswered, so that neither holds one of the places the session keeps for joins it has
+// not read yet.
 #include <algorithm>
 
 #include "core/Core_Clock.h"
@@ -54,20 +57,31 @@ void TavNet::AnswerJoin(const Network::NetMessage& message, std::int32_t answer)
                    message.address, nullptr);
 }
 
+void TavNet::RefuseJoin(const Network::NetMessage& message, std::int32_t answer) {
+    AnswerJoin(message, answer);
+    // Nothing went out on the connection before its answer, so the answer's few bytes leave
+    // whole at once and the close that follows cannot cut them.
+    CloseStranger(message);
+}
+
+void TavNet::CloseStranger(const Network::NetMessage& message) {
+    if (session_) session_->CloseConnection(message.key, message.address, false);
+}
+
 void TavNet::HandleJoinRequest(const Network::NetMessage& message, NetworkFile& in) {
+    // One player per connection: a player's second request is ignored.
+    if (PlayerAt(message.address)) return;
     Core::String password;
     Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
-    if (!ReadTerminatedString(in, password) || !player->Unpack(in)) return;
-    // One player per connection.
-    if (PlayerAt(message.address)) return;
-    if (static_cast<std::int32_t>(allPlayers_->GetSize()) >= maximumPlayers_) return AnswerJoin(message, kJoinFull);
-    if (!password_.empty() && password != password_) return AnswerJoin(message, kJoinWrongPassword);
+    if (!ReadTerminatedString(in, password) || !player->Unpack(in)) return CloseStranger(message);
+    if (static_cast<std::int32_t>(allPlayers_->GetSize()) >= maximumPlayers_) return RefuseJoin(message, kJoinFull);
+    if (!password_.empty() && password != password_) return RefuseJoin(message, kJoinWrongPassword);
     player->SetIdValue(NextPlayerId());
     // The player is where its connection came from, whatever address its record claims.
     player->SetAddressValue(message.address);
-    if (FindPlayer(player->GetIdValue())) return AnswerJoin(message, kJoinDuplicateId);
+    if (FindPlayer(player->GetIdValue())) return RefuseJoin(message, kJoinDuplicateId);
     const bool accepted = callback_ ? Emit(TAV_NEW NetPlayerMessage(NetEvent::kJoinRequest, player.Get())) : true;
-    if (!accepted) return AnswerJoin(message, kJoinRefused);
+    if (!accepted) return RefuseJoin(message, kJoinRefused);
     // A player's connection is no longer one of those the session bounds and times out.
     if (session_) session_->AdmitConnection(message.key, message.address);
     AnswerJoin(message, player->GetIdValue());
@@ -96,6 +110,8 @@ void TavNet::OnHostFrame(const Network::NetMessage& message) {
         if (message.key == Network::kServerKey) HandleJoinRequest(message, in);
         return;
     }
+    // A connection speaks first of all its join.
+    if (message.key == Network::kServerKey && !PlayerAt(message.address)) return CloseStranger(message);
     if (type == kObjectRemoved) return HandleObjectRemovedOnHost(message, in);
 
     std::int32_t senderId = 0;

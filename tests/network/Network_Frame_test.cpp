@@ -230,6 +230,49 @@ TEST(StreamReceiveBuffer, WhatItKeepsStaysBelowOneFramePlusOneRead) {
     }
 }
 
+TEST(StreamReceiveBuffer, BytesStillToComeCompleteAFrameOnlyWithTheBufferedOnesBeforeThem) {
+    // A frame of 28 bytes: some of it buffered, `more` still to come, of which `next` are shown.
+    const Bytes frame = Frame(4, Bytes(20, 0x55));
+    struct Case {
+        const char* name;
+        std::size_t buffered;
+        std::size_t more;
+        std::size_t next;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"all to come", 0, 28, 8, true},
+        {"one byte short", 0, 27, 8, false},
+        {"the header not all shown", 0, 28, 5, false},
+        {"nothing at all", 0, 0, 0, false},
+        {"part of the header buffered", 5, 23, 3, true},
+        {"part of the header buffered, one byte short", 5, 22, 3, false},
+        {"the header and part of the payload buffered", 18, 10, 0, true},
+        {"the header and part of the payload buffered, one byte short", 18, 9, 0, false},
+        {"more to come than the frame", 0, 40, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamReceiveBuffer buffer;
+        if (c.buffered > 0) ASSERT_TRUE(buffer.Append(frame.data(), c.buffered));
+        ASSERT_TRUE(CutAll(buffer).frames.empty());
+        EXPECT_EQ(buffer.CompletesFrame(frame.data() + c.buffered, c.next, c.more), c.whole);
+    }
+    // A header that announces a length no frame has completes none, however much comes.
+    for (const std::int32_t length : {7, kMaxFrameLength + 1}) {
+        SCOPED_TRACE(length);
+        const Bytes header = Header(4, length);
+        StreamReceiveBuffer buffer;
+        EXPECT_FALSE(buffer.CompletesFrame(header.data(), header.size(), 1u << 24));
+    }
+    // Nor does a broken stream.
+    StreamReceiveBuffer broken;
+    const Bytes bad = Header(4, 3);
+    ASSERT_TRUE(broken.Append(bad.data(), bad.size()));
+    ASSERT_FALSE(CutAll(broken).ok);
+    EXPECT_FALSE(broken.CompletesFrame(frame.data(), 8, frame.size()));
+}
+
 TEST(StreamReceiveBuffer, ClearForgetsPartialBytesAndABrokenStream) {
     StreamReceiveBuffer buffer;
     const Bytes bad = Header(1, 3);

@@ -1,7 +1,10 @@
-// What a host holds for its peers is bounded: connections not admitted yet, the bytes of frames
-// being received and waiting in the queue, and the accepting when descriptors run out.
+// What a host holds for its peers is bounded: connections not admitted yet (on a server that asks
+// for admission control), the bytes of frames being received and waiting in the queue, and the
+// accepting when descriptors run out.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "network/ConnectionStream.h"
 #include "network/Network_Engine.h"
 #include "network/NetworkTestSupport.h"
 
@@ -111,6 +115,19 @@ sockaddr_in Loopback(int port) {
     return address;
 }
 
+// Waits until the host's system has acknowledged every byte (and a close) the client sent: they
+// wait in the host's socket then, whether the host has accepted the connection yet or not.
+bool WaitAcknowledged(int handle) {
+    const double start = Core::GetTimeMs();
+    for (;;) {
+        int unacknowledged = 0;
+        if (ioctl(handle, SIOCOUTQ, &unacknowledged) != 0) return false;
+        if (unacknowledged == 0) return true;
+        if (Core::GetTimeMs() - start > 30000) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // The resident set of this process in KiB, from /proc; 0 when it cannot be read.
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
@@ -146,7 +163,7 @@ protected:
         Tav_Session* session = manager_.CreateSession("host", "", false, &HostCallback, 0, false, 0, 0, 1);
         EXPECT_NE(session, nullptr);
         if (!session) return nullptr;
-        EXPECT_TRUE(session->StartServer(kLoopbackAnyPort, backlog, 0, 0));
+        EXPECT_TRUE(session->StartServer(kLoopbackAnyPort, backlog, Network::AdmissionControl, 0));
         SocketAddress local;
         EXPECT_TRUE(session->GetSocketLocalAddress(Network::kServerKey, local));
         port_ = local.GetPort();
@@ -159,6 +176,26 @@ protected:
 
     static bool PumpEvents(Tav_Session* session, std::int32_t kind, std::size_t count) {
         return Pump(session, [&] { return EventLog::Get().Count(kind, Network::kServerKey) >= count; });
+    }
+
+    // Opens `count` connections that never speak, in bursts the backlog holds (connects past a full
+    // backlog are retried by the client's system only after a second and more), each taken in.
+    void OpenIdle(Tav_Session* host, std::size_t count, std::vector<int>& idle) {
+        constexpr std::size_t kBurst = 100;
+        const std::size_t target = idle.size() + count;
+        while (idle.size() < target) {
+            for (std::size_t i = 0; i < kBurst && idle.size() < target; ++i) {
+                const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                ASSERT_GE(handle, 0);
+                const sockaddr_in address = Loopback(port_);
+                const int result = connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+                ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
+                idle.push_back(handle);
+            }
+            const bool accepted = PumpEvents(host, Network::ConnectionAccepted, idle.size());
+            ASSERT_TRUE(accepted) << EventLog::Get().Count(Network::ConnectionAccepted, Network::kServerKey)
+                                  << " accepted of " << idle.size();
+        }
     }
 
     // A client that the host accepted and admitted after its join request; -1 on failure.
@@ -192,24 +229,8 @@ TEST_F(SessionLimitsTest, FiveHundredIdleConnectionsDoNotKeepAGoodClientFromJoin
     Tav_Session* host = Host(Network::SessionLimits(), 128);
     ASSERT_NE(host, nullptr);
 
-    // In bursts the backlog holds: connects past a full backlog are retried by the client's
-    // system only after a second and more.
-    constexpr std::size_t kBurst = 100;
     std::vector<int> idle;
-    while (idle.size() < kIdle) {
-        for (std::size_t i = 0; i < kBurst; ++i) {
-            const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ASSERT_GE(handle, 0);
-            const sockaddr_in address = Loopback(port_);
-            const int result = connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-            ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
-            idle.push_back(handle);
-        }
-        // Every one of them is taken in.
-        const bool accepted = PumpEvents(host, Network::ConnectionAccepted, idle.size());
-        ASSERT_TRUE(accepted) << EventLog::Get().Count(Network::ConnectionAccepted, Network::kServerKey)
-                              << " accepted of " << idle.size();
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenIdle(host, kIdle, idle));
     // All but the newest pending ones are closed again.
     ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, kIdle - Network::kMaxPendingConnections));
 
@@ -225,6 +246,45 @@ TEST_F(SessionLimitsTest, FiveHundredIdleConnectionsDoNotKeepAGoodClientFromJoin
     EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(goodAddress.GetPort()) >= 2; }));
 
     close(good);
+    for (int handle : idle) close(handle);
+}
+
+TEST_F(SessionLimitsTest, UnderAStreamOfNewConnectionsBesideFiveHundredIdleOnesClientsStillJoin) {
+    constexpr std::size_t kIdle = 500;
+    constexpr std::size_t kStreamHeld = 100;
+    if (!RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
+        GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * (kIdle + kStreamHeld);
+    Tav_Session* host = Host(Network::SessionLimits(), 128);
+    ASSERT_NE(host, nullptr);
+    std::vector<int> idle;
+    ASSERT_NO_FATAL_FAILURE(OpenIdle(host, kIdle, idle));
+
+    NetTest::ConnectionStream stream(port_, kStreamHeld);
+    constexpr int kJoins = 5;
+    std::vector<int> joined;
+    for (int i = 0; i < kJoins; ++i) {
+        // Each join comes amid a thousand connections the host has been taking in.
+        const std::size_t before = stream.Connects();
+        ASSERT_TRUE(Pump(host, [&] { return stream.Connects() >= before + 1000; }));
+        const int client = JoinedClient(host);
+        EXPECT_GE(client, 0) << "join " << i << " after " << stream.Connects() << " streamed connects";
+        if (client >= 0) joined.push_back(client);
+    }
+    stream.Stop();
+    std::printf("stream: %zu connects, %.0f a second, while %d clients joined\n", stream.Connects(),
+                stream.PerSecond(), kJoins);
+    RecordProperty("stream_connects_per_second", static_cast<int>(stream.PerSecond()));
+
+    // The joined are still held, admitted and heard.
+    for (int client : joined) {
+        const SocketAddress address = SocketAddress::FromIPv4(0x7F000001u, LocalPort(client));
+        const Network::SocketRecord* record = host->FindConnection(Network::kServerKey, address);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->IsAdmitted());
+        WriteAll(client, Frame(kData, 4));
+        EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(address.GetPort()) >= 2; }));
+    }
+    for (int client : joined) close(client);
     for (int handle : idle) close(handle);
 }
 
@@ -282,14 +342,110 @@ TEST_F(SessionLimitsTest, MakingRoomClosesTheOldestSilentConnectionBeforeOneThat
     ASSERT_GE(fourth, 0);
     ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 2));
     EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[1].address.GetPort(), LocalPort(third));
-    // With nothing silent left but the newest, the oldest goes.
+    // With every pending one heard from, none of them goes: the newcomer is closed instead.
     WriteAll(fourth, Frame(kData, 4));
     ASSERT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(fourth)) >= 1; }));
     const int fifth = NetTest::ConnectLoopbackClient(port_);
     ASSERT_GE(fifth, 0);
     ASSERT_TRUE(PumpEvents(host, Network::ConnectionClosed, 3));
-    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[2].address.GetPort(), LocalPort(spoke));
-    for (int handle : {spoke, silent, third, fourth, fifth}) close(handle);
+    EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed)[2].address.GetPort(), LocalPort(fifth));
+    Bytes nothing;
+    EXPECT_FALSE(ReadExactly(fifth, 1, nothing));
+    // The two that spoke are still heard, and once one is admitted there is room again.
+    WriteAll(spoke, Frame(kJoinRequest, 4));
+    WriteAll(fourth, Frame(kData, 4));
+    ASSERT_TRUE(Pump(host, [&] {
+        return Delivered::Get().WasAdmitted(LocalPort(spoke)) && Delivered::Get().FramesOf(LocalPort(fourth)) >= 2;
+    }));
+    const int sixth = NetTest::ConnectLoopbackClient(port_);
+    ASSERT_GE(sixth, 0);
+    ASSERT_TRUE(PumpEvents(host, Network::ConnectionAccepted, 6));
+    // Room is made as a connection is taken in, so a close it asked for shows by now.
+    for (int handle : {spoke, fourth, sixth})
+        EXPECT_NE(host->FindConnection(Network::kServerKey, SocketAddress::FromIPv4(0x7F000001u, LocalPort(handle))),
+                  nullptr);
+    EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 3u);
+    for (int handle : {spoke, silent, third, fourth, fifth, sixth}) close(handle);
+}
+
+TEST_F(SessionLimitsTest, AWholeFrameThatArrivedBeforeItsConnectionWasReadKeepsItWhenRoomIsMade) {
+    // The connections wait in the backlog of a listening socket the network thread does not watch
+    // yet, every byte they sent with them; once it is watched, the thread takes them all in before
+    // it reads any. The first sends what the case says, the three after it part of a header each,
+    // which is not a whole frame.
+    constexpr std::int32_t kKey = 7;
+    const Bytes join = Frame(kJoinRequest, 16);
+    struct Case {
+        const char* name;
+        Bytes sent;
+        bool thenCloses;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a whole frame", join, false, true},
+        {"a whole frame, then its close", join, true, true},
+        {"a header and all but a byte of its payload", Bytes(join.begin(), join.end() - 1), false, false},
+        {"part of a header", Bytes(join.begin(), join.begin() + 5), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog::Get().Clear();
+        Delivered::Get().Clear();
+        Network::SessionLimits limits;
+        limits.maxPendingConnections = 2;
+        Tav_Session* host = Host(limits);
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->CreateSocket(kKey, Network::kStreamSocket, kLoopbackAnyPort, Network::AdmissionControl,
+                                     Network::OptionNonBlocking),
+                  nullptr);
+        ASSERT_TRUE(host->Listen(kKey, 16));
+        SocketAddress listening;
+        ASSERT_TRUE(host->GetSocketLocalAddress(kKey, listening));
+
+        std::vector<int> clients;
+        for (int i = 0; i < 4; ++i) {
+            const int client = NetTest::ConnectLoopbackClient(listening.GetPort());
+            ASSERT_GE(client, 0);
+            clients.push_back(client);
+            WriteAll(client, i == 0 ? c.sent : Bytes(join.begin(), join.begin() + 4));
+            if (i == 0 && c.thenCloses) shutdown(client, SHUT_WR);
+            ASSERT_TRUE(WaitAcknowledged(client));
+        }
+        ASSERT_TRUE(host->SetSocketFlags(kKey, Network::ThreadReceives | Network::AdmissionControl));
+
+        // Room for the third and the fourth: a first that sent a whole frame stays, and the second
+        // and the third go; otherwise the first goes, then the second.
+        const int first = LocalPort(clients[0]);
+        const std::vector<int> roomMadeBy = c.whole ? std::vector<int>{LocalPort(clients[1]), LocalPort(clients[2])}
+                                                    : std::vector<int>{first, LocalPort(clients[1])};
+        const auto closes = [&](std::size_t count) {
+            return Pump(host, [&] { return EventLog::Get().Count(Network::ConnectionClosed, kKey) >= count; });
+        };
+        ASSERT_TRUE(closes(roomMadeBy.size()));
+        std::vector<int> closed;
+        for (const NetTest::Event& event : EventLog::Get().Of(Network::ConnectionClosed, kKey))
+            closed.push_back(event.address.GetPort());
+        closed.resize(roomMadeBy.size());
+        ASSERT_EQ(closed, roomMadeBy);
+        // The whole frame is delivered, and a close the client sent after it follows it.
+        if (c.whole) {
+            EXPECT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(first) >= 1; }));
+        }
+        if (c.thenCloses) {
+            ASSERT_TRUE(closes(roomMadeBy.size() + 1));
+            EXPECT_EQ(EventLog::Get().Of(Network::ConnectionClosed, kKey).back().address.GetPort(), first);
+        }
+        EXPECT_EQ(Delivered::Get().FramesOf(first), c.whole ? 1u : 0u);
+        const auto held = [&](int port) {
+            return host->FindConnection(kKey, SocketAddress::FromIPv4(0x7F000001u, port)) != nullptr;
+        };
+        EXPECT_TRUE(held(LocalPort(clients[3])));
+        if (c.whole && !c.thenCloses) {
+            EXPECT_TRUE(held(first));
+        }
+        for (int client : clients) close(client);
+        EXPECT_TRUE(manager_.DestroySession(host));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -506,9 +506,6 @@ TEST_F(TransferTest, FramesTheSocketCannotTakeAtOnceAreFinishedLaterAndNeverCut)
     ASSERT_TRUE(session->StartServer(kLoopbackAnyPort, 4, 0, 0));
     SocketAddress clientAddress;
     const int client = AcceptedRawClient(session, &clientAddress);
-    // Admitted, so that reading the queue back on a slow machine (which can take longer than a
-    // connection may stay unadmitted) never sees the session close it under the test.
-    ASSERT_TRUE(session->AdmitConnection(Network::kServerKey, clientAddress));
     SocketRecord* connection = session->FindConnection(Network::kServerKey, clientAddress);
     ASSERT_NE(connection, nullptr);
 

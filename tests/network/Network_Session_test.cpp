@@ -100,16 +100,16 @@ TEST_F(SessionTest, WithoutAnInjectedAddressTheLocalAddressIsAnInterfaceOfThisMa
 }
 
 TEST_F(SessionTest, SettingsComeFromTheEnvironment) {
-    setenv("TAVRIN_NET_LOCAL_ADDRESS", "127.0.0.9", 1);
+    setenv("TAVRIN_NET_LOCAL_ADDRESS", "127.0.0.1", 1);
     setenv("TAVRIN_NET_BROADCAST_ADDRESS", "127.255.255.255", 1);
     Tav_Network_Manager fromEnvironment;
     unsetenv("TAVRIN_NET_LOCAL_ADDRESS");
     unsetenv("TAVRIN_NET_BROADCAST_ADDRESS");
-    EXPECT_STREQ(fromEnvironment.GetSessionSettings().localAddress.c_str(), "127.0.0.9");
+    EXPECT_STREQ(fromEnvironment.GetSessionSettings().localAddress.c_str(), "127.0.0.1");
     EXPECT_STREQ(fromEnvironment.GetSessionSettings().broadcastDestination.c_str(), "127.255.255.255");
     Tav_Session* session = fromEnvironment.CreateSession("env", "", false, &NetTest::RecordEvent, 0, false, 0, 0, 1);
     ASSERT_NE(session, nullptr);
-    EXPECT_STREQ(session->GetLocalAddressText().c_str(), "127.0.0.9");
+    EXPECT_STREQ(session->GetLocalAddressText().c_str(), "127.0.0.1");
 }
 
 TEST_F(SessionTest, ALocalAddressThatDoesNotResolveFailsCreationWithoutAnyCallback) {

@@ -4,13 +4,17 @@
 // that are refused while the session goes on.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "TavNetTestSupport.h"
 #include "TavrinTestSupport.h"
 #include "input/Input_Keyboard.h"
+#include "network/ConnectionStream.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_TestSupport.h"
 #include "tavrin/Tavrin_ScriptClasses.h"
@@ -136,11 +140,18 @@ TEST_P(JoinAnswerTable, AnswersTheRequestAsTheSessionAndTheGameDecide) {
         EXPECT_EQ(answer, c.expected);
         EXPECT_EQ(net_->GetAllPlayers()->GetSize(), before);
     }
-    // Only a player's connection leaves the pending ones that the session bounds and times out.
+    // Only a player's connection leaves the pending ones that the session bounds and times out; a
+    // refused one is closed with its answer, so it is gone by the time the answer is read, and
+    // its client reads the end of it after the answer.
     const Network::SocketRecord* connection = net_->GetSession()->FindConnection(
         Network::kServerKey, Network::SocketAddress::FromIPv4(0x7F000001u, client.Port()));
-    ASSERT_NE(connection, nullptr);
-    EXPECT_EQ(connection->IsAdmitted(), c.expected == 0);
+    if (c.expected == 0) {
+        ASSERT_NE(connection, nullptr);
+        EXPECT_TRUE(connection->IsAdmitted());
+    } else {
+        EXPECT_EQ(connection, nullptr);
+        EXPECT_TRUE(Pump([&] { return client.IsClosed(); }));
+    }
     EXPECT_TRUE(net_->IsNetworkGame());
 }
 
@@ -152,6 +163,106 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"Full", "", 1, true, "", kJoinFull},
                       JoinCase{"RefusedByTheGame", "", 4, false, "", kJoinRefused}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostTable, AConnectionThatSaysAnythingButAWholeJoinFirstIsClosedUnanswered) {
+    StartHost("secret");
+    struct Case {
+        const char* name;
+        std::int32_t type;
+        Bytes payload;
+    };
+    Bytes text;
+    PutI32(text, 1);
+    PutI32(text, kAllPlayersGroupId);
+    PutText(text, "hello");
+    const Bytes cutShort = {'s', 'e', 'c'};   // a password with no end, and no player record
+    const Case cases[] = {{"a text", kText, text}, {"a join cut short", kJoinRequest, cutShort}, {"nothing", 0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer stranger;
+        ASSERT_TRUE(stranger.Connect(hostPort_));
+        peers_.push_back(&stranger);
+        ASSERT_TRUE(stranger.SendStream(c.type, c.payload));
+        EXPECT_TRUE(Pump([&] { return stranger.IsClosed(); }));
+        EXPECT_TRUE(stranger.Stream().empty());
+        peers_.pop_back();
+    }
+    EXPECT_EQ(net_->GetAllPlayers()->GetSize(), 1u);
+    // A player's connection, by contrast, stays whatever it says.
+    RawPeer client;
+    const std::int32_t id = Join(client, "Client", "secret");
+    ASSERT_GT(id, 0);
+    client.SendStream(kJoinRequest, cutShort);
+    client.SendStream(0, {});
+    PumpFrames(10);
+    EXPECT_FALSE(client.IsClosed());
+    EXPECT_NE(net_->FindPlayer(id), nullptr);
+}
+
+// Raises the soft descriptor limit to at least `wanted`; false when the hard limit is below it.
+bool RaiseDescriptorLimit(rlim_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    if (limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+    limit.rlim_cur = wanted;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoinsAndAWrongPasswordIsAnsweredAtOnce) {
+    constexpr std::size_t kIdle = 500;
+    constexpr std::size_t kStreamHeld = 100;
+    if (!RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
+        GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * (kIdle + kStreamHeld);
+    // A host of many players, whose backlog holds the idle connects as they come.
+    StartHost("secret", 128);
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < kIdle; ++i) {
+        const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(handle, 0);
+        const sockaddr_in address = Loopback(hostPort_);
+        ASSERT_EQ(connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        idle.push_back(handle);
+        if (i % 50 == 0) runner_->RunFrame();
+    }
+    PumpFrames(10);
+    NetTest::ConnectionStream stream(hostPort_, kStreamHeld);
+    // Amid a thousand new connections the host has been taking in, a wrong password is answered
+    // and its connection is gone with the answer; then the right one joins.
+    const auto amidTheStream = [&] {
+        const std::size_t before = stream.Connects();
+        return Pump([&] { return stream.Connects() >= before + 1000; }, 100000);
+    };
+    ASSERT_TRUE(amidTheStream());
+    RawPeer guess;
+    EXPECT_EQ(Join(guess, "Guess", "guess"), kJoinWrongPassword);
+    EXPECT_EQ(net_->GetSession()->FindConnection(Network::kServerKey,
+                                                 Network::SocketAddress::FromIPv4(0x7F000001u, guess.Port())),
+              nullptr);
+    EXPECT_TRUE(Pump([&] { return guess.IsClosed(); }));
+    ASSERT_TRUE(amidTheStream());
+    RawPeer player;
+    const std::int32_t id = Join(player, "Player", "secret");
+    EXPECT_GT(id, 0);
+    ASSERT_TRUE(amidTheStream());
+    stream.Stop();
+    std::printf("stream: %zu connects, %.0f a second\n", stream.Connects(), stream.PerSecond());
+    RecordProperty("stream_connects_per_second", static_cast<int>(stream.PerSecond()));
+
+    // The player is in, its connection admitted and heard.
+    ASSERT_NE(net_->FindPlayer(id), nullptr);
+    const Network::SocketRecord* connection = net_->GetSession()->FindConnection(
+        Network::kServerKey, Network::SocketAddress::FromIPv4(0x7F000001u, player.Port()));
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(connection->IsAdmitted());
+    Bytes hello;
+    PutI32(hello, id);
+    PutI32(hello, kAllPlayersGroupId);
+    PutText(hello, "made it");
+    player.SendStream(kText, hello);
+    EXPECT_TRUE(Pump([&] { return !texts_.empty(); }));
+    for (int handle : idle) close(handle);
+}
 
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
     StartHost();

@@ -1,0 +1,82 @@
+#pragma once
+// A stream of new loopback connections to a server, from a thread of its own: thousands a second,
+// each silent, the newest few held open and the older ones reset, as a flood of connections that
+// never speak arrives at a host. Plain sockets only, so that any test may use it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <thread>
+
+namespace NetTest {
+
+class ConnectionStream {
+public:
+    // Starts at once; `held` connections stay open on this side until newer ones push them out.
+    ConnectionStream(int port, std::size_t held) : port_(port), held_(held) {
+        started_ = std::chrono::steady_clock::now();
+        worker_ = std::thread([this] { Run(); });
+    }
+    ~ConnectionStream() { Stop(); }
+    ConnectionStream(const ConnectionStream&) = delete;
+    ConnectionStream& operator=(const ConnectionStream&) = delete;
+
+    void Stop() {
+        if (!worker_.joinable()) return;
+        stop_ = true;
+        worker_.join();
+        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
+    // Connects begun so far, and their rate over the stream's life (once stopped).
+    std::size_t Connects() const { return connects_.load(); }
+    double PerSecond() const { return seconds_ > 0.0 ? static_cast<double>(connects_.load()) / seconds_ : 0.0; }
+
+private:
+    // A burst of connects a millisecond: a few thousand a second once the sleeps' overshoot counts.
+    static constexpr int kBurst = 8;
+
+    void Run() {
+        std::deque<int> open;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        while (!stop_.load()) {
+            for (int i = 0; i < kBurst; ++i) {
+                const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                if (handle < 0) break;
+                connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+                ++connects_;
+                open.push_back(handle);
+                if (open.size() > held_) {
+                    Reset(open.front());
+                    open.pop_front();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int handle : open) Reset(handle);
+    }
+    // Closed with a reset, so that the stream leaves no connection waiting out its time on this side.
+    static void Reset(int handle) {
+        linger abort{1, 0};
+        setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        close(handle);
+    }
+
+    int port_;
+    std::size_t held_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> connects_{0};
+    std::chrono::steady_clock::time_point started_;
+    double seconds_ = 0.0;
+    std::thread worker_;
+};
+
+}  // namespace NetTest
