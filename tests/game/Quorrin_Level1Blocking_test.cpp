@@ -1,8 +1,9 @@
 // The first level played headless with its real collision and physics: the man walking into the
 // shelf's wall and into the boulder on the shelf. Both hold him only where the side he walks with
 // faces them; a sprite box wound the other way lets him through (a contact with the wall's foot
-// only, or with the boulder's top edge, pointing up). Nothing holds the man up beside a wall: he
-// who walked into the spike pit's wall falls once he lets go.
+// only, or with the boulder's top edge, pointing up). Nothing holds a body up beside a wall: the
+// boulder pushed into the first pit with the man after it, and the man who walked into the spike
+// pit's wall, fall once nothing bears them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,6 +158,36 @@ TEST_F(Level1Blocking, TheManWhoWalkedIntoTheLowBlockStandsOnTheFloorWhenHeLetsG
     EXPECT_GT(player_->GetPositionValue().x - kManHalfWidth, kBlockX - kSlack);
     const float standing = feet();
     EXPECT_TRUE(std::fabs(standing - kBlockTopY) < 0.5f || std::fabs(standing - kFloorY) < 0.5f) << standing;
+}
+
+// The boulder pushed off the shelf into the first pit, with the man walking after it into the pit,
+// lands on the pit's floor (on the plate "switch1") within a second of leaving the edge: the man
+// touching its side as they fall stops its push, not its fall. (It hung beside him over the
+// ladder and sank by one frame's gravity a frame, several seconds.)
+TEST_F(Level1Blocking, TheBoulderPushedIntoThePitLandsWithinASecondWithTheManAfterIt) {
+    constexpr float kShelfY = -261.0f;                             // the boulder's centre on the shelf
+    constexpr float kPitFloorY = -520.0f + kBoulderHalfWidth;      // on the pit's floor: -478
+    constexpr int kFollow = 40;                                    // frames he walks on after it
+    // From the shelf to the pit's floor is 217 units; under the boulder's gravity of 100 x the
+    // world scale 15 = 1500 units/s^2 that takes sqrt(2 x 217 / 1500) = 0.54 s, about 32 frames.
+    constexpr int kWithin = 60;
+    Tavrin::GameObject* boulder = Tavrin::FindObject<Tavrin::GameObject>("boulder");
+    ASSERT_NE(boulder, nullptr);
+    Put(boulder, 2253.0f, kShelfY);
+    PlaceMan(2253.0f - kBoulderHalfWidth - kManHalfWidth - 1.0f, -303.0f);
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    int frame = 0, left = -1, landed = -1, following = kFollow;
+    for (; frame < 600 && landed < 0; ++frame) {
+        runner_.RunFrame();
+        const float y = boulder->GetPositionValue().y;
+        if (left < 0 && y < kShelfY - 1.0f) left = frame;
+        if (left >= 0 && following > 0 && --following == 0) keys_.SetEngineKeyDown(kKeyRight, false);
+        if (y <= kPitFloorY + 0.5f) landed = frame;
+    }
+    ASSERT_GE(left, 0) << "the boulder never left the shelf";
+    ASSERT_GE(landed, 0) << "the boulder never reached the pit's floor; it is at " << boulder->GetPositionValue().y;
+    EXPECT_LE(landed - left, kWithin);
+    EXPECT_GT(boulder->GetPositionValue().x - kBoulderHalfWidth, 2300.0f);   // in the pit
 }
 
 // The first man walks off the ledge over the spike pit and into its right wall, whose top is the
