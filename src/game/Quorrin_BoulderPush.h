@@ -2,9 +2,9 @@
 // The push of the three pushable boulders. Only the character a level starts with, standing on the
 // ground, pushes; a push needs the boulder's own segment 3 touching and is refused while its own
 // segment 1 touches anything. The push of one update is one short constant force; the boulder's
-// velocity is then set to rest, so a pushed boulder starts every physics step from rest and stops
-// in the first update in which the player touches it without pushing. Between updates the
-// boulder's push force is 0.
+// horizontal velocity is then set to 0, so a pushed boulder starts every physics step from rest
+// sideways and stops in the first update in which the player touches it without pushing, while
+// its fall stays gravity's. Between updates the boulder's push force is 0.
 #include <cstdint>
 
 #include "game/Quorrin_Keys.h"
@@ -52,7 +52,9 @@ void PushBoulder(Tavrin::Sprite& boulder, std::int32_t& pushForce, const PushRul
                 if (rules.leftForce != 0 && KeyHeld(kKeyLeft)) push(rules.leftForce);
                 if (KeyHeld(kKeyRight)) push(rules.rightForce);
             }
-            boulder.SetVelocityValue(Math::Vector2D(0.0f, 0.0f));
+            // Only the push is stopped: a boulder the player touches as it falls goes on falling.
+            Math::Vector2D velocity;
+            if (boulder.GetVelocityValue(velocity)) boulder.SetVelocityValue(Math::Vector2D(0.0f, velocity.y));
         }
     }
     pushForce = 0;

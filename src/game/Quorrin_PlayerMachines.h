@@ -133,9 +133,11 @@ public:
     void EnterJump(float) { StopSound("footstep1"); }
     void UpdateJump(float) { ShowAnimation(Player(), 9, 8); }
 
-    bool OnStaticFloor(float) { return Player().GetCollisionInfo().IsCollidedWithLineSegment(0); }
+    // A floor holds the player up only from below. Counted as ground, a floor's end against his
+    // side or a boulder's top edge sliding past it would keep him in the air on the ground's pull.
+    bool OnStaticFloor(float) { return Player().GetCollisionInfo().IsStandingOnLineSegment(0); }
     bool NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-    bool OnSpriteFloor(float) { return Player().GetCollisionInfo().IsCollidedWithSpriteLineSegment(1); }
+    bool OnSpriteFloor(float) { return Player().GetCollisionInfo().IsStandingOnSpriteLineSegment(1); }
     bool IsJumping(float) { return Player().jumping; }
     bool HasLanded(float) { return !Player().jumping && !Player().inAir; }
     bool IsMoving(float) { return Player().moving; }

@@ -423,7 +423,10 @@ void PhysicsEngine::MatchContacts() {
             Contact& old = *previousContacts_[g];
             const bool sameFirst = old.GetBody1() == fresh.GetBody1() && fresh.GetBody1() != world;
             const bool sameSecond = old.GetBody2() == fresh.GetBody2() && fresh.GetBody2() != world;
-            if (!sameFirst && !sameSecond) {
+            // A contact pushing another way (a floor beside a new wall contact) stands for a touch
+            // the pass no longer reports: kept, it would go on holding the body where nothing does.
+            const bool sameWay = Math::Dot(old.GetNormal(), fresh.GetNormal()) > 0.0f;
+            if ((!sameFirst && !sameSecond) || !sameWay) {
                 ++g;
                 continue;
             }

@@ -219,7 +219,8 @@ private:
     void BuildConstraintRows();
     void AssignOutputs();
     void TakeAwayOutputs();
-    // Keeps the previous contacts that share a non-static body with a new one, within the caps.
+    // Keeps the previous contacts that share a non-static body with a new one and push that body
+    // the same way (normals less than 90 degrees apart), within the caps.
     void MatchContacts();
     RigidBody* BodyOrStatic(RigidBody* body) const { return body ? body : staticBody_.Get(); }
 

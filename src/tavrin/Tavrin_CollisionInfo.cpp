@@ -32,6 +32,25 @@ bool AnyUserId(const std::vector<Contact>& list, std::int32_t count, std::int32_
     return false;
 }
 
+std::int32_t PointsOf(const Collision2D::ShapeContact_C& contact) {
+    return contact.numberOfIntersectedPoints < 0                              ? 0
+           : contact.numberOfIntersectedPoints > Collision2D::kMaxContactPoints ? Collision2D::kMaxContactPoints
+                                                                                : contact.numberOfIntersectedPoints;
+}
+
+// Whether a contact with a shape of that user id pushes the object up at one of its points (normals
+// point from the other shape towards the object).
+template <class Contact>
+bool AnyUserIdBearing(const std::vector<Contact>& list, std::int32_t count, std::int32_t userId) {
+    for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < list.size(); ++i) {
+        const Contact& contact = list[static_cast<std::size_t>(i)];
+        if (static_cast<std::int32_t>(contact.userId) != userId) continue;
+        for (std::int32_t p = 0; p < PointsOf(contact); ++p)
+            if (contact.normal[p].y > 0.0f) return true;
+    }
+    return false;
+}
+
 // Whether one of the contacts names the object's own shape `myId` (optionally only against the
 // other shape `otherId`).
 template <class Contact>
@@ -40,11 +59,7 @@ bool NamesMyShape(const std::vector<Contact>& list, std::int32_t count, std::int
     for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < list.size(); ++i) {
         const Contact& contact = list[static_cast<std::size_t>(i)];
         if (filterOther && static_cast<std::int32_t>(contact.userId) != otherId) continue;
-        const std::int32_t points = contact.numberOfIntersectedPoints < 0 ? 0
-                                    : contact.numberOfIntersectedPoints > Collision2D::kMaxContactPoints
-                                        ? Collision2D::kMaxContactPoints
-                                        : contact.numberOfIntersectedPoints;
-        for (std::int32_t p = 0; p < points; ++p) {
+        for (std::int32_t p = 0; p < PointsOf(contact); ++p) {
             const std::int32_t mine = circle ? contact.myCircleUserId[p] : contact.myLineSegmentUserId[p];
             if (mine == myId) return true;
         }
@@ -137,6 +152,18 @@ bool CollisionInfo::IsCollidedWithSpriteCircle(std::int32_t userId) const {
 
 bool CollisionInfo::IsCollidedWithLineSegment(std::int32_t userId) const {
     return results_ && AnyUserId(results_->lnsResults, results_->currentLNSNumber, userId);
+}
+
+bool CollisionInfo::IsStandingOnLineSegment(std::int32_t userId) const {
+    return results_ && AnyUserIdBearing(results_->lnsResults, results_->currentLNSNumber, userId);
+}
+
+bool CollisionInfo::IsStandingOnSpriteLineSegment(std::int32_t userId) const {
+    for (std::int32_t i = 0; i < GetSpriteContactCount(true); ++i) {
+        const Collision2D::DGEO_C* contact = GetGeometryContact(i);
+        if (contact && AnyUserIdBearing(contact->lineSegments, contact->currentLineSegmentsNumber, userId)) return true;
+    }
+    return false;
 }
 
 bool CollisionInfo::IsCollidedWithCircle(std::int32_t userId) const {

@@ -43,6 +43,11 @@ public:
     bool IsCollidedWithSpriteLineSegment(std::int32_t userId) const;
     bool IsCollidedWithSpriteCircle(std::int32_t userId) const;
     bool IsCollidedWithLineSegment(std::int32_t userId) const;
+    // Whether a static line segment, or a line segment of another sprite, with that user id bears
+    // the object this frame: one of its contact points has a normal with an upward part. A floor
+    // whose end only touches the object's side, or a sprite's top edge passing it, does not.
+    bool IsStandingOnLineSegment(std::int32_t userId) const;
+    bool IsStandingOnSpriteLineSegment(std::int32_t userId) const;
     bool IsCollidedWithCircle(std::int32_t userId) const;
     bool IsCollidedWithTileMap(const Core::String& name) const;
     bool IsMyLineSegmentCollided(std::int32_t myId) const { return IsMyShapeCollided(myId, false, false, 0); }

@@ -47,7 +47,8 @@ void ShippedLevelTest::Put(Tavrin::GameObject* object, float x, float y) {
 
 namespace {
 
-// The game with the test's contacts put in after every collision pass.
+// The game with the test's contacts put in after every collision pass. They tell the game's classes
+// what their objects touch and push nothing: the physics makes no contact of them.
 class FixtureGame : public MyGame {
 public:
     using MyGame::MyGame;
@@ -55,6 +56,7 @@ public:
         MyGame::OnPostCollision(dt);
         if (afterCollision) afterCollision();
     }
+    bool FilterContact(Tavrin::GameObject*, Tavrin::GameObject*, float&, float&) override { return false; }
     std::function<void()> afterCollision;
 };
 
@@ -78,6 +80,16 @@ Record& Append(std::vector<Record>& list, std::int32_t& count) {
     if (static_cast<std::size_t>(count) >= list.size()) list.resize(static_cast<std::size_t>(count) + 1);
     list[static_cast<std::size_t>(count)] = Record();
     return list[static_cast<std::size_t>(count++)];
+}
+
+// A segment met at one point, with the normal from it towards the object: from below (a floor
+// bearing the object) or at the object's right side.
+const Math::Vector2D kFromBelow(0.0f, 1.0f);
+const Math::Vector2D kAtTheSide(-1.0f, 0.0f);
+void Met(Collision2D::LNS_C& contact, std::int32_t userId, const Math::Vector2D& normal) {
+    contact.userId = static_cast<std::uint32_t>(userId);
+    contact.numberOfIntersectedPoints = 1;
+    contact.normal[0] = normal;
 }
 
 }  // namespace
@@ -143,13 +155,15 @@ void QuorrinLevel::Inject() {
         Collision2D::CollisionResults* results = engine->GetDynamicObjectResults(object->GetCollisionIdValue());
         if (!results) continue;
         results->Reset();
-        for (std::int32_t id : touching.staticSegments) Append(results->lnsResults, results->currentLNSNumber).userId = id;
+        for (std::int32_t id : touching.staticSegments) Met(Append(results->lnsResults, results->currentLNSNumber), id, kFromBelow);
+        for (std::int32_t id : touching.staticSegmentsAtSide)
+            Met(Append(results->lnsResults, results->currentLNSNumber), id, kAtTheSide);
         for (std::int32_t id : touching.staticCircles) Append(results->cirResults, results->currentCIRNumber).userId = id;
         for (const Touching::SpriteContact& contact : touching.sprites) {
             Collision2D::DGEO_C& record = Append(results->dgeoResults, results->currentDGEONumber);
             record.id = contact.other->GetCollisionIdValue();
             for (std::int32_t id : contact.segmentIds) {
-                Append(record.lineSegments, record.currentLineSegmentsNumber).userId = id;
+                Met(Append(record.lineSegments, record.currentLineSegmentsNumber), id, contact.atSide ? kAtTheSide : kFromBelow);
             }
         }
         for (const Tavrin::GameObject* other : touching.rectangles) {

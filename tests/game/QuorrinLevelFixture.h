@@ -59,12 +59,14 @@ struct Touching {
     struct SpriteContact {
         const Tavrin::GameObject* other;
         std::vector<std::int32_t> segmentIds;   // user ids of the other's segments in the contact
+        bool atSide = false;                    // met at the object's side, else bearing it from below
     };
     struct TileContact {
         const Tavrin::GameObject* map;
         std::vector<std::uint8_t> hotSpot0Tiles;   // tile values found by hot spot 0, in order
     };
-    std::vector<std::int32_t> staticSegments;   // user ids of static segments
+    std::vector<std::int32_t> staticSegments;   // user ids of static segments bearing the object from below
+    std::vector<std::int32_t> staticSegmentsAtSide;   // user ids of static segments met at its side only
     std::vector<std::int32_t> staticCircles;    // user ids of static circles
     std::vector<SpriteContact> sprites;
     std::vector<TileContact> tileMaps;          // the first is the frame's first tile-map result

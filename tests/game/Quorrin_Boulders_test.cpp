@@ -81,14 +81,15 @@ protected:
         if (auto* p = dynamic_cast<Player3Class*>(player_)) f(*p);
     }
 
-    // One frame of the case; answers the boulder's velocity after it.
-    Math::Vector2D PushOnce(const PushCase& c, Tavrin::Sprite& boulder) {
+    // One frame of the case for a boulder moving right (and falling at `fall`); answers the
+    // boulder's velocity after it.
+    Math::Vector2D PushOnce(const PushCase& c, Tavrin::Sprite& boulder, float fall = 0.0f) {
         WithPlayer([&](auto& p) {
             p.firstActive = c.firstActive;
             p.inAir = c.inAir;
             p.pushing = false;
         });
-        boulder.SetVelocityValue(Math::Vector2D(5.0f, 0.0f));
+        boulder.SetVelocityValue(Math::Vector2D(5.0f, fall));
         Touch(boulder, *player_);
         if (c.pushSegment) TouchWithOwnSegment(boulder, 3);
         if (c.blockingSegment) TouchWithOwnSegment(boulder, 1);
@@ -121,6 +122,17 @@ TEST_P(BoulderPush, OnlyTheFirstCharacterOnTheGroundPushesWithSegmentThree) {
     // in PushForcesDifferByTheirValue).
     EXPECT_EQ(velocity.x > 0.0f, c.force > 0);
     EXPECT_NE(velocity.x, 0.0f);
+}
+
+// The player stops a boulder's push, never its fall: a boulder that falls past the player's side
+// (pushed into a pit the player follows it into) would otherwise hang in the air beside him.
+TEST_P(BoulderPush, AStoppedBoulderKeepsFalling) {
+    const PushCase& c = GetParam();
+    Tavrin::Sprite* boulder = PlaceBoulder(c.kind);
+    Frame();
+    // The test's boulder has no gravity and the push is sideways: the fall keeps its speed.
+    constexpr float kFall = -30.0f;
+    EXPECT_NEAR(PushOnce(c, *boulder, kFall).y, kFall, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoulder, BoulderPush, ::testing::ValuesIn(kPushCases),

@@ -1,11 +1,14 @@
 // The first level played headless with its real collision and physics: the man walking into the
 // shelf's wall and into the boulder on the shelf. Both hold him only where the side he walks with
 // faces them; a sprite box wound the other way lets him through (a contact with the wall's foot
-// only, or with the boulder's top edge, pointing up).
+// only, or with the boulder's top edge, pointing up). Nothing holds a body up beside a wall: the
+// boulder pushed into the first pit with the man after it, and the man who walked into the spike
+// pit's wall, fall once nothing bears them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
@@ -20,6 +23,7 @@
 #include "tavrin/Tavrin_CollisionInfo.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_GameObject.h"
+#include "tavrin/Tavrin_Level.h"
 
 namespace Quorrin {
 namespace {
@@ -76,8 +80,12 @@ protected:
 };
 
 // The shelf's wall at 1300 rises 97 above the floor at -400; walking into it stops him there for
-// good, with a contact facing him.
+// good, with a contact facing him. The floor's end at the wall's foot is met by his side as he
+// walks into the wall, with his step into it as its depth, and a floor's record holds one depth
+// for all its points: the floor lifts him by up to a frame's walk, 125 / 60 = 2.08 units, from
+// which he falls back once that end at his side no longer counts as ground.
 TEST_F(Level1Blocking, TheShelfWallStopsTheManWalkingIntoIt) {
+    constexpr float kFramesWalk = 125.0f / 60.0f;
     constexpr float kWallX = 1300.0f;
     PlaceMan(1240.0f, -400.0f);
     keys_.SetEngineKeyDown(kKeyRight, true);
@@ -89,7 +97,7 @@ TEST_F(Level1Blocking, TheShelfWallStopsTheManWalkingIntoIt) {
     }
     EXPECT_GT(holding, 0);
     EXPECT_NEAR(player_->GetPositionValue().x + kManHalfWidth, kWallX, kSlack);
-    EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, -400.0f, 2.0f);
+    EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, -400.0f, kFramesWalk);
 }
 
 // The first man walking into the boulder on the shelf stays on its left and pushes it right; the
@@ -150,6 +158,69 @@ TEST_F(Level1Blocking, TheManWhoWalkedIntoTheLowBlockStandsOnTheFloorWhenHeLetsG
     EXPECT_GT(player_->GetPositionValue().x - kManHalfWidth, kBlockX - kSlack);
     const float standing = feet();
     EXPECT_TRUE(std::fabs(standing - kBlockTopY) < 0.5f || std::fabs(standing - kFloorY) < 0.5f) << standing;
+}
+
+// The boulder pushed off the shelf into the first pit, with the man walking after it into the pit,
+// lands on the pit's floor (on the plate "switch1") within a second of leaving the edge: the man
+// touching its side as they fall stops its push, not its fall. (It hung beside him over the
+// ladder and sank by one frame's gravity a frame, several seconds.)
+TEST_F(Level1Blocking, TheBoulderPushedIntoThePitLandsWithinASecondWithTheManAfterIt) {
+    constexpr float kShelfY = -261.0f;                             // the boulder's centre on the shelf
+    constexpr float kPitFloorY = -520.0f + kBoulderHalfWidth;      // on the pit's floor: -478
+    constexpr int kFollow = 40;                                    // frames he walks on after it
+    // From the shelf to the pit's floor is 217 units; under the boulder's gravity of 100 x the
+    // world scale 15 = 1500 units/s^2 that takes sqrt(2 x 217 / 1500) = 0.54 s, about 32 frames.
+    constexpr int kWithin = 60;
+    Tavrin::GameObject* boulder = Tavrin::FindObject<Tavrin::GameObject>("boulder");
+    ASSERT_NE(boulder, nullptr);
+    Put(boulder, 2253.0f, kShelfY);
+    PlaceMan(2253.0f - kBoulderHalfWidth - kManHalfWidth - 1.0f, -303.0f);
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    int frame = 0, left = -1, landed = -1, following = kFollow;
+    for (; frame < 600 && landed < 0; ++frame) {
+        runner_.RunFrame();
+        const float y = boulder->GetPositionValue().y;
+        if (left < 0 && y < kShelfY - 1.0f) left = frame;
+        if (left >= 0 && following > 0 && --following == 0) keys_.SetEngineKeyDown(kKeyRight, false);
+        if (y <= kPitFloorY + 0.5f) landed = frame;
+    }
+    ASSERT_GE(left, 0) << "the boulder never left the shelf";
+    ASSERT_GE(landed, 0) << "the boulder never reached the pit's floor; it is at " << boulder->GetPositionValue().y;
+    EXPECT_LE(landed - left, kWithin);
+    EXPECT_GT(boulder->GetPositionValue().x - kBoulderHalfWidth, 2300.0f);   // in the pit
+}
+
+// The first man walks off the ledge over the spike pit and into its right wall, whose top is the
+// end of the floor beyond; he lets go there and falls. (That floor's end against his side counted
+// as ground: he stood in the air against the wall, on the ground's weak pull.)
+TEST_F(Level1Blocking, TheManWhoWalkedIntoTheSpikePitsWallFallsWhenHeLetsGo) {
+    constexpr float kWallX = 2780.0f;
+    constexpr int kFalling = 8;
+    // Falling from rest under the man's weight of 100 x the world scale 15 = 1500 units/s^2 for 8
+    // frames, velocity first: 1500 x (1/60)^2 x (1 + 2 + ... + 8) = 1500 / 3600 x 36 = 15 units.
+    // He falls faster: he was already falling when he met the wall.
+    constexpr float kFromRest = 15.0f;
+    // The shooter's arrows fly along the floor at his height; nothing else comes near.
+    if (Tavrin::GameObject* shooter = Tavrin::FindObject<Tavrin::GameObject>("shooter")) shooter->DestroyObject();
+    std::vector<Tavrin::GameObject*> arrows;
+    runner_.GetGame().GetCurrentLevelValue()->GetObjectsByNameValue(Core::String("arrow"), arrows);
+    for (Tavrin::GameObject* arrow : arrows) arrow->DestroyObject();
+    // Just off the ledge (which ends at 2640), at the floor's height: he stands a moment yet on the
+    // ground's weak pull, then falls, and walks into the wall on his way down.
+    Put(player_, 2690.0f, -303.0f + kManCentreAboveFeet);
+    runner_.RunFrames(10);
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    for (int frame = 0; frame < kWalkFrames && player_->GetPositionValue().x + kManHalfWidth < kWallX - 0.1f; ++frame)
+        runner_.RunFrame();
+    ASSERT_NEAR(player_->GetPositionValue().x + kManHalfWidth, kWallX, 0.1f);
+    const float atTheWall = player_->GetPositionValue().y;
+    // The floor's end (2780, -303) is against his side, out of reach of his feet (his collision
+    // thickness of 8 would put him back on a floor that far above them).
+    ASSERT_LT(atTheWall - kManCentreAboveFeet, -303.0f - 8.0f);
+    ASSERT_GT(atTheWall - kManCentreAboveFeet + 110.0f, -303.0f);
+    keys_.SetEngineKeyDown(kKeyRight, false);
+    runner_.RunFrames(kFalling);
+    EXPECT_GT(atTheWall - player_->GetPositionValue().y, kFromRest);
 }
 
 }  // namespace

@@ -75,34 +75,57 @@ TEST_F(Level2Man, AManPressingIntoThePitsCornerStandsOnItsBottom) {
     }
 }
 
-// The man pushes the boulder along the floor before the first pit, and on: pushed steadily, it
-// crosses the pit's hundred units and runs on along the lower floor beyond, the man after it, his
-// feet lifted a little by its top over the pit. On the floor before the pit, and on the floor
-// beyond it once he is a step past the pit, he walks at the floor's height in every frame; with
-// his feet held up against the boulder's side by its friction, he would ride up off that floor.
+// The man pushes the boulder along the floor before the first pit until it tips over the edge,
+// steps back while it falls in, then walks on over it: the boulder in the pit stands a hair below
+// the floor before it and above the floor after it, and he walks at the floors' heights in every
+// frame, on the floor before the pit and, once a step past it, on the floor beyond. With his feet
+// held up against the boulder's side by its friction, he would ride up off the floor before it.
 TEST_F(Level2Man, AManPushingTheBoulderWalksOnTheFloorsBeforeAndBeyondThePit) {
     constexpr float kBoulderX = 560.0f;
+    constexpr float kPitLeftWall = 900.0f;
     constexpr float kPitRightWall = 1000.0f;
     constexpr float kFloorBeyondPitY = -500.0f;
-    Put(boulder_, kBoulderX, kFloorBeforePitY + kBoulderHalf + 2.0f);
+    constexpr float kBoulderOnFloorY = kFloorBeforePitY + kBoulderHalf;
+    Put(boulder_, kBoulderX, kBoulderOnFloorY + 2.0f);
     Put(man_, kBoulderX - kBoulderHalf - 40.0f, kFloorBeforePitY + kManCentreAboveFeet + 2.0f);
     runner_.RunFrames(30);
     ASSERT_NEAR(Feet(), kFloorBeforePitY, kStanding);
     ASSERT_NO_FATAL_FAILURE(HoldStandingOn(kKeyRight, 150, kFloorBeforePitY));
     EXPECT_GT(boulder_->GetPositionValue().x, kBoulderX + 40.0f);
-    EXPECT_LT(boulder_->GetPositionValue().x, 900.0f - kBoulderHalf);
+    EXPECT_LT(boulder_->GetPositionValue().x, kPitLeftWall - kBoulderHalf);
 
+    // On until it tips over the pit's edge.
     keys_.SetEngineKeyDown(kKeyRight, true);
-    int framesBeyond = 0;
-    for (int frame = 0; frame < 550; ++frame) {
+    for (int frame = 0; frame < 300 && boulder_->GetPositionValue().y > kBoulderOnFloorY - 1.0f; ++frame) {
         runner_.RunFrame();
-        if (man_->GetPositionValue().x < kPitRightWall + 20.0f) continue;
+        ASSERT_NEAR(Feet(), kFloorBeforePitY, kSlack) << "frame " << frame;
+    }
+    keys_.SetEngineKeyDown(kKeyRight, false);
+    ASSERT_LT(boulder_->GetPositionValue().y, kBoulderOnFloorY - 1.0f) << "it never tipped";
+    ASSERT_NO_FATAL_FAILURE(HoldStandingOn(kKeyLeft, 20, kFloorBeforePitY));
+    runner_.RunFrames(60);
+    // In the pit, on its bottom.
+    EXPECT_NEAR(boulder_->GetPositionValue().y, kPitBottomY + kBoulderHalf, kStanding);
+    EXPECT_GT(boulder_->GetPositionValue().x - kBoulderHalf, kPitLeftWall - kSlack);
+    EXPECT_LT(boulder_->GetPositionValue().x + kBoulderHalf, kPitRightWall + kSlack);
+
+    // Over it and on towards the second pit's boulder (its left side at 2319): off the first
+    // boulder's top, 9 above the floor beyond, he walks a moment on the ground's weak pull (0.2 s)
+    // and drops onto that floor; from then on he walks at its height.
+    constexpr float kWalkTo = 2250.0f;
+    keys_.SetEngineKeyDown(kKeyRight, true);
+    int landed = -1, framesBeyond = 0;
+    for (int frame = 0; frame < 400 && man_->GetPositionValue().x < kWalkTo; ++frame) {
+        runner_.RunFrame();
+        if (landed < 0 && man_->GetPositionValue().x > kPitRightWall + 20.0f && Feet() < kFloorBeyondPitY + kSlack)
+            landed = frame;
+        if (landed < 0) continue;
         ++framesBeyond;
         ASSERT_NEAR(Feet(), kFloorBeyondPitY, kSlack) << "frame " << frame;
     }
     keys_.SetEngineKeyDown(kKeyRight, false);
-    EXPECT_GT(framesBeyond, 300);
-    EXPECT_GT(boulder_->GetPositionValue().x, man_->GetPositionValue().x);
+    // From about 1125 to 2250 at his walking pace of about 7 units a frame: some 160 frames.
+    EXPECT_GT(framesBeyond, 120);
     runner_.RunFrames(60);
     EXPECT_NEAR(Feet(), kFloorBeyondPitY, kStanding);
 }

@@ -128,6 +128,9 @@ struct TransitionCase {
     std::vector<std::int32_t> staticFloor;   // user ids of static segments touched
     bool spriteFloor;                        // a sprite's segment with user id 1 touched
     std::int32_t to;
+    // Floors met only at the player's side: a static one (user id 0), a sprite's (user id 1).
+    std::vector<std::int32_t> staticFloorAtSide = {};
+    bool spriteFloorAtSide = false;
 };
 
 TEST_F(PlayerLevel, EveryTransitionOfBothMachinesFiresOnItsCondition) {
@@ -139,6 +142,8 @@ TEST_F(PlayerLevel, EveryTransitionOfBothMachinesFiresOnItsCondition) {
         {"air: static floor", true, 0, none, {}, {0}, false, 1},
         {"air: a sprite's floor", true, 0, none, {}, {}, true, 1},
         {"air: other segments keep it falling", true, 0, none, {}, {3}, false, 0},
+        {"air: a floor's end at the side keeps it falling", true, 0, none, {}, {}, false, 0, {0}},
+        {"air: a sprite's top edge at the side keeps it falling", true, 0, none, {}, {}, false, 0, {}, true},
         {"ground: a jump", true, 1, set([](PlayerClass& p) { p.jumping = true; }), {}, {0}, false, 0},
         {"ground: the floor stays", true, 1, none, {}, {0}, false, 1},
         // animationSM: 0 S4, 1 S8, 2 VINE, 3 LADDER, 4 S5, 5 S9, 6 S2, 7 S0, 8 JUMP
@@ -191,7 +196,9 @@ TEST_F(PlayerLevel, EveryTransitionOfBothMachinesFiresOnItsCondition) {
         Touching& touching = level.Touch(*player);
         touching.Clear();
         touching.staticSegments = c.staticFloor;
+        touching.staticSegmentsAtSide = c.staticFloorAtSide;
         if (c.spriteFloor) touching.sprites = {{platform, {1}}};
+        if (c.spriteFloorAtSide) touching.sprites = {{platform, {1}, true}};
         level.ApplyContacts();
         machine.Update(QuorrinLevel::kDt);
         EXPECT_EQ(machine.GetCurrent(), c.to);

@@ -262,3 +262,85 @@ TEST_F(CollisionIntegration, AWalkerPushingIntoTheSideOfAStepStandsOnTheFloorOnc
     }
     EXPECT_TRUE(touchedTheStep);
 }
+
+namespace {
+
+// A 20 x 20 box with a body under gravity, in a layer of static segments, run frame by frame in
+// the game's order.
+class BoxAmongSegments {
+public:
+    BoxAmongSegments(std::initializer_list<StaticCollisionLineSegment*> segments, Vector2D start) : actor_(BoxActor()) {
+        for (StaticCollisionLineSegment* segment : segments) layer_.AddObject(segment, {});
+        engine_.SetContactListUpdate(&BuildContacts);
+        box_.engine = &engine_;
+        box_.object = new DynamicObject;
+        box_.object->InitCollisionActor(actor_.get(), 0, 0);
+        box_.object->SetCollisionTypeValue(kGeometryCollision);
+        box_.object->SetCollisionThicknessValue(kThickness);
+        for (int z = 0; z < 256; ++z) box_.object->SetCanCollideFlag(static_cast<std::uint8_t>(z), 1);
+        box_.object->SetOldPositionValue(start);
+        layer_.AddObject(box_.object, start);
+        Core::RefPtr<Physics2D::RigidBody> body(
+            TAV_NEW Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 0.0f, Vector2D()), Physics2D::kIntegratorEuler,
+                                         &GameObject::BodyMoved, &GameObject::BodyCorrected, &box_));
+        body->SetPositionValue(start);
+        body->AddForceValue(Core::RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(Vector2D(0, -1), kGravity)));
+        box_.body = engine_.AddRigidBodyValue(body);
+    }
+
+    // One frame; answers the box's position after it.
+    Vector2D Frame() {
+        engine_.Advance(kFrame);
+        const Physics2D::RigidBody& b = *engine_.GetRigidBodies()[box_.body - 1];
+        box_.object->SetPositionValue(b.GetPositionRef());
+        box_.object->SetOrientationValue(b.GetOrientationDegrees());
+        layer_.Update(kFrame);
+        engine_.ResolveContacts(kFrame);
+        return engine_.GetRigidBodies()[box_.body - 1]->GetPositionRef();
+    }
+    DynamicObject& Object() { return *box_.object; }
+
+private:
+    std::unique_ptr<CollisionActor, ActorDeleter> actor_;
+    CollisionLayer layer_;
+    Physics2D::PhysicsEngine engine_;
+    GameObject box_;
+};
+
+StaticCollisionLineSegment* Segment(Vector2D a, Vector2D b, std::uint8_t z = 0) {
+    auto* segment = new StaticCollisionLineSegment;
+    segment->SetLineSegmentValue(Math::LineSegment2D(a, b));
+    segment->SetZCollisionValue(z);
+    return segment;
+}
+
+}  // namespace
+
+TEST_F(CollisionIntegration, ABoxBesideAWallFallsAtGravitysRateOnceItsFloorGivesWay) {
+    // The box stands on a trapdoor (collision group 5) with its right side against a wall that
+    // does not press it. A box at rest beside the wall touches it in every frame, so the contacts
+    // the floor left behind were kept by the wall's for as long as that lasted: the box hung in
+    // the air until a frame without any contact came. The trapdoor opens (the box stops colliding
+    // with group 5) in each of ten frames in turn, whatever the box touched in the frame before.
+    constexpr float kFloorY = 100.0f;
+    constexpr int kFall = 20;
+    // The contacts of the frame before the trapdoor opens still act in the next frame's velocity
+    // phase, as every contact does, so the fall may start a frame late: 19 frames from rest under
+    // 600 units/s^2, integrated frame by frame (velocity first), are
+    // 600 x (1/60)^2 x (1 + 2 + ... + 19) = 600 / 3600 x 190 = 31.7 units.
+    constexpr float kFreeFall = 31.7f;
+    for (int open = 60; open < 70; ++open) {
+        BoxAmongSegments scene({Segment(Vector2D(300, 0), Vector2D(300, 400)),
+                                Segment(Vector2D(200, kFloorY), Vector2D(300, kFloorY), 5)},
+                               Vector2D(290, kFloorY + kHalf));
+        Vector2D rest;
+        for (int frame = 0; frame < open; ++frame) rest = scene.Frame();
+        ASSERT_NEAR(rest.y, kFloorY + kHalf, kThickness) << "opened after frame " << open;
+        scene.Object().SetCanCollideFlag(5, 0);
+        Vector2D at;
+        for (int frame = 0; frame < kFall; ++frame) at = scene.Frame();
+        // The unit of slack covers a box at rest that starts a few units a second from rest.
+        EXPECT_EQ(at.x, rest.x) << "opened after frame " << open;
+        EXPECT_GT(rest.y - at.y, kFreeFall - 1.0f) << "opened after frame " << open;
+    }
+}

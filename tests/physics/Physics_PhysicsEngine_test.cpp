@@ -376,6 +376,38 @@ TEST_F(EngineTest, NewContactsKeepPreviousOnesThatShareAFirstOrSecondBody) {
     EXPECT_TRUE(engine->GetPreviousContacts().empty());
 }
 
+TEST_F(EngineTest, NewContactsKeepOnlyPreviousOnesThatPushTheSameWay) {
+    // A box that stood on a floor (up) against a wall (left) and now only touches the wall: the
+    // floor's contact stands for a touch the pass no longer reports and is released, or it would
+    // hold the box up where there is no floor. Normals less than 90 degrees apart push the same way.
+    struct Case {
+        Vector2D previous;
+        bool kept;
+    };
+    const Vector2D left(-1.0f, 0.0f);
+    const Case cases[] = {
+        {Vector2D(0.0f, 1.0f), false},    // the floor: at right angles to the wall
+        {Vector2D(-1.0f, 0.0f), true},    // the same wall
+        {Vector2D(-0.6f, 0.8f), true},    // a slope leaning on the box from the left: dot 0.6
+        {Vector2D(0.6f, 0.8f), false},    // a slope from the right: dot -0.6
+        {Vector2D(1.0f, 0.0f), false},    // the opposite wall
+    };
+    for (const Case& c : cases) {
+        engine->RemoveAll();
+        const std::uint32_t box = AddBody();
+        Resolve(0.02f, {{box, 0, MakeContact(Vector2D(), c.previous, 0.0f)}});
+        Contact* previous = engine->GetContacts()[0].Get();
+        Resolve(0.02f, {{box, 0, MakeContact(Vector2D(), left, 0.0f)}});
+        const auto& kept = engine->GetKeptContacts();
+        if (!c.kept) {
+            EXPECT_TRUE(kept.empty()) << c.previous.x << ", " << c.previous.y;
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u) << c.previous.x << ", " << c.previous.y;
+        EXPECT_EQ(kept[0].Get(), previous);
+    }
+}
+
 TEST_F(EngineTest, MatchingStopsAtItsCaps) {
     const std::uint32_t a = AddBody(), b = AddBody();
     const Vector2D up(0.0f, 1.0f);

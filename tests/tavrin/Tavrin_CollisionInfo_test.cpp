@@ -88,6 +88,45 @@ TEST_F(CollisionInfoTest, UserIdsOfWhatWasHitAndOfTheObjectsOwnShapes) {
     EXPECT_FALSE(info.IsMyCircleCollidedWith(3, 40));
 }
 
+TEST(CollisionInfoStanding, ASegmentBearsTheObjectOnlyWhereItsNormalPointsUp) {
+    // One contact of a segment with user id 1 at two points, from a static segment and from a
+    // sprite's; normals point from the segment towards the object.
+    struct Case {
+        const char* what;
+        Math::Vector2D first, second;
+        std::int32_t points;
+        bool standing;
+    };
+    const Case cases[] = {
+        {"a floor under it", {0.0f, 1.0f}, {0.0f, 1.0f}, 2, true},
+        {"a floor's end against its side", {-1.0f, 0.0f}, {-1.0f, 0.0f}, 2, false},
+        {"a ceiling over it", {0.0f, -1.0f}, {0.0f, -1.0f}, 2, false},
+        {"the side, then a corner under it", {-1.0f, 0.0f}, {-0.6f, 0.8f}, 2, true},
+        {"a floor only beyond the intersected points", {-1.0f, 0.0f}, {0.0f, 1.0f}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Collision2D::CollisionResults results;
+        for (Collision2D::LNS_C* contact : {&results.lnsResults.at(0), &results.dgeoResults.at(0).lineSegments.at(0)}) {
+            contact->userId = 1;
+            contact->numberOfIntersectedPoints = c.points;
+            contact->normal[0] = c.first;
+            contact->normal[1] = c.second;
+        }
+        results.currentLNSNumber = 1;
+        results.dgeoResults[0].currentLineSegmentsNumber = 1;
+        results.currentDGEONumber = 1;
+        const CollisionInfo info(&results);
+        EXPECT_EQ(info.IsStandingOnLineSegment(1), c.standing);
+        EXPECT_EQ(info.IsStandingOnSpriteLineSegment(1), c.standing);
+        EXPECT_FALSE(info.IsStandingOnLineSegment(2));
+        EXPECT_FALSE(info.IsStandingOnSpriteLineSegment(2));
+        EXPECT_TRUE(info.IsCollidedWithLineSegment(1));   // touching, standing or not
+    }
+    EXPECT_FALSE(CollisionInfo().IsStandingOnLineSegment(0));
+    EXPECT_FALSE(CollisionInfo().IsStandingOnSpriteLineSegment(0));
+}
+
 TEST_F(CollisionInfoTest, TileMapEntryFiltersPassEveryEntryAtTheirAnyValues) {
     const CollisionInfo info(&results_);
     using Query = std::function<bool(std::vector<std::uint8_t>&)>;
