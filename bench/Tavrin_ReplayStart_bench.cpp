@@ -92,6 +92,13 @@ std::size_t WriteReplay(const std::string& path, int kind) {
     return static_cast<std::size_t>(in.tellg());
 }
 
+// The replay of the benchmark's kind at `path`: its size, or 0 with the benchmark skipped.
+std::size_t WriteReplayOf(benchmark::State& state, const std::string& path) {
+    const std::size_t fileBytes = WriteReplay(path, static_cast<int>(state.range(0)));
+    if (fileBytes == 0) state.SkipWithError("the replay could not be written");
+    return fileBytes;
+}
+
 struct Measure {
     double before = 0.0;
     bool peakReset = false;
@@ -122,11 +129,8 @@ void BM_ReplayRead(benchmark::State& state) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = folder + "/bench_read_replayData";
-    const std::size_t fileBytes = WriteReplay(path, static_cast<int>(state.range(0)));
-    if (fileBytes == 0) {
-        state.SkipWithError("the replay could not be written");
-        return;
-    }
+    const std::size_t fileBytes = WriteReplayOf(state, path);
+    if (fileBytes == 0) return;
     for (auto _ : state) {
         Measure measure;
         measure.Start();
@@ -152,11 +156,8 @@ void BM_ReplayStart(benchmark::State& state) {
     game.RequestSave("bench_gameSaved");
     runner.RunFrame();
     const std::string path = game.GetSavesFolder() + "/bench_replayData";
-    const std::size_t fileBytes = WriteReplay(path, static_cast<int>(state.range(0)));
-    if (fileBytes == 0) {
-        state.SkipWithError("the replay could not be written");
-        return;
-    }
+    const std::size_t fileBytes = WriteReplayOf(state, path);
+    if (fileBytes == 0) return;
     for (auto _ : state) {
         Measure measure;
         measure.Start();

@@ -16,6 +16,7 @@
 #include "input/Internal_Mouse.h"
 #include "math/Math_Color.h"
 #include "pal/PAL_Window.h"
+#include "pal/PalTestCommand.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_State.h"
 
@@ -81,16 +82,6 @@ Point TopRightOnScreen(const DisplayCase& display) {
     return {1859, 0};
 }
 
-std::string Output(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
 // A number xwininfo prints after `label`, or -1.
 int XwininfoField(const std::string& text, const std::string& label) {
     const std::size_t at = text.find(label);
@@ -142,7 +133,7 @@ protected:
 
     // The window's place and size as the X server has them.
     Geometry WindowGeometry() const {
-        const std::string text = Output("xwininfo -id " + xid_);
+        const std::string text = PalTest::CommandOutput("xwininfo -id " + xid_);
         Geometry g;
         g.x = XwininfoField(text, "Absolute upper-left X:");
         g.y = XwininfoField(text, "Absolute upper-left Y:");

@@ -15,22 +15,12 @@
 #include "input/Internal_Keyboard.h"
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_Window.h"
+#include "pal/PalTestCommand.h"
 
 namespace {
 
 constexpr const char* kTitle = "QuorrinInputX11Test";
 constexpr int kKeyC = 55;
-
-std::string Output(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
-    return output;
-}
 
 class X11Test : public ::testing::Test {
 protected:
@@ -41,7 +31,7 @@ protected:
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         window_->SetTitle(kTitle);
         window_->SetVisible(true);
-        xid_ = Output(std::string("xdotool search --sync --onlyvisible --name '^") + kTitle + "$' | head -n 1");
+        xid_ = PalTest::CommandOutput(std::string("xdotool search --sync --onlyvisible --name '^") + kTitle + "$' | head -n 1");
         ASSERT_FALSE(xid_.empty());
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + xid_).c_str()), 0);
         PAL::PumpMessages();   // the window's first events
@@ -114,14 +104,14 @@ TEST_F(X11Test, RealButtonPressIsTriggeredAtTheCursorFromTheBottomLeft) {
     EXPECT_TRUE(mouse_->IsUp(Input::kMouseLeft));
 
     mouse_->SetPosition(0, 0);
-    const std::string location = Output("xdotool getmouselocation --shell | head -n 2 | tr '\\n' ' '");
+    const std::string location = PalTest::CommandOutput("xdotool getmouselocation --shell | head -n 2 | tr '\\n' ' '");
     int x = 0, y = 0, w = 0, h = 0;
     window_->GetClientArea(x, y, w, h);
     EXPECT_EQ(location, "X=" + std::to_string(x) + " Y=" + std::to_string(y + h - 1));
 }
 
 TEST_F(X11Test, WindowCarriesItsClassNameAndSwitchesItsBorder) {
-    EXPECT_NE(Output("xprop -id " + xid_ + " WM_CLASS").find("\"TAV3DRenderingWindow\""), std::string::npos);
+    EXPECT_NE(PalTest::CommandOutput("xprop -id " + xid_ + " WM_CLASS").find("\"TAV3DRenderingWindow\""), std::string::npos);
     window_->SetDecorated(false);
     EXPECT_NE(SDL_GetWindowFlags(window_->GetHandle()) & SDL_WINDOW_BORDERLESS, 0u);
     window_->SetResizable(false);

@@ -1,9 +1,11 @@
 #pragma once
 // A stream of new loopback connections to a server, from a thread of its own: thousands a second,
 // each silent, the newest few held open and the older ones reset, as a flood of connections that
-// never speak arrives at a host. Plain sockets only, so that any test may use it.
+// never speak arrives at a host. Plain sockets only, so that any test may use it; and the raise
+// of the descriptor limit such a flood needs.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +17,17 @@
 #include <thread>
 
 namespace NetTest {
+
+// Raises the soft descriptor limit to at least `wanted`; false when the hard limit is below it.
+inline bool RaiseDescriptorLimit(rlim_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    if (limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+    limit.rlim_cur = wanted;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 
 class ConnectionStream {
 public:

@@ -138,16 +138,6 @@ long ResidentKiB() {
     return 0;
 }
 
-// Raises the soft descriptor limit to at least `wanted`; false when the hard limit is below it.
-bool RaiseDescriptorLimit(rlim_t wanted) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-    if (limit.rlim_cur >= wanted) return true;
-    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
-    limit.rlim_cur = wanted;
-    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
 class SessionLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -225,7 +215,7 @@ protected:
 
 TEST_F(SessionLimitsTest, FiveHundredIdleConnectionsDoNotKeepAGoodClientFromJoining) {
     constexpr std::size_t kIdle = 500;
-    if (!RaiseDescriptorLimit(4 * kIdle)) GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * kIdle;
+    if (!NetTest::RaiseDescriptorLimit(4 * kIdle)) GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * kIdle;
     Tav_Session* host = Host(Network::SessionLimits(), 128);
     ASSERT_NE(host, nullptr);
 
@@ -252,7 +242,7 @@ TEST_F(SessionLimitsTest, FiveHundredIdleConnectionsDoNotKeepAGoodClientFromJoin
 TEST_F(SessionLimitsTest, UnderAStreamOfNewConnectionsBesideFiveHundredIdleOnesClientsStillJoin) {
     constexpr std::size_t kIdle = 500;
     constexpr std::size_t kStreamHeld = 100;
-    if (!RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
+    if (!NetTest::RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
         GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * (kIdle + kStreamHeld);
     Tav_Session* host = Host(Network::SessionLimits(), 128);
     ASSERT_NE(host, nullptr);

@@ -442,6 +442,25 @@ protected:
         level_ = runner_->GetLevel();
     }
 
+    // Root lists "a" twice and "b" carries "a" too, as mounting twice and mounting elsewhere
+    // leave them; the save of that.
+    std::vector<std::uint8_t> SaveSharedChild() {
+        Layer* layer = level_->GetLayerValue(0);
+        GameObject* root = Find("root");
+        Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
+        a->SetNameValue("a");
+        b->SetNameValue("b");
+        layer->AddGameObjectValue(a.Get());
+        layer->AddGameObjectValue(b.Get());
+        EXPECT_TRUE(root->MountValue(a.Get()));
+        EXPECT_TRUE(root->MountValue(a.Get()));
+        EXPECT_TRUE(b->MountValue(a.Get()));
+        a.Release();
+        b.Release();
+        runner_->RunFrame();
+        return SaveBytes("shared");
+    }
+
     static void Append(std::vector<std::uint8_t>& out, std::int32_t value) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
         out.insert(out.end(), p, p + 4);
@@ -648,20 +667,9 @@ TEST_F(ForgedMounts, AMountedObjectInNoLayerIsRefused) {
 // loads as it was written, and every walk of the mounts afterwards (moves, an unmount, the ends
 // of the child, of its parents and of the level) reads only live objects.
 TEST_F(ForgedMounts, AChildListedTwiceAndCarriedElsewhereLoadsAsSaved) {
-    Layer* layer = level_->GetLayerValue(0);
+    const std::vector<std::uint8_t> bytes = SaveSharedChild();
+    if (HasFatalFailure()) return;
     GameObject* root = Find("root");
-    Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
-    a->SetNameValue("a");
-    b->SetNameValue("b");
-    layer->AddGameObjectValue(a.Get());
-    layer->AddGameObjectValue(b.Get());
-    ASSERT_TRUE(root->MountValue(a.Get()));
-    ASSERT_TRUE(root->MountValue(a.Get()));
-    ASSERT_TRUE(b->MountValue(a.Get()));
-    a.Release();
-    b.Release();
-    runner_->RunFrame();
-    const std::vector<std::uint8_t> bytes = SaveBytes("shared");
     // Root's record lists two children, both references to one object read before it.
     bool found = false;
     const std::vector<std::uint8_t> head = Header(0);
@@ -719,20 +727,8 @@ TEST_F(ForgedMounts, AChildListedTwiceAndCarriedElsewhereLoadsAsSaved) {
 // loaded or refused; a loaded one then has every object moved, turned and ended, and the level
 // left, walking whatever mounts it took, and no walk reaches a freed object.
 TEST_F(ForgedMounts, EveryRewiringOfAGameObjectReferenceLoadsOrIsRefused) {
-    Layer* layer = level_->GetLayerValue(0);
-    GameObject* root = Find("root");
-    Core::RefPtr<GameObject> a(TAV_NEW GameObject()), b(TAV_NEW GameObject());
-    a->SetNameValue("a");
-    b->SetNameValue("b");
-    layer->AddGameObjectValue(a.Get());
-    layer->AddGameObjectValue(b.Get());
-    ASSERT_TRUE(root->MountValue(a.Get()));
-    ASSERT_TRUE(root->MountValue(a.Get()));
-    ASSERT_TRUE(b->MountValue(a.Get()));
-    a.Release();
-    b.Release();
-    runner_->RunFrame();
-    const std::vector<std::uint8_t> bytes = SaveBytes("shared");
+    const std::vector<std::uint8_t> bytes = SaveSharedChild();
+    if (HasFatalFailure()) return;
     // Every game-object reference, in file order: where its id lies, and whether the id was read before.
     const std::vector<std::uint8_t> head = Header(0);
     std::vector<std::int32_t> ids;

@@ -4,7 +4,6 @@
 // that are refused while the session goes on.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <climits>
 #include <cstdio>
@@ -199,20 +198,10 @@ TEST_F(HostTable, AConnectionThatSaysAnythingButAWholeJoinFirstIsClosedUnanswere
     EXPECT_NE(net_->FindPlayer(id), nullptr);
 }
 
-// Raises the soft descriptor limit to at least `wanted`; false when the hard limit is below it.
-bool RaiseDescriptorLimit(rlim_t wanted) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-    if (limit.rlim_cur >= wanted) return true;
-    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
-    limit.rlim_cur = wanted;
-    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
 TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoinsAndAWrongPasswordIsAnsweredAtOnce) {
     constexpr std::size_t kIdle = 500;
     constexpr std::size_t kStreamHeld = 100;
-    if (!RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
+    if (!NetTest::RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
         GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * (kIdle + kStreamHeld);
     // A host of many players, whose backlog holds the idle connects as they come.
     StartHost("secret", 128);
