@@ -196,27 +196,26 @@ TEST_F(SavedGames, DamagedFilesAndBadNamesAreRefused) {
 
 // A sound and a jukebox that count how many of them are alive; saved games make them by name, as
 // they make the framework's own.
-class CountedSound : public Sound {
+template <class Base>
+class Counted : public Base {
 public:
-    CountedSound() { ++live; }
-    ~CountedSound() override { --live; }
-    static Core::Object* Create() { return TAV_NEW CountedSound(); }
-    const char* GetClassName() const override { return "Test::CountedSound"; }
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+    static Core::Object* Create() { return TAV_NEW Counted(); }
+    const char* GetClassName() const override { return kName; }
     static int live;
+    static const char* const kName;
 };
-int CountedSound::live = 0;
-const Core::ClassRegistrar kCountedSound("Test::CountedSound", &CountedSound::Create);
-
-class CountedJukeBox : public JukeBox {
-public:
-    CountedJukeBox() { ++live; }
-    ~CountedJukeBox() override { --live; }
-    static Core::Object* Create() { return TAV_NEW CountedJukeBox(); }
-    const char* GetClassName() const override { return "Test::CountedJukeBox"; }
-    static int live;
-};
-int CountedJukeBox::live = 0;
-const Core::ClassRegistrar kCountedJukeBox("Test::CountedJukeBox", &CountedJukeBox::Create);
+template <class Base>
+int Counted<Base>::live = 0;
+using CountedSound = Counted<Sound>;
+using CountedJukeBox = Counted<JukeBox>;
+template <>
+const char* const CountedSound::kName = "Test::CountedSound";
+template <>
+const char* const CountedJukeBox::kName = "Test::CountedJukeBox";
+const Core::ClassRegistrar kCountedSound(CountedSound::kName, &CountedSound::Create);
+const Core::ClassRegistrar kCountedJukeBox(CountedJukeBox::kName, &CountedJukeBox::Create);
 
 // A level that plays a looping sound and music (a jukebox that fades over two seconds, so a voice
 // it lets go fades for a while) is saved, and the save refused: cut inside the level record, after
