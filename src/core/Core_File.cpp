@@ -272,15 +272,18 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string FolderOf(const std::string& nativePath) {
+// Where the file name starts in a native path: after its last slash.
+std::size_t NameStartOf(const std::string& nativePath) {
     const std::size_t slash = nativePath.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash + 1);
+    return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string FileNameOf(const std::string& nativePath) {
-    const std::size_t slash = nativePath.find_last_of('/');
-    return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+std::string FolderOf(const std::string& nativePath) {
+    const std::size_t nameStart = NameStartOf(nativePath);
+    return nameStart == 0 ? std::string(".") : nativePath.substr(0, nameStart);
 }
+
+std::string FileNameOf(const std::string& nativePath) { return nativePath.substr(NameStartOf(nativePath)); }
 
 // Sixteen hex digits that differ between calls, threads and processes (forks included: the
 // process id is mixed in at every call). Exclusive creation settles the rare repeat.
@@ -357,8 +360,7 @@ void SyncFolderOf(const std::string& nativePath) {
 }  // namespace
 
 std::string DiskFile::PartialWritePath(const std::string& nativePath) {
-    const std::size_t slash = nativePath.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameStart = NameStartOf(nativePath);
     return nativePath.substr(0, nameStart) + kPartialPrefix + nativePath.substr(nameStart) + "." + PartialToken() +
            kPartialSuffix;
 }

@@ -100,9 +100,13 @@ void HUD::DetachForm(Control* control) {
     UnregisterControl(control);
 }
 
+HUD::PointerFields HUD::Pointers() {
+    return {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_, &pendingFrontForm_,
+            &modalForm_};
+}
+
 void HUD::ForgetControl(Control* control) {
-    for (Control** pointer : {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
-                              &pendingFrontForm_, &modalForm_})
+    for (Control** pointer : Pointers())
         if (*pointer == control) *pointer = nullptr;
 }
 
@@ -247,9 +251,7 @@ void HUD::Save(Core::File& file) {
     WriteControls(file, controls_);
     WriteControls(file, destroyQueue_);
     file.WriteObject(defaultCursor_.Get());
-    for (Control* pointer : {activeForm_, activeControl_, focusedControl_, capturedControl_, hoveredControl_,
-                             pendingFrontForm_, modalForm_})
-        file.WriteObject(pointer);
+    for (Control** pointer : Pointers()) file.WriteObject(*pointer);
     file.WriteBool(showCursor_);
     file.WriteBool(mouseOutside_);
     file.WriteF32(g_frameDepth);
@@ -269,9 +271,8 @@ std::unique_ptr<HUD::HeldState> HUD::SetAside() {
     held->destroyQueue.swap(destroyQueue_);
     held->controls.swap(controls_);
     for (Control* control : held->controls) control->registered_ = false;
-    Control** fields[7] = {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
-                           &pendingFrontForm_, &modalForm_};
-    for (int i = 0; i < 7; ++i) held->pointers[i] = *fields[i];
+    const PointerFields fields = Pointers();
+    for (std::size_t i = 0; i < fields.size(); ++i) held->pointers[i] = *fields[i];
     held->defaultCursor = defaultCursor_;
     held->cursor = cursorManager_ ? cursorManager_->GetCursor() : Core::RefPtr<Cursor>();
     held->showCursor = showCursor_;
@@ -291,9 +292,8 @@ void HUD::PutBack(std::unique_ptr<HeldState> held) {
     destroyQueue_.swap(held->destroyQueue);
     controls_.swap(held->controls);
     for (Control* control : controls_) control->registered_ = true;
-    Control** fields[7] = {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
-                           &pendingFrontForm_, &modalForm_};
-    for (int i = 0; i < 7; ++i) *fields[i] = held->pointers[i];
+    const PointerFields fields = Pointers();
+    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = held->pointers[i];
     defaultCursor_ = held->defaultCursor;
     if (cursorManager_) cursorManager_->SetCursor(held->cursor);
     showCursor_ = held->showCursor;
@@ -327,7 +327,7 @@ void HUD::Load(Core::File& file) {
         return;
     }
     const Core::RefPtr<Cursor> defaultCursor(Core::ReadObjectAs<Cursor>(file));
-    Core::RefPtr<Control> pointers[7];
+    Core::RefPtr<Control> pointers[kPointerCount];
     for (Core::RefPtr<Control>& pointer : pointers) pointer = Core::RefPtr<Control>(Core::ReadObjectAs<Control>(file));
     bool flags[2] = {};
     file.ReadBool(flags[0]);
@@ -363,9 +363,8 @@ void HUD::Load(Core::File& file) {
     for (const Core::RefPtr<Control>& c : controls) RegisterControl(c.Get());
     destroyQueue_.insert(destroyQueue_.end(), destroyQueue.begin(), destroyQueue.end());
     if (defaultCursor) defaultCursor_ = defaultCursor;
-    Control** fields[7] = {&activeForm_, &activeControl_, &focusedControl_, &capturedControl_, &hoveredControl_,
-                           &pendingFrontForm_, &modalForm_};
-    for (int i = 0; i < 7; ++i) *fields[i] = pointers[i].Get();
+    const PointerFields fields = Pointers();
+    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = pointers[i].Get();
     showCursor_ = flags[0];
     mouseOutside_ = flags[1];
     g_frameDepth = depth;

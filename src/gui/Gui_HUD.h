@@ -13,6 +13,7 @@
 // Input comes from the mouse and keyboard set with SetInput (by default the process-wide live
 // devices); tests and replays hand in playback devices.
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -111,10 +112,13 @@ public:
     // copies of them: their handlers and the scripts that hold them stay theirs), the default
     // cursor, the two cursor flags, the depth counter, the graphics state, the cursor manager's
     // cursor and the mouse position.
+    // The pointers to controls the HUD keeps (active form and control, focused, captured, hovered,
+    // the form to bring to the front, the modal form), in the order Save writes them.
+    static constexpr std::size_t kPointerCount = 7;
     struct HeldState {
         std::vector<Core::RefPtr<Control>> forms, formsToRemove, destroyQueue;
         std::vector<Control*> controls;
-        Control* pointers[7] = {};   // in the order Save writes them
+        Control* pointers[kPointerCount] = {};
         Core::RefPtr<Cursor> defaultCursor, cursor;
         bool showCursor = true, mouseOutside = false;
         float frameDepth = 0.0f;
@@ -134,6 +138,8 @@ public:
     const Core::RefPtr<Cursor>& GetDefaultCursor() const { return defaultCursor_; }
 
 private:
+    using PointerFields = std::array<Control**, kPointerCount>;
+    PointerFields Pointers();
     void Build(std::unique_ptr<Graphics> graphics);
     void RegisterTree(Control& control);
     void ShowSystemCursor(bool shown);

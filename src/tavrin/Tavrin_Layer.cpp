@@ -351,16 +351,12 @@ bool ReadStaticCollisionText(const std::string& file, StaticCollisionText& shape
 
 bool Layer::ReadStaticCollisionFile(const Core::String& path) {
     std::string failure, unread;
-    if (ReadStaticCollisionShapes(path, failure, &unread)) return true;
+    if (ReadStaticCollisionFile(path, failure, &unread)) return true;
     if (!unread.empty()) Core::ReportContentFault(unread, failure);
     return false;
 }
 
-bool Layer::ReadStaticCollisionFile(const Core::String& path, std::string& failure) {
-    return ReadStaticCollisionShapes(path, failure, nullptr);
-}
-
-bool Layer::ReadStaticCollisionShapes(const Core::String& path, std::string& failure, std::string* unread) {
+bool Layer::ReadStaticCollisionFile(const Core::String& path, std::string& failure, std::string* unread) {
     const std::string file = ContainedResourcePath(path);
     if (file.empty()) {
         failure = "names no file inside Resources";

@@ -98,7 +98,8 @@ public:
     // The same, naming nothing: on false, `failure` ends the sentence that names the file ("is
     // missing; the layer has no ground"). The script method raises it as the calling script's
     // error, which the script's caller names once (a second report would name one fault twice).
-    bool ReadStaticCollisionFile(const Core::String& path, std::string& failure);
+    // `unread`, when given, receives the file that was missing or damaged.
+    bool ReadStaticCollisionFile(const Core::String& path, std::string& failure, std::string* unread = nullptr);
 
     void GetObjectsValue(std::vector<GameObject*>& out) const;
     void GetObjectsByNameValue(const Core::String& name, std::vector<GameObject*>& out) const;
@@ -136,8 +137,6 @@ private:
     bool IsInLevel() const { return inLevel_; }
     void SetInLevel(bool inLevel) { inLevel_ = inLevel; }
     void BuildTransform();
-    // `unread`, when given, receives the file that was missing or damaged.
-    bool ReadStaticCollisionShapes(const Core::String& path, std::string& failure, std::string* unread);
     void EraseFromNameIndex(GameObject* object, const Core::String& name);
     std::int32_t CollisionEngineLayer() const;
 
