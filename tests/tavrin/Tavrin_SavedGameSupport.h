@@ -178,6 +178,16 @@ protected:
         return at == bytes.end() ? 0 : static_cast<std::size_t>(at - bytes.begin()) + 16;
     }
 
+    // The save with a level index beyond the factory's three levels; empty (and a failure) when
+    // the index cannot be found.
+    static std::vector<std::uint8_t> WithUnknownLevelIndex(std::vector<std::uint8_t> bytes) {
+        const std::size_t indices = IndexOffset(bytes);
+        EXPECT_NE(indices, 0u);
+        if (indices == 0) return {};
+        bytes[indices] = 7;
+        return bytes;
+    }
+
     HeldKeys keys_;
     std::string saves_;
     std::unique_ptr<GameRunner> runner_;

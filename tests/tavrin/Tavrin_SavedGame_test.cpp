@@ -156,10 +156,8 @@ TEST_F(SavedGames, DamagedFilesAndBadNamesAreRefused) {
     const std::string layerName = "Tavrin::Layer";
     std::copy(layerName.begin(), layerName.end(), at);
     // A level index beyond the factory's three levels.
-    std::vector<std::uint8_t> wrongIndex = bytes;
-    const std::size_t indices = IndexOffset(bytes);
-    ASSERT_NE(indices, 0u);
-    wrongIndex[indices] = 7;
+    const std::vector<std::uint8_t> wrongIndex = WithUnknownLevelIndex(bytes);
+    ASSERT_FALSE(wrongIndex.empty());
 
     struct Case {
         const char* name;
@@ -256,10 +254,8 @@ TEST_F(SavedGames, ARefusedSaveStartsNoSoundAndKeepsNothingItRead) {
     const auto name = std::search(bytes.begin(), bytes.end(), script.begin(), script.end());
     ASSERT_NE(name, bytes.end());
     const std::size_t afterJukeBox = static_cast<std::size_t>(name - bytes.begin()) - 4 - 2;
-    std::vector<std::uint8_t> wrongIndex = bytes;
-    const std::size_t indices = IndexOffset(bytes);
-    ASSERT_NE(indices, 0u);
-    wrongIndex[indices] = 7;
+    const std::vector<std::uint8_t> wrongIndex = WithUnknownLevelIndex(bytes);
+    ASSERT_FALSE(wrongIndex.empty());
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
