@@ -95,6 +95,30 @@ Math::Vector2D Normalize(Math::Vector2D vector) {
     return vector;
 }
 
+bool FarEndFrom(const Math::LineSegment2D& segment, const Math::Vector2D& end, Math::Vector2D& far) {
+    if (end == segment.pointA) {
+        far = segment.pointB - segment.pointA;
+        return true;
+    }
+    if (end == segment.pointB) {
+        far = segment.pointA - segment.pointB;
+        return true;
+    }
+    return false;
+}
+
+bool GrazesCorner(const Math::Vector2D& ownFar, const Math::Vector2D& otherFar, const Math::Vector2D& motion) {
+    // Moved on by m, the segments meet where m = t * otherFar - s * ownFar: they run across each
+    // other only for t and s both above 0 (at t or s = 0 a corner slides along the other's line).
+    const Math::Vector2D back = -ownFar;
+    const float across = Math::Cross(otherFar, back);
+    if (across != 0.0f) return !(Math::Cross(motion, back) * across > 0.0f && Math::Cross(otherFar, motion) * across > 0.0f);
+    // On one line: pointing the same way they overlap already; end to end they come to overlap only
+    // by a motion along that line onto the other.
+    if (Math::Dot(ownFar, otherFar) > 0.0f) return false;
+    return !(Math::Cross(motion, otherFar) == 0.0f && Math::Dot(motion, otherFar) > 0.0f);
+}
+
 Math::Vector2D Direction(const Math::LineSegment2D& segment) { return Normalize(segment.pointB - segment.pointA); }
 
 Math::Vector2D FrontNormal(const Math::LineSegment2D& segment) {

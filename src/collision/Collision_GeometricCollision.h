@@ -80,6 +80,25 @@ Math::Vector2D FrontNormal(const Math::LineSegment2D& segment);
 Math::Vector2D Direction(const Math::LineSegment2D& segment);
 Math::Vector2D Normalize(Math::Vector2D vector);
 
+// Corners. A body flush against a face meets the corner at that face's end with a corner of its
+// own as it slides past: the two segments touch where an end of each meets, and nowhere else.
+// Such a touch holds nothing; only segments that run across, or along, each other from there do.
+// `ownFar` and `otherFar` run from the shared end to each segment's other end.
+//
+// The direction from `end` to the other end of `segment`, when `end` is exactly one of its ends.
+bool FarEndFrom(const Math::LineSegment2D& segment, const Math::Vector2D& end, Math::Vector2D& far);
+// Whether `motion` (of the first segment's object against the other's) takes two segments that
+// share an end apart or past each other, rather than across or along each other.
+bool GrazesCorner(const Math::Vector2D& ownFar, const Math::Vector2D& otherFar, const Math::Vector2D& motion);
+// Whether a segment whose end lies on the edge of the strip behind another's face (where that face
+// ends) lies beside that other rather than over it, and `motion` (its own, against the other) does
+// not carry it in: no overlap at all. `ownFar` runs from its end to its other end, `otherFar` from
+// the other's end at that edge to the other's far end. (Feet pushing into a step's edge a little
+// below its top do come over it as they go: the thickness lifts them onto it.)
+inline bool SideBySide(const Math::Vector2D& ownFar, const Math::Vector2D& otherFar, const Math::Vector2D& motion) {
+    return Math::Dot(ownFar, otherFar) <= 0.0f && Math::Dot(motion, otherFar) <= 0.0f;
+}
+
 // Distance from `point` to the line through `through` along `direction`, with the foot; false
 // (nothing written) when the direction is zero.
 bool DistanceToLine(const Math::Vector2D& point, const Math::Vector2D& through, const Math::Vector2D& direction,

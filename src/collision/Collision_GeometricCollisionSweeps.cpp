@@ -79,6 +79,8 @@ void SweepSegmentAgainstSegment(Side& side, const SegmentSweep& sweep) {
     Deferred ends[2];
     for (int end = 0; end < 2; ++end) {
         const Vector2D& start = EndPoint(sweep.from, end);
+        const Vector2D movingFar = EndPoint(sweep.from, 1 - end) - start;
+        Vector2D heldFar;
         const Motion motion = MotionOf(EndPoint(sweep.to, end) - start);
         if (!motion.usable) continue;
         // Against the held segment's front, and toward the moving segment's own.
@@ -89,7 +91,8 @@ void SweepSegmentAgainstSegment(Side& side, const SegmentSweep& sweep) {
         const ClassifyResult code = CastAtSegment(held, start, motion.direction, point);
         if (code == ClassifyResult::Intersecting) {
             const float distance = (point - start).Length();
-            if (motion.length >= distance) {
+            if (motion.length >= distance &&
+                !(FarEndFrom(held, point, heldFar) && GrazesCorner(movingFar, heldFar, motion.direction))) {
                 side.Hit() = true;
                 ends[end] = Deferred{true, point, distance, motion.length, Vector2D()};
             }
@@ -102,7 +105,8 @@ void SweepSegmentAgainstSegment(Side& side, const SegmentSweep& sweep) {
         } else {
             // Already behind the held segment's front?
             Vector2D behind;
-            if (CastAtSegment(held, start, heldNormal, behind) == ClassifyResult::Intersecting) {
+            if (CastAtSegment(held, start, heldNormal, behind) == ClassifyResult::Intersecting &&
+                !(FarEndFrom(held, behind, heldFar) && SideBySide(movingFar, heldFar, motion.direction))) {
                 side.OfferOverlap((start - behind).Length(), true,
                                   With(sweep.base, behind, heldNormal, endPointDepth(end, behind)));
             }
@@ -118,6 +122,8 @@ void SweepSegmentAgainstSegment(Side& side, const SegmentSweep& sweep) {
         const int pairedEnd = pass == 0 ? 0 : 1;
         if (ends[pairedEnd].found) continue;
         const Vector2D& b = EndPoint(held, heldEnd);
+        const Vector2D heldFar = EndPoint(held, 1 - heldEnd) - b;
+        Vector2D movingFar;
         const Motion motion = BackOverStep(*sweep.moving, b, sweep.step);
         if (!motion.usable) continue;
         if (Math::Dot(heldNormal, motion.direction) < 0.0f) continue;
@@ -126,8 +132,10 @@ void SweepSegmentAgainstSegment(Side& side, const SegmentSweep& sweep) {
         if (Math::Dot(movingNormal, motion.direction) <= 0.0f) {
             side.Approach();
             Vector2D y;
+            // The moving object goes the other way against the held end point.
             if (CastAtSegment(sweep.from, b, motion.direction, y) == ClassifyResult::Intersecting &&
-                motion.length >= (y - b).Length()) {
+                motion.length >= (y - b).Length() &&
+                !(FarEndFrom(sweep.from, y, movingFar) && GrazesCorner(movingFar, heldFar, -motion.direction))) {
                 const float along = Math::Dot(motion.direction, heldNormal);
                 if (along == 1.0f || along == -1.0f) {
                     // Straight along the held segment's normal: in contact at once.
@@ -148,7 +156,8 @@ void SweepSegmentAgainstSegment(Side& side, const SegmentSweep& sweep) {
         const float offset = Math::Dot(heldDirection, EndPoint(sweep.from, heldEnd) - b);
         if (!(heldEnd == 1 ? offset < 0.0f : offset > 0.0f)) continue;
         Vector2D behind;
-        if (CastAtSegment(sweep.from, b, movingNormal, behind) == ClassifyResult::Intersecting) {
+        if (CastAtSegment(sweep.from, b, movingNormal, behind) == ClassifyResult::Intersecting &&
+            !(FarEndFrom(sweep.from, behind, movingFar) && SideBySide(heldFar, movingFar, motion.direction))) {
             const float depth = std::max(0.0f, Math::Dot(endOfPass(behind) - b, movingNormal));
             side.OfferOverlap((behind - b).Length(), true, With(sweep.base, b, -movingNormal, depth));
         }

@@ -385,10 +385,11 @@ struct StaticSegmentFrame {
     Vector2D as, bs, ds, ns;
 };
 
-// One end of the object segment running into the static segment's face.
+// One end of the object segment running into the static segment's face; `otherEnd0` is the object
+// segment's other end at the start of the sub-step.
 void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSegmentFrame& f,
-                    const Math::LineSegment2D& staticSegment, const Vector2D& end0, const Vector2D& end1,
-                    const Vector2D& localEnd, const Vector2D& no, Candidate& candidate) {
+                    const Math::LineSegment2D& staticSegment, const Vector2D& end0, const Vector2D& otherEnd0,
+                    const Vector2D& end1, const Vector2D& localEnd, const Vector2D& no, Candidate& candidate) {
     const Vector2D m = end1 - end0;
     const float len = Length(m);
     const Vector2D mh = Normalize(m);
@@ -397,9 +398,11 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
     Vector2D p;
     Math::LineSegment2D overlap;
     const ClassifyResult code = staticSegment.IntersectRay(Math::Ray2D(end0, mh), p, overlap);
+    Vector2D staticFar;
     if (code == ClassifyResult::Intersecting) {
         const float d = Length(p - end0);
         if (d > len) return;
+        if (FarEndFrom(staticSegment, p, staticFar) && GrazesCorner(otherEnd0 - end0, staticFar, mh)) return;
         candidate.crossed = true;
         candidate.distance = d;
         candidate.time = Fraction(d, len);
@@ -416,15 +419,17 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
     } else {
         Vector2D q;
         if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
+        if (FarEndFrom(staticSegment, q, staticFar) && SideBySide(otherEnd0 - end0, staticFar, mh)) return;
         if (search.TakeDeep(Length(end0 - q), true)) search.Accept(0.0f, q, f.ns, Penetration(q, finalEnd, f.ns));
     }
 }
 
-// One end of the static segment entering the object segment's face. `deepSide` says whether the
-// object's matching end lies on the static segment's side of this end.
-void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D& s, const Math::LineSegment2D& s0,
-                    const Vector2D& no, const Vector2D& ds, float t0, float t1, float h, bool deepSide,
-                    Candidate& candidate) {
+// One end of the static segment entering the object segment's face; `staticFar` runs from it to the
+// static segment's other end. `deepSide` says whether the object's matching end lies on the static
+// segment's side of this end.
+void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D& s, const Vector2D& staticFar,
+                    const Math::LineSegment2D& s0, const Vector2D& no, const Vector2D& ds, float t0, float t1,
+                    float h, bool deepSide, Candidate& candidate) {
     const Vector2D m = BackMotion(object, s, t1, h);
     const float len = Length(m);
     const Vector2D mh = Normalize(m);
@@ -432,7 +437,10 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
     Math::LineSegment2D overlap;
     if (Math::Dot(no, mh) <= 0.0f) {
         Vector2D p;
-        if (s0.IntersectRay(Math::Ray2D(s, mh), p, overlap) == ClassifyResult::Intersecting && Length(p - s) <= len) {
+        Vector2D objectFar;
+        // The object moves by -m against the static segment.
+        if (s0.IntersectRay(Math::Ray2D(s, mh), p, overlap) == ClassifyResult::Intersecting && Length(p - s) <= len &&
+            !(FarEndFrom(s0, p, objectFar) && GrazesCorner(objectFar, staticFar, -mh))) {
             const float along = Math::Dot(mh, ds);
             const Vector2D end = EndOf(object, p, t0);
             if (along != 1.0f && along != -1.0f) {
@@ -454,8 +462,9 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
         }
     }
     if (candidate.crossed || !deepSide) return;
-    Vector2D q;
+    Vector2D q, objectFar;
     if (s0.IntersectRay(Math::Ray2D(s, no), q, overlap) != ClassifyResult::Intersecting) return;
+    if (FarEndFrom(s0, q, objectFar) && SideBySide(staticFar, objectFar, mh)) return;
     if (search.TakeDeep(Length(q - s), true))
         search.Accept(0.0f, s, -no, std::max(0.0f, Math::Dot(EndOf(object, q, t0) - s, -no)));
 }
@@ -482,12 +491,14 @@ void SegmentAgainstStaticSegment(const DynamicObject& object, Search& search, co
                                  float h) {
     const Vector2D no = FrontNormal(s0);
     Candidate a, b, sa, sb;
-    ProbeObjectEnd(object, search, f, staticSegment, s0.pointA, s1.pointA, local.pointA, no, a);
-    ProbeObjectEnd(object, search, f, staticSegment, s0.pointB, s1.pointB, local.pointB, no, b);
+    ProbeObjectEnd(object, search, f, staticSegment, s0.pointA, s0.pointB, s1.pointA, local.pointA, no, a);
+    ProbeObjectEnd(object, search, f, staticSegment, s0.pointB, s0.pointA, s1.pointB, local.pointB, no, b);
     if (!a.crossed)
-        ProbeStaticEnd(object, search, f.bs, s0, no, f.ds, t0, t1, h, Math::Dot(f.ds, s0.pointB - f.bs) < 0.0f, sb);
+        ProbeStaticEnd(object, search, f.bs, f.as - f.bs, s0, no, f.ds, t0, t1, h,
+                       Math::Dot(f.ds, s0.pointB - f.bs) < 0.0f, sb);
     if (!b.crossed)
-        ProbeStaticEnd(object, search, f.as, s0, no, f.ds, t0, t1, h, Math::Dot(f.ds, s0.pointA - f.as) > 0.0f, sa);
+        ProbeStaticEnd(object, search, f.as, f.bs - f.as, s0, no, f.ds, t0, t1, h,
+                       Math::Dot(f.ds, s0.pointA - f.as) > 0.0f, sa);
     if (a.crossed && b.crossed)
         AcceptNearer(search, a, b, f.ns);
     else if (a.crossed)

@@ -94,14 +94,52 @@ struct Direct {
 };
 
 TEST(RestingSegments, AnEndPointOnTheOtherSegmentsEndDoesNotSlide) {
-    // The post's foot starts exactly on the floor's left end and moves along the floor.
-    Direct d(Moving(Segments({{{0, 0}, {0, -2}}}), {-4, 0}, {-2, 0}), AtRest(Segments({kFloor}), {0, 0}));
+    // The post's side faces right; it reaches half a unit above the floor and moves along it, from
+    // over the floor's left end. The floor's end lies on the post at the start (distance 0): that
+    // is what is recorded, not a slide at fraction 1.
+    Direct d(Moving(Segments({{{0, 0.5f}, {0, -2}}}), {-4, 0}, {-2, 0}), AtRest(Segments({kFloor}), {0, 0}));
     float fraction = 2.0f;
     EXPECT_TRUE(d.Tester().TestSegmentsSegmentsSwept(d.Other(), 0, 0.5f, 1.0f, fraction));
-    // What is recorded is the floor's end point lying on the post at the start (distance 0),
-    // not a slide at fraction 1.
     EXPECT_EQ(fraction, 0.0f);
     ExpectRecord(InProgress(d.Tester()), {{One({-4, 0}, {-1, 0}, 2, 300, Own::Segment, 100)}, {}}, "tester");
+}
+
+// Corners between two objects. A segment whose end meets an end of the other's, touching only
+// there, parts from it as it goes on: a body flush beside a boulder slides past its corner, and
+// one whose top is level with a floor slides along under its end. Across, or already over the
+// other, it meets it.
+TEST(RestingSegments, ACornerOnlyTouchingACornerIsNoContactUnlessTheSegmentsComeToOverlap) {
+    struct Case {
+        const char* what;
+        SegmentSetup own;
+        Vector2D from, to;
+        float thickness;
+        SegmentSetup other;
+        bool found;
+    };
+    const SegmentSetup bottom{{0, 0}, {-4, 0}};     // facing down, its right end at the reference point
+    const SegmentSetup topRight{{0, 0}, {4, 0}};    // a top facing up, its left end at (0, 0) at rest
+    const SegmentSetup leftSide{{0, 0}, {0, 4}};    // facing left, its foot at (0, 0) at rest
+    const Case cases[] = {
+        {"flush beside a top, falling past its end", bottom, {0, 2}, {0, -2}, 0.0f, topRight, false},
+        {"a unit over that top", bottom, {1, 2}, {1, -2}, 0.0f, topRight, true},
+        // A boulder's left side, its foot at the bottom of the boulder: the box's bottom corner
+        // comes down past that foot.
+        {"flush beside a side, falling past its foot", bottom, {0, 6}, {0, -2}, 0.0f, leftSide, false},
+        {"flush below a top, sliding along under its end", {{0, 0}, {0, -2}}, {-4, 0}, {-2, 0}, 0.0f, {{-4, 0}, {4, 0}},
+         false},
+        {"flush, half a unit below that top, falling", bottom, {0, -0.5f}, {0, -1}, 1.0f, topRight, false},
+        {"half a unit below that top, pushing onto it", bottom, {0, -0.5f}, {0.5f, -0.5f}, 1.0f, topRight, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BodySetup tester = Moving(Segments({c.own}), c.from, c.to);
+        tester.thickness = c.thickness;
+        Direct d(tester, AtRest(Segments({c.other}), {0, 0}));
+        float fraction = 2.0f;
+        EXPECT_EQ(d.Tester().TestSegmentsSegmentsSwept(d.Other(), 0, 1.0f, 1.0f, fraction), c.found);
+        EXPECT_EQ(InProgress(d.Tester()).currentLineSegmentsNumber, c.found ? 1 : 0);
+    }
 }
 
 TEST(RestingSegments, AnEndPointThatHitsKeepsTheOtherEndPointFromBeingProbed) {

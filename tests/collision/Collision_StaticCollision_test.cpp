@@ -251,6 +251,56 @@ TEST(StaticSwept, StaticEndEnteringObjectFaceIsTheContactWithTheReversedObjectNo
     ExpectNear(record.contactPosition, {0, -1}, 0.01f);
 }
 
+// Corners. A box's bottom (its front facing down) comes down past the end of a floor or of a wall
+// whose top is level with that floor, with its side flush with the end: the two segments touch
+// where an end of each meets, and as the box goes on they part. That touch bears nothing up (a
+// wall may still meet the box's end sliding along its face); a box over the end by a unit, or going
+// across it, or pushing onto it from just below its top within its thickness, is borne up as before.
+TEST(StaticSwept, ACornerOnlyTouchingACornerBearsNothingUnlessTheSegmentsComeToOverlap) {
+    struct Case {
+        const char* what;
+        SegmentSetup own;        // in the box's frame
+        Vector2D from, to;
+        float thickness;
+        Vector2D staticA, staticB;
+        bool bears;              // a recorded point pushes the box up
+    };
+    const SegmentSetup bottom{{0, 0}, {-4, 0}};   // its right end at the box's reference point
+    const SegmentSetup rightSide{{0, 4}, {0, 0}};
+    const Vector2D floorA{0, 0}, floorB{10, 0};   // a floor on the right of x = 0, facing up
+    const Vector2D wallA{0, -10}, wallB{0, 0};    // a wall below x = 0 facing left, its top at y = 0
+    const Case cases[] = {
+        {"flush, past the floor's end", bottom, {0, 2}, {0, -2}, 0.0f, floorA, floorB, false},
+        {"a unit over the floor's end", bottom, {1, 2}, {1, -2}, 0.0f, floorA, floorB, true},
+        {"flush, past the wall's top", bottom, {0, 2}, {0, -2}, 0.0f, wallA, wallB, false},
+        // The wall's top enters the bottom's face: the reversed bottom normal.
+        {"a unit over the wall's top", bottom, {1, 2}, {1, -2}, 0.0f, wallA, wallB, true},
+        // Down and to the right, the side's foot runs across the floor from its end.
+        {"going across the floor's end", rightSide, {-1, 1}, {1, -1}, 0.0f, floorA, floorB, true},
+        {"flush, half a unit below the floor, falling", bottom, {0, -0.5f}, {0, -1}, 1.0f, floorA, floorB, false},
+        // 0.5 below the floor's face and within the thickness of 1: lifted onto it.
+        {"half a unit below the floor, pushing onto it", bottom, {0, -0.5f}, {0.5f, -0.5f}, 1.0f, floorA, floorB,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BodySetup setup = Moving(Segments({c.own}), c.from, c.to);
+        setup.thickness = c.thickness;
+        Body body(setup, 100, 200, nullptr);
+        body.object.TestStaticLineSegmentSwept(MakeSegment(c.staticA, c.staticB), kLayer);
+        bool bears = false;
+        const auto& results = body.object.GetResults();
+        for (std::int32_t r = 0; r < results.currentLNSNumber; ++r) {
+            const LNS_C& record = results.lnsResults[static_cast<std::size_t>(r)];
+            for (int i = 0; i < record.numberOfIntersectedPoints; ++i) {
+                bears = bears || record.normal[i].y > 0.0f;
+                if (record.normal[i].y > 0.0f) ExpectNear(record.normal[i], {0, 1});
+            }
+        }
+        EXPECT_EQ(bears, c.bears);
+    }
+}
+
 TEST(StaticSwept, CircleRunningIntoStaticCircleTouchesOnTheLineOfCentres) {
     Body body(Moving(Circles({{{0, 0}, 1.0f}}), {-10, 0}, {0, 0}), 100, 200, nullptr);
     body.object.TestStaticCircleSwept(MakeCircle({0, 0}, 2.0f), kLayer);

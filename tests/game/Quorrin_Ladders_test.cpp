@@ -42,8 +42,9 @@ struct Ladder {
 const std::vector<Ladder>& Ladders() {
     static const std::vector<Ladder> ladders = {
         {"level 1, up the shelf", 3, 1236.0f, -400.0f, -303.0f},
-        // The foot of the pit's ladder is the edge of the plate "switch1", 12 above the pit's floor.
-        {"level 1, out of the pit", 3, 2396.0f, -508.0f, -303.0f},
+        // The foot of the pit's ladder is the pit's floor: the man there is flush with the right
+        // side of the plate "switch1" (2352 to 2408), which bears nothing beside it.
+        {"level 1, out of the pit", 3, 2396.0f, -520.0f, -303.0f},
         {"level 2, up to the plate's ledge", 5, -28.0f, -490.0f, -300.0f},
         // "ladder1": its foot is the ledge at -510, over the girl's floor at -630.
         {"level 2, up to the high ledge", 5, 3600.0f, -510.0f, -200.0f},

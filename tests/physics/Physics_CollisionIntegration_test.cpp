@@ -344,3 +344,34 @@ TEST_F(CollisionIntegration, ABoxBesideAWallFallsAtGravitysRateOnceItsFloorGives
         EXPECT_GT(rest.y - at.y, kFreeFall - 1.0f) << "opened after frame " << open;
     }
 }
+
+TEST_F(CollisionIntegration, ABoxFlushAgainstABlocksFaceFallsPastItsTopCornerToTheFloor) {
+    // A block 40 high stands on the floor at x = 300: its face (towards the box) and its top. The
+    // box falls from above with its right side flush with the face: its bottom corner meets the
+    // top's end and nothing else, and it falls on to the floor. A unit further right, its bottom
+    // lies over the top and it rests there. Whether the face reaches the top's end or stops 3 short
+    // of it, as the game's levels draw it, changes nothing.
+    struct Case {
+        const char* what;
+        float faceTop;   // how high the face reaches
+        float x;
+        float restY;
+    };
+    constexpr float kTop = kFloorY + 40.0f;
+    const Case cases[] = {
+        {"flush, the face stopping short", kTop - 3.0f, 300.0f - kHalf, kFloorY + kHalf},
+        {"flush, the face reaching the top", kTop, 300.0f - kHalf, kFloorY + kHalf},
+        {"a unit over the top", kTop - 3.0f, 301.0f - kHalf, kTop + kHalf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxAmongSegments scene({Segment(Vector2D(0, kFloorY), Vector2D(300, kFloorY)),
+                                Segment(Vector2D(300, kFloorY), Vector2D(300, c.faceTop)),
+                                Segment(Vector2D(300, kTop), Vector2D(550, kTop))},
+                               Vector2D(c.x, kTop + kHalf + 20.0f));
+        Vector2D at;
+        for (int frame = 0; frame < 90; ++frame) at = scene.Frame();
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_NEAR(at.y, c.restY, kThickness);
+    }
+}
