@@ -128,5 +128,54 @@ class Checks(unittest.TestCase):
                 self.assertEqual(make_levels.check(level, manifest), [], name)
 
 
+class Looks(unittest.TestCase):
+    def test_what_a_man_stands_on_shows_stone_under_the_whole_of_its_top(self):
+        # A sprite's top that bears others (user id 1) is a floor wherever it runs: every frame of
+        # every animation the shipped levels give such a sprite is opaque within two pixels below
+        # that edge, all along it. (The boulders were round pictures on square shapes: a man on the
+        # shape's corner stood beside the stone, on nothing that could be seen.)
+        try:
+            from PIL import Image
+        except ImportError:
+            self.skipTest("needs Pillow: apt-get install python3-pil")
+        manifest = make_levels.read_manifest()
+        cells = {}
+        with open(make_levels.MANIFEST) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 11 and not line.startswith("#"):
+                    cells[fields[0]] = (fields[1], int(fields[6]), int(fields[7]), int(fields[8]))
+        sheets = {}
+        checked = set()
+        for name in sorted(os.listdir(make_levels.SOURCES)):
+            if not name.endswith(".level"):
+                continue
+            level = make_levels.parse(os.path.join(make_levels.SOURCES, name), manifest)
+            for obj in level.objects:
+                if obj["kind"] != "sprite" or not obj["shape"] or obj["scale"]:
+                    continue
+                shape = make_levels.SHAPES.get(obj["shape"]) or make_levels.parse_box(obj["shape"])
+                tops = [seg for seg in shape["segments"] if seg[4] == 1 and seg[1] == seg[3] and seg[0] < seg[2]]
+                for anim in obj["anims"] if tops else []:
+                    if (obj["shape"], anim) in checked:
+                        continue
+                    checked.add((obj["shape"], anim))
+                    file, row, first, frames = cells[anim]
+                    if file not in sheets:
+                        sheets[file] = Image.open(os.path.join(make_levels.RESOURCES, "Animations", file)).convert("RGBA")
+                    w, h = manifest[anim]["w"], manifest[anim]["h"]
+                    for frame in range(frames):
+                        left, top = (first + frame) * w, row * h
+                        for x1, y, x2, _y, _id in tops:
+                            edge = int(h / 2 - y)
+                            bare = [x for x in range(int(x1), int(x2))
+                                    if all(sheets[file].getpixel((left + int(w / 2 + x), top + edge + dy))[3] < 128
+                                           for dy in range(3) if edge + dy < h)]
+                            self.assertEqual(bare, [], "%s: %s frame %d shows nothing under its top at these x"
+                                             % (obj["name"], anim, frame))
+        self.assertIn(("boulder", "boulder"), checked)
+        self.assertIn(("boulder", "boulder_roll"), checked)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -79,7 +79,7 @@ def story_picture(level, variant, figures, props=(), k=1):
         scene.alpha_composite(fig, (int(x * k - fig.width / 2), h - fig.height - 8 * k))
     for prop, x, y in props:
         if prop == "boulder":
-            rock = boulder_frame(0.0).resize((150, 150), Image.LANCZOS) if k == 1 else boulder_frame(0.0, 150 * k)
+            rock = boulder_frame().resize((150, 150), Image.LANCZOS) if k == 1 else boulder_frame(size=150 * k)
             scene.alpha_composite(rock, (int(x * k), int(y * k)))
     # A soft dark vignette and a thin frame, as if a page of an old book.
     vignette = Image.new("L", (w, h), 0)

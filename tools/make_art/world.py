@@ -27,37 +27,59 @@ def stone_blob(pen, cx, cy, rx, ry, rng, color, bumps=11, rough=0.12):
     return pts
 
 
-def boulder_frame(angle, size=96):
+# A boulder is a hewn block whose picture fills its square collision shape, 84 of its 96-pixel
+# cell, to the corner: wherever a man stands on its top, the stone shows under his feet. Pushed, it
+# does not turn (its body never does); grit kicks up at its foot instead.
+BOULDER_SIDE = 84
+
+
+def boulder_frame(dust=None, size=96):
     w = h = 96
+    m = (w - BOULDER_SIDE) / 2.0
+    x0, y0, x1, y1 = m, m, w - m, h - m
     img = canvas(w, h)
     pen = Pen(img)
+    pen.rect((x0, y0, x1, y1), STONE)
+    # Chisel-cut faces: the top and the right catch the light, the bottom and the left fall away.
+    pen.polygon([(x0, y0), (x1, y0), (x1 - 7, y0 + 7), (x0 + 7, y0 + 7)], shade(STONE, 1.22))
+    pen.polygon([(x1, y0), (x1, y1), (x1 - 7, y1 - 7), (x1 - 7, y0 + 7)], shade(STONE, 1.1))
+    pen.polygon([(x0, y1), (x1, y1), (x1 - 7, y1 - 7), (x0 + 7, y1 - 7)], shade(STONE, 0.72))
+    pen.polygon([(x0, y0), (x0 + 7, y0 + 7), (x0 + 7, y1 - 7), (x0, y1)], shade(STONE, 0.84))
+    # Weathering: darker and lighter patches of the stone, cracks from the edges, lichen, chisel
+    # marks on the face.
     rng = random.Random(7)
-    pts = []
-    for i in range(14):
-        a = i / 14 * 2 * math.pi + angle
-        k = 1.0 + rng.uniform(-0.07, 0.07)
-        pts.append((48 + math.cos(a) * 44 * k, 49 + math.sin(a) * 43 * k))
-    pen.polygon(pts, STONE)
-    # Cracks and lichen turn with the stone.
-    for a0, r0, r1 in ((0.3, 10, 36), (2.4, 4, 30), (4.1, 16, 40)):
-        a = a0 + angle
-        pen.line([(48 + math.cos(a) * r0, 49 + math.sin(a) * r0), (48 + math.cos(a + 0.2) * (r0 + r1) / 2, 49 + math.sin(a + 0.2) * (r0 + r1) / 2),
-                  (48 + math.cos(a + 0.05) * r1, 49 + math.sin(a + 0.05) * r1)], 1.6, STONE_DARK)
-    for a0, r0 in ((1.2, 30), (1.5, 26), (5.2, 22)):
-        a = a0 + angle
-        pen.circle((48 + math.cos(a) * r0, 49 + math.sin(a) * r0), 6, MOSS)
-    # Shade the lower left, keep the lit side.
-    shadow = canvas(w, h)
-    Pen(shadow).circle((36, 62), 44, (20, 16, 24, 120))
-    img = Image.composite(Image.alpha_composite(img, shadow), img, img.getchannel("A"))
-    return finish(rim_light(img, width=3.0), size, size)
+    for _ in range(7):
+        cx, cy = rng.uniform(x0 + 14, x1 - 14), rng.uniform(y0 + 14, y1 - 14)
+        stone_blob(pen, cx, cy, rng.uniform(5, 10), rng.uniform(4, 8), rng, shade(STONE, rng.uniform(0.9, 1.08)), 9, 0.2)
+    for pts in (((x0 + 12, y0 + 7), (x0 + 22, y0 + 24), (x0 + 19, y0 + 38)),
+                ((x1 - 7, y0 + 46), (x1 - 20, y0 + 52), (x1 - 26, y0 + 66)),
+                ((x0 + 40, y1 - 7), (x0 + 44, y1 - 20))):
+        pen.line(list(pts), 1.6, STONE_DARK)
+    for cx, cy, r in ((x0 + 60, y0 + 14, 5), (x0 + 66, y0 + 18, 4), (x0 + 14, y1 - 16, 5)):
+        pen.circle((cx, cy), r, MOSS)
+    for _ in range(9):
+        cx, cy = rng.uniform(x0 + 14, x1 - 14), rng.uniform(y0 + 14, y1 - 14)
+        pen.line([(cx - 2.5, cy - 1), (cx + 2.5, cy + 1)], 1.0, shade(STONE, 0.8))
+    img = rim_light(img, width=3.0)
+    if dust is not None:
+        # Grit at the foot, on both sides (it may be pushed either way), rising and thinning.
+        grit = canvas(w, h)
+        gp = Pen(grit)
+        for side in (-1, 1):
+            for i in range(5):
+                t = (dust + i / 5.0) % 1.0
+                x = (x0 if side < 0 else x1) + side * (1 + 5 * t) + rng.uniform(-1, 1)
+                y = y1 - 2 - 9 * t
+                gp.circle((x, y), 1.6 + 2.2 * t, (158, 144, 124, int(220 * (1 - t))))
+        img.alpha_composite(grit)
+    return finish(img, size, size)
 
 
 @register("boulder")
 def sheet_boulder():
     sheet = Sheet("boulder.png", 96, 96)
-    sheet.add("boulder", [boulder_frame(0.0)], 1.0, True)
-    sheet.add("boulder_roll", [boulder_frame(i / 8 * 2 * math.pi) for i in range(8)], 0.08, True)
+    sheet.add("boulder", [boulder_frame()], 1.0, True)
+    sheet.add("boulder_roll", [boulder_frame(dust=i / 8) for i in range(8)], 0.08, True)
     return sheet
 
 
