@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/Core_File.h"
@@ -62,6 +63,14 @@ bool QueryUsableArea(int display, SDL_Rect& area) {
     return known && area.w > 0 && area.h > 0;
 }
 
+// The offscreen driver shows its windows on no screen: its one display is a fixed stand-in, and a
+// window cut to that would only shrink the picture. A display a test describes is a screen.
+bool WindowsMeetAScreen() {
+    if (UsableAreaOverride()) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+}
+
 // The start of a span of `size` moved into [areaStart, areaStart + areaSize); a span larger than
 // the area starts with it.
 int MoveInto(int start, int size, int areaStart, int areaSize) {
@@ -96,8 +105,10 @@ Window::Window(int clientWidth, int clientHeight) {
     int x = 0, y = 0;
     SDL_Rect area{};
     if (QueryUsableArea(0, area)) {
-        clientWidth = std::min(clientWidth, area.w);
-        clientHeight = std::min(clientHeight, area.h);
+        if (WindowsMeetAScreen()) {
+            clientWidth = std::min(clientWidth, area.w);
+            clientHeight = std::min(clientHeight, area.h);
+        }
         x = area.x;
         y = area.y;
         if (clientWidth < area.w && clientHeight < area.h) {
@@ -264,7 +275,7 @@ bool Window::GetUsableArea(int& x, int& y, int& width, int& height) const {
 
 void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
     int x = 0, y = 0, width = 0, height = 0;
-    if (!GetUsableArea(x, y, width, height)) return;
+    if (!WindowsMeetAScreen() || !GetUsableArea(x, y, width, height)) return;
     const Frame frame = FrameOf(handle_);
     clientWidth = std::max(1, std::min(clientWidth, width - frame.left - frame.right));
     clientHeight = std::max(1, std::min(clientHeight, height - frame.top - frame.bottom));
@@ -272,14 +283,15 @@ void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
 
 void Window::MoveIntoUsableArea() {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
-    if (IsFullScreen(handle_) || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return;
+    if (IsFullScreen(handle_) || !WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return;
     const Frame frame = FrameOf(handle_);
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
     SDL_GetWindowSize(handle_, &width, &height);
     const int left = MoveInto(x - frame.left, width + frame.left + frame.right, areaX, areaWidth);
     const int top = MoveInto(y - frame.top, height + frame.top + frame.bottom, areaY, areaHeight);
-    if (left + frame.left != x || top + frame.top != y) SDL_SetWindowPosition(handle_, left + frame.left, top + frame.top);
+    if (left + frame.left != x || top + frame.top != y)
+        SDL_SetWindowPosition(handle_, left + frame.left, top + frame.top);
 }
 
 const Window::AreaRecord& Window::Area() const {

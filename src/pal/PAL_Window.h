@@ -40,8 +40,9 @@ public:
 
     // Makes a hidden window whose client area is centred on the display's usable area when it is
     // strictly smaller in both directions, else placed at the area's corner. A window never
-    // exceeds the usable area: a larger client size is cut to the area's. GetHandle() is null
-    // when the window system refused it.
+    // exceeds the usable area: a larger client size is cut to the area's (except on the offscreen
+    // driver, whose display is a stand-in for none, unless a test describes one). GetHandle() is
+    // null when the window system refused it.
     Window(int clientWidth, int clientHeight);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

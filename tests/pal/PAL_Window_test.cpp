@@ -431,6 +431,23 @@ TEST_F(WindowOnADisplayTest, AnUnknownUsableAreaLeavesTheSizeAsAsked) {
     EXPECT_EQ(height, 1500);
 }
 
+// The offscreen driver shows nothing on a screen, and its display is a fixed stand-in: windows
+// keep the size asked for, so that a picture drawn off screen keeps its pixels.
+TEST_F(WindowTest, OnTheOffscreenDriverAWindowLargerThanTheDisplayKeepsItsSize) {
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    const SDL_Rect area = UsableArea();
+    PAL::Window window(area.w + 256, area.h + 128);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    int x = -1, y = -1, width = 0, height = 0;
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, area.w + 256);
+    EXPECT_EQ(height, area.h + 128);
+    window.SetClientSize(area.w + 512, area.h + 256);
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, area.w + 512);
+    EXPECT_EQ(height, area.h + 256);
+}
+
 TEST_F(WindowTest, RecreateWithoutAWindowFails) {
     PAL::Window window(64, 64);
     window.Destory();
