@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/Core_File.h"
@@ -34,10 +36,45 @@ void ReleaseContextOf(SDL_Window* handle, const char* enclosingFunction) {
     }
 }
 
-void GetBorders(SDL_Window* handle, int& left, int& top) {
-    int bottom = 0, right = 0;
-    left = top = 0;
-    if (SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right) != 0) left = top = 0;
+// The window manager's frame around the client area; none where there is no manager, and none
+// known before the manager has framed the window once.
+struct Frame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Frame FrameOf(SDL_Window* handle) {
+    Frame frame;
+    if (SDL_GetWindowBordersSize(handle, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return Frame{};
+    return frame;
+}
+
+bool IsFullScreen(SDL_Window* handle) { return (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+UsableAreaQuery& UsableAreaOverride() {
+    static UsableAreaQuery query;
+    return query;
+}
+
+bool QueryUsableArea(int display, SDL_Rect& area) {
+    area = SDL_Rect{};
+    bool known = false;
+    if (const UsableAreaQuery& query = UsableAreaOverride()) known = query(display, area.x, area.y, area.w, area.h);
+    else known = SDL_GetDisplayUsableBounds(display, &area) == 0;
+    return known && area.w > 0 && area.h > 0;
+}
+
+// The offscreen driver shows its windows on no screen: its one display is a fixed stand-in, and a
+// window cut to that would only shrink the picture. A display a test describes is a screen.
+bool WindowsMeetAScreen() {
+    if (UsableAreaOverride()) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+}
+
+// The start of a span of `size` moved into [areaStart, areaStart + areaSize); a span larger than
+// the area starts with it.
+int MoveInto(int start, int size, int areaStart, int areaSize) {
+    return std::max(areaStart, std::min(start, areaStart + areaSize - size));
 }
 
 }  // namespace
@@ -59,14 +96,25 @@ void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 std::uint64_t GetVideoStarts() { return g_videoStarts; }
 
+void SetUsableAreaQuery(UsableAreaQuery query) { UsableAreaOverride() = std::move(query); }
+
+// The frame is not known before the window has been shown; the client area alone is fitted.
 Window::Window(int clientWidth, int clientHeight) {
     videoStarted_ = StartVideo();
     if (!videoStarted_) return;
     int x = 0, y = 0;
     SDL_Rect area{};
-    if (SDL_GetDisplayUsableBounds(0, &area) == 0 && clientWidth < area.w && clientHeight < area.h) {
-        x = area.x + (area.w - clientWidth) / 2;
-        y = area.y + (area.h - clientHeight) / 2;
+    if (QueryUsableArea(0, area)) {
+        if (WindowsMeetAScreen()) {
+            clientWidth = std::min(clientWidth, area.w);
+            clientHeight = std::min(clientHeight, area.h);
+        }
+        x = area.x;
+        y = area.y;
+        if (clientWidth < area.w && clientHeight < area.h) {
+            x += (area.w - clientWidth) / 2;
+            y += (area.h - clientHeight) / 2;
+        }
     }
     handle_ = SDL_CreateWindow("", x, y, clientWidth, clientHeight,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -190,25 +238,60 @@ void Window::ApplyStyle() {
 
 void Window::SetClientSize(int width, int height) {
     ForgetArea();
-    if (handle_) SDL_SetWindowSize(handle_, width, height);
+    if (!handle_) return;
+    FitToUsableArea(width, height);
+    SDL_SetWindowSize(handle_, width, height);
+    MoveIntoUsableArea();
 }
 
 void Window::SetPosition(int x, int y) {
     ForgetArea();
     if (!handle_) return;
-    int left = 0, top = 0;
-    GetBorders(handle_, left, top);
-    SDL_SetWindowPosition(handle_, x + left, y + top);
+    const Frame frame = FrameOf(handle_);
+    SDL_SetWindowPosition(handle_, x + frame.left, y + frame.top);
+    MoveIntoUsableArea();
 }
 
 void Window::GetPosition(int& x, int& y) const {
     x = y = 0;
     if (!handle_) return;
-    int left = 0, top = 0;
-    GetBorders(handle_, left, top);
+    const Frame frame = FrameOf(handle_);
     SDL_GetWindowPosition(handle_, &x, &y);
-    x -= left;
-    y -= top;
+    x -= frame.left;
+    y -= frame.top;
+}
+
+bool Window::GetUsableArea(int& x, int& y, int& width, int& height) const {
+    x = y = width = height = 0;
+    const int display = handle_ ? SDL_GetWindowDisplayIndex(handle_) : 0;
+    SDL_Rect area{};
+    if (!QueryUsableArea(display < 0 ? 0 : display, area)) return false;
+    x = area.x;
+    y = area.y;
+    width = area.w;
+    height = area.h;
+    return true;
+}
+
+void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!WindowsMeetAScreen() || !GetUsableArea(x, y, width, height)) return;
+    const Frame frame = FrameOf(handle_);
+    clientWidth = std::max(1, std::min(clientWidth, width - frame.left - frame.right));
+    clientHeight = std::max(1, std::min(clientHeight, height - frame.top - frame.bottom));
+}
+
+void Window::MoveIntoUsableArea() {
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    if (IsFullScreen(handle_) || !WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return;
+    const Frame frame = FrameOf(handle_);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(handle_, &x, &y);
+    SDL_GetWindowSize(handle_, &width, &height);
+    const int left = MoveInto(x - frame.left, width + frame.left + frame.right, areaX, areaWidth);
+    const int top = MoveInto(y - frame.top, height + frame.top + frame.bottom, areaY, areaHeight);
+    if (left + frame.left != x || top + frame.top != y)
+        SDL_SetWindowPosition(handle_, left + frame.left, top + frame.top);
 }
 
 const Window::AreaRecord& Window::Area() const {

@@ -23,6 +23,13 @@ void StopVideo();
 // before the current start.
 std::uint64_t GetVideoStarts();
 
+// The usable area of a display in screen coordinates: the display less what the desktop keeps for
+// itself (panels, docks). False when the window system cannot say.
+using UsableAreaQuery = std::function<bool(int display, int& x, int& y, int& width, int& height)>;
+// Replaces the window system's answer (an empty query restores it), so that a test can size a
+// display it does not have. Main thread only, like every window call.
+void SetUsableAreaQuery(UsableAreaQuery query);
+
 class Window {
 public:
     // A request that a callback may cancel by setting `cancel` (false when it is called).
@@ -32,8 +39,10 @@ public:
     using SizeCallback = std::function<void(Window& window, int clientWidth, int clientHeight)>;
 
     // Makes a hidden window whose client area is centred on the display's usable area when it is
-    // strictly smaller in both directions, else placed at 0, 0. GetHandle() is null when the
-    // window system refused it.
+    // strictly smaller in both directions, else placed at the area's corner. A window never
+    // exceeds the usable area: a larger client size is cut to the area's (except on the offscreen
+    // driver, whose display is a stand-in for none, unless a test describes one). GetHandle() is
+    // null when the window system refused it.
     Window(int clientWidth, int clientHeight);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -63,9 +72,12 @@ public:
     // Applies the decoration flags; the client area keeps its size.
     void ApplyStyle();
 
-    // Resizes so that the client area becomes width x height, keeping the top-left corner.
+    // Resizes so that the client area becomes width x height, keeping the top-left corner. The
+    // window, frame included, stays inside the usable area: a size larger than it is cut to it,
+    // and outside full screen a corner that would push the window out moves in.
     void SetClientSize(int width, int height);
-    // The frame's top-left corner in screen coordinates.
+    // The frame's top-left corner in screen coordinates; outside full screen moved in as far as
+    // the window needs to stay inside the usable area.
     void SetPosition(int x, int y);
     void GetPosition(int& x, int& y) const;
     // The client area's top-left corner in screen coordinates and its size; zeros without a window.
@@ -75,6 +87,8 @@ public:
     void GetClientArea(int& x, int& y, int& width, int& height) const;
     // The size in pixels of what OpenGL draws into, likewise as it really is.
     void GetDrawableSize(int& width, int& height) const;
+    // The usable area of the display the window is on (the first display while it has none).
+    bool GetUsableArea(int& x, int& y, int& width, int& height) const;
 
     // Puts the window into the window system's full screen on its display, or takes it out. The
     // window first covers the display by itself, so that it fills the display also where nothing
@@ -138,6 +152,11 @@ private:
     };
     const AreaRecord& Area() const;
     void ForgetArea() { area_.known = false; }
+    // The window, frame included, lies inside the usable area: a client size is cut to fit it
+    // before it is set (in full screen too, where SDL keeps it for the window's return), and
+    // outside full screen, which covers the whole display, the corner is moved in after a change.
+    void FitToUsableArea(int& clientWidth, int& clientHeight) const;
+    void MoveIntoUsableArea();
 
     SDL_Window* handle_ = nullptr;
     mutable AreaRecord area_;

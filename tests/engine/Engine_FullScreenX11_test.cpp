@@ -6,6 +6,7 @@
 // pointer is moved with xdotool. Skipped when there is no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,11 @@ protected:
         ExpectPointer(TopRightOnScreen(*display_), {1279, 767});
     }
 
+    // A window never exceeds the display: on one smaller than the picture it is cut to it.
+    int WindowedWidth() const { return std::min(kPictureWidth, display_->width); }
+    int WindowedHeight() const { return std::min(kPictureHeight, display_->height); }
+    bool WindowIsCut() const { return WindowedWidth() != kPictureWidth || WindowedHeight() != kPictureHeight; }
+
     void ExpectWindowCoversTheDisplay() {
         Geometry covering;
         WaitFor([&] {
@@ -254,8 +260,11 @@ TEST_F(FullScreenX11, AStartInFullScreenFillsTheDisplayAndTheMouseReadsThePictur
     ExpectPointerReadsThePicture();
 }
 
-// Off: a window of the picture's own size, read one to one. On again: the display filled as at
-// the start, not the picture zoomed and clipped in a window that kept its size.
+// Off: a window of the picture's own size, read one to one, where the display has room for it;
+// on 1024 x 600 a window cut to the display, which it then covers (no window manager, no frame),
+// with the picture and the pointer as in full screen: the main menu's check box and Quit stay in
+// reach. On again: the display filled as at the start, not the picture zoomed and clipped in a
+// window that kept its size.
 TEST_F(FullScreenX11, FullScreenOffAndOnAgainFillsTheDisplayAgain) {
     Open(true);
     application_->SetFullScreen(false);
@@ -263,11 +272,21 @@ TEST_F(FullScreenX11, FullScreenOffAndOnAgainFillsTheDisplayAgain) {
     Geometry windowed;
     WaitFor([&] {
         windowed = WindowGeometry();
-        return windowed.width == kPictureWidth && windowed.height == kPictureHeight;
+        return windowed.width == WindowedWidth() && windowed.height == WindowedHeight();
     });
-    EXPECT_EQ(windowed.width, kPictureWidth) << windowed;
-    EXPECT_EQ(windowed.height, kPictureHeight) << windowed;
-    ExpectPointer({windowed.x + 100, windowed.y + 100}, {100, 667});
+    EXPECT_EQ(windowed.width, WindowedWidth()) << windowed;
+    EXPECT_EQ(windowed.height, WindowedHeight()) << windowed;
+    EXPECT_GE(windowed.x, 0) << windowed;
+    EXPECT_GE(windowed.y, 0) << windowed;
+    EXPECT_LE(windowed.x + windowed.width, display_->width) << windowed;
+    EXPECT_LE(windowed.y + windowed.height, display_->height) << windowed;
+    if (WindowIsCut()) {
+        DrawPicture();
+        ExpectPictureOnScreen();
+        ExpectPointerReadsThePicture();
+    } else {
+        ExpectPointer({windowed.x + 100, windowed.y + 100}, {100, 667});
+    }
 
     application_->SetFullScreen(true);
     ASSERT_TRUE(application_->IsFullScreen());
@@ -279,7 +298,8 @@ TEST_F(FullScreenX11, FullScreenOffAndOnAgainFillsTheDisplayAgain) {
 
 // SDL reports a full-screen request as carried out, with the display's size, while nothing has
 // moved the window: the picture and the mouse go by the window the X server has, of the
-// picture's own size, one to one.
+// picture's own size, one to one (on 1024 x 600 the window was cut to the display, and the
+// picture is fitted to it with bars).
 TEST_F(FullScreenX11, AFullScreenRequestNothingCarriedOutLeavesThePictureToTheRealWindow) {
     Open(false);
     SDL_Window* handle = application_->GetWindow().GetHandle();
@@ -289,16 +309,28 @@ TEST_F(FullScreenX11, AFullScreenRequestNothingCarriedOutLeavesThePictureToTheRe
     SDL_GetWindowSize(handle, &sdlWidth, &sdlHeight);
     ASSERT_EQ(sdlWidth, display_->width) << "SDL no longer reports the request as done: this case is gone";
     const Geometry real = WindowGeometry();
-    ASSERT_EQ(real.width, kPictureWidth) << real;
-    ASSERT_EQ(real.height, kPictureHeight) << real;
+    ASSERT_EQ(real.width, WindowedWidth()) << real;
+    ASSERT_EQ(real.height, WindowedHeight()) << real;
 
     int width = 0, height = 0;
     application_->GetWindow().GetDrawableSize(width, height);
-    EXPECT_EQ(width, kPictureWidth);
-    EXPECT_EQ(height, kPictureHeight);
+    EXPECT_EQ(width, WindowedWidth());
+    EXPECT_EQ(height, WindowedHeight());
     application_->GetRenderer()->SetViewport(Renderer::Viewport(0, 0, kPictureWidth, kPictureHeight));
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    if (WindowIsCut()) {
+        // 1024 x 600: the picture 1000 x 600 between bars of 12. The pointer at (100, 100) from
+        // the top is (100, 499) from the bottom: ((100 - 12 + 0.5) * 1.28, 499.5 * 1.28) =
+        // (113.28, 639.36); at (500, 500), (500, 99): (488.5 * 1.28, 99.5 * 1.28) = (625.28, 127.36).
+        EXPECT_EQ(viewport[0], 12);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], 1000);
+        EXPECT_EQ(viewport[3], 600);
+        ExpectPointer({real.x + 100, real.y + 100}, {113, 639});
+        ExpectPointer({real.x + 500, real.y + 500}, {625, 127});
+        return;
+    }
     EXPECT_EQ(viewport[0], 0);
     EXPECT_EQ(viewport[1], 0);
     EXPECT_EQ(viewport[2], kPictureWidth);

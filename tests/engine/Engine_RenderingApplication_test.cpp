@@ -421,4 +421,139 @@ TEST_F(ApplicationTest, WithoutAnApplicationMainRunsNothing) {
     EXPECT_EQ(Core::GetStartupCount(), 0);
 }
 
+// The game's 1280 x 768 picture in a window on a display whose usable area is told to the window
+// through its query. The window never reaches past the area; the picture is scaled into it whole,
+// centred, with black bars where the shapes differ, exactly as in full screen; and the pointer
+// reads the picture's pixels, its nearest edge on a bar. The pointer is scripted in screen
+// coordinates, the window's client area read from the window itself, as the live mouse reads it.
+class WindowOnASmallDisplayTest : public ::testing::Test {
+protected:
+    void TearDown() override { PAL::SetUsableAreaQuery(nullptr); }
+
+    static void UseArea(const SDL_Rect& area) {
+        PAL::SetUsableAreaQuery([area](int, int& x, int& y, int& width, int& height) {
+            x = area.x;
+            y = area.y;
+            width = area.w;
+            height = area.h;
+            return true;
+        });
+    }
+};
+
+// The scripted pointer over the real window's client area.
+class PointerOverTheWindow : public Input::ScriptedMouseStateSource {
+public:
+    void GetClientArea(const PAL::Window& window, std::int32_t& x, std::int32_t& y, std::int32_t& width,
+                       std::int32_t& height) override {
+        int left = 0, top = 0, w = 0, h = 0;
+        window.GetClientArea(left, top, w, h);
+        x = left;
+        y = top;
+        width = w;
+        height = h;
+    }
+};
+
+TEST_F(WindowOnASmallDisplayTest, TheWindowFitsTheUsableAreaAndShowsThePictureWithBars) {
+    struct Probe {
+        int clientX, clientY;     // the pointer, from the client area's top-left
+        int pictureX, pictureY;   // what it reads, from the picture's bottom-left
+    };
+    struct Case {
+        const char* name;
+        SDL_Rect area;
+        SDL_Rect client;    // the window's client area, screen coordinates
+        SDL_Rect picture;   // where the picture is drawn in it, from its bottom-left
+        Probe probes[4];
+    };
+    // 1024 x 600: scale min(1024 / 1280, 600 / 768) = 0.78125; 1000 x 600 with bars of 12 at the
+    // sides. One picture pixel is 1.28 window pixels: the pointer at (1011, 0) from the top is
+    // (1011, 599) from the bottom, read as ((1011 - 12 + 0.5) * 1.28, 599.5 * 1.28) = (1279.36,
+    // 767.36); on the left bar at (0, 300), (0, 299): x below 0 is clamped, y 299.5 * 1.28 =
+    // 383.36; on the right bar at (1023, 300), (1011.5 * 1.28 = 1294.72) is clamped to 1279.
+    // 800 x 600: scale min(0.625, 0.78125) = 0.625; 800 x 480 with bars of (600 - 480) / 2 = 60
+    // above and below; 1.6 window pixels a picture pixel. The bottom-left corner is (0, 539) from
+    // the top; the top-right (799, 60) from the top, (799, 539) from the bottom: (799.5 * 1.6,
+    // (539 - 60 + 0.5) * 1.6) = (1279.2, 767.2). On the bottom bar (400, 599): x 400.5 * 1.6 =
+    // 640.8, y clamped to 0; on the top bar (400, 0): y (599 - 60 + 0.5) * 1.6 = 863.2, clamped.
+    // 1024 x 600 less a 32-pixel panel: 1024 x 568 at y 32; scale 568 / 768 = 0.739583, the
+    // picture lround(1280 * 0.739583) = lround(946.67) = 947 wide, bars of (1024 - 947) / 2 = 38.
+    // The top-right (38 + 946, 0) is (984, 567) from the bottom: (946.5 * 1280 / 947, 567.5 * 768
+    // / 568) = (1279.32, 767.32); the left bar (0, 284), from the bottom (0, 283): y 283.5 * 768 /
+    // 568 = 383.32.
+    // Exactly 1280 x 768 and 1920 x 1080: a window of the picture's size, one to one, at the
+    // area's corner and centred ((1920 - 1280) / 2 = 320, (1080 - 768) / 2 = 156).
+    const Case cases[] = {
+        {"1024 x 600", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {12, 0, 1000, 600},
+         {{12, 599, 0, 0}, {1011, 0, 1279, 767}, {0, 300, 0, 383}, {1023, 300, 1279, 383}}},
+        {"800 x 600", {0, 0, 800, 600}, {0, 0, 800, 600}, {0, 60, 800, 480},
+         {{0, 539, 0, 0}, {799, 60, 1279, 767}, {400, 599, 640, 0}, {400, 0, 640, 767}}},
+        {"1024 x 600 below a panel", {0, 32, 1024, 568}, {0, 32, 1024, 568}, {38, 0, 947, 568},
+         {{38, 567, 0, 0}, {984, 0, 1279, 767}, {0, 284, 0, 383}, {1023, 284, 1279, 383}}},
+        {"exactly 1280 x 768", {0, 0, 1280, 768}, {0, 0, 1280, 768}, {0, 0, 1280, 768},
+         {{0, 767, 0, 0}, {1279, 0, 1279, 767}, {100, 100, 100, 667}, {640, 384, 640, 383}}},
+        {"1920 x 1080", {0, 0, 1920, 1080}, {320, 156, 1280, 768}, {0, 0, 1280, 768},
+         {{0, 767, 0, 0}, {1279, 0, 1279, 767}, {100, 100, 100, 667}, {640, 384, 640, 383}}},
+    };
+    // The 1023 of the panel case's right bar: (1023 - 38 + 0.5) * 1280 / 947 = 1332.0, clamped.
+
+    // Each display twice: the game started in a window, and started in full screen then turned
+    // to a window, as the main menu's check box does.
+    for (const bool startInFullScreen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (startInFullScreen ? ", full screen turned off" : ", windowed"));
+            UseArea(c.area);
+            Record record;
+            Engine::ApplicationSettings settings = Windowed(1280, 768);
+            settings.fullScreen = startInFullScreen;
+            Core::RefPtr<TestApplication> application(TAV_NEW TestApplication(settings, record));
+            ASSERT_TRUE(application->GetRenderer());
+            if (startInFullScreen) {
+                ASSERT_TRUE(application->IsFullScreen());
+                application->SetFullScreen(false);
+            }
+            ASSERT_FALSE(application->IsFullScreen());
+            const PAL::Window& window = application->GetWindow();
+
+            int x = -1, y = -1, width = 0, height = 0;
+            window.GetClientArea(x, y, width, height);
+            // Out of a full screen entered at the start, the window returns to 0, 0, moved into
+            // the area: its corner.
+            EXPECT_EQ(x, startInFullScreen ? c.area.x : c.client.x);
+            EXPECT_EQ(y, startInFullScreen ? c.area.y : c.client.y);
+            EXPECT_EQ(width, c.client.w);
+            EXPECT_EQ(height, c.client.h);
+            EXPECT_GE(x, c.area.x);
+            EXPECT_GE(y, c.area.y);
+            EXPECT_LE(x + width, c.area.x + c.area.w);
+            EXPECT_LE(y + height, c.area.y + c.area.h);
+
+            // The game's whole-picture viewport lands on the picture's place in the window.
+            application->GetRenderer()->SetViewport(Renderer::Viewport(0, 0, 1280, 768));
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            EXPECT_EQ(viewport[0], c.picture.x);
+            EXPECT_EQ(viewport[1], c.picture.y);
+            EXPECT_EQ(viewport[2], c.picture.w);
+            EXPECT_EQ(viewport[3], c.picture.h);
+
+            PointerOverTheWindow pointer;
+            const Core::RefPtr<Input::MouseImp> mouse(TAV_NEW Input::MouseImp(Input::MouseImp::kLive, &pointer));
+            mouse->SetWindow(&application->GetWindow());
+            mouse->SetPictureSize(1280, 768);
+            // A new mouse reads the pointer once it has stood still for an update.
+            for (int i = 0; i < 2 && mouse->IsSettling(); ++i) mouse->Update();
+            ASSERT_FALSE(mouse->IsSettling());
+            for (const Probe& probe : c.probes) {
+                SCOPED_TRACE("pointer at " + std::to_string(probe.clientX) + ", " + std::to_string(probe.clientY));
+                pointer.SetCursor(x + probe.clientX, y + probe.clientY);
+                mouse->Update();
+                EXPECT_EQ(mouse->GetX(), probe.pictureX);
+                EXPECT_EQ(mouse->GetY(), probe.pictureY);
+            }
+        }
+    }
+}
+
 }  // namespace

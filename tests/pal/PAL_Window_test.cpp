@@ -341,6 +341,113 @@ TEST_F(WindowTest, RecreateMakesANewSystemWindowThatKeepsEverythingTheOwnerSet) 
     SDL_GL_DeleteContext(context);
 }
 
+// Displays of every size around the game's 1280 x 768, told to the window through its usable-area
+// query: a window never reaches past the area, however large the size asked for, and a corner
+// that would push it out moves in. The offscreen driver has no window manager, so no frame.
+class WindowOnADisplayTest : public WindowTest {
+protected:
+    void TearDown() override {
+        PAL::SetUsableAreaQuery(nullptr);
+        WindowTest::TearDown();
+    }
+    void UseArea(const SDL_Rect& area) {
+        PAL::SetUsableAreaQuery([area](int, int& x, int& y, int& width, int& height) {
+            x = area.x;
+            y = area.y;
+            width = area.w;
+            height = area.h;
+            return true;
+        });
+    }
+};
+
+TEST_F(WindowOnADisplayTest, NeverExceedsTheUsableArea) {
+    struct Case {
+        const char* name;
+        SDL_Rect area;
+        SDL_Rect client;   // of a window asked for 1280 x 768: place and size
+    };
+    // Cut to the area and placed at its corner unless strictly smaller in both directions; a
+    // window that fits is centred: (1920 - 1280) / 2 = 320, (1080 - 768) / 2 = 156.
+    const Case cases[] = {
+        {"1024 x 600", {0, 0, 1024, 600}, {0, 0, 1024, 600}},
+        {"800 x 600", {0, 0, 800, 600}, {0, 0, 800, 600}},
+        {"exactly 1280 x 768", {0, 0, 1280, 768}, {0, 0, 1280, 768}},
+        {"1920 x 1080", {0, 0, 1920, 1080}, {320, 156, 1280, 768}},
+        {"1024 x 600 below a 32-pixel panel", {0, 32, 1024, 568}, {0, 32, 1024, 568}},
+        {"1024 x 600 beside a 64-pixel dock", {64, 0, 960, 600}, {64, 0, 960, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseArea(c.area);
+        PAL::Window window(1280, 768);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        int areaX = -1, areaY = -1, areaWidth = 0, areaHeight = 0;
+        ASSERT_TRUE(window.GetUsableArea(areaX, areaY, areaWidth, areaHeight));
+        EXPECT_EQ(areaX, c.area.x);
+        EXPECT_EQ(areaY, c.area.y);
+        EXPECT_EQ(areaWidth, c.area.w);
+        EXPECT_EQ(areaHeight, c.area.h);
+        const auto expectClient = [&window](const SDL_Rect& expected) {
+            int x = -1, y = -1, width = 0, height = 0;
+            window.GetClientArea(x, y, width, height);
+            EXPECT_EQ(x, expected.x);
+            EXPECT_EQ(y, expected.y);
+            EXPECT_EQ(width, expected.w);
+            EXPECT_EQ(height, expected.h);
+        };
+        expectClient(c.client);
+
+        // Asked again, as leaving full screen asks, and moved past the area's far corner.
+        window.SetClientSize(1280, 768);
+        window.SetPosition(c.area.x + c.area.w - 100, c.area.y + c.area.h - 100);
+        // On the smaller areas the window is as large as the area, so its corner is the area's;
+        // on 1920 x 1080 it moves in to 1920 - 1280 = 640, 1080 - 768 = 312.
+        expectClient(c.area.w > 1280 ? SDL_Rect{640, 312, 1280, 768} : c.client);
+
+        // A small window keeps its size and is moved in from either side: 400 x 300 against the
+        // far corner stands at (x + w - 400, y + h - 300).
+        window.SetClientSize(400, 300);
+        window.SetPosition(c.area.x - 50, c.area.y - 50);
+        expectClient({c.area.x, c.area.y, 400, 300});
+        window.SetPosition(c.area.x + c.area.w, c.area.y + c.area.h);
+        expectClient({c.area.x + c.area.w - 400, c.area.y + c.area.h - 300, 400, 300});
+        // Inside, a position is kept as it was asked.
+        window.SetPosition(c.area.x + 10, c.area.y + 20);
+        expectClient({c.area.x + 10, c.area.y + 20, 400, 300});
+    }
+}
+
+// A window system that cannot name the usable area leaves the window as asked.
+TEST_F(WindowOnADisplayTest, AnUnknownUsableAreaLeavesTheSizeAsAsked) {
+    PAL::SetUsableAreaQuery([](int, int&, int&, int&, int&) { return false; });
+    PAL::Window window(1280, 768);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    int x = -1, y = -1, width = 0, height = 0;
+    EXPECT_FALSE(window.GetUsableArea(x, y, width, height));
+    window.SetClientSize(2000, 1500);
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, 2000);
+    EXPECT_EQ(height, 1500);
+}
+
+// The offscreen driver shows nothing on a screen, and its display is a fixed stand-in: windows
+// keep the size asked for, so that a picture drawn off screen keeps its pixels.
+TEST_F(WindowTest, OnTheOffscreenDriverAWindowLargerThanTheDisplayKeepsItsSize) {
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    const SDL_Rect area = UsableArea();
+    PAL::Window window(area.w + 256, area.h + 128);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    int x = -1, y = -1, width = 0, height = 0;
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, area.w + 256);
+    EXPECT_EQ(height, area.h + 128);
+    window.SetClientSize(area.w + 512, area.h + 256);
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(width, area.w + 512);
+    EXPECT_EQ(height, area.h + 256);
+}
+
 TEST_F(WindowTest, RecreateWithoutAWindowFails) {
     PAL::Window window(64, 64);
     window.Destory();
