@@ -18,6 +18,7 @@
 #include "input/Internal_Mouse.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_Window.h"
+#include "pal/PalTestDisplay.h"
 #include "renderer/Renderer_AdapterInformation.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -429,29 +430,14 @@ TEST_F(ApplicationTest, WithoutAnApplicationMainRunsNothing) {
 class WindowOnASmallDisplayTest : public ::testing::Test {
 protected:
     void TearDown() override { PAL::SetUsableAreaQuery(nullptr); }
-
-    static void UseArea(const SDL_Rect& area) {
-        PAL::SetUsableAreaQuery([area](int, int& x, int& y, int& width, int& height) {
-            x = area.x;
-            y = area.y;
-            width = area.w;
-            height = area.h;
-            return true;
-        });
-    }
 };
 
-// The scripted pointer over the real window's client area.
+// The scripted pointer over the real window's client area, read as the live mouse reads it.
 class PointerOverTheWindow : public Input::ScriptedMouseStateSource {
 public:
     void GetClientArea(const PAL::Window& window, std::int32_t& x, std::int32_t& y, std::int32_t& width,
                        std::int32_t& height) override {
-        int left = 0, top = 0, w = 0, h = 0;
-        window.GetClientArea(left, top, w, h);
-        x = left;
-        y = top;
-        width = w;
-        height = h;
+        Input::GetSystemMouseStateSource().GetClientArea(window, x, y, width, height);
     }
 };
 
@@ -503,7 +489,7 @@ TEST_F(WindowOnASmallDisplayTest, TheWindowFitsTheUsableAreaAndShowsThePictureWi
     for (const bool startInFullScreen : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (startInFullScreen ? ", full screen turned off" : ", windowed"));
-            UseArea(c.area);
+            PalTest::DescribeUsableArea(c.area);
             Record record;
             Engine::ApplicationSettings settings = Windowed(1280, 768);
             settings.fullScreen = startInFullScreen;

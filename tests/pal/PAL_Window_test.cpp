@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pal/PAL_Window.h"
+#include "pal/PalTestDisplay.h"
 #include "pal/PalTestIcon.h"
 
 namespace {
@@ -350,15 +351,6 @@ protected:
         PAL::SetUsableAreaQuery(nullptr);
         WindowTest::TearDown();
     }
-    void UseArea(const SDL_Rect& area) {
-        PAL::SetUsableAreaQuery([area](int, int& x, int& y, int& width, int& height) {
-            x = area.x;
-            y = area.y;
-            width = area.w;
-            height = area.h;
-            return true;
-        });
-    }
 };
 
 TEST_F(WindowOnADisplayTest, NeverExceedsTheUsableArea) {
@@ -379,7 +371,7 @@ TEST_F(WindowOnADisplayTest, NeverExceedsTheUsableArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UseArea(c.area);
+        PalTest::DescribeUsableArea(c.area);
         PAL::Window window(1280, 768);
         ASSERT_NE(window.GetHandle(), nullptr);
         int areaX = -1, areaY = -1, areaWidth = 0, areaHeight = 0;
