@@ -493,6 +493,57 @@ TEST(ChoosingThePendingConnectionToClose, FallsOnTheAddressHoldingTheMost) {
     }
 }
 
+TEST_F(SessionLimitsTest, AFloodOfRequestsFromThreeMachinesDoesNotKeepAPlayerOfAnotherFromJoining) {
+    constexpr std::size_t kHeldPerMachine = Network::kMaxPendingConnections;
+    if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
+    Tav_Session* host = Host(Network::SessionLimits(), 128);
+    ASSERT_NE(host, nullptr);
+    // Each connection sends a whole frame at once that the host never admits, as a wrong password
+    // would be: every pending place fills with a connection that spoke. Each machine holds as many
+    // open as the host has places, so only the host's making room closes them.
+    const Bytes request = Frame(kData, 64);
+    NetTest::RequestFlood flood(port_, {0x7F010001u, 0x7F010002u, 0x7F010003u}, request, kHeldPerMachine);
+    const auto flooded = [&](std::size_t closes) {
+        return Pump(host, [&] { return EventLog::Get().Count(Network::ConnectionClosed, Network::kServerKey) >= closes; },
+                    120000);
+    };
+    // The places are full once the host has had to close as many as it holds.
+    ASSERT_TRUE(flooded(2 * Network::kMaxPendingConnections));
+
+    constexpr int kJoins = 10;
+    int joined = 0;
+    std::vector<int> players;
+    for (int i = 0; i < kJoins; ++i) {
+        // Each join amid the host's making room again.
+        ASSERT_TRUE(flooded(EventLog::Get().Count(Network::ConnectionClosed, Network::kServerKey) +
+                            Network::kMaxPendingConnections));
+        const int client = NetTest::ConnectLoopbackClient(port_);
+        ASSERT_GE(client, 0);
+        players.push_back(client);
+        WriteAll(client, Frame(kJoinRequest, 16));
+        const int port = LocalPort(client);
+        // Until it is admitted, or its connection ends: a player closed to make room reads the end.
+        bool ended = false;
+        const bool admitted = Pump(host, [&] {
+            if (Delivered::Get().WasAdmitted(port)) return true;
+            std::uint8_t byte = 0;
+            const ssize_t got = recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            return ended;
+        }, 120000);
+        Bytes answer;
+        const bool answered = admitted && !ended && ReadExactly(client, 8, answer, 20) &&
+                              Network::ReadFrameType(answer.data()) == kJoinAnswer;
+        EXPECT_TRUE(answered) << "join " << i << (ended ? ": closed" : admitted ? ": no answer" : ": not admitted")
+                              << " after " << flood.Requests() << " requests of the flood";
+        if (answered) ++joined;
+    }
+    flood.Stop();
+    std::printf("flood: %zu requests; %d of %d joins of the player answered\n", flood.Requests(), joined, kJoins);
+    RecordProperty("player_joins_answered", joined);
+    for (int client : players) close(client);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bytes held for peers
 
