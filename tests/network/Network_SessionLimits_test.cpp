@@ -503,10 +503,8 @@ TEST_F(SessionLimitsTest, AFloodOfRequestsFromThreeMachinesDoesNotKeepAPlayerOfA
     // open as the host has places, so only the host's making room closes them.
     const Bytes request = Frame(kData, 64);
     NetTest::RequestFlood flood(port_, {0x7F010001u, 0x7F010002u, 0x7F010003u}, request, kHeldPerMachine);
-    const auto flooded = [&](std::size_t closes) {
-        return Pump(host, [&] { return EventLog::Get().Count(Network::ConnectionClosed, Network::kServerKey) >= closes; },
-                    120000);
-    };
+    const auto closed = [] { return EventLog::Get().Count(Network::ConnectionClosed, Network::kServerKey); };
+    const auto flooded = [&](std::size_t closes) { return Pump(host, [&] { return closed() >= closes; }, 120000); };
     // The places are full once the host has had to close as many as it holds.
     ASSERT_TRUE(flooded(2 * Network::kMaxPendingConnections));
 
@@ -515,8 +513,7 @@ TEST_F(SessionLimitsTest, AFloodOfRequestsFromThreeMachinesDoesNotKeepAPlayerOfA
     std::vector<int> players;
     for (int i = 0; i < kJoins; ++i) {
         // Each join amid the host's making room again.
-        ASSERT_TRUE(flooded(EventLog::Get().Count(Network::ConnectionClosed, Network::kServerKey) +
-                            Network::kMaxPendingConnections));
+        ASSERT_TRUE(flooded(closed() + Network::kMaxPendingConnections));
         const int client = NetTest::ConnectLoopbackClient(port_);
         ASSERT_GE(client, 0);
         players.push_back(client);
