@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,10 +38,14 @@ constexpr std::int32_t kServerKey = 2;
 constexpr std::size_t kMaxStreamRead = 256 * 1024;
 
 // Accepted connections of listening sockets with AdmissionControl that their owner has not admitted
-// yet (AdmitConnection). A new connection beyond the bound closes the oldest of them that has not
-// sent a whole frame, a frame that has arrived and is not read yet counted as sent; when every one
-// of them has, the new connection is closed instead. A client on a LAN sends its join at once, so
-// making room costs an idle connection, never a join, read or still waiting to be.
+// yet (AdmitConnection). A new connection beyond the bound makes room at the cost of the peer
+// address holding the most of them, the new one counted with its own: a few machines flooding the
+// host with connects, silent or each sending a whole request, crowd out only themselves, never a
+// player connecting from elsewhere (ChoosePendingToClose). Of that address the oldest connection
+// that has not sent a whole frame goes, a frame that has arrived and is not read yet counted as
+// sent; when every one of them has, the new connection goes if it is from that address, else that
+// address's oldest. A client on a LAN sends its join at once, so making room costs an idle
+// connection or a flooder's request, never the join of another machine's player.
 constexpr std::size_t kMaxPendingConnections = 64;
 // A pending connection not admitted within this time is closed. A join on a LAN takes
 // milliseconds; the rest covers a host whose game is busy (a level loading) before it reads the
@@ -90,6 +95,18 @@ struct SessionSettings {
     // be kept on the loopback network.
     static SessionSettings FromEnvironment();
 };
+
+// Which pending connection goes to make room for a new one from `newcomerIPv4`. `pending` holds
+// the peer IPv4 addresses of the pending connections, oldest first, the new one not among them;
+// ports do not count, so that one machine's many connections count as one peer. The addresses
+// with the most connections, the new one counted, are the heaviest: of their connections the
+// oldest that `spoke` says has not sent a whole frame goes. When all of them have, the new
+// connection goes if its address is among the heaviest, else the oldest connection of the
+// heaviest. `spoke` is asked only about connections of the heaviest addresses, oldest first,
+// each at most once, and no further once one is silent. Returns an index into `pending`, or
+// pending.size() for the new connection.
+std::size_t ChoosePendingToClose(const std::vector<std::uint32_t>& pending, std::uint32_t newcomerIPv4,
+                                 const std::function<bool(std::size_t)>& spoke);
 
 // The first interface that is up and not loopback, else the first that is up; false when none.
 bool ChooseLocalInterface(const Internal::InterfaceAddress* interfaces, std::size_t count,
@@ -240,9 +257,9 @@ private:
     FramePostResult PostFrame(PAL::ThreadRecord* self, NetMessage& event, bool fromStream);
     // Under the session lock: whether the connection's peer has its share of the queue already.
     bool HasQueuedShareLocked(const SocketRecord& record);
-    // Under the session lock: makes room for one more pending connection; false when there is
-    // none to be made and the new one is to be closed.
-    bool MakeRoomForPendingLocked();
+    // Under the session lock: makes room for one more pending connection, from `newcomer`; false
+    // when the new one is to be closed instead.
+    bool MakeRoomForPendingLocked(const SocketAddress& newcomer);
     // Whether a whole frame of the connection has arrived that the session has not cut out yet:
     // what its stream buffer holds and what waits in the system, which stays there.
     bool HasUnreadFrame(SocketRecord& record);

@@ -2,6 +2,7 @@
 // what became ready into events.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "Network_Session.h"
@@ -189,28 +190,57 @@ void Tav_Session::ExpirePendingConnections() {
     }
 }
 
-bool Tav_Session::MakeRoomForPendingLocked() {
-    std::size_t pending = 0;
-    for (const auto& connection : connections_) {
-        if (!connection->admitted_ && !connection->closing_) ++pending;
+std::size_t ChoosePendingToClose(const std::vector<std::uint32_t>& pending, std::uint32_t newcomerIPv4,
+                                 const std::function<bool(std::size_t)>& spoke) {
+    // Sorted by address, each address's connections form one run whose length is its count.
+    std::vector<std::uint32_t> sorted(pending);
+    std::sort(sorted.begin(), sorted.end());
+    const auto countOf = [&](std::uint32_t address) {
+        const auto run = std::equal_range(sorted.begin(), sorted.end(), address);
+        return static_cast<std::size_t>(run.second - run.first) + (address == newcomerIPv4 ? 1 : 0);
+    };
+    std::size_t heaviest = countOf(newcomerIPv4);
+    for (auto run = sorted.begin(); run != sorted.end();) {
+        const auto next = std::upper_bound(run, sorted.end(), *run);
+        heaviest = std::max(heaviest, countOf(*run));
+        run = next;
     }
-    if (pending < settings_.limits.maxPendingConnections) return true;
-    // The list is in order of acceptance, so the first silent one is the oldest. A frame that has
+    // Oldest first, so that among equally heavy addresses the longest waiting goes first.
+    std::size_t oldestHeavy = pending.size();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (countOf(pending[i]) != heaviest) continue;
+        if (oldestHeavy == pending.size()) oldestHeavy = i;
+        if (!spoke(i)) return i;
+    }
+    // Every connection of the heaviest has a whole frame waiting for its owner, perhaps a join.
+    // The new one, not heard yet, is the cheaper loss when it adds to their weight.
+    if (countOf(newcomerIPv4) == heaviest) return pending.size();
+    return oldestHeavy;
+}
+
+bool Tav_Session::MakeRoomForPendingLocked(const SocketAddress& newcomer) {
+    std::vector<SocketRecord*> records;
+    std::vector<std::uint32_t> addresses;
+    for (const auto& connection : connections_) {
+        if (connection->admitted_ || connection->closing_) continue;
+        records.push_back(connection.get());
+        addresses.push_back(connection->peerAddress_.GetIPv4());
+    }
+    if (records.size() < settings_.limits.maxPendingConnections) return true;
+    // The list is in order of acceptance, so the records are oldest first. A frame that has
     // arrived counts though it is not read yet: a client speaks at once on connecting, but its
     // connection is read only after the accepts of a pass, and one pass may accept many. Each is
-    // found speaking once, so making room looks at the one it closes and at most once at each other.
-    for (auto& connection : connections_) {
-        if (connection->admitted_ || connection->closing_ || connection->sentFrame_) continue;
-        if (HasUnreadFrame(*connection)) {
-            connection->sentFrame_ = true;
-            continue;
-        }
-        RequestCloseLocked(*connection, true, nullptr);
-        return true;
-    }
-    // A connection that sent a whole frame waits for its owner to read it: closing it would lose
-    // that frame, perhaps a player's join, so the new connection, not heard yet, goes instead.
-    return false;
+    // found speaking once, so making room looks at the one it closes and at most once at each
+    // other.
+    const auto spoke = [&](std::size_t index) {
+        SocketRecord& record = *records[index];
+        if (!record.sentFrame_ && HasUnreadFrame(record)) record.sentFrame_ = true;
+        return record.sentFrame_;
+    };
+    const std::size_t chosen = ChoosePendingToClose(addresses, newcomer.GetIPv4(), spoke);
+    if (chosen == records.size()) return false;
+    RequestCloseLocked(*records[chosen], true, nullptr);
+    return true;
 }
 
 bool Tav_Session::HasUnreadFrame(SocketRecord& record) {
@@ -536,7 +566,7 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
             record->DestroyLocks();
             return false;
         }
-        const bool room = accepted->admitted_ || MakeRoomForPendingLocked();
+        const bool room = accepted->admitted_ || MakeRoomForPendingLocked(accepted->peerAddress_);
         connections_.push_back(std::move(record));
         // Closed through the ordinary request, so that its owner sees it accepted and closed.
         if (!room) RequestCloseLocked(*accepted, true, nullptr);

@@ -1,8 +1,9 @@
 #pragma once
 // A stream of new loopback connections to a server, from a thread of its own: thousands a second,
 // each silent, the newest few held open and the older ones reset, as a flood of connections that
-// never speak arrives at a host. Plain sockets only, so that any test may use it; and the raise
-// of the descriptor limit such a flood needs.
+// never speak arrives at a host; a flood of requests from machines of their own, each connection
+// sending one at once; and the raise of the descriptor limit such floods need. Plain sockets only,
+// so that any test may use them.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <deque>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace NetTest {
 
@@ -90,6 +93,77 @@ private:
     std::chrono::steady_clock::time_point started_;
     double seconds_ = 0.0;
     std::thread worker_;
+};
+
+// New connections to a server on 127.0.0.1 as fast as one thread per source address makes them,
+// each bound to its source (any 127.x.y.z stands for a machine of its own) and sending `request`
+// at once; the newest `held` of each source stay open, older ones are reset.
+class RequestFlood {
+public:
+    RequestFlood(int port, const std::vector<std::uint32_t>& sourcesHostOrder, std::vector<std::uint8_t> request,
+                 std::size_t held)
+        : port_(port), request_(std::move(request)), held_(held) {
+        for (std::uint32_t source : sourcesHostOrder) workers_.emplace_back([this, source] { Run(source); });
+    }
+    ~RequestFlood() { Stop(); }
+    RequestFlood(const RequestFlood&) = delete;
+    RequestFlood& operator=(const RequestFlood&) = delete;
+
+    void Stop() {
+        stop_ = true;
+        for (std::thread& worker : workers_)
+            if (worker.joinable()) worker.join();
+    }
+    // Connections that were made and took their request, of all sources.
+    std::size_t Requests() const { return requests_.load(); }
+
+private:
+    void Run(std::uint32_t source) {
+        std::deque<int> open;
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(source);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port_));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // A connect whose handshake the server's full backlog dropped is given up soon rather
+        // than retried by the system a second later: the flood goes on with a new one.
+        const timeval patience{0, 50 * 1000};
+        while (!stop_.load()) {
+            const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (handle < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+            if (bind(handle, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0 ||
+                connect(handle, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0) {
+                Reset(handle);
+                continue;
+            }
+            if (send(handle, request_.data(), request_.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request_.size()))
+                ++requests_;
+            open.push_back(handle);
+            if (open.size() > held_) {
+                Reset(open.front());
+                open.pop_front();
+            }
+        }
+        for (int handle : open) Reset(handle);
+    }
+    static void Reset(int handle) {
+        linger abort{1, 0};
+        setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        close(handle);
+    }
+
+    int port_;
+    std::vector<std::uint8_t> request_;
+    std::size_t held_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> requests_{0};
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace NetTest

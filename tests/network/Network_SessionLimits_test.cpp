@@ -438,6 +438,109 @@ TEST_F(SessionLimitsTest, AWholeFrameThatArrivedBeforeItsConnectionWasReadKeepsI
     }
 }
 
+// Making room is fair by machine: the address holding the most pending connections pays for it.
+// Addresses in host order; A, B and C flood, P is a player's machine, Q a machine new to the host.
+struct RoomCase {
+    const char* name;
+    std::vector<std::uint32_t> pending;   // oldest first
+    std::vector<bool> spoke;              // whether each has sent a whole frame
+    std::uint32_t newcomer;
+    std::size_t closed;                   // an index into pending; pending.size() for the newcomer
+    std::vector<std::size_t> asked;       // the connections whose frames are looked for, in order
+};
+
+TEST(ChoosingThePendingConnectionToClose, FallsOnTheAddressHoldingTheMost) {
+    constexpr std::uint32_t A = 0x7F010001u, B = 0x7F010002u, C = 0x7F010003u, P = 0x7F000001u, Q = 0x7F000002u;
+    const RoomCase cases[] = {
+        // A holds 3 + 1 = 4, P 1: A's oldest silent goes, though P's silent one is older.
+        {"one flooder and a player", {P, A, A, A}, {false, true, false, false}, A, 2, {1, 2}},
+        // A holds 3, P 1 + 1 = 2; all of A spoke: A's oldest goes, not the newcomer.
+        {"the flooder's all spoke and the player connects again", {P, A, A, A}, {true, true, true, true}, P, 1,
+         {1, 2, 3}},
+        // A 3, Q 1: as above, with the player's own connection silent and kept.
+        {"the flooder's all spoke and a fresh machine connects", {P, A, A, A}, {false, true, true, true}, Q, 1,
+         {1, 2, 3}},
+        // A 2, B 3, C 1, P 1 + 1 = 2: B is the heaviest; its oldest silent is at 3.
+        {"several flooders", {A, B, A, B, C, B, P}, {true, true, true, false, true, true, false}, P, 3, {1, 3}},
+        // A 2, B 2, P 1, Q 1: A and B tie; the oldest silent of the two is B's at 1.
+        {"a tie goes to the oldest silent of the heaviest", {A, B, A, B, P}, {true, false, false, true, false}, Q, 1,
+         {0, 1}},
+        // A 2, B 2, P 1, Q 1, all of A and B spoke: the oldest of theirs, A's at 1.
+        {"a tie that all spoke goes to the oldest of the heaviest", {P, A, B, A, B}, {false, true, true, true, true}, Q,
+         1, {1, 2, 3, 4}},
+        // A 1 + 1 = 2 ties B 2, all spoke: the newcomer adds to the heaviest and goes.
+        {"a newcomer tying the heaviest that all spoke", {A, B, B}, {true, true, true}, A, 3, {0, 1, 2}},
+        // A 3 + 1 = 4, P 1 silent: the newcomer goes, the lighter P's silent one is kept.
+        {"a newcomer from the heaviest that all spoke", {P, A, A, A}, {false, true, true, true}, A, 4, {1, 2, 3}},
+        {"one machine, all silent: its oldest", {P, P, P}, {false, false, false}, P, 0, {0}},
+        {"one machine, all spoke: the newcomer", {P, P, P}, {true, true, true}, P, 3, {0, 1, 2}},
+        // Everyone 1, Q too: every address ties, so the oldest silent of all goes.
+        {"every machine once, one silent", {A, B, C}, {true, false, false}, Q, 1, {0, 1}},
+        {"every machine once, all spoke: the newcomer alone from a fresh machine", {A, B, C}, {true, true, true}, Q, 3,
+         {0, 1, 2}},
+        {"no place at all", {}, {}, P, 0, {}},
+    };
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.pending.size(), c.spoke.size());
+        std::vector<std::size_t> asked;
+        const std::size_t closed = Network::ChoosePendingToClose(c.pending, c.newcomer, [&](std::size_t index) {
+            asked.push_back(index);
+            return static_cast<bool>(c.spoke.at(index));
+        });
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+TEST_F(SessionLimitsTest, AFloodOfRequestsFromThreeMachinesDoesNotKeepAPlayerOfAnotherFromJoining) {
+    constexpr std::size_t kHeldPerMachine = Network::kMaxPendingConnections;
+    if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
+    Tav_Session* host = Host(Network::SessionLimits(), 128);
+    ASSERT_NE(host, nullptr);
+    // Each connection sends a whole frame at once that the host never admits, as a wrong password
+    // would be: every pending place fills with a connection that spoke. Each machine holds as many
+    // open as the host has places, so only the host's making room closes them.
+    const Bytes request = Frame(kData, 64);
+    NetTest::RequestFlood flood(port_, {0x7F010001u, 0x7F010002u, 0x7F010003u}, request, kHeldPerMachine);
+    const auto closed = [] { return EventLog::Get().Count(Network::ConnectionClosed, Network::kServerKey); };
+    const auto flooded = [&](std::size_t closes) { return Pump(host, [&] { return closed() >= closes; }, 120000); };
+    // The places are full once the host has had to close as many as it holds.
+    ASSERT_TRUE(flooded(2 * Network::kMaxPendingConnections));
+
+    constexpr int kJoins = 10;
+    int joined = 0;
+    std::vector<int> players;
+    for (int i = 0; i < kJoins; ++i) {
+        // Each join amid the host's making room again.
+        ASSERT_TRUE(flooded(closed() + Network::kMaxPendingConnections));
+        const int client = NetTest::ConnectLoopbackClient(port_);
+        ASSERT_GE(client, 0);
+        players.push_back(client);
+        WriteAll(client, Frame(kJoinRequest, 16));
+        const int port = LocalPort(client);
+        // Until it is admitted, or its connection ends: a player closed to make room reads the end.
+        bool ended = false;
+        const bool admitted = Pump(host, [&] {
+            if (Delivered::Get().WasAdmitted(port)) return true;
+            std::uint8_t byte = 0;
+            const ssize_t got = recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            return ended;
+        }, 120000);
+        Bytes answer;
+        const bool answered = admitted && !ended && ReadExactly(client, 8, answer, 20) &&
+                              Network::ReadFrameType(answer.data()) == kJoinAnswer;
+        EXPECT_TRUE(answered) << "join " << i << (ended ? ": closed" : admitted ? ": no answer" : ": not admitted")
+                              << " after " << flood.Requests() << " requests of the flood";
+        if (answered) ++joined;
+    }
+    flood.Stop();
+    std::printf("flood: %zu requests; %d of %d joins of the player answered\n", flood.Requests(), joined, kJoins);
+    RecordProperty("player_joins_answered", joined);
+    for (int client : players) close(client);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bytes held for peers
 

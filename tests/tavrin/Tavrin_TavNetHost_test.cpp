@@ -253,6 +253,44 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
     for (int handle : idle) close(handle);
 }
 
+TEST_F(HostTable, AFloodOfWrongPasswordsFromThreeMachinesDoesNotKeepAPlayerOfAnotherFromJoining) {
+    if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
+    // A host of many players, whose backlog takes the flood's connects as they come.
+    StartHost("secret", 128);
+    // Three machines each make connections as fast as they can, every one sending a whole join
+    // with a wrong password at once: the host's pending places fill with requests the game has
+    // not read yet, as the game reads them once a frame.
+    Bytes guess;
+    PutText(guess, "guess");
+    const Bytes record = PlayerRecord(99, false, 0, "Guess");
+    guess.insert(guess.end(), record.begin(), record.end());
+    NetTest::RequestFlood flood(hostPort_, {0x7F010001u, 0x7F010002u, 0x7F010003u}, Frame(kJoinRequest, guess),
+                                Network::kMaxPendingConnections);
+    const auto amidTheFlood = [&] {
+        const std::size_t before = flood.Requests();
+        return Pump([&] { return flood.Requests() >= before + 1000; }, 100000);
+    };
+    // The player, from a machine of its own, joins again and again.
+    constexpr int kJoins = 10;
+    RawPeer players[kJoins];
+    int joined = 0;
+    for (int i = 0; i < kJoins; ++i) {
+        ASSERT_TRUE(amidTheFlood());
+        const std::int32_t id = Join(players[i], "Player", "secret");
+        EXPECT_GT(id, 0) << "join " << i << " after " << flood.Requests() << " requests of the flood";
+        if (id > 0) ++joined;
+    }
+    flood.Stop();
+    std::printf("flood: %zu requests; %d of %d joins of the player accepted\n", flood.Requests(), joined, kJoins);
+    RecordProperty("player_joins_accepted", joined);
+    for (RawPeer& player : players) {
+        const TavPlayer* found = nullptr;
+        for (const auto& candidate : net_->GetAllPlayers()->GetPlayers())
+            if (candidate->GetAddressValue().GetPort() == player.Port()) found = candidate.Get();
+        EXPECT_NE(found, nullptr) << "port " << player.Port();
+    }
+}
+
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
     StartHost();
     RawPeer client;
