@@ -245,9 +245,9 @@ def read_manifest(path=MANIFEST):
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
-            name, _file, cw, ch, _c, _r, _row, _first, frames, frame_time, loop = line.split()
+            name, file, cw, ch, _c, _r, row, first, frames, frame_time, loop = line.split()
             anims[name] = {"frames": int(frames), "time": float(frame_time), "loop": loop == "loop",
-                           "w": int(cw), "h": int(ch)}
+                           "w": int(cw), "h": int(ch), "file": file, "row": int(row), "first": int(first)}
     return anims
 
 

@@ -139,12 +139,6 @@ class Looks(unittest.TestCase):
         except ImportError:
             self.skipTest("needs Pillow: apt-get install python3-pil")
         manifest = make_levels.read_manifest()
-        cells = {}
-        with open(make_levels.MANIFEST) as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) == 11 and not line.startswith("#"):
-                    cells[fields[0]] = (fields[1], int(fields[6]), int(fields[7]), int(fields[8]))
         sheets = {}
         checked = set()
         for name in sorted(os.listdir(make_levels.SOURCES)):
@@ -160,7 +154,8 @@ class Looks(unittest.TestCase):
                     if (obj["shape"], anim) in checked:
                         continue
                     checked.add((obj["shape"], anim))
-                    file, row, first, frames = cells[anim]
+                    cell = manifest[anim]
+                    file, row, first, frames = cell["file"], cell["row"], cell["first"], cell["frames"]
                     if file not in sheets:
                         sheets[file] = Image.open(os.path.join(make_levels.RESOURCES, "Animations", file)).convert("RGBA")
                     w, h = manifest[anim]["w"], manifest[anim]["h"]

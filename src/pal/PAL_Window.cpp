@@ -44,7 +44,8 @@ struct Frame {
 
 Frame FrameOf(SDL_Window* handle) {
     Frame frame;
-    if (SDL_GetWindowBordersSize(handle, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return Frame{};
+    if (!handle || SDL_GetWindowBordersSize(handle, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        return Frame{};
     return frame;
 }
 
@@ -102,13 +103,10 @@ void SetUsableAreaQuery(UsableAreaQuery query) { UsableAreaOverride() = std::mov
 Window::Window(int clientWidth, int clientHeight) {
     videoStarted_ = StartVideo();
     if (!videoStarted_) return;
+    FitToUsableArea(clientWidth, clientHeight);   // no window yet, so no frame
     int x = 0, y = 0;
     SDL_Rect area{};
     if (QueryUsableArea(0, area)) {
-        if (WindowsMeetAScreen()) {
-            clientWidth = std::min(clientWidth, area.w);
-            clientHeight = std::min(clientHeight, area.h);
-        }
         x = area.x;
         y = area.y;
         if (clientWidth < area.w && clientHeight < area.h) {

@@ -21,7 +21,6 @@
 #include "game/Quorrin_MyGame.h"
 #include "game/Quorrin_MyLevelFactory.h"
 #include "game/Quorrin_PlayerClass.h"
-#include "game/Quorrin_PlayerClass.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
 #include "input/Internal_Keyboard.h"

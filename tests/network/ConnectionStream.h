@@ -31,6 +31,35 @@ inline bool RaiseDescriptorLimit(rlim_t wanted) {
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// Closed with a reset, so that a flood leaves no connection waiting out its time on this side.
+inline void ResetConnection(int handle) {
+    linger abort{1, 0};
+    setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    close(handle);
+}
+
+// The newest `held` connections of a flood stay open; an older one is reset as a new one comes,
+// and all that are left when it goes.
+class NewestConnections {
+public:
+    explicit NewestConnections(std::size_t held) : held_(held) {}
+    ~NewestConnections() {
+        for (int handle : open_) ResetConnection(handle);
+    }
+    NewestConnections(const NewestConnections&) = delete;
+    NewestConnections& operator=(const NewestConnections&) = delete;
+
+    void Add(int handle) {
+        open_.push_back(handle);
+        if (open_.size() <= held_) return;
+        ResetConnection(open_.front());
+        open_.pop_front();
+    }
+
+private:
+    std::size_t held_;
+    std::deque<int> open_;
+};
 
 class ConnectionStream {
 public:
@@ -58,7 +87,7 @@ private:
     static constexpr int kBurst = 8;
 
     void Run() {
-        std::deque<int> open;
+        NewestConnections open(held_);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port_));
@@ -69,21 +98,10 @@ private:
                 if (handle < 0) break;
                 connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
                 ++connects_;
-                open.push_back(handle);
-                if (open.size() > held_) {
-                    Reset(open.front());
-                    open.pop_front();
-                }
+                open.Add(handle);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        for (int handle : open) Reset(handle);
-    }
-    // Closed with a reset, so that the stream leaves no connection waiting out its time on this side.
-    static void Reset(int handle) {
-        linger abort{1, 0};
-        setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
-        close(handle);
     }
 
     int port_;
@@ -119,7 +137,7 @@ public:
 
 private:
     void Run(std::uint32_t source) {
-        std::deque<int> open;
+        NewestConnections open(held_);
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl(source);
@@ -139,23 +157,13 @@ private:
             setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
             if (bind(handle, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0 ||
                 connect(handle, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0) {
-                Reset(handle);
+                ResetConnection(handle);
                 continue;
             }
             if (send(handle, request_.data(), request_.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request_.size()))
                 ++requests_;
-            open.push_back(handle);
-            if (open.size() > held_) {
-                Reset(open.front());
-                open.pop_front();
-            }
+            open.Add(handle);
         }
-        for (int handle : open) Reset(handle);
-    }
-    static void Reset(int handle) {
-        linger abort{1, 0};
-        setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
-        close(handle);
     }
 
     int port_;
