@@ -178,7 +178,7 @@ void WriteEntry(ShapeContact_C& entry, const Contact& contact) {
         entry.contactPoint[i] = contact.points[i];
         entry.normal[i] = contact.normal;
     }
-    entry.penetrationDistance = contact.penetration;
+    entry.SetPenetration(contact.penetration);
     entry.userId = static_cast<std::uint32_t>(contact.partnerUserId);
     if (contact.ownKind == ShapeKind::Circle)
         entry.myCircleUserId[0] = contact.ownUserId;
@@ -195,6 +195,7 @@ ShapeKind MirrorEntry(const ShapeContact_C& source, ShapeKind sourceList, ShapeK
         mirror.normal[i] = -source.normal[i];
     }
     mirror.penetrationDistance = source.penetrationDistance;
+    std::copy(std::begin(source.pointPenetration), std::end(source.pointPenetration), std::begin(mirror.pointPenetration));
     const std::int32_t sourceOwnId =
         sourceOwnKind == ShapeKind::Circle ? source.myCircleUserId[0] : source.myLineSegmentUserId[0];
     mirror.userId = static_cast<std::uint32_t>(sourceOwnId);

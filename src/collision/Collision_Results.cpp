@@ -88,6 +88,7 @@ bool ReadShapeContact(Core::File& file, ShapeContact_C& record) {
     if (!file.ReadI32(record.numberOfIntersectedPoints) || !file.ReadU32(record.userId)) return false;
     if (record.numberOfIntersectedPoints < 0 || record.numberOfIntersectedPoints > kMaxContactPoints)
         return Refuse(file);
+    record.SetPenetration(record.penetrationDistance);
     record.owner = nullptr;
     return true;
 }
@@ -191,6 +192,11 @@ bool COLLISION_C::Load(Core::File& file) {
 ShapeContact_C::ShapeContact_C() {
     std::fill(std::begin(myCircleUserId), std::end(myCircleUserId), NoUserId);
     std::fill(std::begin(myLineSegmentUserId), std::end(myLineSegmentUserId), NoUserId);
+}
+
+void ShapeContact_C::SetPenetration(float penetration) {
+    penetrationDistance = penetration;
+    std::fill(std::begin(pointPenetration), std::end(pointPenetration), penetration);
 }
 
 void ShapeContact_C::Save(Core::File& file) const {

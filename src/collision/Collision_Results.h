@@ -78,6 +78,9 @@ public:
     void Save(Core::File& file) const override;
     bool Load(Core::File& file) override;
 
+    // One depth for every point: the record's penetration and each point's own.
+    void SetPenetration(float penetration);
+
     void* owner = nullptr;
     Math::Vector2D contactPoint[kMaxContactPoints];
     Math::Vector2D normal[kMaxContactPoints];
@@ -85,6 +88,11 @@ public:
     std::uint32_t userId = 0;                     // of the other shape that was touched
     std::int32_t myCircleUserId[kMaxContactPoints];
     std::int32_t myLineSegmentUserId[kMaxContactPoints];
+    // Each point's own depth along its normal. Points of one time that a record gathers may lie on
+    // different faces of the object (a wall against its side, the wall's foot under its sole), and
+    // each is pushed out by its own depth; `penetrationDistance` is the largest of them. Not saved: a
+    // loaded record gives every point its `penetrationDistance`.
+    float pointPenetration[kMaxContactPoints] = {};
 };
 
 class CIR_C : public ShapeContact_C {};

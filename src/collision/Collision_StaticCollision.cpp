@@ -45,8 +45,11 @@ struct Search {
             record.contactPoint[at] = points[j];
             record.normal[at] = normals[j];
             (ownIsSegment ? record.myLineSegmentUserId : record.myCircleUserId)[at] = ownUserId;
+            record.pointPenetration[at] = penetration;
         }
-        record.penetrationDistance = penetration;
+        // The deepest of the points held: a foot's 0 added at the time of a side's depth into a
+        // wall must not let the side stay inside it.
+        record.penetrationDistance = *std::max_element(record.pointPenetration, record.pointPenetration + c);
     }
 
     void Grow(int count) {
@@ -130,7 +133,7 @@ void Append(ShapeContact_C& record, int count, const Vector2D* points, const Vec
         record.normal[at] = normal;
         (ownIsSegment ? record.myLineSegmentUserId : record.myCircleUserId)[at] = ownUserId;
     }
-    record.penetrationDistance = 0.0f;
+    record.SetPenetration(0.0f);
 }
 
 int CountOf(ClassifyResult code, ClassifyResult one, ClassifyResult alsoOne, ClassifyResult two) {
@@ -417,6 +420,10 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
             search.AcceptSliding(end1, f.ns, std::max(0.0f, Math::Dot(f.as - finalEnd, f.ns)));
         }
     } else {
+        // Only the deepest end of a face turned towards the static face lies behind it: a man's
+        // head under a floor (both facing up), or the top of his side there, is below that floor,
+        // not inside it; his foot a little below a step's top is inside the step.
+        if (Math::Dot(no, f.ns) > kLevelTolerance || Math::Dot(otherEnd0 - end0, f.ns) < -kLevelTolerance) return;
         Vector2D q;
         if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
         if (FarEndFrom(staticSegment, q, staticFar) && SideBySide(otherEnd0 - end0, staticFar, mh)) return;

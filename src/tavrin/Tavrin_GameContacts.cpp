@@ -92,7 +92,7 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
                 float restitution = 0.0f, friction = 0.0f;
                 if (!ask(b, restitution, friction)) continue;
                 Core::RefPtr<Physics2D::Contact> contact(TAV_NEW Physics2D::Contact(
-                    entry.contactPoint[k], entry.normal[k], pointA, pointB, entry.penetrationDistance, restitution,
+                    entry.contactPoint[k], entry.normal[k], pointA, pointB, entry.pointPenetration[k], restitution,
                     friction, true));
                 const std::uint32_t partner = g_oneWayCollision ? 0u : static_cast<std::uint32_t>(b->GetPhysicsIdValue());
                 engine.AddContactValue(bodyIndex, partner, contact);
@@ -111,7 +111,7 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
             if (!ask(nullptr, restitution, friction)) continue;
             Core::RefPtr<Physics2D::Contact> contact(TAV_NEW Physics2D::Contact(
                 entry.contactPoint[k], entry.normal[k], entry.contactPosition, Math::Vector2D(0.0f, 0.0f),
-                entry.penetrationDistance, restitution, friction, false));
+                entry.pointPenetration[k], restitution, friction, false));
             engine.AddContactValue(bodyIndex, 0, contact);
         }
     };

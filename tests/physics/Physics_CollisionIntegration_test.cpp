@@ -98,7 +98,7 @@ void BuildContacts(Physics2D::PhysicsEngine* engine, void*) {
             for (int i = 0; i < record.numberOfIntersectedPoints && i < kMaxContactPoints; ++i) {
                 Core::RefPtr<Physics2D::Contact> contact(
                     TAV_NEW Physics2D::Contact(record.contactPoint[i], record.normal[i], record.contactPosition,
-                                               Vector2D(), record.penetrationDistance, 0.3f, 0.5f, false));
+                                               Vector2D(), record.pointPenetration[i], 0.3f, 0.5f, false));
                 engine->AddContactValue(owner.body, 0, contact);
             }
         }

@@ -47,7 +47,7 @@ Collision2D::DynamicObject* MakeCircleObject(std::vector<Collision2D::CollisionA
 Collision2D::LNS_C Segment(int points, float penetration) {
     Collision2D::LNS_C entry;
     entry.numberOfIntersectedPoints = points;
-    entry.penetrationDistance = penetration;
+    entry.SetPenetration(penetration);
     entry.contactPosition = Math::Vector2D(7.0f, 8.0f);
     for (int k = 0; k < points; ++k) {
         entry.contactPoint[k] = Math::Vector2D(static_cast<float>(k), 1.0f);
