@@ -18,6 +18,8 @@ constexpr float kTouch = 0.5f;
 constexpr float kApproach = 120.0f;
 // How high above a floor a man is let fall onto it, where the room allows.
 constexpr float kDrop = 40.0f;
+// Half the width of the men's hit zone ("hitbox"), which dies on what kills them.
+constexpr float kHitZoneHalfWidth = 28.0f;
 // Below his full jump, so that the head surely meets a ceiling counted as reachable.
 constexpr float kJumpMargin = 8.0f;
 
@@ -91,7 +93,9 @@ std::vector<Interval> FreeCentres(const LevelDescription& level, Walker walker, 
     for (const LevelCircle& c : level.circles) {
         if (!Collides(walker, c.group)) continue;
         if (c.y + c.r <= floorY + kTouch || c.y - c.r >= top) continue;
-        blocked.emplace_back(c.x - c.r - hw, c.x + c.r + hw);
+        // A deadly circle (the spiked rocks, id 4) kills what touches the man's hit zone, 56 wide.
+        const float reach = c.userId == 4 ? std::max(hw, kHitZoneHalfWidth) : hw;
+        blocked.emplace_back(c.x - c.r - reach, c.x + c.r + reach);
     }
     return Subtract({x0 + hw, x1 - hw}, blocked);
 }

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -238,9 +239,14 @@ public:
 
     // The walker's centre put where his feet are at `feet`, at rest.
     void PutWalker(float x, float feet) { Put(walker_object_, x, feet + testing::BoxOf(walker_).feetBelowCentre); }
+    // Without a sweep from where it was; the player's hit zone with him (swept across the level
+    // it would meet what kills on the way).
     static void Put(Tavrin::GameObject* object, float x, float y) {
         Teleport(object, x, y);
         StopBody(*object);
+        if (object->GetNameValue() == Core::String("player")) {
+            if (Tavrin::GameObject* hitbox = Tavrin::FindObject<Tavrin::GameObject>("hitbox")) Teleport(hitbox, x, y);
+        }
     }
     float Feet() const { return walker_object_->GetPositionValue().y - testing::BoxOf(walker_).feetBelowCentre; }
     float Head() const { return walker_object_->GetPositionValue().y + testing::BoxOf(walker_).headAboveCentre; }
@@ -312,8 +318,9 @@ std::string WalkIntoWall(Trial& run, Walker walker, float faceX, int side, float
     const int key = side > 0 ? kKeyLeft : kKeyRight;
     run.PutWalker(startX, floorY);
     if (walker == Walker::Girl) {
-        // Behind her, clear of her box: she leads him by up to 30 while he walks.
-        Trial::Put(run.Player(), startX + static_cast<float>(side) * 45.0f, floorY + 61.0f);
+        // She walks only while her player does, up to 30 ahead of him: he starts where she does
+        // (the contact rules keep the two apart).
+        Trial::Put(run.Player(), startX, floorY + 61.0f);
     }
     if (!run.Wait(0.25f)) return run.Fault();
     if (std::fabs(run.Feet() - floorY) > kOnFloor)
@@ -369,7 +376,7 @@ std::string WalkIntoWall(Trial& run, Walker walker, float faceX, int side, float
 
 // Lets the walker fall onto the floor at `floorY` from feet at `startFeet`, at `x`; he must land
 // within 1.5 s and stay for 1 s, his feet within 0.5 of it.
-std::string DropOntoFloor(Trial& run, float x, float floorY, float startFeet) {
+std::string DropOntoFloor(Trial& run, float x, float floorY, float startFeet, float stay = 1.0f) {
     run.PutWalker(x, startFeet);
     float lowest = 1e6f;
     int landed = -1, frame = 0;
@@ -381,7 +388,7 @@ std::string DropOntoFloor(Trial& run, float x, float floorY, float startFeet) {
     });
     float low = 1e6f, high = -1e6f;
     if (alive) {
-        alive = run.Frames(1.0f, [&] {
+        alive = run.Frames(stay, [&] {
             low = std::min(low, run.Feet());
             high = std::max(high, run.Feet());
             return true;
@@ -403,9 +410,17 @@ std::string DropOntoFloor(Trial& run, float x, float floorY, float startFeet) {
 
 // Jumps from the floor at `floorY` at `x` into the ceiling at `ceilingY`: the head never more than
 // a frame's step into it, and he comes back down onto the floor.
-std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY) {
-    run.PutWalker(x, floorY);
+// With `walkKey` he walks there and jumps on the way, the key held on: from 40 short of `x`.
+std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, int walkKey = 0) {
+    const float dir = walkKey == kKeyRight ? 1.0f : walkKey == kKeyLeft ? -1.0f : 0.0f;
+    run.PutWalker(x - dir * 40.0f, floorY);
     if (!run.Wait(0.25f)) return run.Fault();
+    if (walkKey != 0) {
+        run.Hold(walkKey, true);
+        for (int frame = 0; frame < 120 && dir * (x - run.X()) > 0.0f; ++frame) {
+            if (!run.Wait(1.0f / 60.0f)) return run.Fault();
+        }
+    }
     if (std::fabs(run.Feet() - floorY) > kOnFloor)
         return "does not stand on the floor at " + Fmt(floorY) + " before jumping: feet at " + Fmt(run.Feet());
     float deepest = -1e6f, rise = 0.0f, highestStep = 0.0f;
@@ -427,6 +442,7 @@ std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY) {
     bool alive = run.Frames(0.1f, watch);
     run.Hold(kKeySpace, false);
     if (alive) alive = run.Frames(1.5f, watch);
+    if (walkKey != 0) run.Hold(walkKey, false);
     const float step = WalkStep(run.GetWorld());
     if (Verbose()) {
         std::printf("    head deepest %s into it (frame %d), largest rise in a frame %s, ends with feet %s\n",
@@ -487,7 +503,15 @@ TEST_P(SolidWorld, TheFaceHolds) {
             fault = WalkIntoWall(run, row.walker, row.faceX, row.side, row.floorY, row.startX);
             break;
         case FaceKind::Floor:
-            fault = DropOntoFloor(run, row.startX, row.floorY, row.startFeet);
+            if (row.walker == Walker::Girl) {
+                // She stands where she is only without her player to follow: he is named
+                // otherwise while she falls.
+                run.Player()->SetNameValue(Core::String("player aside"));
+                fault = DropOntoFloor(run, row.startX, row.floorY, row.startFeet);
+                run.Player()->SetNameValue(Core::String("player"));
+            } else {
+                fault = DropOntoFloor(run, row.startX, row.floorY, row.startFeet);
+            }
             break;
         case FaceKind::Ceiling:
             fault = JumpIntoCeiling(run, row.startX, row.floorY, row.faceY);
@@ -501,6 +525,178 @@ INSTANTIATE_TEST_SUITE_P(Level2, SolidWorld, ::testing::ValuesIn(CasesOf("level2
 INSTANTIATE_TEST_SUITE_P(Level3, SolidWorld, ::testing::ValuesIn(CasesOf("level3")), CaseName);
 INSTANTIATE_TEST_SUITE_P(Level4, SolidWorld, ::testing::ValuesIn(CasesOf("level4")), CaseName);
 INSTANTIATE_TEST_SUITE_P(Level5, SolidWorld, ::testing::ValuesIn(CasesOf("level5")), CaseName);
+
+// --- the named cases of the faults found off the recorded route ---
+
+struct ScopeCase {
+    std::string name;
+    std::uint32_t index;
+    Walker walker;
+    int fps;
+    Keep keep;
+    std::function<std::string(Trial&)> body;
+};
+
+void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr std::uint32_t kIndex[] = {0, 3, 5, 7, 9, 11};   // the game's index of level 1..5
+
+std::vector<ScopeCase> ScopeCases() {
+    std::vector<ScopeCase> cases;
+    const auto add = [&](const std::string& name, int level, std::vector<Walker> walkers, Keep keep,
+                         std::function<std::string(Trial&, Walker)> body) {
+        for (const int fps : kRates) {
+            for (const Walker walker : walkers) {
+                cases.push_back({name + "_" + testing::WalkerName(walker) + "_" + std::to_string(fps) + "fps",
+                                 kIndex[level], walker, fps, keep, [body, walker](Trial& run) { return body(run, walker); }});
+            }
+        }
+    };
+    const std::vector<Walker> men = {Walker::Man1, Walker::Man2};
+    const std::vector<Walker> man = {Walker::Man};
+    // Level 1, walking left into every wall whose face looks right: held 4 to 8 frames, then in.
+    struct LeftWall {
+        const char* name;
+        float x, floorY;
+    };
+    for (const LeftWall& w : {LeftWall{"TheLevelsLeftWall", -800.0f, -400.0f}, LeftWall{"TheLowBlocksRightFace", 400.0f, -400.0f},
+                              LeftWall{"TheFirstPitsLeftWall", 2300.0f, -520.0f},
+                              LeftWall{"TheSpikePitsLeftWall", 2640.0f, -400.0f}}) {
+        add(std::string("Level1WalkingLeftInto") + w.name, 1, men, Keep::StaticOnly, [w](Trial& run, Walker walker) {
+            return WalkIntoWall(run, walker, w.x, 1, w.floorY, w.x + 20.0f + 100.0f);
+        });
+    }
+    // Level 1, pressed walking right into a face: he bobbed by a frame's walk every 24 frames.
+    add("Level1PressedWalkingRightIntoTheLowBlock", 1, men, Keep::StaticOnly,
+        [](Trial& run, Walker walker) { return WalkIntoWall(run, walker, 150.0f, -1, -400.0f, 30.0f); });
+    add("Level1PressedWalkingRightIntoTheShelfsWall", 1, men, Keep::StaticOnly,
+        [](Trial& run, Walker walker) { return WalkIntoWall(run, walker, 1300.0f, -1, -400.0f, 1180.0f); });
+    // Level 4, the landing floor's left wall: he sank holding Left, and a jump took him into the ground.
+    add("Level4TheLandingFloorsLeftWallThenAJump", 4, man, Keep::StaticOnly,
+        [](Trial& run, Walker walker) { return WalkIntoWall(run, walker, -100.0f, 1, 198.0f, 41.0f, 3.0f, true); });
+    // Level 4, walking on towards ladder2 without stopping: held at 3844 a few frames, then through
+    // the wall at 3864 and under the platform.
+    add("Level4WalkingOnIntoTheWallUnderThePlatform", 4, man, Keep::StaticOnly,
+        [](Trial& run, Walker walker) { return WalkIntoWall(run, walker, 3864.0f, -1, 198.0f, 2900.0f, 11.0f); });
+    add("Level4WalkingOffTheLedgeOnIntoTheWallUnderThePlatform", 4, man, Keep::StaticOnly, [](Trial& run, Walker) {
+        run.PutWalker(2700.0f, 518.0f);
+        if (!run.Wait(0.25f)) return run.Fault();
+        float deepest = -1e6f, lowest = 1e6f;
+        run.Hold(kKeyRight, true);
+        bool alive = run.Frames(12.0f, [&] {
+            deepest = std::max(deepest, run.X() + 20.0f - 3864.0f);
+            if (run.X() > 2900.0f) lowest = std::min(lowest, run.Feet());
+            return true;
+        });
+        run.Hold(kKeyRight, false);
+        std::string fault;
+        if (!alive) fault = run.Fault() + "; ";
+        const float step = WalkStep(run.GetWorld());
+        if (deepest > step) fault += "goes " + Fmt(deepest) + " inside the wall at 3864, ends " + Fmt(run.X() + 20.0f - 3864.0f) + "; ";
+        if (deepest < -step) fault += "never reaches the wall: " + Fmt(-deepest) + " short; ";
+        if (lowest < 198.0f - kOnFloor) fault += "feet down to " + Fmt(lowest) + " under the floor at 198; ";
+        if (alive && std::fabs(run.Feet() - 198.0f) > kOnFloor) fault += "ends with feet at " + Fmt(run.Feet()) + "; ";
+        return fault;
+    });
+    // Sinking while pressing into a wall, by the lines of the levels' descriptions.
+    struct Pressed {
+        const char* file;
+        int level;
+        int line;
+    };
+    for (const Pressed& p : {Pressed{"level3", 3, 32}, Pressed{"level3", 3, 34}, Pressed{"level3", 3, 36},
+                             Pressed{"level3", 3, 46}, Pressed{"level3", 3, 55}, Pressed{"level3", 3, 59},
+                             Pressed{"level4", 4, 48}, Pressed{"level4", 4, 24}, Pressed{"level4", 4, 25},
+                             Pressed{"level5", 5, 13}, Pressed{"level5", 5, 19}, Pressed{"level5", 5, 22}}) {
+        const FaceRow* row = nullptr;
+        for (const FaceRow& r : FaceTable().rows) {
+            if (r.level == p.file && r.kind == FaceKind::Wall && r.face.line == p.line) row = &r;
+        }
+        const std::string name = std::string("Pressing") + (p.level == 5 ? "InTheClosingLevel" : "InLevel" + std::to_string(p.level)) +
+                                 "IntoTheWallOfLine" + std::to_string(p.line);
+        if (!row) {
+            // Kept as a row that fails: the face is no longer where the table finds it.
+            add(name, p.level, p.level == 3 ? men : man, Keep::StaticOnly,
+                [](Trial&, Walker) { return std::string("the table has no row for this wall"); });
+            continue;
+        }
+        const FaceRow r = *row;
+        add(name, p.level, p.level == 3 ? men : man, Keep::StaticOnly, [r](Trial& run, Walker walker) {
+            return WalkIntoWall(run, walker, r.faceX, r.side, r.floorY, r.startX);
+        });
+    }
+    // Level 3: dropped at 628 he slid off boulder3's corner onto the ledge (-121) and sank through it.
+    add("Level3DroppedOffBoulder3sCornerOntoTheLedge", 3, men, Keep::Boulders,
+        [](Trial& run, Walker) { return DropOntoFloor(run, 628.0f, -121.0f, -10.0f, 3.0f); });
+    // Level 4: walking on into the gap before the rock settles, the rock landed on him and pushed
+    // him under the gap's floor (114).
+    add("Level4WalkingIntoTheGapUnderTheFallingRock", 4, man, Keep::Boulders, [](Trial& run, Walker) {
+        run.PutWalker(1300.0f, 198.0f);
+        float lowest = 1e6f, deepest = -1e6f;
+        run.Hold(kKeyRight, true);
+        bool alive = run.Frames(4.0f, [&] {
+            lowest = std::min(lowest, run.Feet());
+            deepest = std::max(deepest, run.X() + 20.0f - 1600.0f);
+            return true;
+        });
+        run.Hold(kKeyRight, false);
+        if (alive) alive = run.Wait(1.0f);
+        std::string fault;
+        if (!alive) fault = run.Fault() + "; ";
+        const float step = WalkStep(run.GetWorld());
+        if (lowest < 114.0f - step) fault += "feet down to " + Fmt(lowest) + ", under the gap's floor at 114; ";
+        if (deepest > step) fault += "goes " + Fmt(deepest) + " into the gap's right wall; ";
+        return fault;
+    });
+    // Level 4: walking left off the settled rock he sank into it.
+    add("Level4WalkingLeftOverTheSettledRock", 4, man, Keep::Boulders, [](Trial& run, Walker) {
+        Tavrin::GameObject* rock = Tavrin::FindObject<Tavrin::GameObject>("rock");
+        if (!rock) return std::string("no rock");
+        Trial::Put(rock, 1550.0f, 156.0f);
+        run.PutWalker(1900.0f, 198.0f);
+        if (!run.Wait(1.0f)) return run.Fault();
+        if (std::fabs(rock->GetPositionValue().y - 156.0f) > 1.0f)
+            return "the rock does not settle in the gap: at " + Fmt(rock->GetPositionValue().y);
+        run.PutWalker(1585.0f, 198.0f);
+        if (!run.Wait(0.25f)) return run.Fault();
+        float lowest = 1e6f, highest = -1e6f;
+        run.Hold(kKeyLeft, true);
+        const bool alive = run.Frames(3.0f, [&] {
+            lowest = std::min(lowest, run.Feet());
+            highest = std::max(highest, run.Feet());
+            return true;
+        });
+        run.Hold(kKeyLeft, false);
+        std::string fault;
+        if (!alive) fault = run.Fault() + "; ";
+        if (lowest < 198.0f - kOnFloor || highest > 198.0f + kOnFloor)
+            fault += "feet " + Fmt(lowest - 198.0f) + ".." + Fmt(highest - 198.0f) + " about the rock's top and the floor; ";
+        return fault;
+    });
+    // Level 2: jumping under the ledge's underside (-316) at its ends, the head went 6.6 into it.
+    for (const float x : {58.0f, 538.0f}) {
+        for (const int key : {0, kKeyLeft, kKeyRight}) {
+            const std::string how = key == 0 ? "Standing" : key == kKeyLeft ? "WalkingLeft" : "WalkingRight";
+            add("Level2JumpingUnderTheLedge" + how + "AtX" + std::to_string(static_cast<int>(x)), 2, men, Keep::StaticOnly,
+                [x, key](Trial& run, Walker) { return JumpIntoCeiling(run, x, -490.0f, -316.0f, key); });
+        }
+    }
+    return cases;
+}
+
+class SolidWorldScope : public ::testing::TestWithParam<ScopeCase> {};
+
+TEST_P(SolidWorldScope, Holds) {
+    const ScopeCase& c = GetParam();
+    if (Verbose()) std::printf("  %s\n", c.name.c_str());
+    Trial run(World::At(c.fps), c.walker, c.keep);
+    ASSERT_TRUE(run.Begin(c.index)) << run.Fault();
+    const std::string fault = c.body(run);
+    EXPECT_TRUE(fault.empty()) << c.name << ": " << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scope, SolidWorldScope, ::testing::ValuesIn(ScopeCases()),
+                         [](const ::testing::TestParamInfo<ScopeCase>& info) { return info.param.name; });
 
 // The table is read from all five levels and holds the faces the faults were found at; printed
 // with QUORRIN_PRINT_FACES=1.
