@@ -79,14 +79,15 @@ std::string Number(float v) {
 // where nothing solid for him lies in the column from the floor to `top`; `ignore` is the floor
 // itself and, for a ceiling's rows, the ceiling.
 std::vector<Interval> FreeCentres(const LevelDescription& level, Walker walker, float x0, float x1, float floorY,
-                                  float top, const std::vector<const LevelSegment*>& ignore) {
+                                  float top, const std::vector<const LevelSegment*>& ignore, bool floorsBlock = false) {
     const float hw = BoxOf(walker).halfWidth;
     std::vector<Interval> blocked;
     for (const LevelSegment& s : level.segments) {
         if (!Collides(walker, s.group)) continue;
         if (std::find(ignore.begin(), ignore.end(), &s) != ignore.end()) continue;
-        // A floor above him faces up, away from him: he passes it from below.
-        if (IsFloor(s)) continue;
+        // A floor above him faces up, away from him: he passes it from below. Coming down onto
+        // the floor under it, though, he lands on it first.
+        if (IsFloor(s) && !floorsBlock) continue;
         if (s.MaxY() <= floorY + kTouch || s.MinY() >= top) continue;
         blocked.emplace_back(s.MinX() - hw, s.MaxX() + hw);
     }
@@ -105,7 +106,7 @@ float RoomAbove(const LevelDescription& level, Walker walker, float x, float flo
     const float hw = BoxOf(walker).halfWidth;
     float room = 1e6f;
     for (const LevelSegment& s : level.segments) {
-        if (&s == floor || !Collides(walker, s.group) || IsFloor(s)) continue;
+        if (&s == floor || !Collides(walker, s.group)) continue;
         if (s.MaxX() <= x - hw || s.MinX() >= x + hw || s.MinY() <= floorY + kTouch) continue;
         room = std::min(room, s.MinY() - floorY);
     }
@@ -345,7 +346,7 @@ void GenerateFaceRows(const LevelDescription& level, std::vector<FaceRow>& rows,
                 }
                 const float y = std::min(face.ay, face.by);
                 const std::vector<Interval> free =
-                    FreeCentres(level, walker, face.MinX(), face.MaxX(), y, y + height + 2.0f, {&face});
+                    FreeCentres(level, walker, face.MinX(), face.MaxX(), y, y + height + 2.0f, {&face}, true);
                 if (free.empty()) {
                     exclude(face, "no room above it for the walker");
                     continue;
@@ -452,6 +453,12 @@ void GenerateFaceRows(const LevelDescription& level, std::vector<FaceRow>& rows,
                             r.floorY = f.ay;
                             r.startX = x;
                             r.startFeet = f.ay;
+                            r.landY = f.ay;
+                            // A floor between, which he passes from below, is where he comes down.
+                            for (const LevelSegment& g : level.segments) {
+                                if (!IsFloor(g) || !Collides(walker, g.group) || g.ay <= f.ay || g.ay >= c) continue;
+                                if (g.MinX() <= x - hw && g.MaxX() >= x + hw) r.landY = std::max(r.landY, g.ay);
+                            }
                             r.where = where;
                             any = true;
                             keep(std::move(r));

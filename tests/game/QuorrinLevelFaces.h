@@ -77,6 +77,7 @@ struct FaceRow {
     float floorY = 0;    // the floor the walker starts on (walls, ceilings) or lands on (floors)
     float startX = 0;    // the walker's centre at the start
     float startFeet = 0; // his feet at the start
+    float landY = 0;     // a ceiling's row: the floor he comes down on (a floor between, passed going up)
     std::string where;   // "left end", "middle", ...
     std::string Name() const;   // a test name: letters, digits and underscores
     std::string Describe() const;

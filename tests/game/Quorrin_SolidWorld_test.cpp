@@ -325,7 +325,9 @@ std::string WalkIntoWall(Trial& run, Walker walker, float faceX, int side, float
     if (!run.Wait(0.25f)) return run.Fault();
     if (std::fabs(run.Feet() - floorY) > kOnFloor)
         return "does not stand on the floor at " + Fmt(floorY) + " before walking: feet at " + Fmt(run.Feet());
-    const float step = WalkStep(run.GetWorld());
+    // The girl moves by whole steps of 5 an update, one update a sixtieth.
+    const float step = walker == Walker::Girl ? 5.0f * static_cast<float>(run.GetWorld().StepsPerFrame()) + 0.5f
+                                              : WalkStep(run.GetWorld());
     float deepest = -1e6f, lowest = 1e6f, highest = -1e6f;
     int deepestFrame = 0, frame = 0;
     const auto inside = [&] { return static_cast<float>(side) * (faceX - run.X()) + hw; };
@@ -411,7 +413,8 @@ std::string DropOntoFloor(Trial& run, float x, float floorY, float startFeet, fl
 // Jumps from the floor at `floorY` at `x` into the ceiling at `ceilingY`: the head never more than
 // a frame's step into it, and he comes back down onto the floor.
 // With `walkKey` he walks there and jumps on the way, the key held on: from 40 short of `x`.
-std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, int walkKey = 0) {
+std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, int walkKey = 0, float landY = 1e6f) {
+    if (landY == 1e6f) landY = floorY;
     const float dir = walkKey == kKeyRight ? 1.0f : walkKey == kKeyLeft ? -1.0f : 0.0f;
     run.PutWalker(x - dir * 40.0f, floorY);
     if (!run.Wait(0.25f)) return run.Fault();
@@ -454,8 +457,8 @@ std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, i
     if (deepest > step)
         fault += "the head goes " + Fmt(deepest) + " into it (frame " + std::to_string(deepestFrame) + ", a step is " +
                  Fmt(step) + "); ";
-    if (alive && std::fabs(run.Feet() - floorY) > kOnFloor)
-        fault += "does not come back to the floor: feet at " + Fmt(run.Feet() - floorY) + " about it; ";
+    if (alive && std::fabs(run.Feet() - landY) > kOnFloor)
+        fault += "does not come down onto the floor at " + Fmt(landY) + ": feet at " + Fmt(run.Feet() - landY) + " about it; ";
     (void)rise;
     return fault;
 }
@@ -514,7 +517,7 @@ TEST_P(SolidWorld, TheFaceHolds) {
             }
             break;
         case FaceKind::Ceiling:
-            fault = JumpIntoCeiling(run, row.startX, row.floorY, row.faceY);
+            fault = JumpIntoCeiling(run, row.startX, row.floorY, row.faceY, 0, row.landY);
             break;
     }
     EXPECT_TRUE(fault.empty()) << row.Describe() << ", " << c.fps << " fps: " << fault;
