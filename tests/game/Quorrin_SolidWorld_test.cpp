@@ -413,7 +413,10 @@ std::string DropOntoFloor(Trial& run, float x, float floorY, float startFeet, fl
 // Jumps from the floor at `floorY` at `x` into the ceiling at `ceilingY`: the head never more than
 // a frame's step into it, and he comes back down onto the floor.
 // With `walkKey` he walks there and jumps on the way, the key held on: from 40 short of `x`.
-std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, int walkKey = 0, float landY = 1e6f) {
+// Only while his box lies under the ceiling (between `fromX` and `toX`) does his head count; a
+// walking jump is not asked to come down on the floor it started from.
+std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, int walkKey = 0, float landY = 1e6f,
+                            float fromX = -1e6f, float toX = 1e6f) {
     if (landY == 1e6f) landY = floorY;
     const float dir = walkKey == kKeyRight ? 1.0f : walkKey == kKeyLeft ? -1.0f : 0.0f;
     run.PutWalker(x - dir * 40.0f, floorY);
@@ -434,7 +437,8 @@ std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, i
         const float head = run.Head();
         highestStep = std::max(highestStep, head - lastHead);
         lastHead = head;
-        if (head - ceilingY > deepest) {
+        const bool under = run.X() + 19.0f > fromX && run.X() - 19.0f < toX;
+        if (under && head - ceilingY > deepest) {
             deepest = head - ceilingY;
             deepestFrame = frame;
             rise = head;
@@ -457,7 +461,7 @@ std::string JumpIntoCeiling(Trial& run, float x, float floorY, float ceilingY, i
     if (deepest > step)
         fault += "the head goes " + Fmt(deepest) + " into it (frame " + std::to_string(deepestFrame) + ", a step is " +
                  Fmt(step) + "); ";
-    if (alive && std::fabs(run.Feet() - landY) > kOnFloor)
+    if (alive && walkKey == 0 && std::fabs(run.Feet() - landY) > kOnFloor)
         fault += "does not come down onto the floor at " + Fmt(landY) + ": feet at " + Fmt(run.Feet() - landY) + " about it; ";
     (void)rise;
     return fault;
@@ -517,7 +521,7 @@ TEST_P(SolidWorld, TheFaceHolds) {
             }
             break;
         case FaceKind::Ceiling:
-            fault = JumpIntoCeiling(run, row.startX, row.floorY, row.faceY, 0, row.landY);
+            fault = JumpIntoCeiling(run, row.startX, row.floorY, row.faceY, 0, row.landY, row.face.MinX(), row.face.MaxX());
             break;
     }
     EXPECT_TRUE(fault.empty()) << row.Describe() << ", " << c.fps << " fps: " << fault;
@@ -678,10 +682,11 @@ std::vector<ScopeCase> ScopeCases() {
     });
     // Level 2: jumping under the ledge's underside (-316) at its ends, the head went 6.6 into it.
     for (const float x : {58.0f, 538.0f}) {
-        for (const int key : {0, kKeyLeft, kKeyRight}) {
+        // Standing, and walking in under it (walking out he leaves it before his head gets there).
+        for (const int key : {0, x < 300.0f ? kKeyRight : kKeyLeft}) {
             const std::string how = key == 0 ? "Standing" : key == kKeyLeft ? "WalkingLeft" : "WalkingRight";
             add("Level2JumpingUnderTheLedge" + how + "AtX" + std::to_string(static_cast<int>(x)), 2, men, Keep::StaticOnly,
-                [x, key](Trial& run, Walker) { return JumpIntoCeiling(run, x, -490.0f, -316.0f, key); });
+                [x, key](Trial& run, Walker) { return JumpIntoCeiling(run, x, -490.0f, -316.0f, key, 1e6f, 36.0f, 560.0f); });
         }
     }
     return cases;
