@@ -381,16 +381,18 @@ const BoulderCase kRows[] = {
      NAN, NAN, NAN, NAN, -121.0f},
 
     // --- the fourth level's rock (Player4Class), over the gap 1500-1600 (floor 114) ---
-    // Walking on from the landing towards the gap before the rock has settled in it.
-    {"Level4WalkingIntoTheGapBeforeTheRockSettles", kLevel4, "rock", {{"player", 1100.0f, 198.0f}},
+    // Walking on towards the gap from past the line that starts the rock's pull, so that he
+    // reaches the gap before the rock has settled in it.
+    {"Level4WalkingIntoTheGapBeforeTheRockSettles", kLevel4, "rock", {{"player", 1420.0f, 198.0f}},
      {Hold({kKeyRight}, 240), Wait(60)}, NAN, NAN, NAN, NAN, 114.0f},
-    // The rock settled in the gap, level with the floor: walked over both ways.
+    // The rock settled in the gap, level with the floor: walked over both ways (short of the
+    // shaft's wall at 1100, a wall of the level's own table).
     {"Level4WalkingRightAndLeftOverTheSettledRock", kLevel4, "rock",
      {{"rock", 1550.0f, 114.0f + kBoulderHalf}, {"player", 1400.0f, 198.0f}},
      {Wait(30), RightTo(1560.0f), Wait(20), LeftTo(1450.0f), Wait(30), RightTo(1700.0f), Wait(30)}, NAN, NAN, NAN,
      NAN, 198.0f},
     {"Level4StandingOnTheSettledRockWalkingLeft", kLevel4, "rock",
-     {{"rock", 1550.0f, 114.0f + kBoulderHalf}, {"player", 1550.0f, 200.0f}}, {Wait(20), Hold({kKeyLeft}, 90), Wait(30)},
+     {{"rock", 1550.0f, 114.0f + kBoulderHalf}, {"player", 1550.0f, 200.0f}}, {Wait(20), LeftTo(1420.0f), Wait(30)},
      NAN, NAN, NAN, 1500.0f, 198.0f},
     {"Level4RockFallsOntoTheManInTheGap", kLevel4, "rock", {{"player", 1550.0f, 114.0f}}, {Wait(180)}, NAN, NAN,
      NAN, NAN, 114.0f},
