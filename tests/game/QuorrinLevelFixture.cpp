@@ -28,8 +28,8 @@ void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index)
     runner.RunFrames(40);
 }
 
-ShippedLevelTest::ShippedLevelTest(std::uint32_t index)
-    : index_(index), runner_([](const Engine::ApplicationSettings&) { return MakeShippedGame(); }) {}
+ShippedLevelTest::ShippedLevelTest(std::uint32_t index, double frameMs)
+    : index_(index), runner_([](const Engine::ApplicationSettings&) { return MakeShippedGame(); }, frameMs) {}
 
 void ShippedLevelTest::SetUp() {
     runner_.SetDrawing(false);

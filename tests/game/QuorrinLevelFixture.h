@@ -39,10 +39,11 @@ Core::RefPtr<Tavrin::Game> MakeShippedGame(const char* factoryPath = MyLevelFact
 void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index);
 
 // A test on one shipped level: the level started as StartShippedLevel does, its frames followed
-// by positions rather than pictures (not drawn), and the keyboard read from `keys_`.
+// by positions rather than pictures (not drawn), and the keyboard read from `keys_`. Every frame
+// takes `frameMs` (a sixtieth of a second unless the test plays at a lower rate).
 class ShippedLevelTest : public ::testing::Test {
 protected:
-    explicit ShippedLevelTest(std::uint32_t index);
+    explicit ShippedLevelTest(std::uint32_t index, double frameMs = 1000.0 / 60.0);
     void SetUp() override;
     void TearDown() override;
 
