@@ -13,6 +13,8 @@
 #   slow        minutes under the sanitizers (declared with LABELS slow)
 #   fuzz        a harness replaying its seed corpus and their mutations
 #   verify      a content generator or a recording checked against what is checked in
+#   table       a large table of played cases (declared with LABELS table): tens of minutes of
+#               processor time under the sanitizers, so it runs in the optimised build only
 find_package(GTest REQUIRED)
 
 if(NOT TARGET tsan_tests)

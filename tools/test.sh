@@ -58,9 +58,10 @@ stage_done "ASan+UBSan build with clang"
 
 # The content checks (`verify`: the generators' output and the playthrough recording held against
 # what is checked in) run once, in the Release stage: what they check does not depend on the build,
-# and the code the recording runs is played under the sanitizers by game_playthrough_test.
+# and the code the recording runs is played under the sanitizers by game_playthrough_test. So do the
+# large tables of played cases (`table`): the same frames as the game tests, thousands of times over.
 stage "ASan+UBSan tests"
-ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE verify
+ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE 'verify|table'
 stage_done "ASan+UBSan tests"
 
 stage "ThreadSanitizer build with gcc and thread tests"
