@@ -205,7 +205,7 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
     constexpr std::size_t kStreamHeld = 100;
     if (!NetTest::RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
         GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * (kIdle + kStreamHeld);
-    // A host of many players, whose backlog holds the idle connects as they come.
+    // A host of many players; its backlog, the system's largest, holds the idle connects as they come.
     StartHost("secret", 128);
     std::vector<int> idle;
     for (std::size_t i = 0; i < kIdle; ++i) {
@@ -257,7 +257,7 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
 
 TEST_F(HostTable, AFloodOfWrongPasswordsFromThreeMachinesDoesNotKeepAPlayerOfAnotherFromJoining) {
     if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
-    // A host of many players, whose backlog takes the flood's connects as they come.
+    // A host of many players; its backlog, the system's largest, takes the flood's connects as they come.
     StartHost("secret", 128);
     // Three machines each make connections as fast as they can, every one sending a whole join
     // with a wrong password at once: the host's pending places fill with requests the game has
@@ -299,12 +299,13 @@ TEST_F(HostTable, PartFramesHeldFromOneMachineKeepNoPlayerFromJoiningAndCutOffNo
     RawPeer talker;
     const std::int32_t talkerId = Join(talker, "Talker", "secret");
     ASSERT_GT(talkerId, 0);
-    // One machine keeps 20 connections, each with all but the last byte of a frame of 2.5 to 4 MiB
-    // sent: 65 MiB announced, twice what the session would buffer for all its peers together.
+    // One machine keeps 20 connections, each with all but the last byte of a frame of 2 or 4 MiB
+    // sent: 50 MiB announced, more than the session would buffer for all its peers together, in
+    // buffers whose sizes add up to that bound exactly.
     constexpr std::size_t kHolders = 20;
     constexpr std::int32_t kMiB = 1024 * 1024;
-    NetTest::PartFrameHolders holders(hostPort_, 0x7F010001u, kHolders,
-                                      {4 * kMiB, 7 * kMiB / 2, 3 * kMiB, 5 * kMiB / 2}, 20000);
+    NetTest::PartFrameHolders holders(hostPort_, 0x7F010001u, kHolders, {2 * kMiB, 2 * kMiB, 2 * kMiB, 4 * kMiB},
+                                      20000);
     // What the host buffers stays within what the joins and the player's frames need, read in
     // steps of at most 256 KiB: nothing of the part frames.
     constexpr std::size_t kBufferedBound = 1024 * 1024;
@@ -374,7 +375,7 @@ TEST_F(HostTable, UnderAChurnOfWrongPasswordsFromThreeMachinesEveryJoinConnectsA
     // The deadline of a join: a connect whose handshake the system dropped is tried again only
     // after a second.
     constexpr double kAnswerWithinMs = 1000.0;
-    constexpr int kJoins = 20;
+    constexpr int kJoins = 40;
     RawPeer players[kJoins];
     int inTime = 0;
     double slowestConnectMs = 0.0, slowestAnswerMs = 0.0;
