@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -121,9 +122,12 @@ private:
 // at once; the newest `held` of each source stay open, older ones are reset.
 class RequestFlood {
 public:
+    // With `niceness` above 0 the flood's threads run at that lower priority: the machines it
+    // stands for have CPUs of their own, so it takes what the host leaves rather than the host's
+    // share of the cores, and its rate is still the highest the machine gives.
     RequestFlood(int port, const std::vector<std::uint32_t>& sourcesHostOrder, std::vector<std::uint8_t> request,
-                 std::size_t held)
-        : port_(port), request_(std::move(request)), held_(held) {
+                 std::size_t held, int niceness = 0)
+        : port_(port), request_(std::move(request)), held_(held), niceness_(niceness) {
         for (std::uint32_t source : sourcesHostOrder) workers_.emplace_back([this, source] { Run(source); });
     }
     ~RequestFlood() { Stop(); }
@@ -140,6 +144,7 @@ public:
 
 private:
     void Run(std::uint32_t source) {
+        if (niceness_ > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness_);
         NewestConnections open(held_);
         sockaddr_in from{};
         from.sin_family = AF_INET;
@@ -172,6 +177,7 @@ private:
     int port_;
     std::vector<std::uint8_t> request_;
     std::size_t held_;
+    int niceness_;
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> requests_{0};
     std::vector<std::thread> workers_;

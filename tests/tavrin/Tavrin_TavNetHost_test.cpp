@@ -361,13 +361,14 @@ TEST_F(HostTable, UnderAChurnOfWrongPasswordsFromThreeMachinesEveryJoinConnectsA
     // A game of 8 players: the backlog does not follow the player count.
     StartHost("secret", 8);
     // Two threads a machine connect, send a whole join with a wrong password and reset, as fast as
-    // the machine lets them; each keeps its newest few open.
+    // the machine lets them once the host has had its share of the cores; each keeps its newest
+    // few open.
     Bytes guess;
     PutText(guess, "guess");
     const Bytes record = PlayerRecord(99, false, 0, "Guess");
     guess.insert(guess.end(), record.begin(), record.end());
     constexpr std::uint32_t A = 0x7F010001u, B = 0x7F010002u, C = 0x7F010003u;
-    NetTest::RequestFlood churn(hostPort_, {A, B, C, A, B, C}, Frame(kJoinRequest, guess), 4);
+    NetTest::RequestFlood churn(hostPort_, {A, B, C, A, B, C}, Frame(kJoinRequest, guess), 4, 19);
     const auto amidTheChurn = [&] {
         const std::size_t before = churn.Requests();
         return Pump([&] { return churn.Requests() >= before + 1000; }, 100000);
