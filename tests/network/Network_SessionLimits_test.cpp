@@ -798,7 +798,9 @@ TEST_F(SessionLimitsTest, OneMachinesPendingPartFramesTakeOnlyItsShareAndNeither
     EXPECT_LE(mostOfMachine, share);
     for (const NetTest::Event& closed : EventLog::Get().Of(Network::ConnectionClosed)) {
         EXPECT_NE(closed.address.GetPort(), LocalPort(admitted));
-        if (player >= 0) EXPECT_NE(closed.address.GetPort(), LocalPort(player));
+        if (player >= 0) {
+            EXPECT_NE(closed.address.GetPort(), LocalPort(player));
+        }
     }
     std::printf("part frames of one machine: %zu of %zu ended, at most %zu bytes held for it\n", holders.EndedByServer(),
                 kHolders, mostOfMachine);
