@@ -104,6 +104,8 @@ bool SetLingerReset(SocketHandle handle) {
 
 bool ListenSocket(SocketHandle handle, int backlog) { return listen(handle, backlog) == 0; }
 
+int MaxListenBacklog() { return SOMAXCONN; }
+
 SocketHandle AcceptSocket(SocketHandle handle, SocketAddress& peer, bool nonBlocking, bool& wouldBlock) {
     wouldBlock = false;
     sockaddr_in system{};

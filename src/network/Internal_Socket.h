@@ -55,6 +55,8 @@ bool SetBlocking(SocketHandle handle);
 bool SetLingerReset(SocketHandle handle);
 
 bool ListenSocket(SocketHandle handle, int backlog);
+// The system's largest listen backlog; the system cuts a larger one to its own limit.
+int MaxListenBacklog();
 // The new connection's handle (non-blocking when `nonBlocking`), or kInvalidSocket. `wouldBlock`
 // tells a momentary lack of a connection apart from a failure.
 SocketHandle AcceptSocket(SocketHandle handle, SocketAddress& peer, bool nonBlocking, bool& wouldBlock);

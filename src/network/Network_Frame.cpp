@@ -128,8 +128,8 @@ bool StreamReceiveBuffer::Cut(std::vector<std::uint8_t*>& out) {
     return !broken_;
 }
 
-bool StreamReceiveBuffer::CompletesFrame(const std::uint8_t* next, std::size_t nextCount, std::size_t more) const {
-    if (broken_ || nextCount > more) return false;
+bool StreamReceiveBuffer::NextHeaderLength(const std::uint8_t* next, std::size_t nextCount,
+                                           std::int32_t& total) const {
     const std::size_t buffered = write_ - read_;
     std::uint8_t header[kFrameHeaderSize];
     const std::size_t fromBuffer = std::min(buffered, sizeof(header));
@@ -137,9 +137,22 @@ bool StreamReceiveBuffer::CompletesFrame(const std::uint8_t* next, std::size_t n
     if (nextCount < fromNext) return false;
     if (fromBuffer > 0) std::memcpy(header, start_ + read_, fromBuffer);
     if (fromNext > 0) std::memcpy(header + fromBuffer, next, fromNext);
-    const std::int32_t total = ReadFrameLength(header);
+    total = ReadFrameLength(header);
+    return true;
+}
+
+bool StreamReceiveBuffer::HeaderFits(const std::uint8_t* next, std::size_t nextCount) const {
+    if (broken_) return false;
+    std::int32_t total = 0;
+    if (!NextHeaderLength(next, nextCount, total)) return true;
+    return total >= kFrameHeaderSize && total <= maxFrameLength_;
+}
+
+bool StreamReceiveBuffer::CompletesFrame(const std::uint8_t* next, std::size_t nextCount, std::size_t more) const {
+    std::int32_t total = 0;
+    if (broken_ || nextCount > more || !NextHeaderLength(next, nextCount, total)) return false;
     if (total < kFrameHeaderSize || total > maxFrameLength_) return false;
-    return buffered + more >= static_cast<std::size_t>(total);
+    return write_ - read_ + more >= static_cast<std::size_t>(total);
 }
 
 void StreamReceiveBuffer::Clear() {

@@ -62,13 +62,23 @@ public:
     // `next` gives the first `nextCount` of those to come, at least as many as the header needs
     // beyond what is buffered (fewer: no whole header, so no frame). A broken stream holds none.
     bool CompletesFrame(const std::uint8_t* next, std::size_t nextCount, std::size_t more) const;
+    // False when the header of the next frame, made of the bytes buffered here and the first
+    // `nextCount` of `next` still to come, announces a length outside 8..cap; true while the
+    // header is not whole yet. Lets a reader refuse a frame before buffering a byte of it.
+    bool HeaderFits(const std::uint8_t* next, std::size_t nextCount) const;
     std::size_t GetCapacity() const { return capacity_; }
+    std::int32_t GetMaxFrameLength() const { return maxFrameLength_; }
+    // A new cap for the frames after those already cut; the bytes buffered stay.
+    void SetMaxFrameLength(std::int32_t maxFrameLength) { maxFrameLength_ = maxFrameLength; }
     bool IsBroken() const { return broken_; }
     // Forgets every byte, as for a new connection.
     void Clear();
 
 private:
     void Compact();
+    // The length the next frame's header announces, from the buffered bytes and `next`; false
+    // when they do not make a whole header yet.
+    bool NextHeaderLength(const std::uint8_t* next, std::size_t nextCount, std::int32_t& total) const;
 
     std::int32_t maxFrameLength_;
     std::uint8_t* start_ = nullptr;

@@ -84,6 +84,9 @@ bool Tav_Session::Start(const Core::String& name, const Core::String& password, 
     if (everStarted_) return false;
     everStarted_ = true;
     if (!ResolveLocalHost()) return false;
+    const std::size_t streamHalf = settings_.limits.maxHeldBytes / 2;
+    const std::size_t pendingRoom = streamHalf / kPendingRoomParts;
+    receiveBudget_.SetRooms(pendingRoom, streamHalf - pendingRoom, kAddressShares);
     threads_ = &dispatcher_.GetThreadManager();
     if (!dispatcher_.Start(&HandleMessage, threadedDelivery, maximumMessageThreads, threadPriority,
                            deliveryIntervalMs)) {
@@ -171,7 +174,8 @@ void Tav_Session::CloseAllRecords() {
     for (RecordList* list : {&sockets_, &connections_}) {
         const NetEventKind kind = list == &sockets_ ? SocketClosed : ConnectionClosed;
         for (auto& record : *list) {
-            bufferedBytes_.fetch_sub(record->streamBuffer_.GetCapacity());
+            receiveBudget_.Give(record->receiveRoom_, record->peerAddress_.GetIPv4(),
+                                record->streamBuffer_.GetCapacity());
             record->CloseHandle();
             record->DestroyLocks();
             events.emplace_back(kind, this, NetMessage::ContextFromCallback(callback_), record->key_, nullptr,

@@ -20,6 +20,7 @@
 #include "Network_Dispatcher.h"
 #include "Network_Frame.h"
 #include "Network_Message.h"
+#include "Network_ReceiveBudget.h"
 #include "Network_SocketAddress.h"
 #include "Network_SocketRecord.h"
 #include "core/Core_Object.h"
@@ -56,6 +57,20 @@ constexpr std::int32_t kPendingConnectionTimeoutMs = 15000;
 // record), so that neither kind of abuse crowds out the other. A connection that would pass its
 // half is closed; a datagram that would is dropped.
 constexpr std::size_t kMaxHeldBytes = 64 * 1024 * 1024;
+// Of the stream buffers' half, one part in this many is the room of the connections pending
+// admission and the rest the room of every other connection: what pending connections hold never
+// closes an admitted one.
+constexpr std::size_t kPendingRoomParts = 4;
+// Within each room one peer address holds at most one part in this many; a connection whose buffer
+// would take its address past that is the one closed, so one machine's connections cannot fill a
+// room and crowd out every other machine. The admitted room's share still takes one frame of
+// kMaxFrameLength and one read.
+constexpr std::size_t kAddressShares = 4;
+// The longest frame a connection pending admission may announce, unless its owner sets a shorter
+// one (SessionLimits::maxPendingFrameLength): until it is admitted a connection has a request to
+// make and nothing more, so a header announcing more closes it before a byte of its frame is
+// buffered, and what it is read at once stays within this too.
+constexpr std::size_t kMaxPendingFrameLength = 64 * 1024;
 // What one peer address may have waiting in the incoming queue. A connection whose peer has that
 // much waiting is not read until the game has taken some of it (the peer's own sends then wait),
 // so a flooding peer slows only itself; a datagram past it is dropped.
@@ -75,6 +90,7 @@ struct SessionLimits {
     std::size_t maxHeldBytes = kMaxHeldBytes;
     std::size_t maxHeldBytesPerPeer = kMaxHeldBytesPerPeer;
     std::size_t maxPendingHeldBytes = kMaxPendingHeldBytes;
+    std::size_t maxPendingFrameLength = kMaxPendingFrameLength;
 };
 
 // Received messages handed to the caller of Receive.
@@ -108,6 +124,10 @@ struct SessionSettings {
 std::size_t ChoosePendingToClose(const std::vector<std::uint32_t>& pending, std::uint32_t newcomerIPv4,
                                  const std::function<bool(std::size_t)>& spoke);
 
+// The longest backlog of connections waiting to be accepted that the system takes: a listening
+// socket given it does not drop a peer's connect while a flood of others waits to be accepted.
+std::int32_t MaxListenBacklog();
+
 // The first interface that is up and not loopback, else the first that is up; false when none.
 bool ChooseLocalInterface(const Internal::InterfaceAddress* interfaces, std::size_t count,
                           std::uint32_t& networkOrder);
@@ -137,7 +157,9 @@ public:
     const SocketAddress& GetLocalAddress() const { return localAddress_; }
     // Bytes held for peers now: stream buffers and queued frames (see kMaxHeldBytes).
     std::size_t GetHeldBytes() const { return GetBufferedBytes() + dispatcher_.GetQueuedFrameBytes(); }
-    std::size_t GetBufferedBytes() const { return bufferedBytes_.load(); }
+    std::size_t GetBufferedBytes() const { return receiveBudget_.GetTotal(); }
+    // The stream buffers' bytes by room and address.
+    const ReceiveBudget& GetReceiveBudget() const { return receiveBudget_; }
     // Passes of the network thread and accept calls it made so far; they show that the thread
     // does not spin.
     std::uint64_t GetPassCount() const { return passCount_.load(); }
@@ -163,7 +185,8 @@ public:
     // Takes the connection out of the pending ones: it counts no more against their bound and is
     // not timed out. The owner of a listening socket with AdmissionControl calls it once the peer
     // has proved itself (its join was accepted); a connection of any other socket is never
-    // pending. False when no connection of the key has that peer.
+    // pending. From then on its frames may be as long as any (kMaxFrameLength) and its buffer is
+    // counted in the admitted room. False when no connection of the key has that peer.
     bool AdmitConnection(std::int32_t key, const SocketAddress& peer);
     bool Listen(std::int32_t key, std::int32_t backlog);
     // Blocking sockets connect here and now; non-blocking ones queue the connect for the network
@@ -173,7 +196,7 @@ public:
     bool ConnectWithin(std::int32_t key, const SocketAddress& address, int timeoutMs);
     // Listens on key 2 with a socket the network thread reads, non-blocking, whatever the last
     // two arguments say; of `serviceFlags` only AdmissionControl is taken, and the last argument
-    // is not used.
+    // is not used. The backlog is given to the system as it is (MaxListenBacklog for the most).
     bool StartServer(const SocketAddress& address, std::int32_t backlog, std::int32_t serviceFlags,
                      std::int32_t unused);
     bool StopServer(bool wait);
@@ -276,6 +299,9 @@ private:
     // Reading shared by the network thread and Receive; the receive mutex is taken inside. True
     // from ReadStreamFrames when the connection is closed or can no longer be framed.
     bool ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames);
+    // Under the record's receive mutex: whether the next frame's header, as far as it has come,
+    // announces a length the record's buffer takes.
+    bool NextHeaderFits(SocketRecord& record);
     enum class DatagramResult { Frame, Dropped, Failed };
     DatagramResult ReceiveDatagram(SocketRecord& record, std::uint8_t*& frame, SocketAddress& source);
     // Sends a frame whole on a stream socket, queueing what the socket cannot take at once.
@@ -339,8 +365,9 @@ private:
     std::int32_t selectTimeoutMs_ = 0;
     NetCallback callback_ = nullptr;
     SessionSettings settings_;
-    // The capacity of every stream receive buffer of the session's records.
-    std::atomic<std::size_t> bufferedBytes_{0};
+    // The capacity of every stream receive buffer of the session's records, each counted in its
+    // record's room under its peer's address.
+    ReceiveBudget receiveBudget_;
     std::atomic<std::uint64_t> passCount_{0};
     std::atomic<std::uint64_t> acceptAttempts_{0};
 };

@@ -9,6 +9,8 @@ constexpr std::int32_t kWaitStepMs = 1;
 
 }  // namespace
 
+std::int32_t MaxListenBacklog() { return Internal::MaxListenBacklog(); }
+
 SocketRecord* Tav_Session::FindSocketLocked(std::int32_t key) const {
     for (const auto& record : sockets_) {
         if (!record->closing_ && record->key_ == key) return record.get();
@@ -121,8 +123,16 @@ bool Tav_Session::AdmitConnection(std::int32_t key, const SocketAddress& peer) {
     if (!started_.load()) return false;
     PAL::WriteGuard lock(threads_, sessionLock_);
     SocketRecord* record = lock ? FindConnectionLocked(key, peer) : nullptr;
-    if (record) record->admitted_ = true;
-    return record != nullptr;
+    if (!record) return false;
+    record->admitted_ = true;
+    // Its frames may be as long as any from now on, and its buffer moves to the admitted room.
+    PAL::MutexGuard receive(threads_, record->receiveMutex_);
+    if (receive && record->receiveRoom_ == ReceiveRoom::Pending) {
+        receiveBudget_.Admit(record->peerAddress_.GetIPv4(), record->streamBuffer_.GetCapacity());
+        record->receiveRoom_ = ReceiveRoom::Admitted;
+        record->streamBuffer_.SetMaxFrameLength(kMaxFrameLength);
+    }
+    return true;
 }
 
 bool Tav_Session::Listen(std::int32_t key, std::int32_t backlog) {

@@ -163,7 +163,7 @@ void Tav_Session::ApplyCloseRequests(PassState& pass) {
         }
         const SocketAddress peer = record.peerAddress_;
         const std::int32_t key = record.key_;
-        bufferedBytes_.fetch_sub(record.streamBuffer_.GetCapacity());
+        receiveBudget_.Give(record.receiveRoom_, peer.GetIPv4(), record.streamBuffer_.GetCapacity());
         // Queued frames that will never go out end as failed sends.
         std::vector<PendingFrame> dropped;
         record.DropOutput(dropped);
@@ -529,6 +529,12 @@ bool Tav_Session::Accept(PAL::ThreadRecord* self, SocketRecord& listening) {
         record->optionBits_ = listening.optionBits_;
         record->localAddress_ = listening.localAddress_;
         record->admitted_ = (listening.serviceFlags_ & AdmissionControl) == 0;
+    }
+    if (!record->admitted_) {
+        // Until it is admitted the connection has a request to make and no more.
+        const std::size_t cap = std::min<std::size_t>(settings_.limits.maxPendingFrameLength, kMaxFrameLength);
+        record->streamBuffer_.SetMaxFrameLength(static_cast<std::int32_t>(std::max<std::size_t>(cap, kFrameHeaderSize)));
+        record->receiveRoom_ = ReceiveRoom::Pending;
     }
     record->accepted_ = true;
     record->connected_ = true;

@@ -125,18 +125,31 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
     if (!lock) return false;
     bool closed = false;
     StreamReceiveBuffer& buffer = record.streamBuffer_;
-    const std::size_t capacityBefore = buffer.GetCapacity();
+    const ReceiveRoom room = record.receiveRoom_;
+    const std::uint32_t address = record.peerAddress_.GetIPv4();
+    // What the budget counts for this buffer; its capacity once the read is done.
+    std::size_t counted = buffer.GetCapacity();
     const int pending = Internal::PendingBytes(record.handle_);
     if (pending <= 0) {
         // Reported readable with nothing to read: the peer closed or reset the connection.
         closed = true;
+    } else if (room == ReceiveRoom::Pending && !NextHeaderFits(record)) {
+        // A connection pending admission that announces more than a request needs ends before a
+        // byte of its frame is buffered.
+        closed = true;
     } else {
-        const std::size_t wanted = std::min(static_cast<std::size_t>(pending), kMaxStreamRead);
-        // A connection whose buffer would take the session past its bound is the one to go.
+        // A pending connection reads no more than its longest frame at once.
+        const std::size_t frameCap = static_cast<std::size_t>(buffer.GetMaxFrameLength());
+        const std::size_t wanted = std::min({static_cast<std::size_t>(pending), kMaxStreamRead, frameCap});
+        // A connection whose buffer would take its room, or its address's share of the room, past
+        // the bound is the one to go. Counted before the buffer grows, so that no other
+        // connection's read takes the same bytes meanwhile.
         const std::size_t growth = buffer.GrowthFor(wanted);
-        const std::size_t held = GetBufferedBytes();
-        const std::size_t bound = settings_.limits.maxHeldBytes / 2;
-        std::uint8_t* at = held <= bound && growth <= bound - held ? buffer.Reserve(wanted) : nullptr;
+        std::uint8_t* at = nullptr;
+        if (receiveBudget_.Take(room, address, growth)) {
+            counted += growth;
+            at = buffer.Reserve(wanted);
+        }
         if (!at) {
             closed = true;
         } else {
@@ -148,10 +161,20 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
         if (!buffer.Cut(frames)) closed = true;
         buffer.ReleaseIfEmpty(kMaxStreamRead);
     }
-    const std::size_t capacityAfter = buffer.GetCapacity();
-    if (capacityAfter > capacityBefore) bufferedBytes_.fetch_add(capacityAfter - capacityBefore);
-    else bufferedBytes_.fetch_sub(capacityBefore - capacityAfter);
+    const std::size_t capacity = buffer.GetCapacity();
+    if (capacity > counted) receiveBudget_.Add(room, address, capacity - counted);
+    else receiveBudget_.Give(room, address, counted - capacity);
     return closed;
+}
+
+bool Tav_Session::NextHeaderFits(SocketRecord& record) {
+    // Only the header bytes beyond what is buffered are looked at, and they stay in the system.
+    const StreamReceiveBuffer& buffer = record.streamBuffer_;
+    if (buffer.GetBuffered() >= static_cast<std::size_t>(kFrameHeaderSize)) return buffer.HeaderFits(nullptr, 0);
+    std::uint8_t next[kFrameHeaderSize];
+    const std::size_t wanted = sizeof(next) - buffer.GetBuffered();
+    const long peeked = Internal::PeekBytes(record.handle_, next, wanted);
+    return buffer.HeaderFits(next, peeked > 0 ? static_cast<std::size_t>(peeked) : 0);
 }
 
 Tav_Session::DatagramResult Tav_Session::ReceiveDatagram(SocketRecord& record, std::uint8_t*& frame,

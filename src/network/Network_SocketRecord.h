@@ -8,6 +8,7 @@
 
 #include "Internal_Socket.h"
 #include "Network_Frame.h"
+#include "Network_ReceiveBudget.h"
 #include "Network_SocketAddress.h"
 #include "pal/PAL_ThreadManager.h"
 
@@ -161,6 +162,9 @@ private:
     std::int32_t acceptPausePasses_ = 0;
     SocketAddress peerAddress_;
     StreamReceiveBuffer streamBuffer_;
+    // Where the stream buffer's capacity is counted, under its peer's IPv4 address; under the
+    // receive mutex. Pending from the accept of a connection pending admission to its admission.
+    ReceiveRoom receiveRoom_ = ReceiveRoom::Admitted;
     std::deque<PendingFrame> pendingOutput_;
     std::size_t pendingBytes_ = 0;
     std::atomic<bool> outputWaiting_{false};

@@ -29,6 +29,10 @@ TavNet* TavNet::GetCurrent() { return g_currentNetwork; }
 void TavNet::MakeCurrent(TavNet* network) { g_currentNetwork = network; }
 
 TavNet::TavNet() {
+    // A hosted game's connections say nothing but their join until it is accepted.
+    Network::SessionSettings settings = manager_.GetSessionSettings();
+    settings.limits.maxPendingFrameLength = kMaxJoinRequestLength;
+    manager_.SetSessionSettings(settings);
     manager_.Startup();
     allPlayers_ = TAV_NEW TavGroup("All_Players", nullptr);
     // Peers address everyone as group 1, however many games this process has made before.
@@ -105,8 +109,10 @@ bool TavNet::HostGame(const Core::String& playerName, std::int32_t maximumPlayer
     const Network::SocketAddress serverAddress(session_->GetLocalAddressText().c_str(), gamePort_);
     // The host vets every connection by its join: until a join is accepted the connection is
     // pending, and the session bounds and times out the pending ones.
-    if (!session_->StartServer(serverAddress, maximumPlayers, Network::ThreadReceives | Network::AdmissionControl,
-                               Network::OptionNonBlocking))
+    // The backlog is the system's largest, not the player count: under a flood of connects a
+    // short one fills, and the system then drops a player's connect too.
+    if (!session_->StartServer(serverAddress, Network::MaxListenBacklog(),
+                               Network::ThreadReceives | Network::AdmissionControl, Network::OptionNonBlocking))
         return false;
     maximumPlayers_ = maximumPlayers;
     session_->GetSocketLocalAddress(Network::kServerKey, hostAddress_);
@@ -137,6 +143,8 @@ bool TavNet::HostGame(const Core::String& playerName, std::int32_t maximumPlayer
 bool TavNet::JoinGame(const Core::String& playerName, const Network::SocketAddress& hostAddress,
                       const Core::String& password) {
     if (g_currentNetwork != this || !session_ || isHost_ || joined_) return false;
+    // A host would close the connection of a longer join unanswered.
+    if (playerName.size() > kMaxPlayerNameBytes || password.size() > kMaxPasswordBytes) return false;
     // What an earlier refused join left behind goes first, its closing events with it, so that
     // none of them reaches the player of this join.
     const bool closedStream = session_->CloseSocket(kClientStreamKey, true);

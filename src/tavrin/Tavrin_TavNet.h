@@ -25,6 +25,7 @@
 #include "network/Network_Engine.h"
 #include "tavrin/Tavrin_TavBroadcast.h"
 #include "tavrin/Tavrin_TavGroup.h"
+#include "tavrin/Tavrin_SocketAddressRecord.h"
 #include "tavrin/Tavrin_TavPlayer.h"
 
 namespace Tavrin {
@@ -104,6 +105,17 @@ constexpr std::int32_t kAllPlayersGroupId = 1;
 constexpr std::int32_t kGameBroadcastPort = 3000;
 // How long a join waits for the connection and then for the host's answer.
 constexpr std::int32_t kJoinTimeLimitMs = 3000;
+// The longest player name and password a join carries, in bytes without their terminators; a
+// join with a longer one is not sent.
+constexpr std::size_t kMaxPlayerNameBytes = 1024;
+constexpr std::size_t kMaxPasswordBytes = 1024;
+// The longest join request frame: the header, the password and its terminator, then the player
+// record (id, host flag, address, the name and its terminator). Until its join is accepted a
+// connection to the host may announce no longer frame, so that connections that never join hold
+// next to nothing.
+constexpr std::size_t kMaxJoinRequestLength = static_cast<std::size_t>(Network::kFrameHeaderSize) +
+                                              kMaxPasswordBytes + 1 + 4 + 1 + kSocketAddressRecordSize +
+                                              kMaxPlayerNameBytes + 1;
 // Players a client takes from its host's announcements.
 constexpr std::size_t kMaxSessionPlayers = 256;
 // Groups the host keeps for one client; more announcements are ignored.

@@ -2,18 +2,22 @@
 // A stream of new loopback connections to a server, from a thread of its own: thousands a second,
 // each silent, the newest few held open and the older ones reset, as a flood of connections that
 // never speak arrives at a host; a flood of requests from machines of their own, each connection
-// sending one at once; and the raise of the descriptor limit such floods need. Plain sockets only,
+// sending one at once; part frames held from one machine; and the raise of the descriptor limit such floods need. Plain sockets only,
 // so that any test may use them.
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <thread>
 #include <utility>
@@ -118,9 +122,12 @@ private:
 // at once; the newest `held` of each source stay open, older ones are reset.
 class RequestFlood {
 public:
+    // With `niceness` above 0 the flood's threads run at that lower priority: the machines it
+    // stands for have CPUs of their own, so it takes what the host leaves rather than the host's
+    // share of the cores, and its rate is still the highest the machine gives.
     RequestFlood(int port, const std::vector<std::uint32_t>& sourcesHostOrder, std::vector<std::uint8_t> request,
-                 std::size_t held)
-        : port_(port), request_(std::move(request)), held_(held) {
+                 std::size_t held, int niceness = 0)
+        : port_(port), request_(std::move(request)), held_(held), niceness_(niceness) {
         for (std::uint32_t source : sourcesHostOrder) workers_.emplace_back([this, source] { Run(source); });
     }
     ~RequestFlood() { Stop(); }
@@ -137,6 +144,7 @@ public:
 
 private:
     void Run(std::uint32_t source) {
+        if (niceness_ > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness_);
         NewestConnections open(held_);
         sockaddr_in from{};
         from.sin_family = AF_INET;
@@ -169,9 +177,138 @@ private:
     int port_;
     std::vector<std::uint8_t> request_;
     std::size_t held_;
+    int niceness_;
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> requests_{0};
     std::vector<std::thread> workers_;
+};
+
+// Connections from one source address (a machine of its own) to a server on 127.0.0.1, each sending
+// all but the last byte of one large frame and then waiting, so that a host reading them holds
+// nearly a whole frame for each. `held` of them are kept: one the server closes is made again a
+// little later, until `maxConnections` have been made in all.
+class PartFrameHolders {
+public:
+    PartFrameHolders(int port, std::uint32_t sourceHostOrder, std::size_t held, std::vector<std::int32_t> announced,
+                     std::size_t maxConnections)
+        : port_(port), source_(sourceHostOrder), announced_(std::move(announced)), maxConnections_(maxConnections),
+          slots_(held) {
+        std::int32_t longest = 8;
+        for (std::int32_t length : announced_) longest = length > longest ? length : longest;
+        payload_.assign(static_cast<std::size_t>(longest), 0x33);
+        worker_ = std::thread([this] { Run(); });
+    }
+    ~PartFrameHolders() { Stop(); }
+    PartFrameHolders(const PartFrameHolders&) = delete;
+    PartFrameHolders& operator=(const PartFrameHolders&) = delete;
+
+    void Stop() {
+        stop_ = true;
+        if (worker_.joinable()) worker_.join();
+    }
+    // Connections made so far; of them, those that sent their whole part and are still open now;
+    // and those the server ended.
+    std::size_t Connects() const { return connects_.load(); }
+    std::size_t Holding() const { return holding_.load(); }
+    std::size_t EndedByServer() const { return ended_.load(); }
+
+private:
+    struct Slot {
+        int handle = -1;
+        std::uint8_t header[8] = {};
+        std::size_t part = 0;   // the header and all but the last byte of the payload
+        std::size_t sent = 0;
+        std::chrono::steady_clock::time_point reopenAt{};
+    };
+    // A slot whose connection the server ended waits this long before it connects again.
+    static constexpr int kReopenMs = 10;
+
+    void Open(Slot& slot) {
+        const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (handle < 0) return;
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(source_);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port_));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(handle, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0 ||
+            (connect(handle, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS)) {
+            ResetConnection(handle);
+            return;
+        }
+        const std::int32_t length = announced_[connects_.load() % announced_.size()];
+        const std::uint8_t header[8] = {11, 0, 0, 0, static_cast<std::uint8_t>(length & 0xFF),
+                                        static_cast<std::uint8_t>((length >> 8) & 0xFF),
+                                        static_cast<std::uint8_t>((length >> 16) & 0xFF),
+                                        static_cast<std::uint8_t>((length >> 24) & 0xFF)};
+        std::memcpy(slot.header, header, sizeof(header));
+        slot.part = static_cast<std::size_t>(length) - 1;
+        slot.handle = handle;
+        slot.sent = 0;
+        ++connects_;
+    }
+
+    // False once the server has ended the connection.
+    static bool Alive(int handle) {
+        pollfd entry{handle, POLLIN | POLLRDHUP, 0};
+        if (poll(&entry, 1, 0) <= 0) return true;
+        if (entry.revents & (POLLERR | POLLHUP | POLLRDHUP)) return false;
+        std::uint8_t byte = 0;
+        const ssize_t got = recv(handle, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+
+    void Run() {
+        while (!stop_.load()) {
+            std::size_t holding = 0;
+            const auto now = std::chrono::steady_clock::now();
+            for (Slot& slot : slots_) {
+                if (slot.handle < 0) {
+                    if (now >= slot.reopenAt && connects_.load() < maxConnections_) Open(slot);
+                    continue;
+                }
+                bool alive = Alive(slot.handle);
+                while (alive && slot.sent < slot.part) {
+                    const bool inHeader = slot.sent < sizeof(slot.header);
+                    const std::uint8_t* from = inHeader ? slot.header + slot.sent : payload_.data() + (slot.sent - 8);
+                    const std::size_t count = inHeader ? sizeof(slot.header) - slot.sent : slot.part - slot.sent;
+                    const ssize_t sent = send(slot.handle, from, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (sent > 0) {
+                        slot.sent += static_cast<std::size_t>(sent);
+                        continue;
+                    }
+                    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN) alive = false;
+                    break;
+                }
+                if (!alive) {
+                    ResetConnection(slot.handle);
+                    slot.handle = -1;
+                    slot.reopenAt = now + std::chrono::milliseconds(kReopenMs);
+                    ++ended_;
+                    continue;
+                }
+                if (slot.sent == slot.part) ++holding;
+            }
+            holding_ = holding;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (Slot& slot : slots_)
+            if (slot.handle >= 0) ResetConnection(slot.handle);
+    }
+
+    int port_;
+    std::uint32_t source_;
+    std::vector<std::int32_t> announced_;
+    std::size_t maxConnections_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint8_t> payload_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> connects_{0};
+    std::atomic<std::size_t> holding_{0};
+    std::atomic<std::size_t> ended_{0};
+    std::thread worker_;
 };
 
 }  // namespace NetTest

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -655,14 +656,15 @@ TEST_F(SessionLimitsTest, PartFramesPastTheBufferBoundCloseTheirConnectionsAndAJ
     WriteAll(good, Frame(kData, 4096));
     ASSERT_TRUE(Pump(host, [&] { return Delivered::Get().FramesOf(LocalPort(good)) >= 2; }));
 
-    // Each announces a frame of 1 MiB and sends most of it, then waits.
+    // Each joins (a connection pending admission could not announce so long a frame), announces
+    // a frame of 1 MiB and sends most of it, then waits.
     constexpr int kHolders = 6;
     constexpr std::int32_t kAnnounced = 1024 * 1024;
     std::vector<int> holders;
     Bytes part(8 + 700 * 1024, 0x33);
     Network::WriteFrameHeader(part.data(), kData, kAnnounced);
     for (int i = 0; i < kHolders; ++i) {
-        const int holder = NetTest::ConnectLoopbackClient(port_);
+        const int holder = JoinedClient(host);
         ASSERT_GE(holder, 0);
         holders.push_back(holder);
         // The host may cut a holder off half-way; what it does not take is no matter.
@@ -688,6 +690,165 @@ TEST_F(SessionLimitsTest, PartFramesPastTheBufferBoundCloseTheirConnectionsAndAJ
         EXPECT_NE(closed.address.GetPort(), LocalPort(good));
     for (int holder : holders) close(holder);
     close(good);
+}
+
+TEST_F(SessionLimitsTest, APendingConnectionAnnouncingMoreThanARequestNeedsIsClosedBeforeItsFrameIsBuffered) {
+    constexpr std::int32_t kCap = 1024;
+    struct Case {
+        const char* name;
+        std::int32_t announced;
+        std::size_t firstPart;   // header bytes sent before the rest, once the host has them
+        bool admittedFirst;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a whole frame at the cap", kCap, 8, false, true},
+        {"a header one past the cap", kCap + 1, 8, false, false},
+        {"a header past the cap in two parts", 64 * 1024, 5, false, false},
+        {"the engine's longest frame once admitted", Network::kMaxFrameLength, 8, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog::Get().Clear();
+        Delivered::Get().Clear();
+        Network::SessionLimits limits;
+        limits.maxPendingFrameLength = kCap;
+        Tav_Session* host = Host(limits);
+        ASSERT_NE(host, nullptr);
+        const int client = c.admittedFirst ? JoinedClient(host) : NetTest::ConnectLoopbackClient(port_);
+        ASSERT_GE(client, 0);
+        const int port = LocalPort(client);
+        const std::size_t framesBefore = Delivered::Get().FramesOf(port);
+        const Bytes frame = Frame(kData, static_cast<std::size_t>(c.announced) - 8);
+        WriteAll(client, Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(c.firstPart)));
+        ASSERT_TRUE(WaitAcknowledged(client));
+        std::size_t mostPending = 0;
+        const auto sampled = [&](const std::function<bool()>& done) {
+            return [&, done] {
+                mostPending = std::max(mostPending, host->GetReceiveBudget().GetHeld(Network::ReceiveRoom::Pending));
+                return done();
+            };
+        };
+        Pump(host, sampled([] { return false; }), 100);
+        // The rest, as far as the host takes it.
+        const int flags = fcntl(client, F_GETFL);
+        ASSERT_EQ(fcntl(client, F_SETFL, flags | O_NONBLOCK), 0);
+        std::size_t done = c.firstPart;
+        for (int tries = 0; done < frame.size() && tries < 20000; ++tries) {
+            const ssize_t sent = send(client, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+            if (sent > 0) done += static_cast<std::size_t>(sent);
+            else if (errno == EAGAIN || errno == EWOULDBLOCK) Pump(host, sampled([] { return false; }), 1);
+            else break;
+        }
+        if (c.kept) {
+            EXPECT_TRUE(Pump(host, sampled([&] { return Delivered::Get().FramesOf(port) > framesBefore; })));
+            EXPECT_EQ(EventLog::Get().Count(Network::ConnectionClosed), 0u);
+        } else {
+            // Ended by its header: no more than the header's first part was ever buffered for it.
+            EXPECT_TRUE(Pump(host, sampled([&] { return EventLog::Get().Count(Network::ConnectionClosed) >= 1; })));
+            EXPECT_EQ(Delivered::Get().FramesOf(port), framesBefore);
+            EXPECT_LT(mostPending, static_cast<std::size_t>(Network::kFrameHeaderSize));
+            EXPECT_EQ(host->GetReceiveBudget().GetHeld(Network::ReceiveRoom::Pending), 0u);
+        }
+        close(client);
+        EXPECT_TRUE(manager_.DestroySession(host));
+    }
+}
+
+TEST_F(SessionLimitsTest, OneMachinesPendingPartFramesTakeOnlyItsShareAndNeitherAnotherMachinesJoinNorAnAdmittedPeerPays) {
+    Network::SessionLimits limits;
+    limits.maxHeldBytes = 16 * 1024 * 1024;   // a pending room of 2 MiB, 512 KiB of it for one address
+    Tav_Session* host = Host(limits, 64);
+    ASSERT_NE(host, nullptr);
+    const int admitted = JoinedClient(host);
+    ASSERT_GE(admitted, 0);
+    const Network::ReceiveBudget& budget = host->GetReceiveBudget();
+    const std::size_t share = budget.GetShare(Network::ReceiveRoom::Pending);
+    ASSERT_EQ(share, 512u * 1024);
+
+    // Sixteen connections of one machine each send all but the last byte of the longest frame a
+    // pending connection may announce: twice the machine's share.
+    constexpr std::size_t kHolders = 16;
+    constexpr std::uint32_t kMachine = 0x7F010001u;
+    NetTest::PartFrameHolders holders(port_, kMachine, kHolders, {static_cast<std::int32_t>(Network::kMaxPendingFrameLength)},
+                                      kHolders);
+    std::size_t mostOfMachine = 0;
+    const auto sample = [&] {
+        mostOfMachine = std::max(mostOfMachine, budget.GetHeldBy(Network::ReceiveRoom::Pending, kMachine));
+    };
+    ASSERT_TRUE(Pump(host, [&] {
+        sample();
+        return holders.Connects() == kHolders && holders.EndedByServer() + holders.Holding() == kHolders &&
+               holders.EndedByServer() >= kHolders / 2;
+    }));
+    EXPECT_LE(mostOfMachine, share);
+    // The share, not anything below it, is what held the machine back.
+    EXPECT_GE(mostOfMachine, share - 2 * Network::kMaxPendingFrameLength);
+
+    // Another machine's join is buffered and delivered, and the admitted peer sends a frame of
+    // 512 KiB, which its buffer takes in steps that double up to 1 MiB, within its address's
+    // share of 1.5 MiB of the admitted room.
+    const int player = JoinedClient(host);
+    EXPECT_GE(player, 0);
+    WriteAll(admitted, Frame(kData, 512 * 1024));
+    EXPECT_TRUE(Pump(host, [&] {
+        sample();
+        return Delivered::Get().FramesOf(LocalPort(admitted)) >= 2;
+    }));
+    EXPECT_LE(mostOfMachine, share);
+    for (const NetTest::Event& closed : EventLog::Get().Of(Network::ConnectionClosed)) {
+        EXPECT_NE(closed.address.GetPort(), LocalPort(admitted));
+        if (player >= 0) {
+            EXPECT_NE(closed.address.GetPort(), LocalPort(player));
+        }
+    }
+    std::printf("part frames of one machine: %zu of %zu ended, at most %zu bytes held for it\n", holders.EndedByServer(),
+                kHolders, mostOfMachine);
+    holders.Stop();
+    if (player >= 0) close(player);
+    close(admitted);
+}
+
+TEST(ReceiveBudget, EachRoomAndEachAddressesShareOfItIsBoundedAndAdmissionMovesBytesBetweenThem) {
+    using Network::ReceiveRoom;
+    Network::ReceiveBudget budget;
+    budget.SetRooms(400, 800, 4);   // shares of 100 and 200
+    constexpr std::uint32_t A = 1, B = 2;
+    struct Step {
+        const char* name;
+        ReceiveRoom room;
+        std::uint32_t address;
+        std::size_t bytes;
+        bool taken;
+    };
+    const Step steps[] = {
+        {"within A's pending share", ReceiveRoom::Pending, A, 100, true},
+        {"one byte past A's pending share", ReceiveRoom::Pending, A, 1, false},
+        {"B's pending share is its own", ReceiveRoom::Pending, B, 100, true},
+        {"A's admitted share is apart from its pending one", ReceiveRoom::Admitted, A, 200, true},
+        {"past A's admitted share", ReceiveRoom::Admitted, A, 1, false},
+        {"nothing is always taken", ReceiveRoom::Admitted, A, 0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(budget.Take(step.room, step.address, step.bytes), step.taken);
+    }
+    EXPECT_EQ(budget.GetHeld(ReceiveRoom::Pending), 200u);
+    EXPECT_EQ(budget.GetTotal(), 400u);
+    // A's pending buffer is admitted: its bytes leave the pending room, past the admitted share.
+    budget.Admit(A, 100);
+    EXPECT_EQ(budget.GetHeldBy(ReceiveRoom::Pending, A), 0u);
+    EXPECT_EQ(budget.GetHeldBy(ReceiveRoom::Admitted, A), 300u);
+    EXPECT_TRUE(budget.Take(ReceiveRoom::Pending, A, 100));
+    EXPECT_FALSE(budget.Take(ReceiveRoom::Admitted, A, 1));
+    budget.Give(ReceiveRoom::Admitted, A, 300);
+    EXPECT_TRUE(budget.Take(ReceiveRoom::Admitted, A, 200));
+    // The room as a whole: four addresses fill it.
+    budget.Give(ReceiveRoom::Pending, A, 100);
+    budget.Give(ReceiveRoom::Pending, B, 100);
+    for (std::uint32_t address = 10; address < 14; ++address) EXPECT_TRUE(budget.Take(ReceiveRoom::Pending, address, 100));
+    EXPECT_FALSE(budget.Take(ReceiveRoom::Pending, 20, 1));
+    EXPECT_EQ(budget.GetTotal(), 600u);
 }
 
 TEST_F(SessionLimitsTest, DatagramsPastTheirSendersShareAreDroppedAndOtherSendersAreStillHeard) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "TavNetTestSupport.h"
 #include "TavrinTestSupport.h"
+#include "core/Core_Clock.h"
 #include "input/Input_Keyboard.h"
 #include "network/ConnectionStream.h"
 #include "script/Lua_ScriptEngine.h"
@@ -203,7 +205,7 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
     constexpr std::size_t kStreamHeld = 100;
     if (!NetTest::RaiseDescriptorLimit(4 * (kIdle + kStreamHeld)))
         GTEST_SKIP() << "the descriptor limit cannot be raised to " << 4 * (kIdle + kStreamHeld);
-    // A host of many players, whose backlog holds the idle connects as they come.
+    // A host of many players; its backlog, the system's largest, holds the idle connects as they come.
     StartHost("secret", 128);
     std::vector<int> idle;
     for (std::size_t i = 0; i < kIdle; ++i) {
@@ -255,7 +257,7 @@ TEST_F(HostTable, BesideFiveHundredIdleConnectionsAndAStreamOfNewOnesAPlayerJoin
 
 TEST_F(HostTable, AFloodOfWrongPasswordsFromThreeMachinesDoesNotKeepAPlayerOfAnotherFromJoining) {
     if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
-    // A host of many players, whose backlog takes the flood's connects as they come.
+    // A host of many players; its backlog, the system's largest, takes the flood's connects as they come.
     StartHost("secret", 128);
     // Three machines each make connections as fast as they can, every one sending a whole join
     // with a wrong password at once: the host's pending places fill with requests the game has
@@ -289,6 +291,132 @@ TEST_F(HostTable, AFloodOfWrongPasswordsFromThreeMachinesDoesNotKeepAPlayerOfAno
             if (candidate->GetAddressValue().GetPort() == player.Port()) found = candidate.Get();
         EXPECT_NE(found, nullptr) << "port " << player.Port();
     }
+}
+
+TEST_F(HostTable, PartFramesHeldFromOneMachineKeepNoPlayerFromJoiningAndCutOffNoJoinedPlayer) {
+    if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
+    StartHost("secret", 32);
+    RawPeer talker;
+    const std::int32_t talkerId = Join(talker, "Talker", "secret");
+    ASSERT_GT(talkerId, 0);
+    // One machine keeps 20 connections, each with all but the last byte of a frame of 2 or 4 MiB
+    // sent: 50 MiB announced, more than the session would buffer for all its peers together, in
+    // buffers whose sizes add up to that bound exactly.
+    constexpr std::size_t kHolders = 20;
+    constexpr std::int32_t kMiB = 1024 * 1024;
+    NetTest::PartFrameHolders holders(hostPort_, 0x7F010001u, kHolders, {2 * kMiB, 2 * kMiB, 2 * kMiB, 4 * kMiB},
+                                      20000);
+    // What the host buffers stays within what the joins and the player's frames need, read in
+    // steps of at most 256 KiB: nothing of the part frames.
+    constexpr std::size_t kBufferedBound = 1024 * 1024;
+    std::size_t maxBuffered = 0;
+    const auto sampled = [&](const std::function<bool()>& done) {
+        return [&, done] {
+            maxBuffered = std::max(maxBuffered, net_->GetSession()->GetBufferedBytes());
+            return done();
+        };
+    };
+    ASSERT_TRUE(Pump(sampled([&] { return holders.Connects() >= 2 * kHolders; }), 100000));
+
+    // A player on another machine joins again and again, while the joined one sends private texts
+    // to the host growing to 64 KiB.
+    constexpr int kJoins = 20;
+    RawPeer players[kJoins];
+    int joined = 0;
+    std::size_t textBytes = 1024, textsSent = 0;
+    for (int i = 0; i < kJoins; ++i) {
+        const std::int32_t id = Join(players[i], "Player", "secret");
+        EXPECT_GT(id, 0) << "join " << i << " after " << holders.Connects() << " part frames";
+        if (id > 0) ++joined;
+        if (i % 3 != 0 || textBytes > 64 * 1024) continue;
+        Bytes text;
+        PutI32(text, talkerId);
+        PutI32(text, net_->GetLocalPlayerValue()->GetIdValue());
+        PutText(text, std::string(textBytes - 1, 't'));
+        ASSERT_TRUE(talker.SendStream(kPrivateText, text));
+        ++textsSent;
+        textBytes *= 2;
+        Pump(sampled([] { return false; }), 5);
+    }
+    EXPECT_TRUE(Pump(sampled([&] { return texts_.size() >= textsSent; })));
+    holders.Stop();
+    std::printf("part frames: %zu connections, %zu ended by the host; %d of %d joins accepted; %zu of %zu texts "
+                "heard; at most %zu bytes buffered\n",
+                holders.Connects(), holders.EndedByServer(), joined, kJoins, texts_.size(), textsSent, maxBuffered);
+    RecordProperty("player_joins_accepted", joined);
+    RecordProperty("most_bytes_buffered", static_cast<int>(maxBuffered));
+    EXPECT_EQ(textsSent, 7u);
+    EXPECT_EQ(texts_.size(), textsSent);
+    EXPECT_LE(maxBuffered, kBufferedBound);
+    // The talker is still a player, on the connection it joined on.
+    EXPECT_FALSE(talker.IsClosed());
+    EXPECT_NE(net_->FindPlayer(talkerId), nullptr);
+    EXPECT_NE(net_->GetSession()->FindConnection(Network::kServerKey,
+                                                 Network::SocketAddress::FromIPv4(0x7F000001u, talker.Port())),
+              nullptr);
+}
+
+TEST_F(HostTable, UnderAChurnOfWrongPasswordsFromThreeMachinesEveryJoinConnectsAndIsAnsweredWithinASecond) {
+    if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
+    // A game of 8 players: the backlog does not follow the player count.
+    StartHost("secret", 8);
+    // Two threads a machine connect, send a whole join with a wrong password and reset, as fast as
+    // the machine lets them once the host has had its share of the cores; each keeps its newest
+    // few open.
+    Bytes guess;
+    PutText(guess, "guess");
+    const Bytes record = PlayerRecord(99, false, 0, "Guess");
+    guess.insert(guess.end(), record.begin(), record.end());
+    constexpr std::uint32_t A = 0x7F010001u, B = 0x7F010002u, C = 0x7F010003u;
+    NetTest::RequestFlood churn(hostPort_, {A, B, C, A, B, C}, Frame(kJoinRequest, guess), 4, 19);
+    const auto amidTheChurn = [&] {
+        const std::size_t before = churn.Requests();
+        return Pump([&] { return churn.Requests() >= before + 1000; }, 100000);
+    };
+    // The deadline of a join: a connect whose handshake the system dropped is tried again only
+    // after a second.
+    constexpr double kAnswerWithinMs = 1000.0;
+    constexpr int kJoins = 40;
+    RawPeer players[kJoins];
+    int inTime = 0;
+    double slowestConnectMs = 0.0, slowestAnswerMs = 0.0;
+    const double churnStart = Core::GetTimeMs();
+    for (int i = 0; i < kJoins; ++i) {
+        ASSERT_TRUE(amidTheChurn());
+        const double start = Core::GetTimeMs();
+        ASSERT_TRUE(players[i].Connect(hostPort_));
+        const double connectMs = Core::GetTimeMs() - start;
+        peers_.push_back(&players[i]);
+        Bytes request;
+        PutText(request, "secret");
+        const Bytes player = PlayerRecord(99, false, players[i].Port(), "Player");
+        request.insert(request.end(), player.begin(), player.end());
+        ASSERT_TRUE(players[i].SendStream(kJoinRequest, request));
+        ReceivedFrame answer;
+        const bool answered =
+            Pump([&] { return players[i].Take(players[i].Stream(), kJoinAnswer, answer); }, 100000);
+        const double answerMs = Core::GetTimeMs() - start;
+        slowestConnectMs = std::max(slowestConnectMs, connectMs);
+        slowestAnswerMs = std::max(slowestAnswerMs, answerMs);
+        const bool accepted = answered && answer.payload.size() == 4 && GetI32(answer.payload, 0) > 0;
+        EXPECT_TRUE(accepted) << "join " << i;
+        EXPECT_LT(answerMs, kAnswerWithinMs) << "join " << i << ": connected in " << connectMs << " ms";
+        if (accepted && answerMs < kAnswerWithinMs) ++inTime;
+        // Room for the next one in a game of 8.
+        if (accepted) {
+            players[i].Close();
+            peers_.pop_back();
+            ASSERT_TRUE(Pump([&] { return net_->GetAllPlayers()->GetSize() == 1; }, 100000));
+        }
+    }
+    const double seconds = (Core::GetTimeMs() - churnStart) / 1000.0;
+    churn.Stop();
+    std::printf("churn: %zu wrong joins, %.0f a second; %d of %d joins answered within %.0f ms; slowest connect "
+                "%.1f ms, slowest answer %.1f ms\n",
+                churn.Requests(), static_cast<double>(churn.Requests()) / seconds, inTime, kJoins, kAnswerWithinMs,
+                slowestConnectMs, slowestAnswerMs);
+    RecordProperty("player_joins_in_time", inTime);
+    RecordProperty("slowest_answer_ms", static_cast<int>(slowestAnswerMs));
 }
 
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
