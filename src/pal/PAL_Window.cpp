@@ -400,6 +400,7 @@ bool Window::SetFullScreen(bool fullScreen) {
         SDL_SetWindowSize(handle_, bounds.w, bounds.h);
     }
     if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+    windowed_.known = false;
     if (cover) {
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowSize(handle_, width, height);

@@ -406,7 +406,8 @@ protected:
         XImage* image = XGetImage(screen_, DefaultRootWindow(screen_), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
         if (!image) return Rgb{-1, -1, -1};
         const unsigned long pixel = XGetPixel(image, 0, 0);
-        const Rgb rgb{Channel(pixel, image->red_mask), Channel(pixel, image->green_mask), Channel(pixel, image->blue_mask)};
+        const Rgb rgb{Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                      Channel(pixel, image->blue_mask)};
         XDestroyImage(image);
         return rgb;
     }
@@ -445,10 +446,15 @@ protected:
         EXPECT_EQ(ScreenPixel(display_->blueCorner), kBlue);
     }
 
+    static void MovePointer(Point screen) {
+        const std::string command = "xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
     // The pointer at a screen pixel reads the picture pixel given.
     void ExpectPointer(Point screen, Point picture) {
         SCOPED_TRACE("pointer at " + std::to_string(screen.x) + ", " + std::to_string(screen.y));
-        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y)).c_str()), 0);
+        MovePointer(screen);
         Input::MouseImp& mouse = *application_->GetMouse();
         WaitFor([&] { return mouse.GetX() == picture.x && mouse.GetY() == picture.y; });
         EXPECT_EQ(mouse.GetX(), picture.x);
@@ -523,13 +529,17 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return ScreenPixel(centre) == kRed; })) << ScreenPixel(centre);
         EXPECT_EQ(ScreenPixel({picture.x + corner / 2, picture.y + picture.height - 1 - corner / 2}), kGreen);
         EXPECT_EQ(ScreenPixel({picture.x + picture.width - 1 - corner / 2, picture.y + corner / 2}), kBlue);
-        if (picture.y > client.y) EXPECT_EQ(ScreenPixel({centre.x, client.y}), kBlack);
-        if (picture.x > client.x) EXPECT_EQ(ScreenPixel({client.x, centre.y}), kBlack);
+        if (picture.y > client.y) {
+            EXPECT_EQ(ScreenPixel({centre.x, client.y}), kBlack);
+        }
+        if (picture.x > client.x) {
+            EXPECT_EQ(ScreenPixel({client.x, centre.y}), kBlack);
+        }
         // The corners read the picture's own, the bars beside them included.
         ExpectPointer({client.x, client.y + client.height - 1}, {0, 0});
         ExpectPointer({client.x + client.width - 1, client.y}, {kPictureWidth - 1, kPictureHeight - 1});
         // The centre within a pixel, whichever way the scale rounds.
-        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y)).c_str()), 0);
+        MovePointer(centre);
         Input::MouseImp& mouse = *application_->GetMouse();
         const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
         WaitFor([&] { return near(mouse.GetX(), kPictureWidth / 2) && near(mouse.GetY(), kPictureHeight / 2); });
