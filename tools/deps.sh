@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev liblua5.1-0-dev libopenal-dev libvorbis-dev libogg-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 libstb-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox
   libbox2d-dev fonts-dejavu-core
   vorbis-tools
   python3 python3-pil

@@ -29,6 +29,12 @@ std::uint64_t g_windowsMade = 0;
 std::uint64_t g_videoStarts = 0;
 std::uint64_t g_pumps = 0;
 
+// Every window alive, for the pump's look at their frames.
+std::vector<Window*>& LiveWindows() {
+    static std::vector<Window*> windows;
+    return windows;
+}
+
 void ReleaseContextOf(SDL_Window* handle, const char* enclosingFunction) {
     if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_GetCurrentWindow() == handle) {
         RecordApiCall("SDL_GL_MakeCurrent", enclosingFunction, __LINE__, "PAL_Window");
@@ -36,16 +42,22 @@ void ReleaseContextOf(SDL_Window* handle, const char* enclosingFunction) {
     }
 }
 
-// The window manager's frame around the client area; none where there is no manager, and none
-// known before the manager has framed the window once.
-struct Frame {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
+using Frame = FrameExtents;
 
+FrameQuery& FrameOverride() {
+    static FrameQuery query;
+    return query;
+}
+
+// On X11 SDL keeps the frame extents the window manager last published (_NET_FRAME_EXTENTS), read
+// as the pump meets their change, and places a window by them: the same numbers serve here.
 Frame FrameOf(SDL_Window* handle) {
     Frame frame;
-    if (!handle || SDL_GetWindowBordersSize(handle, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
-        return Frame{};
+    if (!handle) return frame;
+    bool known = false;
+    if (const FrameQuery& query = FrameOverride()) known = query(frame.left, frame.top, frame.right, frame.bottom);
+    else known = SDL_GetWindowBordersSize(handle, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0;
+    if (!known || frame.left < 0 || frame.top < 0 || frame.right < 0 || frame.bottom < 0) return Frame{};
     return frame;
 }
 
@@ -99,8 +111,11 @@ std::uint64_t GetVideoStarts() { return g_videoStarts; }
 
 void SetUsableAreaQuery(UsableAreaQuery query) { UsableAreaOverride() = std::move(query); }
 
+void SetFrameQuery(FrameQuery query) { FrameOverride() = std::move(query); }
+
 // The frame is not known before the window has been shown; the client area alone is fitted.
 Window::Window(int clientWidth, int clientHeight) {
+    LiveWindows().push_back(this);
     videoStarted_ = StartVideo();
     if (!videoStarted_) return;
     FitToUsableArea(clientWidth, clientHeight);   // no window yet, so no frame
@@ -123,7 +138,11 @@ Window::Window(int clientWidth, int clientHeight) {
 
 std::uint64_t Window::GetWindowsMade() { return g_windowsMade; }
 
-Window::~Window() { Destory(); }
+Window::~Window() {
+    Destory();
+    std::vector<Window*>& windows = LiveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
 
 void Window::Destory() {
     ForgetArea();
@@ -161,6 +180,8 @@ bool Window::Recreate() {
     creationSerial_ = ++g_windowsMade;
     SDL_SetWindowData(handle_, kWindowDataKey, this);
     if (!iconPath_.empty()) SetIcon(iconPath_.c_str());
+    // The new window is framed afresh.
+    FitWithinUsableArea();
     return true;
 }
 
@@ -196,8 +217,12 @@ void Window::SetVisible(bool visible) {
     visible_ = visible;
     ForgetArea();
     if (!handle_) return;
-    if (visible) SDL_ShowWindow(handle_);
-    else SDL_HideWindow(handle_);
+    if (!visible) {
+        SDL_HideWindow(handle_);
+        return;
+    }
+    SDL_ShowWindow(handle_);
+    FitWithinUsableArea();
 }
 
 void Window::SetTopMost(bool topMost) {
@@ -283,13 +308,33 @@ void Window::MoveIntoUsableArea() {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     if (IsFullScreen(handle_) || !WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return;
     const Frame frame = FrameOf(handle_);
+    if (visible_) fittedFrame_ = frame;
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
     SDL_GetWindowSize(handle_, &width, &height);
     const int left = MoveInto(x - frame.left, width + frame.left + frame.right, areaX, areaWidth);
     const int top = MoveInto(y - frame.top, height + frame.top + frame.bottom, areaY, areaHeight);
-    if (left + frame.left != x || top + frame.top != y)
+    if (left + frame.left != x || top + frame.top != y) {
+        ForgetArea();
         SDL_SetWindowPosition(handle_, left + frame.left, top + frame.top);
+    }
+}
+
+void Window::FitWithinUsableArea() {
+    if (!handle_ || !visible_ || IsFullScreen(handle_)) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(handle_, &width, &height);
+    int fittedWidth = width, fittedHeight = height;
+    FitToUsableArea(fittedWidth, fittedHeight);
+    if (fittedWidth != width || fittedHeight != height) {
+        ForgetArea();
+        SDL_SetWindowSize(handle_, fittedWidth, fittedHeight);
+    }
+    MoveIntoUsableArea();
+}
+
+void Window::FitAgainWhenReframed() {
+    if (handle_ && visible_ && !IsFullScreen(handle_) && FrameOf(handle_) != fittedFrame_) FitWithinUsableArea();
 }
 
 const Window::AreaRecord& Window::Area() const {
@@ -329,10 +374,23 @@ void Window::GetDrawableSize(int& width, int& height) const {
 bool Window::SetFullScreen(bool fullScreen) {
     if (!handle_) return false;
     ForgetArea();
-    if (!fullScreen) return SDL_SetWindowFullscreen(handle_, 0) == 0;
+    if (!fullScreen) {
+        if (SDL_SetWindowFullscreen(handle_, 0) != 0) return false;
+        SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
+        if (windowed_.known) {
+            int width = windowed_.width, height = windowed_.height;
+            FitToUsableArea(width, height);
+            SDL_SetWindowSize(handle_, width, height);
+            SDL_SetWindowPosition(handle_, windowed_.x, windowed_.y);
+            windowed_.known = false;
+        }
+        FitWithinUsableArea();
+        return true;
+    }
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
     SDL_GetWindowSize(handle_, &width, &height);
+    if (!IsFullScreen(handle_)) windowed_ = Windowed{true, x, y, width, height};
     const int display = SDL_GetWindowDisplayIndex(handle_);
     SDL_Rect bounds{};
     const bool cover = SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0;
@@ -342,6 +400,7 @@ bool Window::SetFullScreen(bool fullScreen) {
         SDL_SetWindowSize(handle_, bounds.w, bounds.h);
     }
     if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+    windowed_.known = false;
     if (cover) {
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowSize(handle_, width, height);
@@ -446,6 +505,8 @@ bool PumpMessages() {
         if (Window* window = Window::FromWindowId(event.window.windowID))
             window->HandleWindowEvent(event.window.event, event.window.data1, event.window.data2);
     }
+    // What the pump brought may include a frame the window manager has just put around a window.
+    for (Window* window : LiveWindows()) window->FitAgainWhenReframed();
     return true;
 }
 

@@ -30,6 +30,20 @@ using UsableAreaQuery = std::function<bool(int display, int& x, int& y, int& wid
 // display it does not have. Main thread only, like every window call.
 void SetUsableAreaQuery(UsableAreaQuery query);
 
+// The window manager's frame around a window's client area, in pixels on each side: none where
+// there is no manager, and none known before the manager has framed the window.
+struct FrameExtents {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const FrameExtents& other) const {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+    bool operator!=(const FrameExtents& other) const { return !(*this == other); }
+};
+// Replaces the window system's frame extents for every window (an empty query restores them), so
+// that a test can frame a window where no window manager does. Main thread only.
+using FrameQuery = std::function<bool(int& left, int& top, int& right, int& bottom)>;
+void SetFrameQuery(FrameQuery query);
+
 class Window {
 public:
     // A request that a callback may cancel by setting `cancel` (false when it is called).
@@ -93,8 +107,9 @@ public:
     // Puts the window into the window system's full screen on its display, or takes it out. The
     // window first covers the display by itself, so that it fills the display also where nothing
     // carries the request out (an X server without a window manager); a window manager then holds
-    // it there. Leaving gives the window back to the window system; its owner restyles it. False,
-    // with the window where it was, when the request is refused.
+    // it there. Leaving brings back the frame its style asks for and the place and client size it
+    // had before, fitted, frame included, into the usable area. False, with the window where it
+    // was, when the request is refused.
     bool SetFullScreen(bool fullScreen);
 
     SDL_Window* GetHandle() const { return handle_; }
@@ -157,9 +172,22 @@ private:
     // outside full screen, which covers the whole display, the corner is moved in after a change.
     void FitToUsableArea(int& clientWidth, int& clientHeight) const;
     void MoveIntoUsableArea();
+    // Fits the shown window outside full screen as it is now: its client size cut to the usable
+    // area less the frame, its corner moved in. The frame it fitted with is kept: a window manager
+    // makes the frame known only after it has framed the window (and changes it with the style),
+    // so the pump fits the window again whenever its frame is no longer that one.
+    void FitWithinUsableArea();
+    void FitAgainWhenReframed();
+    friend bool PumpMessages();
 
     SDL_Window* handle_ = nullptr;
     mutable AreaRecord area_;
+    FrameExtents fittedFrame_;
+    // The client area (screen coordinates) before full screen, which leaving it gives back.
+    struct Windowed {
+        bool known = false;
+        int x = 0, y = 0, width = 0, height = 0;
+    } windowed_;
     bool videoStarted_ = false;
     std::string title_;
     std::string iconPath_;

@@ -349,6 +349,7 @@ class WindowOnADisplayTest : public WindowTest {
 protected:
     void TearDown() override {
         PAL::SetUsableAreaQuery(nullptr);
+        PAL::SetFrameQuery(nullptr);
         WindowTest::TearDown();
     }
 };
@@ -407,6 +408,70 @@ TEST_F(WindowOnADisplayTest, NeverExceedsTheUsableArea) {
         // Inside, a position is kept as it was asked.
         window.SetPosition(c.area.x + 10, c.area.y + 20);
         expectClient({c.area.x + 10, c.area.y + 20, 400, 300});
+    }
+}
+
+// A window manager frames a window only once it is shown, and says so later: the window, title
+// bar included, is fitted again into the usable area when its frame becomes known, and whenever it
+// leaves full screen. A frame that stays as it was moves nothing, so a window the player put
+// partly off the screen stays there.
+TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
+    struct Case {
+        const char* name;
+        SDL_Rect area;
+    };
+    const Case cases[] = {
+        {"1024 x 600", {0, 0, 1024, 600}},
+        {"800 x 600", {0, 0, 800, 600}},
+        {"800 x 600 above a 30-pixel panel", {0, 0, 800, 570}},
+        {"1024 x 600 beside a 64-pixel dock", {64, 0, 960, 600}},
+    };
+    // Sides of 1, a title bar of 20 and a bottom edge of 1: the client area of a window framed on
+    // the area stands at (area x + 1, area y + 20), 2 narrower and 21 lower than the area.
+    const PAL::FrameExtents frame{1, 20, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PalTest::DescribeUsableArea(c.area);
+        PalTest::DescribeFrame(PAL::FrameExtents{});
+        PAL::Window window(1280, 768);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        window.SetVisible(true);
+        const auto expectClient = [&window](const SDL_Rect& expected) {
+            int x = -1, y = -1, width = 0, height = 0;
+            window.GetClientArea(x, y, width, height);
+            EXPECT_EQ(x, expected.x);
+            EXPECT_EQ(y, expected.y);
+            EXPECT_EQ(width, expected.w);
+            EXPECT_EQ(height, expected.h);
+        };
+        const SDL_Rect framed{c.area.x + 1, c.area.y + 20, c.area.w - 2, c.area.h - 21};
+        // No frame known yet: the client area is cut to the usable area.
+        expectClient(c.area);
+
+        PalTest::DescribeFrame(frame);
+        EXPECT_TRUE(PAL::PumpMessages());
+        expectClient(framed);
+
+        // Full screen covers the display; leaving it, by the window's own switch, gives back the
+        // window fitted with its frame.
+        ASSERT_TRUE(window.SetFullScreen(true));
+        PalTest::DescribeFrame(PAL::FrameExtents{});
+        EXPECT_TRUE(PAL::PumpMessages());
+        PalTest::DescribeFrame(frame);
+        ASSERT_TRUE(window.SetFullScreen(false));
+        expectClient(framed);
+        EXPECT_TRUE(window.IsDecorated());
+
+        // Out of the window system's hands (a drag): the frame is the same, nothing moves.
+        SDL_SetWindowPosition(window.GetHandle(), c.area.x + 300, c.area.y + 200);
+        EXPECT_TRUE(PAL::PumpMessages());
+        expectClient({c.area.x + 300, c.area.y + 200, framed.w, framed.h});
+
+        // A frame that grows (a thicker theme) fits the window again.
+        PalTest::DescribeFrame(PAL::FrameExtents{4, 30, 4, 4});
+        EXPECT_TRUE(PAL::PumpMessages());
+        expectClient({c.area.x + 4, c.area.y + 30, c.area.w - 8, c.area.h - 34});
+        PAL::SetFrameQuery(nullptr);
     }
 }
 
