@@ -302,6 +302,10 @@ void CollisionLayer::Update(float dt) {
     for (DynamicObject* object : taking) object->CommitPosition();
 }
 
+namespace {
+constexpr float kHoldShort = 0.01f;
+}  // namespace
+
 Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Math::Vector2D& from,
                                                  const Math::Vector2D& to) {
     const Math::Vector2D move = to - from;
@@ -326,8 +330,10 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
             for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
                 const Math::Vector2D& n = record.normal[k];
                 if (!(Math::Dot(n, move) < 0.0f)) continue;
-                // Not beyond the pose at which it met the face, along the face's normal.
-                const float beyond = Math::Dot(record.contactPosition - held, n);
+                // Not beyond the pose at which it met the face, along the face's normal, and a
+                // hair short of it: the next pass then sees the face ahead of the body, not level
+                // with it, where rounding decides whether a move from there crosses it.
+                const float beyond = Math::Dot(record.contactPosition - held, n) + kHoldShort;
                 if (beyond > 0.0f) held = held + n * beyond;
             }
         };

@@ -389,9 +389,11 @@ struct StaticSegmentFrame {
     Vector2D as, bs, ds, ns;
 };
 
-// A step's edge (a static segment's end) reached below the object's face counts only while it lies
-// less deep than the object's thickness: a step as high as the thickness is a wall, not a floor.
-bool WithinThickness(const Search& search, float depth) { return depth < search.thickness; }
+// A floor found already above the bottom of the object's face counts only while it lies less deep
+// than the object's thickness: a step as high as the thickness is a wall, not a floor, however the
+// sub-steps fall (or the rounding of where they put its end points: as deep as the thickness is
+// within the tolerance of two crossings taken as one).
+bool WithinThickness(const Search& search, float depth) { return depth < search.thickness - kLevelTolerance; }
 
 // The end `s` of a floor (a static segment whose face looks up, with normal `ns`) crossing the
 // object segment `s0` (outer normal `no`) at `p`: a step's edge met by the object's side. When the
@@ -442,9 +444,8 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
     } else {
         Vector2D q;
         if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
-        const bool corner = FarEndFrom(staticSegment, q, staticFar);
-        if (corner && SideBySide(otherEnd0 - end0, staticFar, mh)) return;
-        if (corner && !WithinThickness(search, Length(end0 - q))) return;
+        if (FarEndFrom(staticSegment, q, staticFar) && SideBySide(otherEnd0 - end0, staticFar, mh)) return;
+        if (!WithinThickness(search, Length(end0 - q))) return;
         if (search.TakeDeep(Length(end0 - q), true)) search.Accept(0.0f, q, f.ns, Penetration(q, finalEnd, f.ns));
     }
 }
