@@ -197,6 +197,84 @@ TEST(SolidWorld, AWalkerClimbsOnlyAStepLowerThanHisThicknessAndNeverPassesIntoIt
     for (int fps : kFrameRates) WalkIntoSteps(fps);
 }
 
+// A walker crossing the seam where the floor he walks on meets another at the same height: bare, or
+// over a face that stops 3 below the floors (a bridge or a ladder's top meeting the ground, as the
+// game's levels draw them). Nothing there is a step: he is neither held at the seam nor lifted.
+// He comes from a distance, or starts from a standstill with his side a hair short of the seam (the
+// speed his script sets in a frame moves him in the next).
+struct Seam {
+    bool face;
+    bool fromStandstill;
+    float restitution;
+    int fps;
+    float direction;
+};
+constexpr float kSeamX = 300.0f;
+constexpr float kSeamShort = 0.67f;
+
+std::string SeamLevel(const Seam& c) {
+    const float d = c.direction;
+    const float start = c.fromStandstill ? kSeamX - 20.0f - kSeamShort : kSeamX - 200.0f;
+    char level[1024];
+    std::snprintf(level, sizeof level, R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  if %d == 1 then Segment(layer, %g, %g, %g, %g, 2) end
+  walker = Body(layer, "walker", %g, 55, 20, 55, 1, %g, %g)
+  frames = 0
+end
+function Update(dt)
+  frames = frames + 1
+  if frames < %d then Drive(walker, 0) else Drive(walker, %g) end
+end
+)",
+                  -900.0f * d, kSeamX * d, -900.0f * d, kSeamX * d, kSeamX * d, 1000.0f * d, kSeamX * d, 1000.0f * d,
+                  c.face ? 1 : 0, kSeamX * d, d > 0 ? -97.0f : -3.0f, kSeamX * d, d > 0 ? -3.0f : -97.0f, start * d,
+                  kThickness, kGravity, c.fromStandstill ? FramesFor(0.5f, c.fps) : 0, kWalk * d);
+    return level;
+}
+
+void WalkOverSeams(int fps) {
+    for (bool face : {false, true}) {
+        for (bool fromStandstill : {false, true}) {
+            for (float restitution : {0.0f, 0.3f}) {
+                for (float direction : {1.0f, -1.0f}) {
+                    const Seam c{face, fromStandstill, restitution, fps, direction};
+                    SCOPED_TRACE(::testing::Message()
+                                 << (face ? "over a face 3 below" : "bare") << ", "
+                                 << (fromStandstill ? "from a standstill" : "walking") << ", restitution "
+                                 << restitution << ", " << fps << " fps, walking "
+                                 << (direction > 0 ? "right" : "left"));
+                    auto runner = RunLevel(SeamLevel(c), restitution, fps);
+                    // The frame that builds the level, and the standstill.
+                    const int still = fromStandstill ? FramesFor(0.5f, fps) : 1;
+                    for (int frame = 0; frame < still; ++frame) runner->RunFrame();
+                    const float h = std::min(1.0f / static_cast<float>(fps), 0.02f);
+                    float x = At("walker").x * direction;
+                    for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) {
+                        runner->RunFrame();
+                        const Math::Vector2D at = At("walker");
+                        // Every frame a full step, less the floor's friction (a few hundredths),
+                        // and level with the floors.
+                        ASSERT_GT(at.x * direction - x, 0.8f * kWalk * h) << "frame " << frame;
+                        ASSERT_NEAR(at.y, 55.0f, 0.5f) << "frame " << frame;
+                        x = at.x * direction;
+                    }
+                    EXPECT_GT(x - 20.0f, kSeamX);
+                }
+            }
+        }
+    }
+}
+
+TEST(SolidWorld, AWalkerCrossesAFloorMeetingHisOwnAtTheSameHeightWithoutBeingHeldOrLifted) {
+    for (int fps : kFrameRates) WalkOverSeams(fps);
+}
+
 // A man-sized pusher of mass 1 whose script sets his speed every frame, an 84 x 84 box in his way
 // and a wall beyond it whose face looks at them (user id 2). He pushes for three seconds, then
 // walks away for one.
