@@ -326,10 +326,17 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
         object.SetCellRange(c0, c1, r0, r1);
         TestStatics(object, true);
         const CollisionResults& swept = object.GetResults();
+        const float thickness = object.GetCollisionThicknessValue();
         const auto hold = [&](const ShapeContact_C& record) {
+            // Where the body's lowest edge is when it meets the face.
+            const float bottom = record.contactPosition.y + object.GetLocalBoundingRectangle().bottom;
             for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
                 const Math::Vector2D& n = record.normal[k];
                 if (!(Math::Dot(n, move) < 0.0f)) continue;
+                // A wall's top less than the thickness above his foot is a step he climbs, as the
+                // pass has it: it holds him no more than it stops his walk.
+                const float above = record.contactPoint[k].y - bottom;
+                if (std::fabs(n.y) < std::fabs(n.x) && above >= 0.0f && above < thickness) continue;
                 // Not beyond the pose at which it met the face, along the face's normal, and a
                 // hair short of it: the next pass then sees the face ahead of the body, not level
                 // with it, where rounding decides whether a move from there crosses it.
