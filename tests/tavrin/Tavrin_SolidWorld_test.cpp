@@ -36,7 +36,6 @@ function Reset() end
 // normals face outwards (bottom, right, top, left, with the user ids 1 to 4).
 const char kLevelLibrary[] = R"(
 local function P(x, y) return {X = x, Y = y} end
-kept = {}
 function Box(halfWidth, halfHeight)
   local actor = CollisionActor()
   local animation = CollisionAnimation()
@@ -48,7 +47,8 @@ function Box(halfWidth, halfHeight)
   frame:SetBoundingRectangle(TavRect(halfHeight, -halfWidth, halfWidth, -halfHeight))
   animation:AddCollisionFrame(frame)
   actor:AddCollisionAnimation(animation)
-  kept[#kept + 1] = actor
+  -- The game owns the shapes its objects are built from.
+  game:AddCollisionAssets(actor)
   return actor
 end
 function Body(layer, name, x, y, halfWidth, halfHeight, mass, thickness, gravity)
