@@ -36,6 +36,15 @@ inline bool RaiseDescriptorLimit(rlim_t wanted) {
 }
 
 // Closed with a reset, so that a flood leaves no connection waiting out its time on this side.
+// A loopback address of 127/8 (a host-order address) and port, for bind or connect.
+inline sockaddr_in LoopbackAddress(std::uint32_t address, int port) {
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(static_cast<std::uint16_t>(port));
+    result.sin_addr.s_addr = htonl(address);
+    return result;
+}
+
 inline void ResetConnection(int handle) {
     linger abort{1, 0};
     setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
@@ -146,13 +155,8 @@ private:
     void Run(std::uint32_t source) {
         if (niceness_ > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness_);
         NewestConnections open(held_);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(source);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<std::uint16_t>(port_));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const sockaddr_in from = LoopbackAddress(source, 0);
+        const sockaddr_in to = LoopbackAddress(INADDR_LOOPBACK, port_);
         // A connect whose handshake the server's full backlog dropped is given up soon rather
         // than retried by the system a second later: the flood goes on with a new one.
         const timeval patience{0, 50 * 1000};
@@ -226,13 +230,8 @@ private:
     void Open(Slot& slot) {
         const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (handle < 0) return;
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(source_);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<std::uint16_t>(port_));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const sockaddr_in from = LoopbackAddress(source_, 0);
+        const sockaddr_in to = LoopbackAddress(INADDR_LOOPBACK, port_);
         if (bind(handle, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0 ||
             (connect(handle, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS)) {
             ResetConnection(handle);
