@@ -350,10 +350,11 @@ protected:
         return Geometry{attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border};
     }
 
-    // Pumps until the window system has what `done` waits for, or 3 s have passed.
+    // Pumps until the window system has what `done` waits for, or 10 s have passed: a window manager
+    // on a loaded machine may take seconds, and only a failing check waits the whole time.
     template <class Done>
     bool WaitFor(Done done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         do {
             PAL::PumpMessages();
             application_->GetMouse()->Update();

@@ -78,6 +78,14 @@ std::string Number(float v) {
 // The walker's centres over a floor at `floorY` between `x0` and `x1` (the whole box over it)
 // where nothing solid for him lies in the column from the floor to `top`; `ignore` is the floor
 // itself and, for a ceiling's rows, the ceiling.
+// Where along a free part a row stands: its two ends, `margin` clear of what bounds it, and its
+// middle; only the middle where the part is too short for three.
+std::vector<std::pair<float, const char*>> SpotsAlong(const Interval& part, float margin) {
+    const float lo = part.first + margin, hi = part.second - margin;
+    if (hi - lo < 4.0f) return {{(part.first + part.second) / 2.0f, "middle"}};
+    return {{lo, "left end"}, {(lo + hi) / 2.0f, "middle"}, {hi, "right end"}};
+}
+
 std::vector<Interval> FreeCentres(const LevelDescription& level, Walker walker, float x0, float x1, float floorY,
                                   float top, const std::vector<const LevelSegment*>& ignore, bool floorsBlock = false) {
     const float hw = BoxOf(walker).halfWidth;
@@ -353,14 +361,7 @@ void GenerateFaceRows(const LevelDescription& level, std::vector<FaceRow>& rows,
                 }
                 for (const Interval& part : free) {
                     // One unit clear of what bounds the part.
-                    const float lo = part.first + 1.0f, hi = part.second - 1.0f;
-                    std::vector<std::pair<float, const char*>> at;
-                    if (hi - lo < 4.0f) {
-                        at.emplace_back((part.first + part.second) / 2.0f, "middle");
-                    } else {
-                        at = {{lo, "left end"}, {(lo + hi) / 2.0f, "middle"}, {hi, "right end"}};
-                    }
-                    for (const auto& [x, where] : at) {
+                    for (const auto& [x, where] : SpotsAlong(part, 1.0f)) {
                         FaceRow r = row(FaceKind::Floor, face);
                         r.faceY = face.ay + (face.by - face.ay) * (x - face.ax) / (face.bx - face.ax);
                         r.floorY = r.faceY;
@@ -440,14 +441,7 @@ void GenerateFaceRows(const LevelDescription& level, std::vector<FaceRow>& rows,
                     const std::vector<Interval> free =
                         FreeCentres(level, walker, x0, x1, f.ay, c - kTouch, {&f, &face});
                     for (const Interval& part : free) {
-                        const float lo = part.first + 2.0f, hi = part.second - 2.0f;
-                        std::vector<std::pair<float, const char*>> at;
-                        if (hi - lo < 4.0f) {
-                            at.emplace_back((part.first + part.second) / 2.0f, "middle");
-                        } else {
-                            at = {{lo, "left end"}, {(lo + hi) / 2.0f, "middle"}, {hi, "right end"}};
-                        }
-                        for (const auto& [x, where] : at) {
+                        for (const auto& [x, where] : SpotsAlong(part, 2.0f)) {
                             FaceRow r = row(FaceKind::Ceiling, face);
                             r.faceY = c;
                             r.floorY = f.ay;

@@ -330,6 +330,7 @@ std::string WalkIntoWall(Trial& run, Walker walker, float faceX, int side, float
                                               : WalkStep(run.GetWorld());
     float deepest = -1e6f, lowest = 1e6f, highest = -1e6f;
     int deepestFrame = 0, frame = 0;
+    bool jumped = false;
     const auto inside = [&] { return static_cast<float>(side) * (faceX - run.X()) + hw; };
     const auto watch = [&] {
         ++frame;
@@ -337,19 +338,23 @@ std::string WalkIntoWall(Trial& run, Walker walker, float faceX, int side, float
             deepest = inside();
             deepestFrame = frame;
         }
+        // Standing, his feet keep to the floor; after a jump they must not go under it.
         lowest = std::min(lowest, run.Feet());
-        highest = std::max(highest, run.Feet());
+        if (!jumped) highest = std::max(highest, run.Feet());
         return true;
     };
     run.Hold(key, true);
     bool alive = run.Frames(seconds, watch);
     float lowestAfterJump = 1e6f;
     if (alive && jumpAfter) {
+        jumped = true;
         run.Hold(kKeySpace, true);
         alive = run.Frames(0.1f, watch);
         run.Hold(kKeySpace, false);
         if (alive) {
-            alive = run.Frames(2.0f, [&] {
+            // With the key still held he slides down the face at its friction (about 12 a second)
+            // from the top of his jump (about 30 up), so he is given the time to come down.
+            alive = run.Frames(4.0f, [&] {
                 watch();
                 lowestAfterJump = std::min(lowestAfterJump, run.Feet());
                 return true;
@@ -370,9 +375,11 @@ std::string WalkIntoWall(Trial& run, Walker walker, float faceX, int side, float
                  Fmt(step) + "), ends " + Fmt(endInside) + " inside; ";
     else if (endInside < -step)
         fault += "stops " + Fmt(-endInside) + " short of the face; ";
-    if (lowest < floorY - kOnFloor || highest > floorY + kOnFloor)
+    if (lowest < floorY - kOnFloor || highest > floorY + kOnFloor || std::fabs(endFeet - floorY) > kOnFloor)
         fault += "feet " + Fmt(lowest - floorY) + ".." + Fmt(highest - floorY) + " about the floor, ending " +
                  Fmt(endFeet - floorY) + "; ";
+    if (jumpAfter && lowestAfterJump < floorY - kOnFloor)
+        fault += "after the jump his feet go " + Fmt(floorY - lowestAfterJump) + " under the floor; ";
     return fault;
 }
 

@@ -14,6 +14,15 @@
 
 namespace {
 
+void ExpectClientArea(const PAL::Window& window, const SDL_Rect& expected) {
+    int x = -1, y = -1, width = 0, height = 0;
+    window.GetClientArea(x, y, width, height);
+    EXPECT_EQ(x, expected.x);
+    EXPECT_EQ(y, expected.y);
+    EXPECT_EQ(width, expected.w);
+    EXPECT_EQ(height, expected.h);
+}
+
 // Holds the video subsystem across a test, so that windows come and go without SDL restarting.
 class WindowTest : public ::testing::Test {
 protected:
@@ -381,33 +390,25 @@ TEST_F(WindowOnADisplayTest, NeverExceedsTheUsableArea) {
         EXPECT_EQ(areaY, c.area.y);
         EXPECT_EQ(areaWidth, c.area.w);
         EXPECT_EQ(areaHeight, c.area.h);
-        const auto expectClient = [&window](const SDL_Rect& expected) {
-            int x = -1, y = -1, width = 0, height = 0;
-            window.GetClientArea(x, y, width, height);
-            EXPECT_EQ(x, expected.x);
-            EXPECT_EQ(y, expected.y);
-            EXPECT_EQ(width, expected.w);
-            EXPECT_EQ(height, expected.h);
-        };
-        expectClient(c.client);
+        ExpectClientArea(window, c.client);
 
         // Asked again, as leaving full screen asks, and moved past the area's far corner.
         window.SetClientSize(1280, 768);
         window.SetPosition(c.area.x + c.area.w - 100, c.area.y + c.area.h - 100);
         // On the smaller areas the window is as large as the area, so its corner is the area's;
         // on 1920 x 1080 it moves in to 1920 - 1280 = 640, 1080 - 768 = 312.
-        expectClient(c.area.w > 1280 ? SDL_Rect{640, 312, 1280, 768} : c.client);
+        ExpectClientArea(window, c.area.w > 1280 ? SDL_Rect{640, 312, 1280, 768} : c.client);
 
         // A small window keeps its size and is moved in from either side: 400 x 300 against the
         // far corner stands at (x + w - 400, y + h - 300).
         window.SetClientSize(400, 300);
         window.SetPosition(c.area.x - 50, c.area.y - 50);
-        expectClient({c.area.x, c.area.y, 400, 300});
+        ExpectClientArea(window, {c.area.x, c.area.y, 400, 300});
         window.SetPosition(c.area.x + c.area.w, c.area.y + c.area.h);
-        expectClient({c.area.x + c.area.w - 400, c.area.y + c.area.h - 300, 400, 300});
+        ExpectClientArea(window, {c.area.x + c.area.w - 400, c.area.y + c.area.h - 300, 400, 300});
         // Inside, a position is kept as it was asked.
         window.SetPosition(c.area.x + 10, c.area.y + 20);
-        expectClient({c.area.x + 10, c.area.y + 20, 400, 300});
+        ExpectClientArea(window, {c.area.x + 10, c.area.y + 20, 400, 300});
     }
 }
 
@@ -436,21 +437,13 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
         PAL::Window window(1280, 768);
         ASSERT_NE(window.GetHandle(), nullptr);
         window.SetVisible(true);
-        const auto expectClient = [&window](const SDL_Rect& expected) {
-            int x = -1, y = -1, width = 0, height = 0;
-            window.GetClientArea(x, y, width, height);
-            EXPECT_EQ(x, expected.x);
-            EXPECT_EQ(y, expected.y);
-            EXPECT_EQ(width, expected.w);
-            EXPECT_EQ(height, expected.h);
-        };
         const SDL_Rect framed{c.area.x + 1, c.area.y + 20, c.area.w - 2, c.area.h - 21};
         // No frame known yet: the client area is cut to the usable area.
-        expectClient(c.area);
+        ExpectClientArea(window, c.area);
 
         PalTest::DescribeFrame(frame);
         EXPECT_TRUE(PAL::PumpMessages());
-        expectClient(framed);
+        ExpectClientArea(window, framed);
 
         // Full screen covers the display; leaving it, by the window's own switch, gives back the
         // window fitted with its frame.
@@ -459,18 +452,18 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
         EXPECT_TRUE(PAL::PumpMessages());
         PalTest::DescribeFrame(frame);
         ASSERT_TRUE(window.SetFullScreen(false));
-        expectClient(framed);
+        ExpectClientArea(window, framed);
         EXPECT_TRUE(window.IsDecorated());
 
         // Out of the window system's hands (a drag): the frame is the same, nothing moves.
         SDL_SetWindowPosition(window.GetHandle(), c.area.x + 300, c.area.y + 200);
         EXPECT_TRUE(PAL::PumpMessages());
-        expectClient({c.area.x + 300, c.area.y + 200, framed.w, framed.h});
+        ExpectClientArea(window, {c.area.x + 300, c.area.y + 200, framed.w, framed.h});
 
         // A frame that grows (a thicker theme) fits the window again.
         PalTest::DescribeFrame(PAL::FrameExtents{4, 30, 4, 4});
         EXPECT_TRUE(PAL::PumpMessages());
-        expectClient({c.area.x + 4, c.area.y + 30, c.area.w - 8, c.area.h - 34});
+        ExpectClientArea(window, {c.area.x + 4, c.area.y + 30, c.area.w - 8, c.area.h - 34});
         PAL::SetFrameQuery(nullptr);
     }
 }
