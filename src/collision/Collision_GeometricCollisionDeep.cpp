@@ -73,6 +73,15 @@ float Separation(const Math::LineSegment2D& face, const std::vector<Math::LineSe
     return least;
 }
 
+// Whether some face of either outline separates the two at the end of the pass.
+bool ApartAtEnd(const Outline& a, const Outline& b) {
+    for (const Math::LineSegment2D& face : a.end)
+        if (Separation(face, b.end) >= 0.0f) return true;
+    for (const Math::LineSegment2D& face : b.end)
+        if (Separation(face, a.end) >= 0.0f) return true;
+    return false;
+}
+
 struct Face {
     bool found = false;
     bool owners = false;   // a face of the record's owner (else of its partner)
@@ -114,6 +123,8 @@ bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner) {
     // The partner's faces first: on a tie the contact lies on the partner's surface, as the
     // swept tests put it.
     if (!LeastPenetration(theirs, mine, false, face) || !LeastPenetration(mine, theirs, true, face)) return false;
+    // A body moved right through the other (put elsewhere) leaves nothing to push out.
+    if (ApartAtEnd(mine, theirs)) return false;
     const Outline& reference = face.owners ? mine : theirs;
     const Outline& incident = face.owners ? theirs : mine;
     const Math::LineSegment2D& at = reference.start[face.index];
@@ -132,8 +143,12 @@ bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner) {
     low = std::clamp(low, 0.0f, length);
     high = std::clamp(high, 0.0f, length);
 
-    // The depth the physics has to undo is the one at the end of the pass.
-    const float depth = std::max(0.0f, -Separation(reference.end[face.index], incident.end));
+    // Only a pair sinking further into each other during the pass is stopped, and only by what it
+    // sank in this pass: a pair that overlaps by design (a body and a zone that moves with it) or
+    // that comes apart needs nothing, and pushing out the whole overlap at once would drive a
+    // light body through the face it stands on.
+    const float depth = -Separation(reference.end[face.index], incident.end) + face.separation;
+    if (depth <= kCornerTolerance) return false;
 
     const std::size_t facing = FacingSegment(incident, normal);
     const std::int32_t ownId = face.owners ? mine.ids[face.index] : mine.ids[facing];
