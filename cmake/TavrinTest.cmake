@@ -13,6 +13,8 @@
 #   slow        minutes under the sanitizers (declared with LABELS slow)
 #   fuzz        a harness replaying its seed corpus and their mutations
 #   verify      a content generator or a recording checked against what is checked in
+#   timed       holds a deadline a protocol sets (a join answered within a second): run alone, and
+#               in the optimised build only, where the program keeps its own pace
 #   table       a large table of played cases (declared with LABELS table): tens of minutes of
 #               processor time under the sanitizers, so it runs in the optimised build only
 find_package(GTest REQUIRED)

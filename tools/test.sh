@@ -59,9 +59,10 @@ stage_done "ASan+UBSan build with clang"
 # The content checks (`verify`: the generators' output and the playthrough recording held against
 # what is checked in) run once, in the Release stage: what they check does not depend on the build,
 # and the code the recording runs is played under the sanitizers by game_playthrough_test. So do the
-# large tables of played cases (`table`): the same frames as the game tests, thousands of times over.
+# large tables of played cases (`table`): the same frames as the game tests, thousands of times over,
+# and the tests that hold a deadline (`timed`), which only the optimised build keeps at its own pace.
 stage "ASan+UBSan tests"
-ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE 'verify|table'
+ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE 'verify|table|timed'
 stage_done "ASan+UBSan tests"
 
 stage "ThreadSanitizer build with gcc and thread tests"

@@ -134,6 +134,15 @@ void CollisionEngine::SetObjectOldPosition(CollisionObjectId id, const Math::Vec
     if (DynamicObject* object = GetDynamicObjectById(id)) object->SetOldPositionValue(point);
 }
 
+Math::Vector2D CollisionEngine::HoldAtStaticFaces(CollisionObjectId id, const Math::Vector2D& from,
+                                                  const Math::Vector2D& to) {
+    std::int32_t kind = -1, slot = 0;
+    std::uint8_t layerByte = 0, z = 0;
+    MainCollisionObject* object = Resolve(*this, id, kind, slot, layerByte, z);
+    CollisionLayer* layer = object && kind == kDynamicObjectKind ? GetLayer(layerByte) : nullptr;
+    return layer ? layer->HoldAtStaticFaces(*static_cast<DynamicObject*>(object), from, to) : to;
+}
+
 void CollisionEngine::SetObjectOrientation(CollisionObjectId id, float degrees) {
     if (DynamicObject* object = GetDynamicObjectById(id)) object->SetOrientationValue(degrees);
 }

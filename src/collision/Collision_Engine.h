@@ -49,6 +49,9 @@ public:
     void SetObjectOrientation(CollisionObjectId id, float degrees);
     void SetObjectOldOrientation(CollisionObjectId id, float degrees);
     void SetObjectOffset(CollisionObjectId id, const Math::Vector2D& offset);
+    // A dynamic object's move after the pass, held by the static faces of its layer (see
+    // CollisionLayer::HoldAtStaticFaces); `to` for an id that names no dynamic object.
+    Math::Vector2D HoldAtStaticFaces(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to);
     // Returns the passed id's slot (without its kind base) packed with its layer and z byte, or 0
     // when the id names no object.
     CollisionObjectId SetObjectZCollisionValue(CollisionObjectId id, std::uint8_t z);

@@ -1,6 +1,7 @@
 #include "collision/Collision_Layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/Core_File.h"
@@ -299,6 +300,57 @@ void CollisionLayer::Update(float dt) {
     }
 
     for (DynamicObject* object : taking) object->CommitPosition();
+}
+
+namespace {
+constexpr float kHoldShort = 0.01f;
+}  // namespace
+
+Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Math::Vector2D& from,
+                                                 const Math::Vector2D& to) {
+    const Math::Vector2D move = to - from;
+    if (move.x == 0.0f && move.y == 0.0f) return to;
+    if (!std::isfinite(move.x) || !std::isfinite(move.y)) return to;
+    // The sweep writes the object's results: the pass's are kept aside and put back.
+    const CollisionResults passed = object.GetResults();
+    object.SetOldPositionValue(from);
+    object.SetPositionValue(to);
+    object.SetOldOrientationValue(object.GetOrientation());
+    object.UpdateShapes();
+    Math::Vector2D held = to;
+    if (object.GetCurrentFrame()) {
+        const TavRect rect = object.GetSweptBoundingRectangle();
+        std::int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+        grid_.GetCellOfPoint(rect.left, rect.bottom, c0, r0);
+        grid_.GetCellOfPoint(rect.right, rect.top, c1, r1);
+        object.SetCellRange(c0, c1, r0, r1);
+        TestStatics(object, true);
+        const CollisionResults& swept = object.GetResults();
+        const float thickness = object.GetCollisionThicknessValue();
+        const auto hold = [&](const ShapeContact_C& record) {
+            // Where the body's lowest edge is when it meets the face.
+            const float bottom = record.contactPosition.y + object.GetLocalBoundingRectangle().bottom;
+            for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
+                const Math::Vector2D& n = record.normal[k];
+                if (!(Math::Dot(n, move) < 0.0f)) continue;
+                // A wall's top less than the thickness above his foot is a step he climbs, as the
+                // pass has it: it holds him no more than it stops his walk.
+                const float above = record.contactPoint[k].y - bottom;
+                if (std::fabs(n.y) < std::fabs(n.x) && above >= 0.0f && above < thickness) continue;
+                // Not beyond the pose at which it met the face, along the face's normal, and a
+                // hair short of it: the next pass then sees the face ahead of the body, not level
+                // with it, where rounding decides whether a move from there crosses it.
+                const float beyond = Math::Dot(record.contactPosition - held, n) + kHoldShort;
+                if (beyond > 0.0f) held = held + n * beyond;
+            }
+        };
+        for (std::int32_t i = 0; i < swept.currentLNSNumber && i < static_cast<std::int32_t>(swept.lnsResults.size()); ++i)
+            hold(swept.lnsResults[static_cast<std::size_t>(i)]);
+        for (std::int32_t i = 0; i < swept.currentCIRNumber && i < static_cast<std::int32_t>(swept.cirResults.size()); ++i)
+            hold(swept.cirResults[static_cast<std::size_t>(i)]);
+    }
+    object.GetResults() = passed;
+    return held;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,6 +64,12 @@ public:
     const CollisionGrid& GetGrid() const { return grid_; }
 
     void Update(float dt);
+    // Where `object`, moved after the pass from `from` to `to` (its positions, the point G, at its
+    // orientation), is held by the static faces it may collide with: the part of the move that
+    // carries it into a face it meets from the face's open side is taken off, the part along the
+    // face kept; `to` when it meets none. The pass's results stay as they were; the object's
+    // poses and world shapes are left for the caller to set.
+    Math::Vector2D HoldAtStaticFaces(DynamicObject& object, const Math::Vector2D& from, const Math::Vector2D& to);
 
     void Save(Core::File& file) const;
     // All or nothing on a layer made by the load constructor.

@@ -30,11 +30,12 @@ struct Search {
     ShapeContact_C& record;
     float best = 2.0f;
     float deepLimit;
+    const float thickness;
     bool found = false;
     bool ownIsSegment;
     std::int32_t ownUserId = NoUserId;
 
-    Search(ShapeContact_C& r, float limit) : record(r), deepLimit(limit), ownIsSegment(false) {
+    Search(ShapeContact_C& r, float limit) : record(r), deepLimit(limit), thickness(limit), ownIsSegment(false) {
         record.numberOfIntersectedPoints = 0;
     }
 
@@ -388,6 +389,27 @@ struct StaticSegmentFrame {
     Vector2D as, bs, ds, ns;
 };
 
+// A floor found already above the bottom of the object's face counts only while it lies less deep
+// than the object's thickness: a step as high as the thickness is a wall, not a floor, however the
+// sub-steps fall (or the rounding of where they put its end points: as deep as the thickness is
+// within the tolerance of two crossings taken as one).
+bool WithinThickness(const Search& search, float depth) { return depth < search.thickness - kLevelTolerance; }
+
+// The end `s` of a floor (a static segment whose face looks up, with normal `ns`) crossing the
+// object segment `s0` (outer normal `no`) at `p`: a step's edge met by the object's side. When the
+// floor runs on ahead of that side and the edge lies less than the thickness above the side's
+// lower end (`foot`), the object walks up the step: the floor lifts it rather than the edge
+// stopping it. Otherwise the edge is a wall.
+bool StepEdge(const Search& search, const Math::LineSegment2D& s0, const Vector2D& p, const Vector2D& staticFar,
+              const Vector2D& no, const Vector2D& ns, Vector2D& foot) {
+    if (!(ns.y > 0.0f) || !(Math::Dot(staticFar, no) > 0.0f)) return false;
+    const bool aBelow = Math::Dot(s0.pointA - p, ns) < 0.0f;
+    const bool bBelow = Math::Dot(s0.pointB - p, ns) < 0.0f;
+    if (aBelow == bBelow) return false;
+    foot = aBelow ? s0.pointA : s0.pointB;
+    return WithinThickness(search, Math::Dot(p - foot, ns));
+}
+
 // One end of the object segment running into the static segment's face; `otherEnd0` is the object
 // segment's other end at the start of the sub-step.
 void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSegmentFrame& f,
@@ -427,6 +449,7 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
         Vector2D q;
         if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
         if (FarEndFrom(staticSegment, q, staticFar) && SideBySide(otherEnd0 - end0, staticFar, mh)) return;
+        if (!WithinThickness(search, Length(end0 - q))) return;
         if (search.TakeDeep(Length(end0 - q), true)) search.Accept(0.0f, q, f.ns, Penetration(q, finalEnd, f.ns));
     }
 }
@@ -459,6 +482,13 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
                 candidate.normal = -no;
                 candidate.end = end;
                 candidate.penetration = std::max(0.0f, Math::Dot(end - s, no));
+                Vector2D foot;
+                if (StepEdge(search, s0, p, staticFar, no, Perp(ds), foot)) {
+                    // Lifted on to the step: its face holds the foot where the pass ends.
+                    candidate.normal = Perp(ds);
+                    candidate.end = EndOf(object, foot, t0);
+                    candidate.penetration = std::max(0.0f, Math::Dot(s - candidate.end, candidate.normal));
+                }
                 search.found = true;
             } else {
                 search.found = true;
@@ -471,7 +501,12 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
     if (candidate.crossed || !deepSide) return;
     Vector2D q, objectFar;
     if (s0.IntersectRay(Math::Ray2D(s, no), q, overlap) != ClassifyResult::Intersecting) return;
-    if (FarEndFrom(s0, q, objectFar) && SideBySide(staticFar, objectFar, mh)) return;
+    // At the edge of the object's face, only a floor facing it holds it: the end of a wall beside
+    // the object (its top under a foot flush with it) is no step to stand on.
+    if (FarEndFrom(s0, q, objectFar) &&
+        (SideBySide(staticFar, objectFar, mh) || !(Math::Dot(Perp(ds), no) < 0.0f)))
+        return;
+    if (!WithinThickness(search, Length(q - s))) return;
     if (search.TakeDeep(Length(q - s), true))
         search.Accept(0.0f, s, -no, std::max(0.0f, Math::Dot(EndOf(object, q, t0) - s, -no)));
 }

@@ -566,10 +566,16 @@ void GameObject::OnBodyPosition(Physics2D::RigidBody* body, void* userData) {
     object->SetRotationValue(body->GetOrientationDegrees());
 }
 
+// The position phase's correction. A body pushed out of another may be pushed towards a static
+// face the pass did not put in that phase (the body itself did not move towards it): the face
+// holds it as the pass would have, so a correction never carries a body into the ground or a wall.
 void GameObject::OnBodyOrientation(Physics2D::RigidBody* body, void* userData) {
     auto* object = static_cast<GameObject*>(userData);
     if (!object || !body) return;
-    object->SetOldPositionValue(body->GetPositionRef());
+    Math::Vector2D corrected = body->GetPositionRef();
+    if (Collision2D::CollisionEngine* collision = Collision())
+        corrected = collision->HoldAtStaticFaces(object->collisionId_, object->position_, corrected);
+    object->SetOldPositionValue(corrected);
     object->SetOldRotationValue(body->GetOrientationDegrees());
 }
 

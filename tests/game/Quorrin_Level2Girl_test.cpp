@@ -4,7 +4,10 @@
 // shoulder must leave her standing on the floor, not push her through it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "QuorrinLevelFixture.h"
 #include "Tavrin_GameRunner.h"
@@ -15,6 +18,8 @@
 #include "input/Internal_Keyboard.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_GameObject.h"
+#include "tavrin/Tavrin_Layer.h"
+#include "tavrin/Tavrin_Level.h"
 
 namespace Quorrin {
 namespace {
@@ -31,6 +36,9 @@ constexpr float kPitX = 970.0f;
 constexpr float kPitBottomY = -575.0f;
 // How far a contact may let her into the floor before the physics puts her back.
 constexpr float kSlack = 4.0f;
+constexpr float kGirlHalfWidth = 18.0f;
+// How far one of her steps (5 an update) may carry her into the boulder before the contact holds.
+constexpr float kStepInto = 5.5f;
 
 class Level2Girl : public testing::ShippedLevelTest {
 protected:
@@ -48,11 +56,34 @@ protected:
 
     // Runs `frames` frames; her feet never go more than the slack into the floor (a fatal failure
     // at the first frame they do).
-    void RunKeepingHerUp(int frames) {
+    void RunKeepingHerUp(int frames, bool besideTheBoulder = false) {
         for (int frame = 0; frame < frames; ++frame) {
             runner_.RunFrame();
             ASSERT_GT(GirlFeet(), kFloorY - kSlack) << "frame " << frame;
+            if (besideTheBoulder) {
+                const float apart = std::fabs(girl_->GetPositionValue().x - boulder_->GetPositionValue().x);
+                ASSERT_GT(apart, kBoulderHalf + kGirlHalfWidth - kStepInto) << "inside the boulder at frame " << frame;
+            }
         }
+    }
+    // The level's falling hazards: the shooters' copies drop at x 1900 and 2150, onto the floor
+    // she is pushed along; one that meets her hit zone ends the run by a death.
+    void TakeOutTheFallingHazards() {
+        Tavrin::Level* level = runner_.GetLevel();
+        ASSERT_NE(level, nullptr);
+        for (std::uint32_t i = 0; i < level->GetLayerCount(); ++i) {
+            Tavrin::Layer* layer = level->GetLayerValue(i);
+            if (!layer) continue;
+            std::vector<Tavrin::GameObject*> objects;
+            layer->GetObjectsValue(objects);
+            for (Tavrin::GameObject* object : objects) {
+                const std::string name = object->GetNameValue().ToStd();
+                if (!object->IsDetached() && (name == "shooter" || name == "stalactites" || name == "HazardClone"))
+                    object->DestroyObject();
+            }
+        }
+        ASSERT_EQ(Tavrin::FindObject<Tavrin::GameObject>("shooter"), nullptr);
+        ASSERT_EQ(Tavrin::FindObject<Tavrin::GameObject>("stalactites"), nullptr);
     }
 
     Player2Class* player_ = nullptr;
@@ -61,20 +92,23 @@ protected:
 };
 
 // The man stands behind the boulder and the girl, on its other side, closes in on him and walks
-// into it; then he pushes it along the floor against her for some seconds. She ends standing on
-// the floor, beside the boulder rather than inside it.
+// into it; then he pushes it along the floor against her for some seconds, on past the guard's
+// shelf. She stays on the floor and beside the boulder all the way, never walking through it.
 TEST_F(Level2Girl, ABoulderPushedIntoTheGirlLeavesHerOnTheFloor) {
     constexpr float kBoulderX = 1120.0f;
+    ASSERT_NO_FATAL_FAILURE(TakeOutTheFallingHazards());
     Put(boulder_, kBoulderX, kFloorY + kBoulderHalf + 2.0f);
     Put(player_, kBoulderX - kBoulderHalf - 24.0f, kFloorY + kManCentreAboveFeet + 2.0f);
     Put(girl_, kBoulderX + kBoulderHalf + 48.0f, kFloorY + kGirlCentreAboveFeet + 2.0f);
-    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(30));
+    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(30, true));
     keys_.SetEngineKeyDown(kKeyRight, true);
-    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(400));
+    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(400, true));
     keys_.SetEngineKeyDown(kKeyRight, false);
-    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(60));
+    ASSERT_NO_FATAL_FAILURE(RunKeepingHerUp(60, true));
     EXPECT_NEAR(GirlFeet(), kFloorY, 0.5f);
     EXPECT_GT(boulder_->GetPositionValue().x, kBoulderX + 40.0f);
+    // Pushed, she is ahead of it, not behind it with the man.
+    EXPECT_GT(girl_->GetPositionValue().x, boulder_->GetPositionValue().x);
 }
 
 // The girl stands on the floor (the man, in the pit behind her, presses against its wall, so she

@@ -1,0 +1,370 @@
+// Bodies against static faces and against each other, through the framework alone: a level built
+// by its script as a game developer builds one (a layer, static segments, game objects with a
+// collision box and a body, their velocities set by the level's Update), run by the headless
+// runner at 60, 30 and 20 frames a second.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Tavrin_LevelTestSupport.h"
+#include "bindings/Bindings_EngineClasses.h"
+#include "script/Lua_ScriptEngine.h"
+#include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
+
+namespace Tavrin::testing {
+namespace {
+
+const char kFactory[] = R"(
+function GetLevelsCount() return 1 end
+function CreateLevel(index)
+  local level = Level.new()
+  level:SetName("World")
+  level:SetScript("Level_SolidWorld.lua")
+  level:RunScript()
+  return level
+end
+function GetLevelIndexFromName(name) return -1 end
+function Reset() end
+)";
+
+// What every level of these tests shares: boxes and bodies. A box's sides run so that their
+// normals face outwards (bottom, right, top, left, with the user ids 1 to 4).
+const char kLevelLibrary[] = R"(
+local function P(x, y) return {X = x, Y = y} end
+function Box(halfWidth, halfHeight)
+  local actor = CollisionActor()
+  local animation = CollisionAnimation()
+  local frame = CollisionFrame()
+  frame:AddCollisionData(P(halfWidth, -halfHeight), P(-halfWidth, -halfHeight), 1, true)
+  frame:AddCollisionData(P(halfWidth, halfHeight), P(halfWidth, -halfHeight), 2, true)
+  frame:AddCollisionData(P(-halfWidth, halfHeight), P(halfWidth, halfHeight), 3, true)
+  frame:AddCollisionData(P(-halfWidth, -halfHeight), P(-halfWidth, halfHeight), 4, true)
+  frame:SetBoundingRectangle(TavRect(halfHeight, -halfWidth, halfWidth, -halfHeight))
+  animation:AddCollisionFrame(frame)
+  actor:AddCollisionAnimation(animation)
+  -- The game owns the shapes its objects are built from.
+  game:AddCollisionAssets(actor)
+  return actor
+end
+function Body(layer, name, x, y, halfWidth, halfHeight, mass, thickness, gravity)
+  local o = GameObject()
+  o:SetName(name)
+  o:SetPosition(P(x, y))
+  local dynamic = DynamicObject()
+  dynamic:AddCollisionData(Box(halfWidth, halfHeight), 0, 0)
+  dynamic:SetCollisionType(true)
+  for g = 0, 20 do dynamic:SetCanCollid(g, true) end
+  if thickness > 0 then dynamic:SetCollisionThickness(thickness) end
+  o:AddCollision(dynamic, layer:GetCollisionId())
+  o:AddPhysicalProperties(MassProperties(mass, 0, P(0, 0)), 0)
+  o:AddForce(GravityForce({X = 0, Y = -1}, gravity))
+  layer:AddGameObject(o)
+  return o
+end
+function Segment(layer, ax, ay, bx, by, id) layer:AddCollisionData(P(ax, ay), P(bx, by), 0, id) end
+-- Keeps the vertical speed the body has, the horizontal one the script's.
+function Drive(o, speed)
+  local v = o:GetVelocity()
+  o:SetVelocity(P(speed, v and v.Y or 0))
+end
+)";
+
+// A game whose contacts carry the restitution the test asks for (the framework's own is 0.3).
+class RestitutionGame : public ScriptGame {
+public:
+    RestitutionGame(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
+                    float restitution)
+        : ScriptGame(factory, settings), restitution_(restitution) {}
+    bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction) override {
+        const bool made = Game::FilterContact(a, b, restitution, friction);
+        restitution = restitution_;
+        return made;
+    }
+
+private:
+    float restitution_;
+};
+
+std::unique_ptr<GameRunner> RunLevel(const std::string& body, float restitution, int fps) {
+    WriteScript("LevelFactory_SolidWorld.lua", kFactory);
+    WriteScript("Level_SolidWorld.lua", std::string(kLevelLibrary) + body);
+    auto runner = std::make_unique<GameRunner>(
+        ScriptedGame("LevelFactory_SolidWorld.lua",
+                     [restitution](const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings) {
+                         // The engine's script classes, as the game registers them.
+                         Bindings::RegisterEngineScriptClasses(GetMainLuaState());
+                         return Core::RefPtr<ScriptGame>(TAV_NEW RestitutionGame(factory, settings, restitution));
+                     }),
+        1000.0 / fps);
+    runner->SetDrawing(false);
+    return runner;
+}
+
+Math::Vector2D At(const char* name) {
+    GameObject* object = FindObject<GameObject>(name);
+    return object ? object->GetPositionValue() : Math::Vector2D(-99999.0f, -99999.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kFrameRates[] = {60, 30, 20};
+constexpr float kGravity = 600.0f;
+
+// A walker the size of the game's men (40 x 110, centre 55 above his feet) with their thickness,
+// walking at a steady pace from 160 units away into a step whose face stops 3 short of its top, as
+// the game's levels draw steps. `direction` 1 walks right, -1 left (the level mirrored).
+struct StepWalk {
+    float height;
+    float restitution;
+    int fps;
+    float direction;
+};
+constexpr float kThickness = 8.0f;
+constexpr float kWalk = 150.0f;
+constexpr float kStepX = 300.0f;
+
+std::string StepLevel(const StepWalk& c) {
+    const float d = c.direction;
+    char level[1024];
+    // The face's points run so that it looks at the walker; the top and the floor look up.
+    std::snprintf(level, sizeof level, R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  Segment(layer, %g, %g, %g, %g, 2)
+  Segment(layer, math.min(%g, %g), %g, math.max(%g, %g), %g, 1)
+  walker = Body(layer, "walker", %g, 55, 20, 55, 1, %g, %g)
+end
+function Update(dt) Drive(walker, %g) end
+)",
+                  -900.0f * d, kStepX * d, -900.0f * d, kStepX * d,
+                  kStepX * d, d > 0 ? 0.0f : c.height - 3.0f, kStepX * d, d > 0 ? c.height - 3.0f : 0.0f,
+                  kStepX * d, 1000.0f * d, c.height, kStepX * d, 1000.0f * d, c.height,
+                  (kStepX - 200.0f) * d, kThickness, kGravity, kWalk * d);
+    return level;
+}
+
+// Frames that make `seconds` of the world's time: physics steps a frame by at most 0.02 s, so at
+// 30 and 20 frames a second the world runs slower than the clock.
+int FramesFor(float seconds, int fps) {
+    return static_cast<int>(std::ceil(seconds / std::min(1.0f / static_cast<float>(fps), 0.02f)));
+}
+
+void WalkIntoSteps(int fps) {
+    for (float restitution : {0.0f, 0.3f}) {
+        for (float height : {kThickness - 3.0f, kThickness, kThickness + 4.0f}) {
+            for (float direction : {1.0f, -1.0f}) {
+                const StepWalk c{height, restitution, fps, direction};
+                SCOPED_TRACE(::testing::Message() << "step " << height << ", restitution " << restitution << ", "
+                                                  << fps << " fps, walking " << (direction > 0 ? "right" : "left"));
+                auto runner = RunLevel(StepLevel(c), restitution, fps);
+                const float frameStep = kWalk / static_cast<float>(fps);
+                const bool climbs = height < kThickness;
+                Math::Vector2D at;
+                for (int frame = 0; frame < FramesFor(4.0f, fps); ++frame) {
+                    runner->RunFrame();
+                    at = At("walker");
+                    const float front = at.x * direction + 20.0f;   // his side towards the step
+                    const float feet = at.y - 55.0f;
+                    // Never below the floor by more than a frame's step, never into the step's
+                    // face, nor under its top once over it.
+                    ASSERT_GT(feet, -frameStep) << "frame " << frame;
+                    if (!climbs) ASSERT_LE(front, kStepX + frameStep) << "frame " << frame;
+                    if (front - 40.0f > kStepX) ASSERT_GT(feet, height - frameStep) << "frame " << frame;
+                }
+                const float front = at.x * direction + 20.0f;
+                if (climbs) {
+                    // Up and wholly on the top.
+                    EXPECT_GT(front - 40.0f, kStepX);
+                    EXPECT_NEAR(at.y, 55.0f + height, 1.0f);
+                } else {
+                    EXPECT_GT(front, kStepX - 2.0f);
+                    EXPECT_NEAR(at.y, 55.0f, 1.0f);
+                }
+            }
+        }
+    }
+}
+
+TEST(SolidWorld, AWalkerClimbsOnlyAStepLowerThanHisThicknessAndNeverPassesIntoIt) {
+    for (int fps : kFrameRates) WalkIntoSteps(fps);
+}
+
+// A walker crossing the seam where the floor he walks on meets another at the same height: bare, or
+// over a face that stops 3 below the floors (a bridge or a ladder's top meeting the ground, as the
+// game's levels draw them). Nothing there is a step: he is neither held at the seam nor lifted.
+// He comes from a distance, or starts from a standstill with his side a hair short of the seam (the
+// speed his script sets in a frame moves him in the next).
+struct Seam {
+    bool face;
+    bool fromStandstill;
+    float restitution;
+    int fps;
+    float direction;
+};
+constexpr float kSeamX = 300.0f;
+constexpr float kSeamShort = 0.67f;
+
+std::string SeamLevel(const Seam& c) {
+    const float d = c.direction;
+    const float start = c.fromStandstill ? kSeamX - 20.0f - kSeamShort : kSeamX - 200.0f;
+    char level[1024];
+    std::snprintf(level, sizeof level, R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  if %d == 1 then Segment(layer, %g, %g, %g, %g, 2) end
+  walker = Body(layer, "walker", %g, 55, 20, 55, 1, %g, %g)
+  frames = 0
+end
+function Update(dt)
+  frames = frames + 1
+  if frames < %d then Drive(walker, 0) else Drive(walker, %g) end
+end
+)",
+                  -900.0f * d, kSeamX * d, -900.0f * d, kSeamX * d, kSeamX * d, 1000.0f * d, kSeamX * d, 1000.0f * d,
+                  c.face ? 1 : 0, kSeamX * d, d > 0 ? -97.0f : -3.0f, kSeamX * d, d > 0 ? -3.0f : -97.0f, start * d,
+                  kThickness, kGravity, c.fromStandstill ? FramesFor(0.5f, c.fps) : 0, kWalk * d);
+    return level;
+}
+
+void WalkOverSeams(int fps) {
+    for (bool face : {false, true}) {
+        for (bool fromStandstill : {false, true}) {
+            for (float restitution : {0.0f, 0.3f}) {
+                for (float direction : {1.0f, -1.0f}) {
+                    const Seam c{face, fromStandstill, restitution, fps, direction};
+                    SCOPED_TRACE(::testing::Message()
+                                 << (face ? "over a face 3 below" : "bare") << ", "
+                                 << (fromStandstill ? "from a standstill" : "walking") << ", restitution "
+                                 << restitution << ", " << fps << " fps, walking "
+                                 << (direction > 0 ? "right" : "left"));
+                    auto runner = RunLevel(SeamLevel(c), restitution, fps);
+                    // The frame that builds the level, and the standstill.
+                    const int still = fromStandstill ? FramesFor(0.5f, fps) : 1;
+                    for (int frame = 0; frame < still; ++frame) runner->RunFrame();
+                    const float h = std::min(1.0f / static_cast<float>(fps), 0.02f);
+                    float x = At("walker").x * direction;
+                    for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) {
+                        runner->RunFrame();
+                        const Math::Vector2D at = At("walker");
+                        // Every frame a full step, less the floor's friction (a few hundredths),
+                        // and level with the floors.
+                        ASSERT_GT(at.x * direction - x, 0.8f * kWalk * h) << "frame " << frame;
+                        ASSERT_NEAR(at.y, 55.0f, 0.5f) << "frame " << frame;
+                        x = at.x * direction;
+                    }
+                    EXPECT_GT(x - 20.0f, kSeamX);
+                }
+            }
+        }
+    }
+}
+
+TEST(SolidWorld, AWalkerCrossesAFloorMeetingHisOwnAtTheSameHeightWithoutBeingHeldOrLifted) {
+    for (int fps : kFrameRates) WalkOverSeams(fps);
+}
+
+// A man-sized pusher of mass 1 whose script sets his speed every frame, an 84 x 84 box in his way
+// and a wall beyond it whose face looks at them (user id 2). He pushes for three seconds, then
+// walks away for one.
+struct Push {
+    float mass;
+    float speed;
+    int fps;
+    float direction;
+};
+constexpr float kWallX = 300.0f;
+// The box 4 units short of the wall (the heaviest is hardly moved in the time), the pusher 100
+// units behind it.
+constexpr float kBoxStart = kWallX - 42.0f - 4.0f;
+constexpr float kPusherStart = kBoxStart - 42.0f - 20.0f - 100.0f;
+
+std::string PushLevel(const Push& c) {
+    const float d = c.direction;
+    char level[1024];
+    std::snprintf(level, sizeof level, R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+  Segment(layer, -1000, 0, 1000, 0, 1)
+  Segment(layer, %g, %g, %g, %g, 2)
+  pusher = Body(layer, "pusher", %g, 55, 20, 55, 1, %g, %g)
+  pushed = Body(layer, "pushed", %g, 42, 42, 42, %g, 0, %g)
+  frames = 0
+end
+function Update(dt)
+  frames = frames + 1
+  if frames <= %d then Drive(pusher, %g) else Drive(pusher, %g) end
+end
+)",
+                  kWallX * d, d > 0 ? 0.0f : 400.0f, kWallX * d, d > 0 ? 400.0f : 0.0f, kPusherStart * d, kThickness,
+                  kGravity, kBoxStart * d, c.mass, kGravity, FramesFor(3.0f, c.fps), c.speed * d, -c.speed * d);
+    return level;
+}
+
+void PushIntoAWall(int fps) {
+    for (float mass : {1.0f, 5.0f, 20.0f}) {
+        for (float speed : {100.0f, 200.0f, 400.0f}) {
+            for (float direction : {1.0f, -1.0f}) {
+                const Push c{mass, speed, fps, direction};
+                SCOPED_TRACE(::testing::Message() << "box of mass " << mass << ", pushed at " << speed << ", " << fps
+                                                  << " fps, " << (direction > 0 ? "rightwards" : "leftwards"));
+                auto runner = RunLevel(PushLevel(c), 0.3f, fps);
+                const float frameStep = speed / static_cast<float>(fps);
+                Math::Vector2D pusher, box;
+                for (int frame = 0; frame < FramesFor(3.0f, fps); ++frame) {
+                    runner->RunFrame();
+                    pusher = At("pusher");
+                    box = At("pushed");
+                    const float boxFront = box.x * direction + 42.0f;
+                    const float boxBack = box.x * direction - 42.0f;
+                    const float pusherFront = pusher.x * direction + 20.0f;
+                    // Neither body inside the wall, the floor or the other by more than a
+                    // frame's step.
+                    ASSERT_LE(boxFront, kWallX + frameStep) << "frame " << frame;
+                    ASSERT_LE(pusherFront, kWallX + frameStep) << "frame " << frame;
+                    ASSERT_LE(pusherFront - boxBack, frameStep) << "frame " << frame;
+                    ASSERT_GT(box.y - 42.0f, -frameStep) << "frame " << frame;
+                    ASSERT_GT(pusher.y - 55.0f, -frameStep) << "frame " << frame;
+                }
+                // At the wall, with the pusher behind it (a fast one bounces off it a little).
+                EXPECT_GT(box.x * direction + 42.0f, kWallX - 2.0f);
+                EXPECT_GT(pusher.x * direction + 20.0f, box.x * direction - 42.0f - frameStep - 2.0f);
+                // Away at the speed his script sets: the second half second of a second's walk
+                // (the first frames still answer the push).
+                for (int frame = 0; frame < fps / 2; ++frame) runner->RunFrame();
+                const float from = At("pusher").x;
+                const int frames = fps / 2;
+                for (int frame = 0; frame < frames; ++frame) runner->RunFrame();
+                const float walked = (from - At("pusher").x) * direction;
+                // Physics steps a frame by at most 0.02 s, and the floor's friction (0.5 of his
+                // weight) takes 0.5 g h off the speed the script sets each frame.
+                const float h = std::min(1.0f / static_cast<float>(fps), 0.02f);
+                EXPECT_NEAR(walked, speed * h * static_cast<float>(frames),
+                            (0.5f * kGravity * h + 0.02f * speed) * h * static_cast<float>(frames));
+                // The box left where it stopped, out of the wall.
+                EXPECT_LE(At("pushed").x * direction + 42.0f, kWallX + frameStep);
+            }
+        }
+    }
+}
+
+// A table of masses and speeds, both ways, at each frame rate.
+TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt60Fps) { PushIntoAWall(60); }
+TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt30Fps) { PushIntoAWall(30); }
+TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt20Fps) { PushIntoAWall(20); }
+
+}  // namespace
+}  // namespace Tavrin::testing
