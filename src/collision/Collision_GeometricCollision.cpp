@@ -390,7 +390,14 @@ void DynamicObject::TestGeometry(DynamicObject& other, std::uint8_t layerIndex) 
             SetRestingPose(other);
             contact = true;
         }
-    } else if (updateOnIdle_) {
+    }
+    // A moving pair already inside each other has no moment of meeting left in this pass.
+    if (!contact && moved_ && Geometric::OfferDeepOverlap(*this, other)) {
+        SetRestingPose(*this);
+        SetRestingPose(other);
+        contact = true;
+    }
+    if (!contact && !moved_ && updateOnIdle_) {
         // Whether the other moved is not asked: a pass never makes a resting object the tester of
         // a moving one.
         if (RunIdleTests(other, layerIndex)) {

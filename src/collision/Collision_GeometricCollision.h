@@ -226,6 +226,14 @@ struct CircleCircleSweep {
 };
 void SweepCircleAgainstCircle(Side& side, const CircleCircleSweep& sweep);
 
+// Two closed convex outlines (every segment's end shared, fronts outward) that overlap at the
+// start of the pass: one contact along the face, of either outline, that the other reaches least
+// deep, its points on that face where the other lies over it, its penetration that overlap at the
+// end of the pass; written into the owner's record in progress and mirrored into the partner's
+// (both committed), replacing anything left in progress there. False, writing nothing, when
+// either object is no such outline or they do not overlap.
+bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner);
+
 // The end of a moving-pair test call: a side that wrote nothing receives the mirror of the other
 // side's last entry (and, when its shape never moved toward the partner, a hit at fraction 1), and
 // the entries in progress of both records are committed.

@@ -99,6 +99,7 @@ void ConstraintSolver::Resize(std::uint32_t rows, std::uint32_t bodies) {
         for (Row& record : records_) {
             record.frictionPartner = -1;
             record.frictionCoefficient = 0.0f;
+            record.contact = false;
         }
     }
     if (bodies != 0) std::fill(output_.begin(), output_.end(), 0.0f);
@@ -206,35 +207,131 @@ void ConstraintSolver::Solve() {
         factor_[r] = k * softness_[r];
     }
 
-    for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep) {
-        for (std::uint32_t r = 0; r < rowCount_; ++r) {
-            const Row& record = records_[r];
-            float scratch1[3], scratch2[3];
-            float* out1 = OutputOf(record.body1.Get(), scratch1);
-            float* out2 = OutputOf(record.body2.Get(), scratch2);
-            const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
-            const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
+    for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep)
+        for (std::uint32_t r = 0; r < rowCount_; ++r) SolveRow(r, 0, 1.0f);
 
-            float delta = rightHandSide_[r] - factor_[r] * lambda_[r] - Dot3(j, out1) - Dot3(j + 3, out2);
-            const std::int32_t partner = record.frictionPartner;
-            // The partner (a contact's normal row) comes first, so its multiplier is this sweep's.
-            if (partner >= 0 && static_cast<std::uint32_t>(partner) < rowCount_) {
-                upperBound_[r] = lambda_[partner] * record.frictionCoefficient;
-                lowerBound_[r] = -upperBound_[r];
+    if (ground_) SolveStacks();
+}
+
+// One projected Gauss-Seidel step of row r. With fixedBody 1 or 2 that body is held still: it
+// keeps its output, and the step, scaled by `scale`, is the one the other body alone would need.
+void ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
+    const Row& record = records_[r];
+    float scratch1[3], scratch2[3];
+    float* out1 = OutputOf(record.body1.Get(), scratch1);
+    float* out2 = OutputOf(record.body2.Get(), scratch2);
+    const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
+    const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
+
+    float delta = rightHandSide_[r] - factor_[r] * lambda_[r] - Dot3(j, out1) - Dot3(j + 3, out2);
+    delta *= scale;
+    const std::int32_t partner = record.frictionPartner;
+    // The partner (a contact's normal row) comes first, so its multiplier is this sweep's.
+    if (partner >= 0 && static_cast<std::uint32_t>(partner) < rowCount_) {
+        upperBound_[r] = lambda_[partner] * record.frictionCoefficient;
+        lowerBound_[r] = -upperBound_[r];
+    }
+    const float next = lambda_[r] + delta;
+    if (next < lowerBound_[r]) {
+        delta = lowerBound_[r] - lambda_[r];
+        lambda_[r] = lowerBound_[r];
+    } else if (next > upperBound_[r]) {
+        delta = upperBound_[r] - lambda_[r];
+        lambda_[r] = upperBound_[r];
+    } else {
+        lambda_[r] = next;
+    }
+    if (fixedBody != 1) AddScaled(out1, w, delta);
+    if (fixedBody != 2) AddScaled(out2, w + 3, delta);
+}
+
+// Sequential steps hand a heavy body's push on to a light one under it only in proportion to their
+// masses: a boulder landing on a man standing on the floor would need hundreds of sweeps to be
+// stopped by the floor through him, and meanwhile drives him into it. So after the sweeps, the
+// contacts are solved once more from the ground up (shock propagation): first the rows against the
+// ground, then the contacts that press a body bearing on the ground into it, with that body held
+// still, so the body on top is stopped by it as by the ground. Held is only a body whose ground
+// contact bears load and only against a contact pushing it into that ground; nothing else changes.
+void ConstraintSolver::SolveStacks() {
+    struct Bearing {
+        const RigidBody* body;
+        float x, y;  // the way the ground pushes it
+    };
+    std::vector<Bearing> bearings;
+    for (std::uint32_t r = 0; r < rowCount_; ++r) {
+        const Row& record = records_[r];
+        if (!record.contact || record.frictionPartner >= 0 || lambda_[r] <= 0.0f) continue;
+        const bool ground1 = record.body1.Get() == ground_;
+        const bool ground2 = record.body2.Get() == ground_;
+        if (ground1 == ground2) continue;
+        const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
+        if (ground2)
+            bearings.push_back({record.body1.Get(), j[0], j[1]});
+        else
+            bearings.push_back({record.body2.Get(), j[3], j[4]});
+    }
+    if (bearings.empty()) return;
+    const auto pressedIntoGround = [&bearings](const RigidBody* body, float x, float y) {
+        for (const Bearing& bearing : bearings)
+            if (bearing.body == body && bearing.x * x + bearing.y * y < 0.0f) return true;
+        return false;
+    };
+
+    stackFixed_.assign(rowCount_, -1);
+    stackScale_.assign(rowCount_, 1.0f);
+    std::vector<const RigidBody*> onStacks;
+    for (std::uint32_t r = 0; r < rowCount_; ++r) {
+        const Row& record = records_[r];
+        if (!record.contact || record.frictionPartner >= 0) continue;
+        if (record.body1.Get() == ground_ || record.body2.Get() == ground_) continue;
+        const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
+        const bool held1 = pressedIntoGround(record.body1.Get(), j[0], j[1]);
+        const bool held2 = pressedIntoGround(record.body2.Get(), j[3], j[4]);
+        if (held1 == held2) continue;
+        const int fixed = held1 ? 1 : 2;
+        const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
+        const float both = Dot3(j, w) + Dot3(j + 3, w + 3) + factor_[r];
+        const float moving = (fixed == 1 ? Dot3(j + 3, w + 3) : Dot3(j, w)) + factor_[r];
+        if (!(moving > 0.0f) || !(both > 0.0f)) continue;
+        stackFixed_[r] = fixed;
+        stackScale_[r] = both / moving;
+        onStacks.push_back(record.body1.Get());
+        onStacks.push_back(record.body2.Get());
+    }
+    if (onStacks.empty()) return;
+    const auto onStack = [&onStacks](const RigidBody* body) {
+        return std::find(onStacks.begin(), onStacks.end(), body) != onStacks.end();
+    };
+    // A contact's friction row follows its normal row; the ground rows of the stacks' bodies join.
+    for (std::uint32_t r = 0; r < rowCount_; ++r) {
+        const Row& record = records_[r];
+        if (!record.contact) continue;
+        const std::int32_t partner = record.frictionPartner;
+        if (partner >= 0) {
+            if (static_cast<std::uint32_t>(partner) < rowCount_) {
+                stackFixed_[r] = stackFixed_[partner];
+                if (stackFixed_[r] > 0) {
+                    const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
+                    const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
+                    const float both = Dot3(j, w) + Dot3(j + 3, w + 3) + factor_[r];
+                    const float moving = (stackFixed_[r] == 1 ? Dot3(j + 3, w + 3) : Dot3(j, w)) + factor_[r];
+                    if (moving > 0.0f && both > 0.0f)
+                        stackScale_[r] = both / moving;
+                    else
+                        stackFixed_[r] = -1;
+                }
             }
-            const float next = lambda_[r] + delta;
-            if (next < lowerBound_[r]) {
-                delta = lowerBound_[r] - lambda_[r];
-                lambda_[r] = lowerBound_[r];
-            } else if (next > upperBound_[r]) {
-                delta = upperBound_[r] - lambda_[r];
-                lambda_[r] = upperBound_[r];
-            } else {
-                lambda_[r] = next;
-            }
-            AddScaled(out1, w, delta);
-            AddScaled(out2, w + 3, delta);
+            continue;
         }
+        if (record.body1.Get() == ground_ && onStack(record.body2.Get())) stackFixed_[r] = 0;
+        if (record.body2.Get() == ground_ && onStack(record.body1.Get())) stackFixed_[r] = 0;
+    }
+
+    for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep) {
+        for (std::uint32_t r = 0; r < rowCount_; ++r)
+            if (stackFixed_[r] == 0) SolveRow(r, 0, 1.0f);
+        for (std::uint32_t r = 0; r < rowCount_; ++r)
+            if (stackFixed_[r] > 0) SolveRow(r, stackFixed_[r], stackScale_[r]);
     }
 }
 

@@ -34,6 +34,8 @@ public:
         Core::RefPtr<RigidBody> body2;
         std::int32_t frictionPartner = -1;
         float frictionCoefficient = 0.0f;
+        // A contact's row (its normal or its friction): only these take part in the stack pass.
+        bool contact = false;
     };
 
     // Where one constraint writes its rows: row r of the window is row first + r of the solver.
@@ -76,8 +78,11 @@ public:
     // the warm start. The records' bodies are left for the engine to overwrite.
     void Resize(std::uint32_t rows, std::uint32_t bodies);
     // Computes the multipliers and the outputs from the rows (nothing happens without rows). Reads
-    // the step and its inverse of the current phase from the engine values.
+    // the step and its inverse of the current phase from the engine values. When a ground body is
+    // set, the sweeps are followed by the stack pass (see SolveStacks).
     void Solve();
+    // The immovable body that stacks rest on (the engine's static body); null turns the stack pass off.
+    void SetGround(const RigidBody* ground) { ground_ = ground; }
     // Frees every array.
     void Release();
 
@@ -108,6 +113,8 @@ private:
     void ComputeRightHandSides();
     void ComputeWeightedRows();
     void ApplyWarmStart();
+    void SolveStacks();
+    void SolveRow(std::uint32_t r, int fixedBody, float scale);
 
     std::uint32_t iterations_ = kInitialIterations;
     bool warmStart_ = false;
@@ -128,6 +135,11 @@ private:
     std::uint32_t bodyCount_ = 0;
     std::uint32_t bodyCapacity_ = 0;
     bool positionPhase_ = false;
+    const RigidBody* ground_ = nullptr;
+    // Stack pass scratch: per row, which body (1 or 2) is held still, 0 for none, -1 when the row
+    // stays out of the pass; and the factor that rescales the row's step to the held body.
+    std::vector<int> stackFixed_;
+    std::vector<float> stackScale_;
 };
 
 }  // namespace Physics2D

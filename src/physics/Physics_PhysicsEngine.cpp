@@ -348,12 +348,14 @@ void PhysicsEngine::PrepareRows(std::uint32_t bodies) {
         rows += constraint->GetRowCount();
     }
     solver_.Resize(rows, bodies);
+    solver_.SetGround(staticBody_.Get());
     std::uint32_t row = 0;
     for (const Core::RefPtr<Joint>& constraint : activeConstraints_) {
         for (std::uint32_t r = 0; r < constraint->GetRowCount(); ++r, ++row) {
             ConstraintSolver::Row* record = solver_.GetRecord(row);
             record->body1 = constraint->GetBody1();
             record->body2 = constraint->GetBody2();
+            record->contact = constraint->GetType() == kJointContact;
         }
     }
 }

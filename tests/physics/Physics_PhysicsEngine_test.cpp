@@ -283,6 +283,33 @@ TEST_F(EngineTest, PositionPhaseRemovesPenetrationInProportionToInverseMass) {
     EXPECT_FALSE(ConstraintSolver::GetProcessPositionPhase());
 }
 
+// A heavy body on a light one that stands on the ground: the ground stops the heavy one through the
+// light one at once, in both phases, instead of the light one being driven into the ground while
+// the sweeps pass the heavy one's push on a mass ratio at a time. A sideways push on a body resting
+// on the ground is still shared by the masses.
+TEST_F(EngineTest, AStackOnTheGroundIsStoppedThroughItsLightestBody) {
+    const std::uint32_t light = AddBody(Vector2D(0.0f, 0.0f), 1.0f, 1e6f);
+    const std::uint32_t heavy = AddBody(Vector2D(0.0f, 1.0f), 400.0f, 1e6f);
+    const std::uint32_t resting = AddBody(Vector2D(10.0f, 0.0f), 3.0f, 1e6f);
+    const std::uint32_t pusher = AddBody(Vector2D(9.0f, 0.0f), 1.0f, 1e6f);
+    Resolve(0.02f, {{light, 0, MakeContact(Vector2D(0.0f, -0.5f), Vector2D(0.0f, 1.0f), 0.0f)},
+                    {heavy, light, MakeContact(Vector2D(0.0f, 0.5f), Vector2D(0.0f, 1.0f), 0.5f)},
+                    {resting, 0, MakeContact(Vector2D(10.0f, -0.5f), Vector2D(0.0f, 1.0f), 0.0f)},
+                    {pusher, resting, MakeContact(Vector2D(9.5f, 0.0f), Vector2D(-1.0f, 0.0f), 0.1f)}});
+    EXPECT_NEAR(Body(heavy).GetPositionRef().y, 1.5f, 1e-3f);
+    EXPECT_NEAR(Body(light).GetPositionRef().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(Body(pusher).GetPositionRef().x, 8.925f, 1e-4f);
+    EXPECT_NEAR(Body(resting).GetPositionRef().x, 10.025f, 1e-4f);
+
+    // The same stack touching and the heavy body falling on: the velocity phase stops it.
+    Resolve(0.02f, {{light, 0, MakeContact(Vector2D(0.0f, -0.5f), Vector2D(0.0f, 1.0f), 0.0f)},
+                    {heavy, light, MakeContact(Vector2D(0.0f, 0.5f), Vector2D(0.0f, 1.0f), 0.0f)}});
+    Body(heavy).SetVelocityValue(Vector2D(0.0f, -10.0f));
+    engine->Advance(0.02f);
+    EXPECT_NEAR(Body(heavy).GetVelocityRef().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(Body(light).GetVelocityRef().y, 0.0f, 1e-3f);
+}
+
 TEST_F(EngineTest, SeparationIsZeroOncePastOrApart) {
     const std::uint32_t index = AddBody(Vector2D(0.0f, 0.5f));
     RefPtr<Contact> contact(TAV_NEW Contact(Vector2D(0.0f, 0.0f), Vector2D(0.0f, 1.0f), Vector2D(0.0f, 0.6f), Vector2D(),

@@ -1,0 +1,178 @@
+// Two bodies already inside each other when the pass starts. The swept tests look for the moment
+// two outlines meet and, past that moment, accept an end point behind a face only within the
+// side's collision thickness; a body with thickness 0 (a boulder) or one sunk deeper than its
+// thickness in one frame (a boulder falling onto a man) is then met by nothing, and the pair stays
+// inside each other for good. Where both bodies are closed convex outlines the overlap is
+// unambiguous: the face of least penetration of either outline separates them, and the pair gets a
+// contact along it that the physics can push out.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "collision/Collision_GeometricCollision.h"
+
+namespace Collision2D {
+namespace Geometric {
+
+namespace {
+
+// Points of one outline closer than this are one corner; a corner this far in front of a face of
+// its own outline still counts as on it.
+constexpr float kCornerTolerance = 0.01f;
+
+struct Outline {
+    std::vector<Math::LineSegment2D> start;   // at the previous pose
+    std::vector<Math::LineSegment2D> end;     // at the current pose
+    std::vector<std::int32_t> ids;
+};
+
+bool SamePoint(const Math::Vector2D& a, const Math::Vector2D& b) {
+    return std::fabs(a.x - b.x) <= kCornerTolerance && std::fabs(a.y - b.y) <= kCornerTolerance;
+}
+
+bool HasLength(const Math::LineSegment2D& segment) { return !SamePoint(segment.pointA, segment.pointB); }
+
+// The object's segments, when they close around it as a convex outline with their fronts outward:
+// every end point shared by another segment, and every corner on or behind every face.
+bool ConvexOutline(const DynamicObject& object, Outline& outline) {
+    const int count = LineSegmentCount(object);
+    if (count < 3) return false;
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const Math::LineSegment2D& old = object.GetOldLineSegments()[index];
+        if (!HasLength(old)) return false;
+        outline.start.push_back(old);
+        const Math::LineSegment2D* variant = object.GetVariantLineSegments()[index];
+        outline.end.push_back(variant ? Math::LineSegment2D(object.PoseAtTime(variant->pointA, 1.0f),
+                                                            object.PoseAtTime(variant->pointB, 1.0f))
+                                      : old);
+        outline.ids.push_back(LineSegmentUserId(object, i));
+    }
+    const std::vector<Math::LineSegment2D>& segments = outline.start;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        for (const Math::Vector2D* corner : {&segments[i].pointA, &segments[i].pointB}) {
+            bool shared = false;
+            for (std::size_t j = 0; j < segments.size() && !shared; ++j)
+                shared = j != i && (SamePoint(*corner, segments[j].pointA) || SamePoint(*corner, segments[j].pointB));
+            if (!shared) return false;
+            for (const Math::LineSegment2D& face : segments)
+                if (Math::Dot(FrontNormal(face), *corner - face.pointA) > kCornerTolerance) return false;
+        }
+    }
+    return true;
+}
+
+// How far the corners of `incident` reach in front of the face (negative: its deepest corner lies
+// that far behind it).
+float Separation(const Math::LineSegment2D& face, const std::vector<Math::LineSegment2D>& incident) {
+    const Math::Vector2D normal = FrontNormal(face);
+    float least = kFar;
+    for (const Math::LineSegment2D& segment : incident)
+        least = std::min({least, Math::Dot(normal, segment.pointA - face.pointA),
+                          Math::Dot(normal, segment.pointB - face.pointA)});
+    return least;
+}
+
+// Whether some face of either outline separates the two at the end of the pass.
+bool ApartAtEnd(const Outline& a, const Outline& b) {
+    for (const Math::LineSegment2D& face : a.end)
+        if (Separation(face, b.end) >= 0.0f) return true;
+    for (const Math::LineSegment2D& face : b.end)
+        if (Separation(face, a.end) >= 0.0f) return true;
+    return false;
+}
+
+struct Face {
+    bool found = false;
+    bool owners = false;   // a face of the record's owner (else of its partner)
+    std::size_t index = 0;
+    float separation = 0.0f;
+};
+
+// The face of `reference` with the least penetration by `incident`; false when a face of it
+// separates the two (touching counts as apart).
+bool LeastPenetration(const Outline& reference, const Outline& incident, bool owners, Face& best) {
+    for (std::size_t i = 0; i < reference.start.size(); ++i) {
+        const float separation = Separation(reference.start[i], incident.start);
+        if (separation >= 0.0f) return false;
+        if (!best.found || separation > best.separation) best = Face{true, owners, i, separation};
+    }
+    return true;
+}
+
+// The segment of `incident` whose front looks most against `normal`: the one that meets the face.
+std::size_t FacingSegment(const Outline& incident, const Math::Vector2D& normal) {
+    std::size_t facing = 0;
+    float most = kFar;
+    for (std::size_t i = 0; i < incident.start.size(); ++i) {
+        const float along = Math::Dot(FrontNormal(incident.start[i]), normal);
+        if (along < most) {
+            most = along;
+            facing = i;
+        }
+    }
+    return facing;
+}
+
+}  // namespace
+
+bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner) {
+    Outline mine, theirs;
+    if (!ConvexOutline(owner, mine) || !ConvexOutline(partner, theirs)) return false;
+    Face face;
+    // The partner's faces first: on a tie the contact lies on the partner's surface, as the
+    // swept tests put it.
+    if (!LeastPenetration(theirs, mine, false, face) || !LeastPenetration(mine, theirs, true, face)) return false;
+    // A body moved right through the other (put elsewhere) leaves nothing to push out.
+    if (ApartAtEnd(mine, theirs)) return false;
+    const Outline& reference = face.owners ? mine : theirs;
+    const Outline& incident = face.owners ? theirs : mine;
+    const Math::LineSegment2D& at = reference.start[face.index];
+    const Math::Vector2D normal = FrontNormal(at);
+
+    // The points: the stretch of the face the incident outline lies over.
+    const Math::Vector2D along = Direction(at);
+    const float length = Math::Dot(along, at.pointB - at.pointA);
+    float low = kFar, high = -kFar;
+    for (const Math::LineSegment2D& segment : incident.start)
+        for (const Math::Vector2D* corner : {&segment.pointA, &segment.pointB}) {
+            const float t = Math::Dot(along, *corner - at.pointA);
+            low = std::min(low, t);
+            high = std::max(high, t);
+        }
+    low = std::clamp(low, 0.0f, length);
+    high = std::clamp(high, 0.0f, length);
+
+    // Only a pair sinking further into each other during the pass is stopped, and only by what it
+    // sank in this pass: a pair that overlaps by design (a body and a zone that moves with it) or
+    // that comes apart needs nothing, and pushing out the whole overlap at once would drive a
+    // light body through the face it stands on.
+    const float depth = -Separation(reference.end[face.index], incident.end) + face.separation;
+    if (depth <= kCornerTolerance) return false;
+
+    const std::size_t facing = FacingSegment(incident, normal);
+    const std::int32_t ownId = face.owners ? mine.ids[face.index] : mine.ids[facing];
+    const std::int32_t partnerId = face.owners ? theirs.ids[facing] : theirs.ids[face.index];
+    Contact contact = MakeContact(ShapeKind::LineSegment, partnerId, ShapeKind::LineSegment, ownId);
+    contact.pointCount = high - low > kCornerTolerance ? 2 : 1;
+    contact.points[0] = at.pointA + along * low;
+    contact.points[1] = at.pointA + along * high;
+    // From the partner's surface towards the owner.
+    contact.normal = face.owners ? -normal : normal;
+    contact.penetration = depth;
+
+    // Nothing of this pair was kept in either record in progress.
+    DGEO_C& record = RecordInProgress(owner);
+    DGEO_C& other = RecordInProgress(partner);
+    record.currentLineSegmentsNumber = record.currentCirclesNumber = 0;
+    other.currentLineSegmentsNumber = other.currentCirclesNumber = 0;
+    ShapeContact_C& entry = EntryInProgress(record, ShapeKind::LineSegment);
+    WriteEntry(entry, contact);
+    const ShapeKind list = MirrorEntry(entry, ShapeKind::LineSegment, ShapeKind::LineSegment, other);
+    CommitEntry(record, ShapeKind::LineSegment);
+    CommitEntry(other, list);
+    return true;
+}
+
+}  // namespace Geometric
+}  // namespace Collision2D
