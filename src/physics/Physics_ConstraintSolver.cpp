@@ -245,6 +245,18 @@ void ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
     if (fixedBody != 2) AddScaled(out2, w + 3, delta);
 }
 
+// How much larger row r's step is with body `fixed` (1 or 2) held still than with both free: the
+// ratio of its effective masses. False when either is not positive (nothing there to scale).
+bool ConstraintSolver::HeldScale(std::uint32_t r, int fixed, float& scale) const {
+    const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
+    const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
+    const float both = Dot3(j, w) + Dot3(j + 3, w + 3) + factor_[r];
+    const float moving = (fixed == 1 ? Dot3(j + 3, w + 3) : Dot3(j, w)) + factor_[r];
+    if (!(moving > 0.0f) || !(both > 0.0f)) return false;
+    scale = both / moving;
+    return true;
+}
+
 // Sequential steps hand a heavy body's push on to a light one under it only in proportion to their
 // masses: a boulder landing on a man standing on the floor would need hundreds of sweeps to be
 // stopped by the floor through him, and meanwhile drives him into it. So after the sweeps, the
@@ -289,12 +301,8 @@ void ConstraintSolver::SolveStacks() {
         const bool held2 = pressedIntoGround(record.body2.Get(), j[3], j[4]);
         if (held1 == held2) continue;
         const int fixed = held1 ? 1 : 2;
-        const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
-        const float both = Dot3(j, w) + Dot3(j + 3, w + 3) + factor_[r];
-        const float moving = (fixed == 1 ? Dot3(j + 3, w + 3) : Dot3(j, w)) + factor_[r];
-        if (!(moving > 0.0f) || !(both > 0.0f)) continue;
+        if (!HeldScale(r, fixed, stackScale_[r])) continue;
         stackFixed_[r] = fixed;
-        stackScale_[r] = both / moving;
         onStacks.push_back(record.body1.Get());
         onStacks.push_back(record.body2.Get());
     }
@@ -310,16 +318,7 @@ void ConstraintSolver::SolveStacks() {
         if (partner >= 0) {
             if (static_cast<std::uint32_t>(partner) < rowCount_) {
                 stackFixed_[r] = stackFixed_[partner];
-                if (stackFixed_[r] > 0) {
-                    const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
-                    const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
-                    const float both = Dot3(j, w) + Dot3(j + 3, w + 3) + factor_[r];
-                    const float moving = (stackFixed_[r] == 1 ? Dot3(j + 3, w + 3) : Dot3(j, w)) + factor_[r];
-                    if (moving > 0.0f && both > 0.0f)
-                        stackScale_[r] = both / moving;
-                    else
-                        stackFixed_[r] = -1;
-                }
+                if (stackFixed_[r] > 0 && !HeldScale(r, stackFixed_[r], stackScale_[r])) stackFixed_[r] = -1;
             }
             continue;
         }

@@ -113,6 +113,7 @@ private:
     void ComputeRightHandSides();
     void ComputeWeightedRows();
     void ApplyWarmStart();
+    bool HeldScale(std::uint32_t r, int fixed, float& scale) const;
     void SolveStacks();
     void SolveRow(std::uint32_t r, int fixedBody, float scale);
 
