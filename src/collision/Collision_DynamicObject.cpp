@@ -239,10 +239,23 @@ std::int32_t DynamicObject::GetCurrentHotSpotCount() const {
     return currentFrame_ ? currentFrame_->GetHotSpotCount() : 0;
 }
 
+bool DynamicObject::MetInLastPass(std::int32_t slot) const {
+    for (const CollisionObjectId id : lastPartners_) {
+        std::uint16_t value = 0;
+        std::uint8_t layer = 0, z = 0;
+        UnpackCollisionId(id, value, layer, z);
+        if (value == kDynamicObjectBase + slot) return true;
+    }
+    return false;
+}
+
 void DynamicObject::UpdateShapes() {
     currentFrame_ = collisionActor_ ? collisionActor_->FindFrame(animationIndex_, frameIndex_) : nullptr;
     if (!currentFrame_) return;
 
+    lastPartners_.clear();
+    for (std::int32_t d = 0; d < results_.currentDGEONumber && d < results_.BufferDGEO(); ++d)
+        lastPartners_.push_back(results_.dgeoResults[static_cast<std::size_t>(d)].id);
     results_.Reset();
     moved_ = (position_ != oldPosition_ || orientation_ != oldOrientation_) ? 1 : 0;
     displacement_ = position_ - oldPosition_;

@@ -261,6 +261,8 @@ public:
 
     // Motion of this pass, set by UpdateShapes.
     std::uint8_t GetMoved() const { return moved_; }
+    // Whether the last pass gave this object a record with the dynamic object in `slot`.
+    bool MetInLastPass(std::int32_t slot) const;
     const Math::Vector2D& GetDisplacement() const { return displacement_; }
     float GetTurn() const { return turn_; }
     const Math::Vector2D& GetStepDisplacement() const { return stepDisplacement_; }
@@ -398,6 +400,8 @@ private:
     std::uint8_t collisionType_ = kBoundingRectangleCollision;
     float collisionThickness_ = 0.0f;
     CollisionResults results_;
+    // The collision ids of the dynamic objects the last pass gave this one a record with.
+    std::vector<CollisionObjectId> lastPartners_;
     std::uint8_t boundingRectangleCheckingTileMap_ = 1;
     // Caches of pure functions of their keys: never copied or saved, right whatever the pose is.
     mutable MatrixMemo<5> poseMemo_;

@@ -227,12 +227,14 @@ struct CircleCircleSweep {
 void SweepCircleAgainstCircle(Side& side, const CircleCircleSweep& sweep);
 
 // Two closed convex outlines (every segment's end shared, fronts outward) that overlap at the
-// start of the pass: one contact along the face, of either outline, that the other reaches least
-// deep, its points on that face where the other lies over it, its penetration that overlap at the
-// end of the pass; written into the owner's record in progress and mirrored into the partner's
-// (both committed), replacing anything left in progress there. False, writing nothing, when
-// either object is no such outline or they do not overlap.
-bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner);
+// start of the pass and are still overlapping at its end: one contact along the face, of either
+// outline, that the other reaches least deep, its points on that face where the other lies over
+// it, its penetration what they sank into each other during the pass; written into the owner's
+// record in progress and mirrored into the partner's (both committed), replacing anything left in
+// progress there. A pair that does not sink further gets it only when `metBefore` (the last pass
+// gave them a record), with penetration 0. False, writing nothing, when either object is no such
+// outline, they do not overlap, or they neither sink nor met before.
+bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore);
 
 // The end of a moving-pair test call: a side that wrote nothing receives the mirror of the other
 // side's last entry (and, when its shape never moved toward the partner, a hit at fraction 1), and

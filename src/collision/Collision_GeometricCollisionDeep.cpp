@@ -116,7 +116,7 @@ std::size_t FacingSegment(const Outline& incident, const Math::Vector2D& normal)
 
 }  // namespace
 
-bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner) {
+bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore) {
     Outline mine, theirs;
     if (!ConvexOutline(owner, mine) || !ConvexOutline(partner, theirs)) return false;
     Face face;
@@ -143,12 +143,18 @@ bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner) {
     low = std::clamp(low, 0.0f, length);
     high = std::clamp(high, 0.0f, length);
 
-    // Only a pair sinking further into each other during the pass is stopped, and only by what it
-    // sank in this pass: a pair that overlaps by design (a body and a zone that moves with it) or
-    // that comes apart needs nothing, and pushing out the whole overlap at once would drive a
-    // light body through the face it stands on.
-    const float depth = -Separation(reference.end[face.index], incident.end) + face.separation;
-    if (depth <= kCornerTolerance) return false;
+    // A pair sinking further into each other during the pass is stopped, and only by what it
+    // sank in this pass: pushing out the whole overlap at once would drive a light body through
+    // the face it stands on. A pair that overlaps by design (a body and a zone that moves with it)
+    // never met, and needs nothing. But a pair that met and is still inside each other keeps its
+    // contact even where this pass moves them apart: a heavy body resting on a man on the floor
+    // sinks into him by a hair, and the next pass, in which he moves down faster than it (his
+    // gravity is the greater) towards the floor that stops him, must not let it fall freely.
+    float depth = -Separation(reference.end[face.index], incident.end) + face.separation;
+    if (depth <= kCornerTolerance) {
+        if (!metBefore) return false;
+        depth = 0.0f;
+    }
 
     const std::size_t facing = FacingSegment(incident, normal);
     const std::int32_t ownId = face.owners ? mine.ids[face.index] : mine.ids[facing];

@@ -3,7 +3,7 @@
 // into a boulder at rest. The swept tests find no moment of meeting left; the pair must still get
 // a contact, in both records, along the face they overlap least, as deep as they sank into each
 // other in this pass. A pair that does not sink further (a zone riding with its body, a pair coming
-// apart) gets nothing.
+// apart) gets nothing, unless the last pass gave it a record: then it keeps a contact of depth 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +106,51 @@ TEST(DeepOverlapOf, APairNotSinkingFurtherGivesNothing) {
         EXPECT_EQ(scene.tester.object.GetResults().currentDGEONumber, 0) << c.name;
         EXPECT_EQ(scene.other.object.GetResults().currentDGEONumber, 0) << c.name;
     }
+}
+
+// A boulder resting a hair inside a man on the floor: in the next pass the man, with the greater
+// gravity, moves down towards the floor faster than the boulder. Left without a contact the
+// boulder falls freely through him; a pair that met in the pass before keeps its contact, with
+// nothing to push out, until it is apart.
+TEST(DeepOverlapOf, APairThatMetKeepsAContactOfDepthZeroWhileStillInside) {
+    // The pass before: the boulder sinks into him (0.5 to 1), and both records hold the other.
+    Scene scene(SceneSetup{"resting", "", Moving(kBoulder, {0, 96.5f}, {0, 96}), AtRest(kMan, {0, 0})});
+    DynamicObject& boulder = scene.tester.object;
+    DynamicObject& man = scene.other.object;
+    boulder.TestGeometry(man, 3);
+    ASSERT_EQ(boulder.GetResults().currentDGEONumber, 1);
+    struct Pass {
+        const char* what;
+        Vector2D boulderTo, manTo;
+        int records;
+    };
+    // From there (0.9 in, by the man's rounding): he moves down 0.5, it 0.1; then it rises clear.
+    const Pass passes[] = {{"he sinks away faster than it", {0, 95.9f}, {0, -0.5f}, 1},
+                           {"and again", {0, 95.8f}, {0, -0.6f}, 1},
+                           {"apart at the end", {0, 98.0f}, {0, -0.6f}, 0}};
+    Vector2D boulderAt(0, 96), manAt(0, -0.1f);
+    for (const Pass& pass : passes) {
+        boulder.SetOldPositionValue(boulderAt);
+        boulder.SetPositionValue(pass.boulderTo);
+        man.SetOldPositionValue(manAt);
+        man.SetPositionValue(pass.manTo);
+        boulder.UpdateShapes();
+        man.UpdateShapes();
+        boulder.TestGeometry(man, 3);
+        ASSERT_EQ(boulder.GetResults().currentDGEONumber, pass.records) << pass.what;
+        ASSERT_EQ(man.GetResults().currentDGEONumber, pass.records) << pass.what;
+        if (pass.records) {
+            const ShapeContact_C& entry = boulder.GetResults().dgeoResults[0].lineSegments[0];
+            EXPECT_EQ(entry.normal[0], Vector2D(0, 1)) << pass.what;   // from his top up to it
+            EXPECT_EQ(entry.penetrationDistance, 0.0f) << pass.what;
+        }
+        boulderAt = pass.boulderTo;
+        manAt = pass.manTo;
+    }
+    // Never met: the same overlap coming apart gives nothing.
+    Scene fresh(SceneSetup{"never met", "", Moving(kBoulder, {0, 95.9f}, {0, 95.8f}), Moving(kMan, {0, -0.1f}, {0, -0.6f})});
+    fresh.tester.object.TestGeometry(fresh.other.object, 3);
+    EXPECT_EQ(fresh.tester.object.GetResults().currentDGEONumber, 0);
 }
 
 TEST(DeepOverlapOf, OnlyClosedConvexOutlinesCount) {

@@ -314,11 +314,12 @@ const BoulderCase kRows[] = {
      {Wait(20), Hold({kKeyLeft}, 90), Wait(30)}, NAN, NAN, NAN, 1800.0f, -303.0f},
     {"Level1BoulderFallsOntoTheMan", kLevel1, "boulder", Above("boulder", 1847.0f, -303.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -303.0f},
-    // "boulder1" on the high ledge (1512-1760, -39), pushed off its end onto the shelf.
+    // "boulder1" on the high ledge (1512-1760, -39), pushed off its end: it lands on "boulder",
+    // lying on the shelf below the ledge's end (its top at -219), and stays on it.
     {"Level1Boulder1PushedAtAWalk", kLevel1, "boulder1", {{"player", 1580.0f, -39.0f}}, {Hold({kKeyRight}, 60)},
      1660.0f, NAN, NAN, NAN, -39.0f},
     {"Level1Boulder1PushedOffTheLedgeWithTheManAfterIt", kLevel1, "boulder1", {{"player", 1580.0f, -39.0f}},
-     {Hold({kKeyRight}, 240), Wait(60)}, 1760.0f, -200.0f},
+     {Hold({kKeyRight}, 240), Wait(60)}, 1760.0f, -219.0f + kBoulderHalf + 1.0f},
     {"Level1Boulder1FallsOntoTheMan", kLevel1, "boulder1", Above("boulder1", 1650.0f, -39.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -39.0f},
     // "boulder2", dropped through the lid by the plate onto the floor at -303 under the guard's
