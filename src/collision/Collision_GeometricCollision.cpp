@@ -392,7 +392,8 @@ void DynamicObject::TestGeometry(DynamicObject& other, std::uint8_t layerIndex) 
         }
     }
     // A moving pair already inside each other has no moment of meeting left in this pass.
-    if (!contact && moved_ && Geometric::OfferDeepOverlap(*this, other, MetInLastPass(other.slotIndex_) || other.MetInLastPass(slotIndex_))) {
+    const bool metBefore = MetInLastPass(other.slotIndex_) || other.MetInLastPass(slotIndex_);
+    if (!contact && moved_ && Geometric::OfferDeepOverlap(*this, other, metBefore)) {
         SetRestingPose(*this);
         SetRestingPose(other);
         contact = true;

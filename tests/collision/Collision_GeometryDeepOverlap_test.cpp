@@ -148,7 +148,8 @@ TEST(DeepOverlapOf, APairThatMetKeepsAContactOfDepthZeroWhileStillInside) {
         manAt = pass.manTo;
     }
     // Never met: the same overlap coming apart gives nothing.
-    Scene fresh(SceneSetup{"never met", "", Moving(kBoulder, {0, 95.9f}, {0, 95.8f}), Moving(kMan, {0, -0.1f}, {0, -0.6f})});
+    Scene fresh(SceneSetup{"never met", "", Moving(kBoulder, {0, 95.9f}, {0, 95.8f}),
+                           Moving(kMan, {0, -0.1f}, {0, -0.6f})});
     fresh.tester.object.TestGeometry(fresh.other.object, 3);
     EXPECT_EQ(fresh.tester.object.GetResults().currentDGEONumber, 0);
 }
