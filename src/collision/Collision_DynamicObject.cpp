@@ -256,6 +256,14 @@ void DynamicObject::UpdateShapes() {
     lastPartners_.clear();
     for (std::int32_t d = 0; d < results_.currentDGEONumber && d < results_.BufferDGEO(); ++d)
         lastPartners_.push_back(results_.dgeoResults[static_cast<std::size_t>(d)].id);
+    lastFaces_.clear();
+    for (std::int32_t l = 0; l < results_.currentLNSNumber && l < results_.BufferLNS(); ++l) {
+        const LNS_C& record = results_.lnsResults[static_cast<std::size_t>(l)];
+        const int points = std::min(record.numberOfIntersectedPoints, kMaxContactPoints);
+        bool one = points > 0;
+        for (int k = 1; k < points; ++k) one = one && record.normal[k] == record.normal[0];
+        if (one) lastFaces_.push_back({record.id, record.normal[0]});
+    }
     results_.Reset();
     moved_ = (position_ != oldPosition_ || orientation_ != oldOrientation_) ? 1 : 0;
     displacement_ = position_ - oldPosition_;
@@ -539,6 +547,7 @@ bool DynamicObject::Load(Core::File& file) {
     slotIndex_ = read.slotIndex_;
     zCollision_ = read.zCollision_;
     oldPosition_ = read.oldPosition_;
+    committedPosition_ = read.oldPosition_;
     position_ = read.position_;
     stepPosition_ = read.stepPosition_;
     oldOrientation_ = read.oldOrientation_;

@@ -181,6 +181,7 @@ public:
     void AddCandidate(std::int32_t slot);
     // The next pass measures motion from here.
     void CommitPosition() {
+        committedPosition_ = position_;
         oldPosition_ = position_;
         oldOrientation_ = orientation_;
     }
@@ -255,6 +256,13 @@ public:
     // the swept test only leaves the last sub-step's pose behind, as a fruitless search does.
     bool StaticLineSegmentOutOfReach(const Math::LineSegment2D& segment) const;
     void SearchStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    // For a body at rest, or moved by a hair, that a test of the face found nothing with: a floor
+    // the last pass gave it a record with face on, that bears its middle and that its shapes still
+    // touch, keeps a record of depth 0 at the touching ends (moved onto the face). True when it
+    // commits that record.
+    bool KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    // Whether the last pass gave this object a record with any static segment.
+    bool RestedOnFaces() const { return !lastFaces_.empty(); }
     void TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
     void TestStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
     void TestStaticCircle(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
@@ -402,6 +410,17 @@ private:
     CollisionResults results_;
     // The collision ids of the dynamic objects the last pass gave this one a record with.
     std::vector<CollisionObjectId> lastPartners_;
+    // Of the static segments, only those the record met face on (its every normal the face's own
+    // would be, not a corner's), with that normal.
+    struct MetFace {
+        CollisionObjectId id;
+        Math::Vector2D normal;
+    };
+    std::vector<MetFace> lastFaces_;
+    // Where the last pass left the object. The pose the next one starts from may be put from
+    // outside: by a hair (the push out of what it met) or far (a teleport, where the faces the
+    // last pass met were met somewhere else).
+    Math::Vector2D committedPosition_;
     std::uint8_t boundingRectangleCheckingTileMap_ = 1;
     // Caches of pure functions of their keys: never copied or saved, right whatever the pose is.
     mutable MatrixMemo<5> poseMemo_;

@@ -196,7 +196,8 @@ TileMap* CollisionLayer::GetTileMap(std::int32_t slot) const {
 // ---------------------------------------------------------------------------------------------
 // The pass
 
-void CollisionLayer::TestStatics(DynamicObject& object, bool swept) {
+void CollisionLayer::TestStatics(DynamicObject& object, StaticTest how) {
+    const bool swept = how == StaticTest::kSwept;
     for (std::int32_t s = 1; s < circleCount_; ++s)
         if (StaticCollisionCircle* c = GetStaticCircle(s)) c->SetTested(0);
     for (std::int32_t s = 1; s < lineSegmentCount_; ++s)
@@ -210,13 +211,16 @@ void CollisionLayer::TestStatics(DynamicObject& object, bool swept) {
             for (std::int32_t slot : cell->circleIds.GetIds()) {
                 StaticCollisionCircle* circle = GetStaticCircle(slot);
                 if (!circle || circle->GetTested() || !object.CanCollideWith(circle->GetZCollisionValue())) continue;
-                if (test) swept ? object.TestStaticCircleSwept(*circle, layerIndex_) : object.TestStaticCircle(*circle, layerIndex_);
+                if (test && how != StaticTest::kResting)
+                    swept ? object.TestStaticCircleSwept(*circle, layerIndex_) : object.TestStaticCircle(*circle, layerIndex_);
                 circle->SetTested(1);
             }
             for (std::int32_t slot : cell->lineSegmentIds.GetIds()) {
                 StaticCollisionLineSegment* segment = GetStaticLineSegment(slot);
                 if (!segment || segment->GetTested() || !object.CanCollideWith(segment->GetZCollisionValue())) continue;
-                if (test)
+                if (test && how == StaticTest::kResting)
+                    object.KeepRestingContact(*segment, layerIndex_);
+                else if (test)
                     swept ? object.TestStaticLineSegmentSwept(*segment, layerIndex_)
                           : object.TestStaticLineSegment(*segment, layerIndex_);
                 segment->SetTested(1);
@@ -288,9 +292,11 @@ void CollisionLayer::Update(float dt) {
 
     for (DynamicObject* object : taking) {
         if (object->GetMoved())
-            TestStatics(*object, true);
+            TestStatics(*object, StaticTest::kSwept);
         else if (object->GetUpdateOnIdleValue())
-            TestStatics(*object, false);
+            TestStatics(*object, StaticTest::kIdle);
+        else if (object->RestedOnFaces())
+            TestStatics(*object, StaticTest::kResting);
         for (std::int32_t slot = 1; slot < tileMapCount_; ++slot) {
             TileMap* map = GetTileMap(slot);
             if (!map || !object->CanCollideWith(map->GetZCollisionValue())) continue;
@@ -324,7 +330,7 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
         grid_.GetCellOfPoint(rect.left, rect.bottom, c0, r0);
         grid_.GetCellOfPoint(rect.right, rect.top, c1, r1);
         object.SetCellRange(c0, c1, r0, r1);
-        TestStatics(object, true);
+        TestStatics(object, StaticTest::kSwept);
         const CollisionResults& swept = object.GetResults();
         const float thickness = object.GetCollisionThicknessValue();
         const auto hold = [&](const ShapeContact_C& record) {

@@ -101,7 +101,10 @@ private:
     std::int32_t TakeDynamicSlot(bool& atCount);
     template <class T>
     static void Grow(std::vector<std::unique_ptr<T>>& array, std::int32_t count, std::int32_t step);
-    void TestStatics(DynamicObject& object, bool swept);
+    // How an object meets the layer's static shapes in a pass: swept (it moved), at its old pose
+    // (at rest, tested when idle), or only keeping the faces it rests on (at rest, not tested).
+    enum class StaticTest { kSwept, kIdle, kResting };
+    void TestStatics(DynamicObject& object, StaticTest how);
 
     std::vector<std::unique_ptr<DynamicObject>> dynamics_;
     std::vector<std::unique_ptr<StaticCollisionCircle>> circles_;

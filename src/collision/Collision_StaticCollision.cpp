@@ -187,7 +187,10 @@ void DynamicObject::TestStaticLineSegment(const StaticCollisionLineSegment& segm
         Append(*record, count, points, n, false, CircleUserId(*this, i));
         any = true;
     }
-    if (!any) return;
+    if (!any) {
+        KeepRestingContact(segment, layerIndex);
+        return;
+    }
     FinishStatic(*this, *record, segment, kStaticLineSegmentBase, layerIndex, 0.0f);
     results_.NextLineSegmentResult();
 }
@@ -714,7 +717,9 @@ void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment&
     LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
     if (!staticSegment || !record || subStepCount_ < 1) return;
     if (!StaticLineSegmentOutOfReach(*staticSegment)) {
+        const std::int32_t before = results_.currentLNSNumber;
         SearchStaticLineSegment(segment, layerIndex);
+        if (results_.currentLNSNumber == before) KeepRestingContact(segment, layerIndex);
         return;
     }
     // What a search without a contact leaves: an empty record in progress and the last sub-step.
@@ -727,6 +732,82 @@ void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment&
     const int circles = CircleCount(*this);
     for (int i = 0; i < circles; ++i)
         if (variantCircles_[static_cast<std::size_t>(i)]) PlaceStepCircle(*this, i, t1);
+}
+
+namespace {
+// How far in front of a face, and how far off it over a pass, a body still rests on it.
+constexpr float kRestingTouch = 0.05f;
+// The faces a body lies on: turned from the level by at most 45 degrees.
+constexpr float kFloorNormalY = 0.70710678f;
+// A record's normal within a hair of the face's own.
+constexpr float kFaceOn = 0.9999f;
+// A segment lies along a face when it turns from it by less than about half a degree.
+constexpr float kAlong = 0.01f;
+}  // namespace
+
+// A body resting on a floor meets it only every other pass: the push out of the floor in one frame
+// (or the hair a held correction leaves) lifts it off the face by a little in the next, and a swept
+// test gives nothing to a body moving away from a face. In such a frame whatever lands on it, or
+// presses it down, would find it standing on nothing. So a face it met in the last pass and still
+// touches is kept, with nothing to push out; a body leaving the face (a jump, a walk off its end,
+// a move far through it) is let go.
+bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
+    const Math::LineSegment2D* face = segment.GetLineSegmentValue();
+    LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
+    if (!face || !record) return false;
+    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(kStaticLineSegmentBase) + segment.GetSerialId());
+    const CollisionObjectId id = PackCollisionId(value, layerIndex, segment.GetZCollisionValue());
+    const Vector2D n = FrontNormal(*face);
+    const auto met = std::find_if(lastFaces_.begin(), lastFaces_.end(), [&](const MetFace& f) { return f.id == id; });
+    // Met face on: a corner met last pass (its normal the corner's) is left to the sweep.
+    if (met == lastFaces_.end() || !(Math::Dot(met->normal, n) >= kFaceOn)) return false;
+    // Only what a body lies on: a wall or a ceiling it meets is met by the sweep, and a contact kept
+    // with a wall would hold up by friction a body meant to slide down it.
+    if (!(n.y >= kFloorNormalY)) return false;
+    // Only a body at rest, or moved by no more than a hair: one on its way anywhere is swept.
+    if (!(Length(displacement_) <= kRestingTouch)) return false;
+    const float moved = Math::Dot(displacement_, n);
+    const Vector2D along = face->pointB - face->pointA;
+    const float length = Length(along);
+    if (!(length > 0.0f)) return false;
+    const Vector2D d = along * (1.0f / length);
+    const float slid = Math::Dot(displacement_, d);
+    // Only a body whose weight the face bears: the middle of its bounding rectangle over the face.
+    // One that hangs over the face's end with its middle beyond it is let go, and falls as a
+    // rounded body would.
+    const Vector2D centre((oldBoundingRectangle_.left + oldBoundingRectangle_.right) * 0.5f,
+                          (oldBoundingRectangle_.top + oldBoundingRectangle_.bottom) * 0.5f);
+    const float middle = Math::Dot(centre - face->pointA, d);
+    if (!(middle >= 0.0f && middle <= length)) return false;
+    const float behind = std::max(collisionThickness_, kRestingTouch);
+    // Put down since the last pass further than a push out of the face could carry it.
+    if (!(Length(oldPosition_ - committedPosition_) <= behind)) return false;
+    record->numberOfIntersectedPoints = 0;
+    const int segments = LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i) {
+        const Math::LineSegment2D& own = oldLineSegments_[static_cast<std::size_t>(i)];
+        // Only its segments that lie along the face: a side that stands on it by an end holds
+        // nothing, and its user id is not that of a segment the face touches.
+        if (!(std::fabs(Math::Dot(Direction(own), n)) <= kAlong)) continue;
+        for (const Vector2D& p : {own.pointA, own.pointB}) {
+            const float distance = Math::Dot(p - face->pointA, n);
+            const float t = Math::Dot(p - face->pointA, d);
+            // Both where it was and where it is now: a body put down far behind the face is not on it.
+            if (distance > kRestingTouch || distance < -behind || distance + moved < -behind || t < 0.0f ||
+                t > length || t + slid < 0.0f || t + slid > length)
+                continue;
+            const Vector2D onFace = p - n * distance;
+            // A corner two of its segments share is one point.
+            bool seen = false;
+            for (int k = 0; k < record->numberOfIntersectedPoints; ++k) seen = seen || record->contactPoint[k] == onFace;
+            if (seen) continue;
+            Append(*record, 1, &onFace, n, true, LineSegmentUserId(*this, i));
+        }
+    }
+    if (record->numberOfIntersectedPoints == 0) return false;
+    FinishStatic(*this, *record, segment, kStaticLineSegmentBase, layerIndex, 0.0f);
+    results_.NextLineSegmentResult();
+    return true;
 }
 
 void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {

@@ -143,6 +143,45 @@ TEST_F(LayerTest, DroppedObjectLandsOnAStaticSegmentThroughThePass) {
     EXPECT_EQ(object->GetOldPosition(), object->GetPosition());   // committed
 }
 
+// A body resting on a floor it met in the last pass keeps a record with it, of depth 0 at its
+// touching ends, while it stays there or moves off by a hair; a body leaving the floor, one whose
+// middle hangs beyond the floor's end, or one that never met it, has none. Without it a body pushed
+// out of the floor stood on nothing every other frame, and what landed on it pressed it through.
+TEST_F(LayerTest, ABodyOnAFloorItMetKeepsARecordWithItUntilItLeaves) {
+    struct Case {
+        const char* name;
+        float x;           // the first pass leaves it at (x, 109), its bottom one unit into the floor
+        Vector2D second;   // where the second pass finds it
+        bool metBefore;
+        int kept;          // points kept, or 0 for no record
+    };
+    for (const Case& c : {Case{"at rest", 300, {300, 109}, true, 2}, Case{"a hair up", 300, {300, 109.04f}, true, 2},
+                          Case{"lifted off", 300, {300, 114}, true, 0},
+                          Case{"by its end", 595, {595, 109}, true, 1}, Case{"its middle beyond the end", 605, {605, 109}, true, 0},
+                          Case{"never met", 300, {300, 109}, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        CollisionLayer layer;
+        layer.AddObject(Floor(100), {});
+        DynamicObject* object = Add(layer, {c.x, c.metBefore ? 150.0f : 109.0f});
+        object->SetCollisionThicknessValue(5.0f);
+        object->SetPositionValue(Vector2D(c.x, 109));
+        layer.Update(0.016f);
+        ASSERT_EQ(object->GetResults().currentLNSNumber, c.metBefore ? 1 : 0);
+
+        object->SetPositionValue(c.second);
+        layer.Update(0.016f);
+        ASSERT_EQ(object->GetResults().currentLNSNumber, c.kept > 0 ? 1 : 0);
+        if (c.kept == 0) continue;
+        const LNS_C& record = object->GetResults().lnsResults[0];
+        ASSERT_EQ(record.numberOfIntersectedPoints, c.kept);
+        for (int k = 0; k < c.kept; ++k) {
+            EXPECT_FLOAT_EQ(record.contactPoint[k].y, 100.0f);   // on the face
+            EXPECT_NEAR(record.normal[k].y, 1.0f, 1e-6f);
+            EXPECT_EQ(record.pointPenetration[k], 0.0f);
+        }
+    }
+}
+
 TEST_F(LayerTest, StaticInSeveralCellsIsTestedOncePerObject) {
     CollisionLayer layer;
     auto* circle = new StaticCollisionCircle;

@@ -94,13 +94,23 @@ TEST_F(Level2Man, AManPushingTheBoulderWalksOnTheFloorsBeforeAndBeyondThePit) {
     EXPECT_GT(boulder_->GetPositionValue().x, kBoulderX + 40.0f);
     EXPECT_LT(boulder_->GetPositionValue().x, kPitLeftWall - kBoulderHalf);
 
-    // On until it tips over the pit's edge.
+    // On to the edge, then nudged over it a frame's push at a time, as a player tips it in (pushed
+    // on over the edge at a walk it keeps its speed as it falls, and lands across the pit on the
+    // floor beyond).
+    constexpr float kNudgeFromX = 876.0f;
     keys_.SetEngineKeyDown(kKeyRight, true);
-    for (int frame = 0; frame < 300 && boulder_->GetPositionValue().y > kBoulderOnFloorY - 1.0f; ++frame) {
+    for (int frame = 0; frame < 300 && man_->GetPositionValue().x < kNudgeFromX; ++frame) {
         runner_.RunFrame();
         ASSERT_NEAR(Feet(), kFloorBeforePitY, kSlack) << "frame " << frame;
     }
     keys_.SetEngineKeyDown(kKeyRight, false);
+    for (int nudge = 0; nudge < 10 && boulder_->GetPositionValue().y > kBoulderOnFloorY - 1.0f; ++nudge) {
+        ASSERT_NO_FATAL_FAILURE(HoldStandingOn(kKeyRight, 1, kFloorBeforePitY));
+        for (int frame = 0; frame < 10; ++frame) {
+            runner_.RunFrame();
+            ASSERT_NEAR(Feet(), kFloorBeforePitY, kSlack) << "nudge " << nudge << ", frame " << frame;
+        }
+    }
     ASSERT_LT(boulder_->GetPositionValue().y, kBoulderOnFloorY - 1.0f) << "it never tipped";
     ASSERT_NO_FATAL_FAILURE(HoldStandingOn(kKeyLeft, 20, kFloorBeforePitY));
     runner_.RunFrames(60);
