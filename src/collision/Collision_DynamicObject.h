@@ -261,7 +261,7 @@ public:
     // touch, keeps a record of depth 0 at the touching ends (moved onto the face). True when it
     // commits that record.
     bool KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
-    // Whether the last pass gave this object a record with any static segment.
+    // Whether the last pass gave this object a record with any static segment, met face on.
     bool RestedOnFaces() const { return !lastFaces_.empty(); }
     void TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
     void TestStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
