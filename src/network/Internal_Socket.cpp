@@ -1,7 +1,10 @@
 #include "Internal_Socket.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -134,17 +137,85 @@ ConnectResult ConnectSocket(SocketHandle handle, const SocketAddress& address) {
     return ConnectResult::Failed;
 }
 
-bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int timeoutMs) {
+namespace {
+
+// Waits for the connect begun on `handle`, beginning others beside it on sockets `newAttempt`
+// opens while none has connected. The first to connect takes `handle`'s descriptor; every other
+// is closed. `handle` itself is never closed here.
+ConnectResult AwaitConnect(SocketHandle handle, const SocketAddress& address, int timeoutMs,
+                           const std::function<SocketHandle()>& newAttempt) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto elapsedMs = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::vector<SocketHandle> connecting{handle};
+    int begun = 1;
+    bool mayBegin = static_cast<bool>(newAttempt);
+    SocketHandle winner = kInvalidSocket;
+    while (winner == kInvalidSocket && !connecting.empty()) {
+        const double elapsed = elapsedMs();
+        if (elapsed >= timeoutMs) break;
+        double waitMs = timeoutMs - elapsed;
+        if (mayBegin && begun < kMaxConnectAttempts) {
+            const double dueInMs = begun * static_cast<double>(kConnectAttemptEveryMs) - elapsed;
+            if (dueInMs <= 0.0) {
+                ++begun;
+                const SocketHandle attempt = newAttempt();
+                if (attempt == kInvalidSocket) {
+                    mayBegin = false;
+                    continue;
+                }
+                const ConnectResult result = SetNonBlocking(attempt) ? ConnectSocket(attempt, address)
+                                                                     : ConnectResult::Failed;
+                if (result == ConnectResult::Connected) winner = attempt;
+                if (result == ConnectResult::Failed) CloseSocketHandle(attempt);
+                else connecting.push_back(attempt);
+                continue;
+            }
+            waitMs = std::min(waitMs, dueInMs);
+        }
+        std::vector<PollEntry> entries(connecting.size());
+        for (std::size_t i = 0; i < connecting.size(); ++i) {
+            entries[i].handle = connecting[i];
+            entries[i].wantWrite = entries[i].wantError = true;
+        }
+        if (WaitReady(entries.data(), entries.size(), static_cast<int>(std::ceil(waitMs))) <= 0) continue;
+        std::vector<SocketHandle> still;
+        for (const PollEntry& entry : entries) {
+            if (!entry.writable && !entry.failed) {
+                still.push_back(entry.handle);
+            } else if (TakeSocketError(entry.handle) == 0 && winner == kInvalidSocket) {
+                winner = entry.handle;
+                still.push_back(entry.handle);
+            } else if (entry.handle != handle) {
+                CloseSocketHandle(entry.handle);
+            }
+        }
+        connecting.swap(still);
+    }
+    for (SocketHandle attempt : connecting) {
+        if (attempt != handle && attempt != winner) CloseSocketHandle(attempt);
+    }
+    if (winner == kInvalidSocket) return ConnectResult::Failed;
+    if (winner != handle) {
+        // The caller's descriptor now names the connected socket, with its close-on-exec flag kept.
+        const int descriptorFlags = fcntl(handle, F_GETFD);
+        const int cloexec = descriptorFlags >= 0 && (descriptorFlags & FD_CLOEXEC) ? O_CLOEXEC : 0;
+        const bool moved = dup3(winner, handle, cloexec) == handle;
+        CloseSocketHandle(winner);
+        if (!moved) return ConnectResult::Failed;
+    }
+    return ConnectResult::Connected;
+}
+
+}  // namespace
+
+bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int timeoutMs,
+                         const std::function<SocketHandle()>& newAttempt) {
     if (handle < 0 || !SetNonBlocking(handle)) return false;
     ConnectResult result = ConnectSocket(handle, address);
-    if (result == ConnectResult::InProgress) {
-        PollEntry entry;
-        entry.handle = handle;
-        entry.wantWrite = true;
-        entry.wantError = true;
-        result = WaitReady(&entry, 1, timeoutMs) == 1 && TakeSocketError(handle) == 0 ? ConnectResult::Connected
-                                                                                      : ConnectResult::Failed;
-    }
+    if (result == ConnectResult::InProgress) result = AwaitConnect(handle, address, timeoutMs, newAttempt);
     return SetBlocking(handle) && result == ConnectResult::Connected;
 }
 

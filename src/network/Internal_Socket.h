@@ -3,6 +3,7 @@
 // rest of the module sees plain handles, results and the engine's own address type.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/Core_String.h"
 
@@ -62,7 +63,15 @@ int MaxListenBacklog();
 SocketHandle AcceptSocket(SocketHandle handle, SocketAddress& peer, bool nonBlocking, bool& wouldBlock);
 ConnectResult ConnectSocket(SocketHandle handle, const SocketAddress& address);
 // Connects a blocking socket, waiting at most `timeoutMs`; the socket is blocking again afterwards.
-bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int timeoutMs);
+// A handshake that a host's full backlog dropped is sent again by the system only after a second.
+// With `newAttempt`, a connect not made within kConnectAttemptEveryMs is begun once more beside
+// the first, on a socket `newAttempt` opens (kInvalidSocket when there can be none), and again
+// every as long, up to kMaxConnectAttempts in all; the first to connect takes over `handle`'s
+// descriptor and the others are closed.
+constexpr int kConnectAttemptEveryMs = 250;
+constexpr int kMaxConnectAttempts = 4;
+bool ConnectSocketWithin(SocketHandle handle, const SocketAddress& address, int timeoutMs,
+                         const std::function<SocketHandle()>& newAttempt = nullptr);
 // Thin system calls; -1 on failure. Sends never raise SIGPIPE. With `dontWait` the call returns at
 // once even on a blocking socket (-1 with LastErrorWouldBlock when it would have waited).
 long ReceiveBytes(SocketHandle handle, void* buffer, std::size_t length, bool dontWait = false);

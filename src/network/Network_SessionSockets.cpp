@@ -171,8 +171,11 @@ bool Tav_Session::Connect(std::int32_t key, const SocketAddress& address) {
 bool Tav_Session::ConnectWithin(std::int32_t key, const SocketAddress& address, int timeoutMs) {
     SocketRecord* record = AcquireSocket(key);
     if (!record) return false;
+    // A handshake dropped by a host whose backlog a flood of connects keeps full is not left to
+    // the system's resend a second later: other attempts begin beside it.
+    const auto newAttempt = [record] { return record->OpenConnectAttempt(); };
     const bool connected = (record->optionBits_ & OptionNonBlocking) == 0 && record->handle_ != kInvalidSocket &&
-                           Internal::ConnectSocketWithin(record->handle_, address, timeoutMs);
+                           Internal::ConnectSocketWithin(record->handle_, address, timeoutMs, newAttempt);
     if (connected) {
         if (PAL::WriteGuard lock(threads_, sessionLock_); lock) {
             record->connected_ = true;

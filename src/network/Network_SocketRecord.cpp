@@ -151,19 +151,41 @@ bool SocketRecord::CloseHandle() {
     return true;
 }
 
-bool SocketRecord::ApplyOption(std::int32_t bit) {
+namespace {
+
+bool ApplyOptionTo(SocketHandle handle, std::int32_t type, std::int32_t bit) {
     switch (bit) {
-        case OptionBroadcast: return Internal::SetBroadcast(handle_);
-        case OptionDebug: return Internal::SetDebug(handle_);
-        case OptionDontRoute: return Internal::SetDontRoute(handle_);
-        case OptionKeepAlive: return Internal::SetKeepAlive(handle_);
-        case OptionReuseAddress: return Internal::SetReuseAddress(handle_);
-        case OptionNoDelay: return Internal::SetNoDelay(handle_);
-        case OptionNonBlocking: return Internal::SetNonBlocking(handle_);
+        case OptionBroadcast: return Internal::SetBroadcast(handle);
+        case OptionDebug: return Internal::SetDebug(handle);
+        case OptionDontRoute: return Internal::SetDontRoute(handle);
+        case OptionKeepAlive: return Internal::SetKeepAlive(handle);
+        case OptionReuseAddress: return Internal::SetReuseAddress(handle);
+        case OptionNoDelay: return Internal::SetNoDelay(handle);
+        case OptionNonBlocking: return Internal::SetNonBlocking(handle);
         // Lingering means nothing to a datagram socket; the bit is skipped there.
-        case OptionLingerReset: return type_ != kStreamSocket || Internal::SetLingerReset(handle_);
+        case OptionLingerReset: return type != kStreamSocket || Internal::SetLingerReset(handle);
         default: return true;
     }
+}
+
+}  // namespace
+
+bool SocketRecord::ApplyOption(std::int32_t bit) { return ApplyOptionTo(handle_, type_, bit); }
+
+SocketHandle SocketRecord::OpenConnectAttempt() const {
+    if (type_ != kStreamSocket || localAddress_.GetPort() != 0) return kInvalidSocket;
+    const SocketHandle handle = Internal::OpenSocket(kStreamSocket);
+    if (handle == kInvalidSocket) return kInvalidSocket;
+    bool made = ((optionBits_ & OptionReuseAddress) == 0 || Internal::SetReuseAddress(handle)) &&
+                Internal::BindSocket(handle, localAddress_);
+    for (std::int32_t bit = 1; made && bit <= kLastOptionBit; bit <<= 1) {
+        if ((optionBits_ & bit) && bit != OptionNonBlocking && !ApplyOptionTo(handle, type_, bit)) made = false;
+    }
+    if (!made) {
+        Internal::CloseSocketHandle(handle);
+        return kInvalidSocket;
+    }
+    return handle;
 }
 
 }  // namespace Network

@@ -131,6 +131,10 @@ private:
     // Closes the handle; on success handle and type become -1.
     bool CloseHandle();
     bool ApplyOption(std::int32_t bit);
+    // Another stream socket for this record's connect: bound where the record was asked to be and
+    // with its options, blocking left to the connect. None when the record was bound to a port of
+    // its own, which a second socket cannot share.
+    SocketHandle OpenConnectAttempt() const;
 
     SocketHandle handle_ = kInvalidSocket;
     std::int32_t type_ = -1;

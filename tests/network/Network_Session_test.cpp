@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -263,6 +265,59 @@ TEST_F(SessionTest, CloseWithWaitReturnsOnceTheSocketIsClosed) {
     ASSERT_TRUE(session->CloseSocket(3, true));
     EXPECT_EQ(fcntl(handle, F_GETFD), -1);   // the descriptor is gone
     ASSERT_TRUE(PumpUntilCount(session, Network::SocketClosed, 3, 1));
+}
+
+// A host whose backlog is full drops the handshake, and the system sends it again only after a
+// second. A blocking connect given less than that still connects once the host has room, through
+// an attempt begun beside the first, and keeps its descriptor.
+TEST_F(SessionTest, AConnectWhoseHandshakeAFullBacklogDroppedConnectsWithinALimitShorterThanTheResend) {
+    Tav_Session* session = Open();
+    ASSERT_NE(session, nullptr);
+    // Backlog 0 holds one connection: the first client fills it, and the next handshake is dropped.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    const int filler = NetTest::ConnectLoopbackClient(port);
+    ASSERT_GE(filler, 0);
+
+    SocketRecord* record = session->CreateSocket(3, Network::kStreamSocket, kLoopbackAnyPort, 0, 0);
+    ASSERT_NE(record, nullptr);
+    const int handle = record->GetHandle();
+    std::atomic<bool> started{false};
+    bool connected = false;
+    std::thread client([&] {
+        started = true;
+        connected = session->ConnectWithin(3, SocketAddress("127.0.0.1", port), 900);
+    });
+    while (!started) std::this_thread::yield();
+    // Room comes after the first handshake was dropped and before the system would send it again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int first = accept(listener, nullptr, nullptr);
+    client.join();
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(record->GetHandle(), handle);
+    EXPECT_EQ(fcntl(handle, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    // The connection the host takes next is the session's socket, from its own port.
+    const int second = accept(listener, nullptr, nullptr);
+    ASSERT_GE(second, 0);
+    sockaddr_in peer{};
+    length = sizeof(peer);
+    ASSERT_EQ(getpeername(second, reinterpret_cast<sockaddr*>(&peer), &length), 0);
+    SocketAddress local;
+    ASSERT_TRUE(session->GetSocketLocalAddress(3, local));
+    EXPECT_EQ(ntohs(peer.sin_port), local.GetPort());
+    const char byte = 'q';
+    ASSERT_EQ(send(handle, &byte, 1, MSG_NOSIGNAL), 1);
+    char received = 0;
+    EXPECT_EQ(recv(second, &received, 1, 0), 1);
+    EXPECT_EQ(received, 'q');
+    for (int descriptor : {second, first, filler, listener}) close(descriptor);
 }
 
 TEST_F(SessionTest, ASocketThatCannotBeBoundIsRefusedAndClosed) {

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "network/Internal_Socket.h"
+#include "network/Network_SocketAddress.h"
+
 namespace Tavrin::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -79,6 +82,9 @@ struct ReceivedFrame {
 // A client or host made of plain sockets: a stream socket and a datagram socket on one port.
 class RawPeer {
 public:
+    // Longer than any test waits for a join.
+    static constexpr int kConnectLimitMs = 30000;
+
     RawPeer() = default;
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
@@ -93,9 +99,13 @@ public:
 
     // A client: connects to the host and binds its datagram socket to the connection's own port.
     bool Connect(std::uint16_t hostPort) {
-        tcp_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in host = Loopback(hostPort);
-        if (connect(tcp_, reinterpret_cast<sockaddr*>(&host), sizeof(host)) != 0) return false;
+        tcp_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // As a player's client connects: a handshake that a flooded host dropped is begun again
+        // beside the first rather than resent by the system a second later.
+        const auto newAttempt = [] { return Network::Internal::OpenSocket(Network::kStreamSocket); };
+        if (!Network::Internal::ConnectSocketWithin(tcp_, Network::SocketAddress::FromIPv4(INADDR_LOOPBACK, hostPort),
+                                                    kConnectLimitMs, newAttempt))
+            return false;
         socklen_t size = sizeof(local_);
         getsockname(tcp_, reinterpret_cast<sockaddr*>(&local_), &size);
         return OpenDatagram(ntohs(local_.sin_port));

@@ -373,8 +373,9 @@ TEST_F(HostTable, UnderAChurnOfWrongPasswordsFromThreeMachinesEveryJoinConnectsA
         const std::size_t before = churn.Requests();
         return Pump([&] { return churn.Requests() >= before + 1000; }, 100000);
     };
-    // The deadline of a join: a connect whose handshake the system dropped is tried again only
-    // after a second.
+    // The deadline of a join. No host keeps its backlog from filling now and then under a flood at
+    // the machine's highest rate, and the system would send a dropped handshake again only after
+    // a second; the player's connect begins another attempt a quarter of a second on.
     constexpr double kAnswerWithinMs = 1000.0;
     constexpr int kJoins = 40;
     RawPeer players[kJoins];
