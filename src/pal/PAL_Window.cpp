@@ -100,6 +100,7 @@ bool StartVideo() {
     const bool starting = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (starting) ++g_videoStarts;
+    PassOverVanishedWindowErrors();
     // Keys are polled, never translated into characters.
     SDL_StopTextInput();
     return true;

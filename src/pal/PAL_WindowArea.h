@@ -18,4 +18,12 @@ struct WindowArea {
 // X11, or a window the server no longer knows), and the caller goes by SDL's record.
 bool QueryWindowArea(SDL_Window* handle, WindowArea& area);
 
+// Under the X11 driver: an error about a window that no longer exists is passed over, where Xlib
+// would end the program. A window manager destroys its frames whenever it likes, and a query about
+// one (SDL asks about the frame when it moves a window, this file about the window itself) may be
+// on its way as it goes. Every other error goes to the handler there was before. Called whenever
+// video starts, as SDL puts back the handler it found when its video stops; nothing under other
+// drivers.
+void PassOverVanishedWindowErrors();
+
 }  // namespace PAL

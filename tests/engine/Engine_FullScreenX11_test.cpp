@@ -27,6 +27,7 @@
 #include "input/Internal_Mouse.h"
 #include "math/Math_Color.h"
 #include "pal/PAL_Window.h"
+#include "pal/PAL_WindowArea.h"
 #include "pal/PalTestCommand.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_State.h"
@@ -628,6 +629,34 @@ TEST_F(FullScreenX11, TheWindowLeavingFullScreenByItselfLiesWithinTheUsableArea)
     const Geometry client = ExpectWindowedWithinTheUsableArea();
     ExpectPictureInTheWindow(client);
     KeepScreenshot("window-full-screen-off");
+}
+
+// A window manager destroys its frames when it likes, and a request about one may be on its way as
+// it goes (SDL asks about the frame when it moves the window). An error about a window that no
+// longer exists, answered at once or later, is passed over: the game goes on, and its window is
+// asked about as before.
+TEST_F(FullScreenX11, AnErrorAboutAWindowThatHasGoneDoesNotEndTheGame) {
+    Open(false);
+    SDL_Window* handle = application_->GetWindow().GetHandle();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(handle, &info), SDL_TRUE);
+    Display* display = info.info.x11.display;
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    EXPECT_EQ(XTranslateCoordinates(display, gone, root, 0, 0, &x, &y, &child), 0);
+    XMapWindow(display, gone);
+    XSync(display, False);
+    PAL::WindowArea area;
+    ASSERT_TRUE(PAL::QueryWindowArea(handle, area));
+    const Geometry real = WindowGeometry();
+    EXPECT_EQ(area.x, real.x);
+    EXPECT_EQ(area.y, real.y);
+    EXPECT_EQ(area.width, real.width);
+    EXPECT_EQ(area.height, real.height);
 }
 
 // SDL reports a full-screen request as carried out, with the display's size, while nothing has
