@@ -326,8 +326,11 @@ const BoulderCase kRows[] = {
     // bridge (-175, too low for a man on a boulder): pushed there, the rest on the open shelf.
     {"Level1Boulder2PushedAtAWalk", kLevel1, "boulder2", {{"boulder2", 3609.0f, -261.0f}, {"player", 3500.0f, -303.0f}},
      {Hold({kKeyRight}, 120)}, 3630.0f, NAN, NAN, NAN, -303.0f},
-    {"Level1Boulder2WalkedOffBothWays", kLevel1, "boulder2", OnTop("boulder2", 2050.0f, -303.0f),
-     {Wait(20), Hold({kKeyRight}, 90), Wait(20), LeftTo(1950.0f), Wait(30)}, NAN, NAN, NAN, NAN, -303.0f},
+    // Off each side with a short walk: the first pit begins 250 beyond its right side.
+    {"Level1Boulder2WalkedOffToTheRight", kLevel1, "boulder2", OnTop("boulder2", 2050.0f, -303.0f),
+     {Wait(20), Hold({kKeyRight}, 40), Wait(30)}, NAN, NAN, 2112.0f, NAN, -303.0f},
+    {"Level1Boulder2WalkedOffToTheLeft", kLevel1, "boulder2", OnTop("boulder2", 2050.0f, -303.0f),
+     {Wait(20), Hold({kKeyLeft}, 40), Wait(30)}, NAN, NAN, NAN, 1988.0f, -303.0f},
     {"Level1Boulder2FallsOntoTheMan", kLevel1, "boulder2", Above("boulder2", 2050.0f, -303.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -303.0f},
     // "sboulder" falls in at (4358, 6) and is pushed against the step at 4700 (133 high).
@@ -375,9 +378,10 @@ const BoulderCase kRows[] = {
      -442.0f},
     {"Level3BoulderFallsOntoTheMan", kLevel3, "boulder", Above("boulder", 500.0f, -442.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -442.0f},
-    // The shelf (250-650, -121): "boulder1" pushed into "boulder3" and both off its end.
+    // The shelf (250-650, -121): "boulder1" pushed into "boulder3" and both off its end, the man
+    // after them onto the floor below, short of the hazards further on.
     {"Level3ShelfBouldersPushedOffTheShelf", kLevel3, "boulder3", {{"player", 240.0f, -121.0f}},
-     {Hold({kKeyRight}, 480), Wait(60)}, 650.0f, -300.0f},
+     {RightTo(780.0f), Wait(60)}, 650.0f, -300.0f},
     {"Level3Boulder3FallsOntoTheMan", kLevel3, "boulder3", Above("boulder3", 450.0f, -121.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -121.0f},
 
