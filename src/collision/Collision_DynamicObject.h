@@ -256,6 +256,8 @@ public:
     // the swept test only leaves the last sub-step's pose behind, as a fruitless search does.
     bool StaticLineSegmentOutOfReach(const Math::LineSegment2D& segment) const;
     void SearchStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    // Whether a wall met in this pass is the face of a step under the foot (and its top end).
+    bool StepFaceUnderFoot(const Math::LineSegment2D& wall, Math::Vector2D& topEnd) const;
     // For a body at rest, or moved by a hair, that a test of the face found nothing with: a floor
     // the last pass gave it a record with face on, that bears its middle and that its shapes still
     // touch, keeps a record of depth 0 at the touching ends (moved onto the face). True when it
@@ -263,6 +265,8 @@ public:
     bool KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
     // Whether the last pass gave this object a record with any static segment, met face on.
     bool RestedOnFaces() const { return !lastFaces_.empty(); }
+    // After the static tests of a pass: the faces of steps whose floor lifts the body lose their records.
+    void DropStepFacesUnderLifts();
     void TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
     void TestStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
     void TestStaticCircle(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
@@ -417,6 +421,12 @@ private:
         Math::Vector2D normal;
     };
     std::vector<MetFace> lastFaces_;
+    // The records of this pass made by the faces of steps under the foot, with each face's top.
+    struct StepFace {
+        std::int32_t record;
+        Math::Vector2D top;
+    };
+    std::vector<StepFace> stepFaces_;
     // Where the last pass left the object. The pose the next one starts from may be put from
     // outside: by a hair (the push out of what it met) or far (a teleport, where the faces the
     // last pass met were met somewhere else).

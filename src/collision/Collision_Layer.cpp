@@ -227,6 +227,7 @@ void CollisionLayer::TestStatics(DynamicObject& object, StaticTest how) {
             }
         }
     }
+    object.DropStepFacesUnderLifts();
 }
 
 void CollisionLayer::Update(float dt) {

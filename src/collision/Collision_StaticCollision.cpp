@@ -3,6 +3,7 @@
 // Static shapes never move, so every motion below is the object's motion as seen from the static.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "collision/Collision_GeometricCollision.h"
 #include "collision/Collision_StaticShapes.h"
@@ -712,6 +713,17 @@ bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segme
            DistanceToSegment(b, g0, g1) > limit + ends;
 }
 
+namespace {
+// How far in front of a face, and how far off it over a pass, a body still rests on it.
+constexpr float kRestingTouch = 0.05f;
+// The faces a body lies on: turned from the level by at most 45 degrees.
+constexpr float kFloorNormalY = 0.70710678f;
+// A record's normal within a hair of the face's own.
+constexpr float kFaceOn = 0.9999f;
+// A segment lies along a face when it turns from it by less than about half a degree.
+constexpr float kAlong = 0.01f;
+}  // namespace
+
 void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
     const Math::LineSegment2D* staticSegment = segment.GetLineSegmentValue();
     LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
@@ -734,16 +746,28 @@ void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment&
         if (variantCircles_[static_cast<std::size_t>(i)]) PlaceStepCircle(*this, i, t1);
 }
 
-namespace {
-// How far in front of a face, and how far off it over a pass, a body still rests on it.
-constexpr float kRestingTouch = 0.05f;
-// The faces a body lies on: turned from the level by at most 45 degrees.
-constexpr float kFloorNormalY = 0.70710678f;
-// A record's normal within a hair of the face's own.
-constexpr float kFaceOn = 0.9999f;
-// A segment lies along a face when it turns from it by less than about half a degree.
-constexpr float kAlong = 0.01f;
-}  // namespace
+// A foot level with a step's top, or a hair below it after a step over a gap, is lifted by the
+// floor on the step and not stopped by the step's face: the face's record goes where a record of
+// this pass holds the body up at the face's top.
+void DynamicObject::DropStepFacesUnderLifts() {
+    constexpr float kSamePoint = 0.01f;
+    for (auto face = stepFaces_.rbegin(); face != stepFaces_.rend(); ++face) {
+        const std::int32_t index = face->record;
+        if (index < 0 || index >= results_.currentLNSNumber) continue;
+        bool lifted = false;
+        for (std::int32_t r = 0; r < results_.currentLNSNumber && !lifted; ++r) {
+            if (r == index) continue;
+            const LNS_C& other = results_.lnsResults[static_cast<std::size_t>(r)];
+            for (int k = 0; k < other.numberOfIntersectedPoints && !lifted; ++k)
+                lifted = other.normal[k].y >= kFloorNormalY && Length(other.contactPoint[k] - face->top) <= kSamePoint;
+        }
+        if (!lifted) continue;
+        auto& records = results_.lnsResults;
+        std::rotate(records.begin() + index, records.begin() + index + 1, records.begin() + results_.currentLNSNumber);
+        --results_.currentLNSNumber;
+    }
+    stepFaces_.clear();
+}
 
 // A body resting on a floor meets it only every other pass: the push out of the floor in one frame
 // (or the hair a held correction leaves) lifts it off the face by a little in the next, and a swept
@@ -848,12 +872,43 @@ void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& se
                                        variant->center, t1, h);
         }
         if (search.found) {
+            Vector2D top;
+            if (StepFaceUnderFoot(*staticSegment, top))
+                stepFaces_.push_back({results_.currentLNSNumber, top});
             FinishStatic(*this, *record, segment, kStaticLineSegmentBase, layerIndex,
                          static_cast<float>(k - 1) * h + search.best * h);
             results_.NextLineSegmentResult();
             return;
         }
     }
+}
+
+// A wall whose top lies less than the thickness above the body's lowest point, met while the body
+// moves into its face: the face of a step, which the foot presses into a little below the top, as
+// the thickness takes it. What lies on top decides (DropStepFacesUnderLifts): where the floor there
+// lifts the body on to the step, the face does not stop it; where the floor's edge is a wall too
+// (a step as high as the thickness), both stop it. A body moving along the wall, or below its top
+// by the thickness or more, meets it as a wall.
+bool DynamicObject::StepFaceUnderFoot(const Math::LineSegment2D& wall, Vector2D& topEnd) const {
+    if (!(collisionThickness_ > 0.0f)) return false;
+    const Vector2D ns = Perp(Direction(wall));
+    if (!(std::fabs(ns.y) < kFloorNormalY)) return false;
+    if (!(Math::Dot(PositionAtTime(1.0f) - PositionAtTime(0.0f), ns) < 0.0f)) return false;
+    topEnd = wall.pointA.y > wall.pointB.y ? wall.pointA : wall.pointB;
+    const float top = topEnd.y;
+    float lowestThen = std::numeric_limits<float>::max();
+    float lowestNow = std::numeric_limits<float>::max();
+    const int segments = LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i) {
+        const Math::LineSegment2D* local = variantLineSegments_[static_cast<std::size_t>(i)];
+        if (!local) continue;
+        for (const Vector2D& end : {local->pointA, local->pointB}) {
+            lowestThen = std::min(lowestThen, PoseAtTime(end, 0.0f).y);
+            lowestNow = std::min(lowestNow, PoseAtTime(end, 1.0f).y);
+        }
+    }
+    const float limit = collisionThickness_ - kLevelTolerance;
+    return top - lowestThen < limit && top - lowestNow < limit && top - lowestNow >= -kLevelTolerance;
 }
 
 }  // namespace Collision2D

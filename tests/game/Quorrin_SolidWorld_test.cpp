@@ -644,20 +644,22 @@ std::vector<ScopeCase> ScopeCases() {
         [](Trial& run, Walker) { return DropOntoFloor(run, 628.0f, -121.0f, -10.0f, 3.0f); });
     // Level 4: walking on into the gap before the rock settles, the rock landed on him and pushed
     // him under the gap's floor (114).
+    // He runs over the gap, dipping a hair under the floor beyond it, and on along that floor: only
+    // with his feet under that floor's level is he beside the gap's right wall, and then not in it.
     add("Level4WalkingIntoTheGapUnderTheFallingRock", 4, man, Keep::Boulders, [](Trial& run, Walker) {
         run.PutWalker(1300.0f, 198.0f);
+        const float step = WalkStep(run.GetWorld());
         float lowest = 1e6f, deepest = -1e6f;
         run.Hold(kKeyRight, true);
         bool alive = run.Frames(4.0f, [&] {
             lowest = std::min(lowest, run.Feet());
-            deepest = std::max(deepest, run.X() + 20.0f - 1600.0f);
+            if (run.Feet() < 198.0f - step) deepest = std::max(deepest, run.X() + 20.0f - 1600.0f);
             return true;
         });
         run.Hold(kKeyRight, false);
         if (alive) alive = run.Wait(1.0f);
         std::string fault;
         if (!alive) fault = run.Fault() + "; ";
-        const float step = WalkStep(run.GetWorld());
         if (lowest < 114.0f - step) fault += "feet down to " + Fmt(lowest) + ", under the gap's floor at 114; ";
         if (deepest > step) fault += "goes " + Fmt(deepest) + " into the gap's right wall; ";
         return fault;

@@ -116,13 +116,15 @@ constexpr int kFrameRates[] = {60, 30, 20};
 constexpr float kGravity = 600.0f;
 
 // A walker the size of the game's men (40 x 110, centre 55 above his feet) with their thickness,
-// walking at a steady pace from 160 units away into a step whose face stops 3 short of its top, as
-// the game's levels draw steps. `direction` 1 walks right, -1 left (the level mirrored).
+// walking at a steady pace from 160 units away into a step whose face stops `faceShort` short of
+// its top: 3, as the game's levels draw steps, or 0, a block whose face meets its top at the edge.
+// `direction` 1 walks right, -1 left (the level mirrored).
 struct StepWalk {
     float height;
     float restitution;
     int fps;
     float direction;
+    float faceShort;
 };
 constexpr float kThickness = 8.0f;
 constexpr float kWalk = 150.0f;
@@ -145,7 +147,7 @@ end
 function Update(dt) Drive(walker, %g) end
 )",
                   -900.0f * d, kStepX * d, -900.0f * d, kStepX * d,
-                  kStepX * d, d > 0 ? 0.0f : c.height - 3.0f, kStepX * d, d > 0 ? c.height - 3.0f : 0.0f,
+                  kStepX * d, d > 0 ? 0.0f : c.height - c.faceShort, kStepX * d, d > 0 ? c.height - c.faceShort : 0.0f,
                   kStepX * d, 1000.0f * d, c.height, kStepX * d, 1000.0f * d, c.height,
                   (kStepX - 200.0f) * d, kThickness, kGravity, kWalk * d);
     return level;
@@ -161,9 +163,11 @@ void WalkIntoSteps(int fps) {
     for (float restitution : {0.0f, 0.3f}) {
         for (float height : {kThickness - 3.0f, kThickness, kThickness + 4.0f}) {
             for (float direction : {1.0f, -1.0f}) {
-                const StepWalk c{height, restitution, fps, direction};
-                SCOPED_TRACE(::testing::Message() << "step " << height << ", restitution " << restitution << ", "
-                                                  << fps << " fps, walking " << (direction > 0 ? "right" : "left"));
+              for (float faceShort : {3.0f, 0.0f}) {
+                const StepWalk c{height, restitution, fps, direction, faceShort};
+                SCOPED_TRACE(::testing::Message() << "step " << height << ", face " << faceShort << " short of the top, "
+                                                  << "restitution " << restitution << ", " << fps << " fps, walking "
+                                                  << (direction > 0 ? "right" : "left"));
                 auto runner = RunLevel(StepLevel(c), restitution, fps);
                 const float frameStep = kWalk / static_cast<float>(fps);
                 const bool climbs = height < kThickness;
@@ -188,6 +192,7 @@ void WalkIntoSteps(int fps) {
                     EXPECT_GT(front, kStepX - 2.0f);
                     EXPECT_NEAR(at.y, 55.0f, 1.0f);
                 }
+              }
             }
         }
     }
@@ -195,6 +200,49 @@ void WalkIntoSteps(int fps) {
 
 TEST(SolidWorld, AWalkerClimbsOnlyAStepLowerThanHisThicknessAndNeverPassesIntoIt) {
     for (int fps : kFrameRates) WalkIntoSteps(fps);
+}
+
+// A walker running over a gap 100 wide and 84 deep dips under the level of the floor beyond it by
+// less than his thickness before he reaches that floor: the gap's far face, which meets that floor
+// at its edge, does not stop him, and he runs on on the floor (at 20 frames a second the dip is
+// the deepest, a little under 6).
+std::string GapLevel(float direction) {
+    const float d = direction;
+    char level[1024];
+    std::snprintf(level, sizeof level, R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  Segment(layer, %g, %g, %g, %g, 2)
+  Segment(layer, math.min(%g, %g), -84, math.max(%g, %g), -84, 1)
+  Segment(layer, %g, %g, %g, %g, 2)
+  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
+  walker = Body(layer, "walker", %g, 55, 20, 55, 1, %g, %g)
+end
+function Update(dt) Drive(walker, %g) end
+)",
+                  -900.0f * d, 200.0f * d, -900.0f * d, 200.0f * d,
+                  200.0f * d, d > 0 ? 0.0f : -84.0f, 200.0f * d, d > 0 ? -84.0f : 0.0f,
+                  200.0f * d, 300.0f * d, 200.0f * d, 300.0f * d,
+                  300.0f * d, d > 0 ? -84.0f : 0.0f, 300.0f * d, d > 0 ? 0.0f : -84.0f,
+                  300.0f * d, 1000.0f * d, 300.0f * d, 1000.0f * d,
+                  100.0f * d, kThickness, kGravity, 430.0f * d);
+    return level;
+}
+
+TEST(SolidWorld, AWalkerRunningOverANarrowGapRunsOnOntoTheFloorBeyondIt) {
+    for (int fps : kFrameRates) {
+        for (float direction : {1.0f, -1.0f}) {
+            SCOPED_TRACE(::testing::Message() << fps << " fps, running " << (direction > 0 ? "right" : "left"));
+            auto runner = RunLevel(GapLevel(direction), 0.0f, fps);
+            for (int frame = 0; frame < FramesFor(1.0f, fps); ++frame) runner->RunFrame();
+            const Math::Vector2D at = At("walker");
+            EXPECT_GT(at.x * direction, 500.0f);
+            EXPECT_NEAR(at.y, 55.0f, 1.0f);
+        }
+    }
 }
 
 // A walker crossing the seam where the floor he walks on meets another at the same height: bare, or
