@@ -130,27 +130,37 @@ constexpr float kThickness = 8.0f;
 constexpr float kWalk = 150.0f;
 constexpr float kStepX = 300.0f;
 
+// A level of `segments` (lines of the script) with the walker's feet on 0 at `startX`, driven at
+// `speed`.
+std::string WalkerLevel(const std::string& segments, float startX, float speed) {
+    char walker[256];
+    std::snprintf(walker, sizeof walker,
+                  "  walker = Body(layer, \"walker\", %g, 55, 20, 55, 1, %g, %g)\nend\n"
+                  "function Update(dt) Drive(walker, %g) end\n",
+                  startX, kThickness, kGravity, speed);
+    return "\nfunction Constructor()\n  local layer = Layer(0)\n  self:AddLayer(layer)\n"
+           "  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)\n" +
+           segments + walker;
+}
+
+// A segment of the given id from (x0, y0) to (x1, y1): its face looks to the left of that way.
+std::string Segment(float x0, float y0, float x1, float y1, int id) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  Segment(layer, %g, %g, %g, %g, %d)\n", x0, y0, x1, y1, id);
+    return line;
+}
+
+// A floor at `y` between `xa` and `xb`, looking up.
+std::string Floor(float xa, float xb, float y) { return Segment(std::min(xa, xb), y, std::max(xa, xb), y, 1); }
+
+// The step's face runs so that it looks at the walker.
 std::string StepLevel(const StepWalk& c) {
     const float d = c.direction;
-    char level[1024];
-    // The face's points run so that it looks at the walker; the top and the floor look up.
-    std::snprintf(level, sizeof level, R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
-  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
-  Segment(layer, %g, %g, %g, %g, 2)
-  Segment(layer, math.min(%g, %g), %g, math.max(%g, %g), %g, 1)
-  walker = Body(layer, "walker", %g, 55, 20, 55, 1, %g, %g)
-end
-function Update(dt) Drive(walker, %g) end
-)",
-                  -900.0f * d, kStepX * d, -900.0f * d, kStepX * d,
-                  kStepX * d, d > 0 ? 0.0f : c.height - c.faceShort, kStepX * d, d > 0 ? c.height - c.faceShort : 0.0f,
-                  kStepX * d, 1000.0f * d, c.height, kStepX * d, 1000.0f * d, c.height,
-                  (kStepX - 200.0f) * d, kThickness, kGravity, kWalk * d);
-    return level;
+    const float face = c.height - c.faceShort;
+    return WalkerLevel(Floor(-900.0f * d, kStepX * d, 0.0f) +
+                           Segment(kStepX * d, d > 0 ? 0.0f : face, kStepX * d, d > 0 ? face : 0.0f, 2) +
+                           Floor(kStepX * d, 1000.0f * d, c.height),
+                       (kStepX - 200.0f) * d, kWalk * d);
 }
 
 // Frames that make `seconds` of the world's time: physics steps a frame by at most 0.02 s, so at
@@ -208,28 +218,13 @@ TEST(SolidWorld, AWalkerClimbsOnlyAStepLowerThanHisThicknessAndNeverPassesIntoIt
 // the deepest, a little under 6).
 std::string GapLevel(float direction) {
     const float d = direction;
-    char level[1024];
-    std::snprintf(level, sizeof level, R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
-  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
-  Segment(layer, %g, %g, %g, %g, 2)
-  Segment(layer, math.min(%g, %g), -84, math.max(%g, %g), -84, 1)
-  Segment(layer, %g, %g, %g, %g, 2)
-  Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
-  walker = Body(layer, "walker", %g, 55, 20, 55, 1, %g, %g)
-end
-function Update(dt) Drive(walker, %g) end
-)",
-                  -900.0f * d, 200.0f * d, -900.0f * d, 200.0f * d,
-                  200.0f * d, d > 0 ? 0.0f : -84.0f, 200.0f * d, d > 0 ? -84.0f : 0.0f,
-                  200.0f * d, 300.0f * d, 200.0f * d, 300.0f * d,
-                  300.0f * d, d > 0 ? -84.0f : 0.0f, 300.0f * d, d > 0 ? 0.0f : -84.0f,
-                  300.0f * d, 1000.0f * d, 300.0f * d, 1000.0f * d,
-                  100.0f * d, kThickness, kGravity, 430.0f * d);
-    return level;
+    // The gap's walls look into it.
+    return WalkerLevel(Floor(-900.0f * d, 200.0f * d, 0.0f) +
+                           Segment(200.0f * d, d > 0 ? 0.0f : -84.0f, 200.0f * d, d > 0 ? -84.0f : 0.0f, 2) +
+                           Floor(200.0f * d, 300.0f * d, -84.0f) +
+                           Segment(300.0f * d, d > 0 ? -84.0f : 0.0f, 300.0f * d, d > 0 ? 0.0f : -84.0f, 2) +
+                           Floor(300.0f * d, 1000.0f * d, 0.0f),
+                       100.0f * d, 430.0f * d);
 }
 
 TEST(SolidWorld, AWalkerRunningOverANarrowGapRunsOnOntoTheFloorBeyondIt) {
