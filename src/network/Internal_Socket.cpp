@@ -180,7 +180,10 @@ ConnectResult AwaitConnect(SocketHandle handle, const SocketAddress& address, in
             entries[i].handle = connecting[i];
             entries[i].wantWrite = entries[i].wantError = true;
         }
-        if (WaitReady(entries.data(), entries.size(), static_cast<int>(std::ceil(waitMs))) <= 0) continue;
+        // A failed wait fails the connect, as before; an interrupted one (0) goes round again.
+        const int ready = WaitReady(entries.data(), entries.size(), static_cast<int>(std::ceil(waitMs)));
+        if (ready < 0) break;
+        if (ready == 0) continue;
         std::vector<SocketHandle> still;
         for (const PollEntry& entry : entries) {
             if (!entry.writable && !entry.failed) {
