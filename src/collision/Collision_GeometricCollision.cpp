@@ -391,9 +391,12 @@ void DynamicObject::TestGeometry(DynamicObject& other, std::uint8_t layerIndex) 
             contact = true;
         }
     }
-    // A moving pair already inside each other has no moment of meeting left in this pass.
+    // A moving pair already inside each other has no moment of meeting left in this pass. What the
+    // swept tests find there may be only the sides that slide along each other (two equal boxes
+    // stacked edge to edge): they hold nothing against the sinking, and the overlap decides.
     const bool metBefore = MetInLastPass(other.slotIndex_) || other.MetInLastPass(slotIndex_);
-    if (!contact && moved_ && Geometric::OfferDeepOverlap(*this, other, metBefore)) {
+    if ((!contact || Geometric::HoldsNothing(Geometric::RecordInProgress(*this))) && moved_ &&
+        Geometric::OfferDeepOverlap(*this, other, metBefore || contact)) {
         SetRestingPose(*this);
         SetRestingPose(other);
         contact = true;

@@ -235,6 +235,8 @@ void SweepCircleAgainstCircle(Side& side, const CircleCircleSweep& sweep);
 // gave them a record), with penetration 0. False, writing nothing, when either object is no such
 // outline, they do not overlap, or they neither sink nor met before.
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore);
+// Whether no point of the record in progress has any depth: contacts that only touch or slide.
+bool HoldsNothing(const DGEO_C& record);
 
 // The end of a moving-pair test call: a side that wrote nothing receives the mirror of the other
 // side's last entry (and, when its shape never moved toward the partner, a hit at fraction 1), and

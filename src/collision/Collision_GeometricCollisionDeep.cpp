@@ -116,6 +116,23 @@ std::size_t FacingSegment(const Outline& incident, const Math::Vector2D& normal)
 
 }  // namespace
 
+bool HoldsNothing(const DGEO_C& record) {
+    const auto deep = [](const ShapeContact_C& entry) {
+        const std::int32_t points = std::clamp(entry.numberOfIntersectedPoints, 0, kMaxContactPoints);
+        for (std::int32_t k = 0; k < points; ++k)
+            if (entry.pointPenetration[k] > kCornerTolerance) return true;
+        return false;
+    };
+    const auto count = [](std::int32_t committed, std::size_t size) {
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(committed, 0, static_cast<std::int64_t>(size)));
+    };
+    for (std::size_t e = 0; e < count(record.currentLineSegmentsNumber, record.lineSegments.size()); ++e)
+        if (deep(record.lineSegments[e])) return false;
+    for (std::size_t e = 0; e < count(record.currentCirclesNumber, record.circles.size()); ++e)
+        if (deep(record.circles[e])) return false;
+    return true;
+}
+
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore) {
     Outline mine, theirs;
     if (!ConvexOutline(owner, mine) || !ConvexOutline(partner, theirs)) return false;
