@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "collision/Collision_GeometricCollision.h"
 #include "collision/Collision_ScriptBindings.h"
 #include "core/Core_File.h"
 #include "math/Math_Matrix3x3.h"
@@ -390,6 +392,27 @@ const Math::Matrix3x3& DynamicObject::TurnMatrix(float degrees) const {
 
 Math::Vector2D DynamicObject::PoseAtTime(const Math::Vector2D& x, float t) const {
     return Place(PoseMatrixAtTime(t), x);
+}
+
+bool DynamicObject::ExtentAtTime(const Math::Vector2D& axis, float t, float& low, float& high) const {
+    bool any = false;
+    low = std::numeric_limits<float>::max();
+    high = -std::numeric_limits<float>::max();
+    const auto take = [&](float along, float reach) {
+        low = std::min(low, along - reach);
+        high = std::max(high, along + reach);
+        any = true;
+    };
+    const int segments = Geometric::LineSegmentCount(*this);
+    for (int i = 0; i < segments; ++i)
+        if (const Math::LineSegment2D* local = variantLineSegments_[static_cast<std::size_t>(i)])
+            for (const Math::Vector2D& end : {local->pointA, local->pointB})
+                take(Math::Dot(PoseAtTime(end, t), axis), 0.0f);
+    const int circles = Geometric::CircleCount(*this);
+    for (int i = 0; i < circles; ++i)
+        if (const Math::Circle2D* local = variantCircles_[static_cast<std::size_t>(i)])
+            take(Math::Dot(PoseAtTime(local->center, t), axis), std::fabs(local->radius));
+    return any;
 }
 
 Math::Vector2D DynamicObject::MotionAtTime(const Math::Vector2D& v, float s) const {

@@ -194,6 +194,9 @@ public:
     float OrientationAtTime(float t) const { return oldOrientation_ + turn_ * t; }
     // Where the local point x lies at t, turned about the centre like the world lists.
     Math::Vector2D PoseAtTime(const Math::Vector2D& x, float t) const;
+    // How far the current frame's shapes reach along a unit axis at time t of the pass (low and
+    // high along it); false without a shape.
+    bool ExtentAtTime(const Math::Vector2D& axis, float t, float& low, float& high) const;
     // For a point v of the object given relative to the reference point at some time t: where that
     // material point lies s of the frame later (MotionAtTime) or earlier (ReverseMotionAtTime),
     // still measured from the reference point at t. Both turn about the centre.

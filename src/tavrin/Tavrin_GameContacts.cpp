@@ -2,10 +2,13 @@
 // point the collision pass recorded for a body's game object into one physics contact, after
 // asking the game's FilterContact whether it should exist and with which coefficients.
 //
-// No merging: two objects that touch make contacts from both sides, one per point per side.
-// Bounding rectangles and tile maps never make contacts.
+// No merging: two objects that touch make contacts from both sides, one per point per side; only
+// a body pressed down on to what holds it up by one it cannot move gets one contact for that pair,
+// out to the side (SideOut). Bounding rectangles and tile maps never make contacts.
 #include <algorithm>
+#include <vector>
 
+#include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
 #include "physics/Physics_Contact.h"
@@ -20,6 +23,8 @@ namespace {
 // The coefficients every question starts from; a filter's change holds for that one contact.
 constexpr float kDefaultRestitution = 0.3f;
 constexpr float kDefaultFriction = 0.5f;
+// A normal this close to straight up (or down) holds a body up (or presses it down).
+constexpr float kUpright = 0.70710678f;
 
 bool g_oneWayCollision = false;
 
@@ -35,6 +40,27 @@ std::int32_t ClampedPoints(const Collision2D::ShapeContact_C& entry) {
 template <class Entry>
 std::int32_t Committed(const std::vector<Entry>& list, std::int32_t count) {
     return std::max(0, std::min(count, static_cast<std::int32_t>(list.size())));
+}
+
+// A body coming down on one that stands on a floor and cannot move it (a one-way contact) would
+// press it into the floor, which holds it up: neither can give way, and the falling body sinks
+// through it. The one pressed is pushed out to the side of the other it is nearer to instead, by
+// how far their shapes overlap across. False where they do not overlap across (a corner).
+bool SideOut(Collision2D::CollisionEngine* collision, const GameObject& a, Collision2D::CollisionObjectId other,
+             const Math::Vector2D& at, Math::Vector2D& point, Math::Vector2D& normal, float& depth) {
+    const Collision2D::DynamicObject* mine = collision->GetDynamicObjectById(a.GetCollisionIdValue());
+    const Collision2D::DynamicObject* theirs = collision->GetDynamicObjectById(other);
+    const Math::Vector2D across(1.0f, 0.0f);
+    float aLow = 0.0f, aHigh = 0.0f, bLow = 0.0f, bHigh = 0.0f;
+    if (!mine || !theirs || !mine->ExtentAtTime(across, 1.0f, aLow, aHigh) ||
+        !theirs->ExtentAtTime(across, 1.0f, bLow, bHigh))
+        return false;
+    const bool right = aLow + aHigh >= bLow + bHigh;
+    depth = right ? bHigh - aLow : aHigh - bLow;
+    if (!(depth > 0.0f) || aHigh <= bLow || bHigh <= aLow) return false;
+    normal = Math::Vector2D(right ? 1.0f : -1.0f, 0.0f);
+    point = Math::Vector2D(right ? bHigh : bLow, at.y);
+    return true;
 }
 
 }  // namespace
@@ -74,12 +100,23 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
         return FilterContact(&a, b, restitution, friction);
     };
 
-    // Pairs with other dynamic objects.
+    // The pairs' points the filter keeps, with its answers: a body it cannot move may hold the body
+    // up, as a floor does.
+    struct PairPoint {
+        const Collision2D::DGEO_C* record;
+        const Collision2D::ShapeContact_C* entry;
+        std::int32_t k;
+        GameObject* b;
+        Math::Vector2D pointB;
+        float restitution, friction;
+        bool oneWay;
+    };
+    std::vector<PairPoint> kept;
+    bool heldUp = false;
     for (std::int32_t d = 0; d < Committed(results->dgeoResults, results->currentDGEONumber); ++d) {
         const Collision2D::DGEO_C& record = results->dgeoResults[static_cast<std::size_t>(d)];
         GameObject* b = OwnerOfCollisionObject(collision, record.id);
         if (!b) continue;
-        const Math::Vector2D pointA = record.contactPosition;
         Math::Vector2D pointB = b->GetPositionValue();
         if (const Collision2D::CollisionResults* other = collision->GetDynamicObjectResults(b->GetCollisionIdValue())) {
             for (std::int32_t k = 0; k < Committed(other->dgeoResults, other->currentDGEONumber); ++k) {
@@ -91,17 +128,46 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
             for (std::int32_t k = 0; k < ClampedPoints(entry); ++k) {
                 float restitution = 0.0f, friction = 0.0f;
                 if (!ask(b, restitution, friction)) continue;
-                Core::RefPtr<Physics2D::Contact> contact(TAV_NEW Physics2D::Contact(
-                    entry.contactPoint[k], entry.normal[k], pointA, pointB, entry.pointPenetration[k], restitution,
-                    friction, true));
-                const std::uint32_t partner = g_oneWayCollision ? 0u : static_cast<std::uint32_t>(b->GetPhysicsIdValue());
-                engine.AddContactValue(bodyIndex, partner, contact);
+                kept.push_back({&record, &entry, k, b, pointB, restitution, friction, g_oneWayCollision});
+                heldUp = heldUp || (g_oneWayCollision && entry.normal[k].y > kUpright);
             }
         };
         for (std::int32_t e = 0; e < Committed(record.lineSegments, record.currentLineSegmentsNumber); ++e)
             pairEntry(record.lineSegments[static_cast<std::size_t>(e)]);
         for (std::int32_t e = 0; e < Committed(record.circles, record.currentCirclesNumber); ++e)
             pairEntry(record.circles[static_cast<std::size_t>(e)]);
+    }
+    const auto holds = [&](const Collision2D::ShapeContact_C& entry) {
+        for (std::int32_t k = 0; k < ClampedPoints(entry); ++k) heldUp = heldUp || entry.normal[k].y > kUpright;
+    };
+    for (std::int32_t i = 0; i < Committed(results->lnsResults, results->currentLNSNumber); ++i)
+        holds(results->lnsResults[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < Committed(results->cirResults, results->currentCIRNumber); ++i)
+        holds(results->cirResults[static_cast<std::size_t>(i)]);
+
+    const Collision2D::DGEO_C* shoved = nullptr;
+    for (const PairPoint& p : kept) {
+        const Collision2D::ShapeContact_C& entry = *p.entry;
+        const Math::Vector2D pointA = p.record->contactPosition;
+        if (p.oneWay && heldUp && entry.normal[p.k].y < -kUpright) {
+            // Pressed down by a body it cannot move onto what holds it up: out to the side instead,
+            // once for the pair.
+            if (shoved == p.record) continue;
+            Math::Vector2D point, normal;
+            float depth = 0.0f;
+            if (SideOut(collision, a, p.record->id, pointA, point, normal, depth)) {
+                engine.AddContactValue(bodyIndex, 0,
+                                       Core::RefPtr<Physics2D::Contact>(TAV_NEW Physics2D::Contact(
+                                           point, normal, pointA, p.pointB, depth, p.restitution, p.friction, true)));
+                shoved = p.record;
+                continue;
+            }
+        }
+        Core::RefPtr<Physics2D::Contact> contact(TAV_NEW Physics2D::Contact(
+            entry.contactPoint[p.k], entry.normal[p.k], pointA, p.pointB, entry.pointPenetration[p.k], p.restitution,
+            p.friction, true));
+        const std::uint32_t partner = p.oneWay ? 0u : static_cast<std::uint32_t>(p.b->GetPhysicsIdValue());
+        engine.AddContactValue(bodyIndex, partner, contact);
     }
 
     // Static line segments and circles: the static body is the partner, the zero point its side.

@@ -41,6 +41,7 @@ constexpr std::uint32_t kLevel3 = 7;
 constexpr std::uint32_t kLevel4 = 9;
 constexpr float kManCentreAboveFeet = 61.0f;
 constexpr float kBoulderHalf = 42.0f;
+constexpr float kManHalfWidth = 20.0f;
 // A man's walk: 125 units a second.
 constexpr float kWalkPerSixtieth = 125.0f / 60.0f;
 
@@ -50,7 +51,9 @@ struct Box {
 
 // The men's box is 40 x 110 with the feet 61 below the centre, the girl's 36 x 104, a boulder's
 // (and the rock's) 84 square about its centre.
-Box ManBox(const Math::Vector2D& at) { return {at.x - 20.0f, at.y - 61.0f, at.x + 20.0f, at.y + 49.0f}; }
+Box ManBox(const Math::Vector2D& at) {
+    return {at.x - kManHalfWidth, at.y - 61.0f, at.x + kManHalfWidth, at.y + 49.0f};
+}
 Box GirlBox(const Math::Vector2D& at) { return {at.x - 18.0f, at.y - 61.0f, at.x + 18.0f, at.y + 43.0f}; }
 Box BoulderBox(const Math::Vector2D& at) {
     return {at.x - kBoulderHalf, at.y - kBoulderHalf, at.x + kBoulderHalf, at.y + kBoulderHalf};
@@ -225,9 +228,11 @@ protected:
                 worstStatics_.See(Overlap(bodies[i].box, s), frame, bodies[i].name + where);
             }
         }
-        // A death puts him back at a lantern: a jump no walk or fall makes in a frame.
+        // A death puts him back at a lantern: a jump no walk or fall makes in a frame, nor the push
+        // out from under a boulder that comes down on him (at most half of each across, and a walk).
         const Math::Vector2D man = player_->GetPositionValue();
-        if (frame > 0 && std::hypot(man.x - lastMan_.x, man.y - lastMan_.y) > 60.0f) died_ = true;
+        const float most = kBoulderHalf + kManHalfWidth + kWalkPerSixtieth * static_cast<float>(stepsPerFrame_) + 1.0f;
+        if (frame > 0 && std::hypot(man.x - lastMan_.x, man.y - lastMan_.y) > most) died_ = true;
         lastMan_ = man;
         died_ = died_ || Respawning();
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Tavrin_LevelTestSupport.h"
 #include "bindings/Bindings_EngineClasses.h"
@@ -74,31 +75,39 @@ function Drive(o, speed)
 end
 )";
 
-// A game whose contacts carry the restitution the test asks for (the framework's own is 0.3).
+// A game whose contacts carry the restitution the test asks for (the framework's own is 0.3). With
+// `immovable`, the object named "walker" cannot move the one named "box" (a one-way contact), and
+// the box passes through him, as a game's rules make a man who cannot push a boulder.
 class RestitutionGame : public ScriptGame {
 public:
     RestitutionGame(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
-                    float restitution)
-        : ScriptGame(factory, settings), restitution_(restitution) {}
+                    float restitution, bool immovable)
+        : ScriptGame(factory, settings), restitution_(restitution), immovable_(immovable) {}
     bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction) override {
         const bool made = Game::FilterContact(a, b, restitution, friction);
         restitution = restitution_;
+        if (immovable_ && b && a->GetNameValue().ToStd() == "box" && b->GetNameValue().ToStd() == "walker") return false;
+        if (immovable_ && b && a->GetNameValue().ToStd() == "walker" && b->GetNameValue().ToStd() == "box")
+            SetOneWayCollisionValue(true);
         return made;
     }
 
 private:
     float restitution_;
+    bool immovable_;
 };
 
-std::unique_ptr<GameRunner> RunLevel(const std::string& body, float restitution, int fps) {
+std::unique_ptr<GameRunner> RunLevel(const std::string& body, float restitution, int fps, bool immovable = false) {
     WriteScript("LevelFactory_SolidWorld.lua", kFactory);
     WriteScript("Level_SolidWorld.lua", std::string(kLevelLibrary) + body);
     auto runner = std::make_unique<GameRunner>(
         ScriptedGame("LevelFactory_SolidWorld.lua",
-                     [restitution](const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings) {
+                     [restitution, immovable](const Core::RefPtr<LevelFactory>& factory,
+                                              const Engine::ApplicationSettings& settings) {
                          // The engine's script classes, as the game registers them.
                          Bindings::RegisterEngineScriptClasses(GetMainLuaState());
-                         return Core::RefPtr<ScriptGame>(TAV_NEW RestitutionGame(factory, settings, restitution));
+                         return Core::RefPtr<ScriptGame>(
+                             TAV_NEW RestitutionGame(factory, settings, restitution, immovable));
                      }),
         1000.0 / fps);
     runner->SetDrawing(false);
@@ -408,6 +417,86 @@ void PushIntoAWall(int fps) {
 TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt60Fps) { PushIntoAWall(60); }
 TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt30Fps) { PushIntoAWall(30); }
 TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt20Fps) { PushIntoAWall(20); }
+
+// A walker standing on the floor, or on a box lying there, and a box he cannot move (84 x 84, mass
+// 5) dropped onto him from 60 above his head, its centre `offset` beside his: the box passes through
+// him and lands, and he is pushed out to the side of it he is nearer to (to the right when neither),
+// where he ends beside it on what he stood on, or on the floor when he goes off the box below. He is never inside a box by more than its fall in that frame, nor one box inside the other
+// (two equal boxes stacked edge to edge among them).
+void DropOntoAWalkerWhoCannotMoveIt(int fps) {
+    for (const bool onBase : {false, true}) {
+        for (const float offset : {-30.0f, -8.0f, 0.0f, 8.0f, 30.0f}) {
+            SCOPED_TRACE(::testing::Message() << "box " << offset << " beside him, " << fps << " fps"
+                                              << (onBase ? ", he on another" : ""));
+            const float feet = onBase ? 84.0f : 0.0f;
+            char level[640];
+            std::snprintf(level, sizeof level, R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+  Segment(layer, -1000, 0, 1000, 0, 1)
+  if %d == 1 then base = Body(layer, "box", 0, 42, 42, 42, 5, 0, %g) end
+  walker = Body(layer, "walker", 0, %g, 20, 55, 1, %g, %g)
+  box = Body(layer, "box", %g, %g, 42, 42, 5, 0, %g)
+end
+)",
+                          onBase ? 1 : 0, kGravity, feet + 55.0f, kThickness, kGravity, offset,
+                          feet + 110.0f + 60.0f + 42.0f, kGravity);
+            auto runner = RunLevel(level, 0.0f, fps, true);
+            // The first frame makes the level.
+            runner->RunFrame();
+            std::vector<GameObject*> boxes;
+            ASSERT_NE(runner->GetGame().GetCurrentLevelValue(), nullptr);
+            runner->GetGame().GetCurrentLevelValue()->GetObjectsByNameValue(Core::String("box"), boxes);
+            ASSERT_EQ(boxes.size(), onBase ? 2u : 1u);
+            GameObject* falling = boxes.back();
+            float lastFallingY = falling->GetPositionValue().y;
+            for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) {
+                runner->RunFrame();
+                const Math::Vector2D walker = At("walker");
+                const float fell = std::max(lastFallingY - falling->GetPositionValue().y, 0.0f);
+                lastFallingY = falling->GetPositionValue().y;
+                for (GameObject* b : boxes) {
+                    const Math::Vector2D at = b->GetPositionValue();
+                    const float across =
+                        std::min(walker.x + 20.0f, at.x + 42.0f) - std::max(walker.x - 20.0f, at.x - 42.0f);
+                    const float down =
+                        std::min(walker.y + 55.0f, at.y + 42.0f) - std::max(walker.y - 55.0f, at.y - 42.0f);
+                    ASSERT_LE(std::min(across, down), fell + 0.5f) << "frame " << frame;
+                }
+                ASSERT_GT(walker.y - 55.0f, -0.5f) << "frame " << frame;
+                if (onBase) {
+                    const Math::Vector2D top = falling->GetPositionValue(), base = boxes.front()->GetPositionValue();
+                    const float across = 84.0f - std::fabs(top.x - base.x);
+                    const float down = 84.0f - std::fabs(top.y - base.y);
+                    ASSERT_LE(std::min(across, down), fell + 0.5f) << "frame " << frame << ", box in box";
+                }
+            }
+            const Math::Vector2D walker = At("walker"), at = falling->GetPositionValue();
+            EXPECT_NEAR(at.y, feet + 42.0f, 0.5f);
+            const float side = offset > 0.0f ? -1.0f : 1.0f;
+            // Beside it (off the box below, he may slide on down its side to the floor).
+            if (onBase) {
+                EXPECT_GE(side * (walker.x - at.x), 61.5f) << walker.x;
+            } else {
+                EXPECT_NEAR(walker.x, at.x + side * 62.0f, 0.5f);
+            }
+            const bool overBase = onBase && std::fabs(walker.x) < 61.5f;
+            EXPECT_NEAR(walker.y, (overBase ? 84.0f : 0.0f) + 55.0f, 0.5f);
+        }
+    }
+}
+
+TEST(SolidWorld, ABoxAWalkerCannotMoveComingDownOnHimPushesHimOutToItsNearerSideAt60Fps) {
+    DropOntoAWalkerWhoCannotMoveIt(60);
+}
+TEST(SolidWorld, ABoxAWalkerCannotMoveComingDownOnHimPushesHimOutToItsNearerSideAt30Fps) {
+    DropOntoAWalkerWhoCannotMoveIt(30);
+}
+TEST(SolidWorld, ABoxAWalkerCannotMoveComingDownOnHimPushesHimOutToItsNearerSideAt20Fps) {
+    DropOntoAWalkerWhoCannotMoveIt(20);
+}
 
 }  // namespace
 }  // namespace Tavrin::testing
