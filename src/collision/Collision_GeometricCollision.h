@@ -237,6 +237,10 @@ void SweepCircleAgainstCircle(Side& side, const CircleCircleSweep& sweep);
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore);
 // Whether no point of the record in progress has any depth: contacts that only touch or slide.
 bool HoldsNothing(const DGEO_C& record);
+// Whether the two closed convex outlines overlap at the start of the pass and no point of the record
+// in progress holds the owner along the face they overlap least: what the sweeps met there is a side
+// passed over across that face (a corner of the other inside it).
+bool CrossesOverlapFace(const DynamicObject& owner, const DynamicObject& partner, const DGEO_C& record);
 
 // The end of a moving-pair test call: a side that wrote nothing receives the mirror of the other
 // side's last entry (and, when its shape never moved toward the partner, a hit at fraction 1), and

@@ -19,6 +19,8 @@ namespace {
 // Points of one outline closer than this are one corner; a corner this far in front of a face of
 // its own outline still counts as on it.
 constexpr float kCornerTolerance = 0.01f;
+// A contact whose normal lies within 45 degrees of a face's holds the body along that face.
+constexpr float kAlongFace = 0.70710678f;
 
 struct Outline {
     std::vector<Math::LineSegment2D> start;   // at the previous pose
@@ -114,7 +116,44 @@ std::size_t FacingSegment(const Outline& incident, const Math::Vector2D& normal)
     return facing;
 }
 
+// The two outlines and the face of either that the other reaches least deep at the start of the
+// pass; false when either is no closed convex outline or they do not overlap.
+bool OverlapAtStart(const DynamicObject& owner, const DynamicObject& partner, Outline& mine, Outline& theirs,
+                    Face& face) {
+    if (!ConvexOutline(owner, mine) || !ConvexOutline(partner, theirs)) return false;
+    // The partner's faces first: on a tie the contact lies on the partner's surface, as the
+    // swept tests put it.
+    return LeastPenetration(theirs, mine, false, face) && LeastPenetration(mine, theirs, true, face);
+}
+
+// From the partner's surface towards the owner.
+Math::Vector2D OwnerNormal(const Outline& mine, const Outline& theirs, const Face& face) {
+    const Math::Vector2D normal = FrontNormal((face.owners ? mine : theirs).start[face.index]);
+    return face.owners ? -normal : normal;
+}
+
 }  // namespace
+
+bool CrossesOverlapFace(const DynamicObject& owner, const DynamicObject& partner, const DGEO_C& record) {
+    Outline mine, theirs;
+    Face face;
+    if (!OverlapAtStart(owner, partner, mine, theirs, face)) return false;
+    const Math::Vector2D normal = OwnerNormal(mine, theirs, face);
+    const auto agrees = [&normal](const ShapeContact_C& entry) {
+        const std::int32_t points = std::clamp(entry.numberOfIntersectedPoints, 0, kMaxContactPoints);
+        for (std::int32_t k = 0; k < points; ++k)
+            if (Math::Dot(entry.normal[k], normal) > kAlongFace) return true;
+        return false;
+    };
+    const auto count = [](std::int32_t committed, std::size_t size) {
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(committed, 0, static_cast<std::int64_t>(size)));
+    };
+    for (std::size_t e = 0; e < count(record.currentLineSegmentsNumber, record.lineSegments.size()); ++e)
+        if (agrees(record.lineSegments[e])) return false;
+    for (std::size_t e = 0; e < count(record.currentCirclesNumber, record.circles.size()); ++e)
+        if (agrees(record.circles[e])) return false;
+    return true;
+}
 
 bool HoldsNothing(const DGEO_C& record) {
     const auto deep = [](const ShapeContact_C& entry) {
@@ -135,11 +174,8 @@ bool HoldsNothing(const DGEO_C& record) {
 
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore) {
     Outline mine, theirs;
-    if (!ConvexOutline(owner, mine) || !ConvexOutline(partner, theirs)) return false;
     Face face;
-    // The partner's faces first: on a tie the contact lies on the partner's surface, as the
-    // swept tests put it.
-    if (!LeastPenetration(theirs, mine, false, face) || !LeastPenetration(mine, theirs, true, face)) return false;
+    if (!OverlapAtStart(owner, partner, mine, theirs, face)) return false;
     // A body moved right through the other (put elsewhere) leaves nothing to push out.
     if (ApartAtEnd(mine, theirs)) return false;
     const Outline& reference = face.owners ? mine : theirs;
