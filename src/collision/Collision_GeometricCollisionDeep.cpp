@@ -132,6 +132,25 @@ Math::Vector2D OwnerNormal(const Outline& mine, const Outline& theirs, const Fac
     return face.owners ? -normal : normal;
 }
 
+// Whether any committed point of the record (its normal and depth) passes `test`.
+template <class Test>
+bool AnyPoint(const DGEO_C& record, const Test& test) {
+    const auto count = [](std::int32_t committed, std::size_t size) {
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(committed, 0, static_cast<std::int64_t>(size)));
+    };
+    const auto any = [&test](const ShapeContact_C& entry) {
+        const std::int32_t points = std::clamp(entry.numberOfIntersectedPoints, 0, kMaxContactPoints);
+        for (std::int32_t k = 0; k < points; ++k)
+            if (test(entry.normal[k], entry.pointPenetration[k])) return true;
+        return false;
+    };
+    for (std::size_t e = 0; e < count(record.currentLineSegmentsNumber, record.lineSegments.size()); ++e)
+        if (any(record.lineSegments[e])) return true;
+    for (std::size_t e = 0; e < count(record.currentCirclesNumber, record.circles.size()); ++e)
+        if (any(record.circles[e])) return true;
+    return false;
+}
+
 }  // namespace
 
 bool CrossesOverlapFace(const DynamicObject& owner, const DynamicObject& partner, const DGEO_C& record) {
@@ -139,37 +158,11 @@ bool CrossesOverlapFace(const DynamicObject& owner, const DynamicObject& partner
     Face face;
     if (!OverlapAtStart(owner, partner, mine, theirs, face)) return false;
     const Math::Vector2D normal = OwnerNormal(mine, theirs, face);
-    const auto agrees = [&normal](const ShapeContact_C& entry) {
-        const std::int32_t points = std::clamp(entry.numberOfIntersectedPoints, 0, kMaxContactPoints);
-        for (std::int32_t k = 0; k < points; ++k)
-            if (Math::Dot(entry.normal[k], normal) > kAlongFace) return true;
-        return false;
-    };
-    const auto count = [](std::int32_t committed, std::size_t size) {
-        return static_cast<std::size_t>(std::clamp<std::int64_t>(committed, 0, static_cast<std::int64_t>(size)));
-    };
-    for (std::size_t e = 0; e < count(record.currentLineSegmentsNumber, record.lineSegments.size()); ++e)
-        if (agrees(record.lineSegments[e])) return false;
-    for (std::size_t e = 0; e < count(record.currentCirclesNumber, record.circles.size()); ++e)
-        if (agrees(record.circles[e])) return false;
-    return true;
+    return !AnyPoint(record, [&normal](const Math::Vector2D& n, float) { return Math::Dot(n, normal) > kAlongFace; });
 }
 
 bool HoldsNothing(const DGEO_C& record) {
-    const auto deep = [](const ShapeContact_C& entry) {
-        const std::int32_t points = std::clamp(entry.numberOfIntersectedPoints, 0, kMaxContactPoints);
-        for (std::int32_t k = 0; k < points; ++k)
-            if (entry.pointPenetration[k] > kCornerTolerance) return true;
-        return false;
-    };
-    const auto count = [](std::int32_t committed, std::size_t size) {
-        return static_cast<std::size_t>(std::clamp<std::int64_t>(committed, 0, static_cast<std::int64_t>(size)));
-    };
-    for (std::size_t e = 0; e < count(record.currentLineSegmentsNumber, record.lineSegments.size()); ++e)
-        if (deep(record.lineSegments[e])) return false;
-    for (std::size_t e = 0; e < count(record.currentCirclesNumber, record.circles.size()); ++e)
-        if (deep(record.circles[e])) return false;
-    return true;
+    return !AnyPoint(record, [](const Math::Vector2D&, float depth) { return depth > kCornerTolerance; });
 }
 
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore) {
