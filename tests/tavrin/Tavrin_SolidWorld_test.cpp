@@ -86,9 +86,11 @@ public:
     bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction) override {
         const bool made = Game::FilterContact(a, b, restitution, friction);
         restitution = restitution_;
-        if (immovable_ && b && a->GetNameValue().ToStd() == "box" && b->GetNameValue().ToStd() == "walker") return false;
-        if (immovable_ && b && a->GetNameValue().ToStd() == "walker" && b->GetNameValue().ToStd() == "box")
-            SetOneWayCollisionValue(true);
+        if (immovable_ && b) {
+            const std::string first = a->GetNameValue().ToStd(), second = b->GetNameValue().ToStd();
+            if (first == "box" && second == "walker") return false;
+            if (first == "walker" && second == "box") SetOneWayCollisionValue(true);
+        }
         return made;
     }
 
@@ -139,6 +141,14 @@ constexpr float kThickness = 8.0f;
 constexpr float kWalk = 150.0f;
 constexpr float kStepX = 300.0f;
 
+// How every level of these tests begins: its one layer, whose collision grid covers the world.
+const char kLevelStart[] = R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+)";
+
 // A level of `segments` (lines of the script) with the walker's feet on 0 at `startX`, driven at
 // `speed`.
 std::string WalkerLevel(const std::string& segments, float startX, float speed) {
@@ -147,9 +157,7 @@ std::string WalkerLevel(const std::string& segments, float startX, float speed) 
                   "  walker = Body(layer, \"walker\", %g, 55, 20, 55, 1, %g, %g)\nend\n"
                   "function Update(dt) Drive(walker, %g) end\n",
                   startX, kThickness, kGravity, speed);
-    return "\nfunction Constructor()\n  local layer = Layer(0)\n  self:AddLayer(layer)\n"
-           "  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)\n" +
-           segments + walker;
+    return kLevelStart + segments + walker;
 }
 
 // A segment of the given id from (x0, y0) to (x1, y1): its face looks to the left of that way.
@@ -268,11 +276,7 @@ std::string SeamLevel(const Seam& c) {
     const float d = c.direction;
     const float start = c.fromStandstill ? kSeamX - 20.0f - kSeamShort : kSeamX - 200.0f;
     char level[1024];
-    std::snprintf(level, sizeof level, R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+    std::snprintf(level, sizeof level, "%s" R"(
   Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
   Segment(layer, math.min(%g, %g), 0, math.max(%g, %g), 0, 1)
   if %d == 1 then Segment(layer, %g, %g, %g, %g, 2) end
@@ -284,7 +288,8 @@ function Update(dt)
   if frames < %d then Drive(walker, 0) else Drive(walker, %g) end
 end
 )",
-                  -900.0f * d, kSeamX * d, -900.0f * d, kSeamX * d, kSeamX * d, 1000.0f * d, kSeamX * d, 1000.0f * d,
+                  kLevelStart, -900.0f * d, kSeamX * d, -900.0f * d, kSeamX * d, kSeamX * d, 1000.0f * d, kSeamX * d,
+                  1000.0f * d,
                   c.face ? 1 : 0, kSeamX * d, d > 0 ? -97.0f : -3.0f, kSeamX * d, d > 0 ? -3.0f : -97.0f, start * d,
                   kThickness, kGravity, c.fromStandstill ? FramesFor(0.5f, c.fps) : 0, kWalk * d);
     return level;
@@ -345,11 +350,7 @@ constexpr float kPusherStart = kBoxStart - 42.0f - 20.0f - 100.0f;
 std::string PushLevel(const Push& c) {
     const float d = c.direction;
     char level[1024];
-    std::snprintf(level, sizeof level, R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+    std::snprintf(level, sizeof level, "%s" R"(
   Segment(layer, -1000, 0, 1000, 0, 1)
   Segment(layer, %g, %g, %g, %g, 2)
   pusher = Body(layer, "pusher", %g, 55, 20, 55, 1, %g, %g)
@@ -361,8 +362,9 @@ function Update(dt)
   if frames <= %d then Drive(pusher, %g) else Drive(pusher, %g) end
 end
 )",
-                  kWallX * d, d > 0 ? 0.0f : 400.0f, kWallX * d, d > 0 ? 400.0f : 0.0f, kPusherStart * d, kThickness,
-                  kGravity, kBoxStart * d, c.mass, kGravity, FramesFor(3.0f, c.fps), c.speed * d, -c.speed * d);
+                  kLevelStart, kWallX * d, d > 0 ? 0.0f : 400.0f, kWallX * d, d > 0 ? 400.0f : 0.0f, kPusherStart * d,
+                  kThickness, kGravity, kBoxStart * d, c.mass, kGravity, FramesFor(3.0f, c.fps), c.speed * d,
+                  -c.speed * d);
     return level;
 }
 
@@ -421,8 +423,9 @@ TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt2
 // A walker standing on the floor, or on a box lying there, and a box he cannot move (84 x 84, mass
 // 5) dropped onto him from 60 above his head, its centre `offset` beside his: the box passes through
 // him and lands, and he is pushed out to the side of it he is nearer to (to the right when neither),
-// where he ends beside it on what he stood on, or on the floor when he goes off the box below. He is never inside a box by more than its fall in that frame, nor one box inside the other
-// (two equal boxes stacked edge to edge among them).
+// where he ends beside it on what he stood on, or on the floor when he goes off the box below. He is
+// never inside a box by more than its fall in that frame, nor one box inside the other (two equal
+// boxes stacked edge to edge among them).
 void DropOntoAWalkerWhoCannotMoveIt(int fps) {
     for (const bool onBase : {false, true}) {
         for (const float offset : {-30.0f, -8.0f, 0.0f, 8.0f, 30.0f}) {
@@ -430,18 +433,14 @@ void DropOntoAWalkerWhoCannotMoveIt(int fps) {
                                               << (onBase ? ", he on another" : ""));
             const float feet = onBase ? 84.0f : 0.0f;
             char level[640];
-            std::snprintf(level, sizeof level, R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+            std::snprintf(level, sizeof level, "%s" R"(
   Segment(layer, -1000, 0, 1000, 0, 1)
   if %d == 1 then base = Body(layer, "box", 0, 42, 42, 42, 5, 0, %g) end
   walker = Body(layer, "walker", 0, %g, 20, 55, 1, %g, %g)
   box = Body(layer, "box", %g, %g, 42, 42, 5, 0, %g)
 end
 )",
-                          onBase ? 1 : 0, kGravity, feet + 55.0f, kThickness, kGravity, offset,
+                          kLevelStart, onBase ? 1 : 0, kGravity, feet + 55.0f, kThickness, kGravity, offset,
                           feet + 110.0f + 60.0f + 42.0f, kGravity);
             auto runner = RunLevel(level, 0.0f, fps, true);
             // The first frame makes the level.
