@@ -264,7 +264,7 @@ void DynamicObject::UpdateShapes() {
         const int points = std::min(record.numberOfIntersectedPoints, kMaxContactPoints);
         bool one = points > 0;
         for (int k = 1; k < points; ++k) one = one && record.normal[k] == record.normal[0];
-        if (one) lastFaces_.push_back({record.id, record.normal[0]});
+        if (one) lastFaces_.push_back({record.id, record.normal[0], std::max(0.0f, record.penetrationDistance)});
     }
     results_.Reset();
     moved_ = (position_ != oldPosition_ || orientation_ != oldOrientation_) ? 1 : 0;

@@ -422,6 +422,7 @@ private:
     struct MetFace {
         CollisionObjectId id;
         Math::Vector2D normal;
+        float depth;   // how far the body was inside it: the push out of it may carry it that far
     };
     std::vector<MetFace> lastFaces_;
     // The records of this pass made by the faces of steps under the foot, with each face's top.

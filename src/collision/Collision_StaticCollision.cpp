@@ -804,8 +804,10 @@ bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment
     const float middle = Math::Dot(centre - face->pointA, d);
     if (!(middle >= 0.0f && middle <= length)) return false;
     const float behind = std::max(collisionThickness_, kRestingTouch);
-    // Put down since the last pass further than a push out of the face could carry it.
-    if (!(Length(oldPosition_ - committedPosition_) <= behind)) return false;
+    // Put down since the last pass further than a push out of the face could carry it: as far as
+    // it was inside the face then (a boulder that sank into the floor under its weight), or its
+    // thickness.
+    if (!(Length(oldPosition_ - committedPosition_) <= std::max(behind, met->depth + kRestingTouch))) return false;
     record->numberOfIntersectedPoints = 0;
     const int segments = LineSegmentCount(*this);
     for (int i = 0; i < segments; ++i) {

@@ -420,6 +420,33 @@ TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt6
 TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt30Fps) { PushIntoAWall(30); }
 TEST(SolidWorld, ABoxPushedIntoAWallStopsThereAndThePusherLeavesAtHisOwnSpeedAt20Fps) { PushIntoAWall(20); }
 
+// A box lying on the floor, whose contacts bounce a little (restitution 0.1, as the first level's
+// boulders): once it has come to rest it stays where it lies, frame after frame, keeping the floor
+// it sank into under its own weight and was pushed out of, instead of bobbing a hair off it and
+// back.
+void ABouncyBoxAtRest(int fps) {
+    SCOPED_TRACE(::testing::Message() << fps << " fps");
+    char level[256];
+    std::snprintf(level, sizeof level, "%s" R"(
+  Segment(layer, -1000, 0, 1000, 0, 1)
+  box = Body(layer, "box", 0, 42, 42, 42, 5, 0, %g)
+end
+)",
+                  kLevelStart, kGravity);
+    auto runner = RunLevel(level, 0.1f, fps);
+    for (int frame = 0; frame < FramesFor(1.0f, fps); ++frame) runner->RunFrame();
+    const float rest = At("box").y;
+    EXPECT_NEAR(rest, 42.0f, 0.1f);
+    for (int frame = 0; frame < FramesFor(1.0f, fps); ++frame) {
+        runner->RunFrame();
+        ASSERT_NEAR(At("box").y, rest, 0.001f) << "frame " << frame;
+    }
+}
+
+TEST(SolidWorld, ABouncyBoxAtRestOnTheFloorStaysStill) {
+    for (const int fps : kFrameRates) ABouncyBoxAtRest(fps);
+}
+
 // A walker standing on the floor, or on a box lying there, and a box he cannot move (84 x 84, mass
 // 5) dropped onto him from 60 above his head, its centre `offset` beside his: the box passes through
 // him and lands, and he is pushed out to the side of it he is nearer to (to the right when neither),
