@@ -3,7 +3,6 @@
 // Static shapes never move, so every motion below is the object's motion as seen from the static.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "collision/Collision_GeometricCollision.h"
 #include "collision/Collision_StaticShapes.h"
@@ -758,7 +757,8 @@ void DynamicObject::DropStepFacesUnderLifts() {
         for (std::int32_t r = 0; r < results_.currentLNSNumber && !lifted; ++r) {
             if (r == index) continue;
             const LNS_C& other = results_.lnsResults[static_cast<std::size_t>(r)];
-            for (int k = 0; k < other.numberOfIntersectedPoints && !lifted; ++k)
+            const int points = std::min(other.numberOfIntersectedPoints, kMaxContactPoints);
+            for (int k = 0; k < points && !lifted; ++k)
                 lifted = other.normal[k].y >= kFloorNormalY && Length(other.contactPoint[k] - face->top) <= kSamePoint;
         }
         if (!lifted) continue;
@@ -898,17 +898,9 @@ bool DynamicObject::StepFaceUnderFoot(const Math::LineSegment2D& wall, Vector2D&
     if (!(Math::Dot(PositionAtTime(1.0f) - PositionAtTime(0.0f), ns) < 0.0f)) return false;
     topEnd = wall.pointA.y > wall.pointB.y ? wall.pointA : wall.pointB;
     const float top = topEnd.y;
-    float lowestThen = std::numeric_limits<float>::max();
-    float lowestNow = std::numeric_limits<float>::max();
-    const int segments = LineSegmentCount(*this);
-    for (int i = 0; i < segments; ++i) {
-        const Math::LineSegment2D* local = variantLineSegments_[static_cast<std::size_t>(i)];
-        if (!local) continue;
-        for (const Vector2D& end : {local->pointA, local->pointB}) {
-            lowestThen = std::min(lowestThen, PoseAtTime(end, 0.0f).y);
-            lowestNow = std::min(lowestNow, PoseAtTime(end, 1.0f).y);
-        }
-    }
+    const Vector2D up(0.0f, 1.0f);
+    float lowestThen = 0.0f, lowestNow = 0.0f, highest = 0.0f;
+    if (!ExtentAtTime(up, 0.0f, lowestThen, highest) || !ExtentAtTime(up, 1.0f, lowestNow, highest)) return false;
     const float limit = collisionThickness_ - kLevelTolerance;
     return top - lowestThen < limit && top - lowestNow < limit && top - lowestNow >= -kLevelTolerance;
 }
