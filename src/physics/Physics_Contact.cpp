@@ -31,7 +31,7 @@ TAV_REGISTER_CLASS(Contact, "Physics2D::Contact", &CreateContact)
 Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& position1,
                  const Math::Vector2D& position2, float penetration, float restitution, float friction, bool tag)
     : point_(point), normal_(normal), position1_(position1), position2_(position2), penetration_(penetration),
-      restitution_(restitution), friction_(friction), tag_(tag) {
+      restitution_(restitution), friction_(friction), tag_(tag), depth_(penetration) {
     SetKind(kJointContact, 2);
     flag_ = true;
     normal_.Normalize();
@@ -68,8 +68,11 @@ void Contact::BuildRows() {
     const float frictionRow[6] = {t.x, t.y, Math::Cross(arm1_, t), -t.x, -t.y, -Math::Cross(arm2_, t)};
     // Negative while the bodies approach.
     const float approach = Dot6(normalRow, body1, body2);
-    const float target = ConstraintSolver::GetProcessPositionPhase() ? penetration_ * EngineValues::inverseSimulationStep
-                                                                     : -restitution_ * approach;
+    // A held contact still apart may approach by its gap in this step, and bounces only once met.
+    const bool apart = held_ && penetration_ < 0.0f;
+    const float target = ConstraintSolver::GetProcessPositionPhase() || apart
+                             ? penetration_ * EngineValues::inverseSimulationStep
+                             : -restitution_ * approach;
 
     WriteRow(0, normalRow, target, 0.0f, 0.0f, infinity);
     WriteRow(1, frictionRow, 0.0f, 0.0f, -friction_, friction_);
@@ -88,6 +91,22 @@ float Contact::Separation() {
     if (Math::Dot(gap_, currentGap_) <= 0.0f) return 0.0f;
     const float along = Math::Dot(currentGap_, normal_);
     return along >= 0.0f ? along : 0.0f;
+}
+
+float Contact::CurrentDepth() const {
+    if (!HasBodies()) return 0.0f;
+    // The normal points from body 2 towards body 1: they come together as body 2 moves along it
+    // and body 1 against it.
+    const Math::Vector2D moved1 = body1_->GetPositionRef() - position1_ - travel1_;
+    const Math::Vector2D moved2 = body2_->GetPositionRef() - position2_ - travel2_;
+    return depth_ + Math::Dot(moved2 - moved1, normal_);
+}
+
+void Contact::ReAnchor() {
+    if (!HasBodies()) return;
+    const float depth = CurrentDepth();
+    Anchor();
+    depth_ = depth;
 }
 
 void Contact::SaveKind(Core::File& file) {
@@ -127,6 +146,8 @@ bool Contact::LoadKind(Core::File& file) {
                                              &currentAnchor1_, &currentAnchor2_, &arm1_, &arm2_};
     for (int i = 0; i < 8; ++i) *anchorFields[i] = anchors[i];
     penetration_ = penetration;
+    // The record keeps no depth apart from its penetration: a loaded contact counts from that.
+    depth_ = penetration;
     restitution_ = restitution;
     friction_ = friction;
     tag_ = tag;

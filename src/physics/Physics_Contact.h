@@ -33,6 +33,11 @@ public:
     // How far the anchors still overlap along the normal, 0 once they have separated or passed each
     // other. Records the gaps it measures.
     float Separation();
+    // How far the bodies are inside each other now (negative: apart by so much): as deep as they
+    // were when it was last anchored (made with the pass's penetration), and how far they have
+    // come together since. ReAnchor anchors it where they are, keeping that depth.
+    float CurrentDepth() const;
+    void ReAnchor();
 
     const Math::Vector2D& GetPoint() const { return point_; }
     const Math::Vector2D& GetNormal() const { return normal_; }
@@ -56,6 +61,10 @@ public:
     float GetRestitution() const { return restitution_; }
     float GetFriction() const { return friction_; }
     bool GetTag() const { return tag_; }
+    // Held from an earlier pass that no longer reports it (see PhysicsEngine::HoldPressedContacts):
+    // its penetration may be negative, the gap the bodies may still close.
+    bool IsHeld() const { return held_; }
+    void Hold() { held_ = true; }
 
 protected:
     std::int32_t GetRecordType() const override { return kJointContact; }
@@ -89,6 +98,8 @@ private:
     float restitution_ = 0.0f;
     float friction_ = 0.0f;
     bool tag_ = false;
+    bool held_ = false;
+    float depth_ = 0.0f;   // how deep the bodies were when it was last anchored
 };
 
 Core::Object* CreateContact();

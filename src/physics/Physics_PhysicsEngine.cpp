@@ -432,12 +432,73 @@ void PhysicsEngine::MatchContacts() {
                 ++g;
                 continue;
             }
-            old.Anchor();
+            old.ReAnchor();
+            // A held contact matched again keeps the gap it has now.
+            if (old.IsHeld()) old.SetPenetration(old.CurrentDepth());
             keptContacts_.push_back(previousContacts_[g]);
             previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(g));
             ++kept;
             ++keptForThis;
         }
+    }
+}
+
+// A body resting on another, or on the ground, rises off it by a hair in the frames the push out
+// and the rebound carry it (a boulder under another one), and the pass, which reports only what
+// touches, then finds nothing under it: a body landing on top in such a frame drives the pile into
+// the ground, and the push out of the ground drives the lower body into the one above. So a
+// contact of the last pass that this pass no longer reports is held while another contact presses
+// one of its bodies towards it, with the gap they have opened (its penetration, negative): it lets
+// them come together by that gap and no further, in this position phase and the next velocity
+// phase. Once they have slid along each other by more than kHeldContactSlide since they touched,
+// or nothing presses them together, or the pass reports them again, it goes.
+void PhysicsEngine::HoldPressedContacts() {
+    const RigidBody* world = staticBody_.Get();
+    // The way a contact pushes `body` (zero when the body is not one of its two).
+    const auto push = [](const Contact& contact, const RigidBody* body) {
+        if (contact.GetBody1() == body) return contact.GetNormal();
+        if (contact.GetBody2() == body) return Math::Vector2D(-contact.GetNormal().x, -contact.GetNormal().y);
+        return Math::Vector2D();
+    };
+    // A contact presses `body` towards its partner (the way `towards`) when it pushes it within 45
+    // degrees of that way from the body's other side: two bodies side by side on a floor, whose
+    // bottom corners the pass may find touching, do not press each other into it.
+    const auto presses = [&push](const Contact& contact, const RigidBody& body, const Math::Vector2D& towards) {
+        return Math::Dot(push(contact, &body), towards) > kHeldContactPress &&
+               Math::Dot(contact.GetPoint() - body.GetCenterOfMassRef(), towards) < 0.0f;
+    };
+    const std::size_t reported = contacts_.size();
+    for (const Core::RefPtr<Contact>& old : previousContacts_) {
+        if (!old->IsActive() || !old->HasBodies()) continue;
+        const RigidBody* one = old->GetBody1();
+        const RigidBody* two = old->GetBody2();
+        // Bodies that have slid along each other since they touched may be past the end of what
+        // held them: the pass decides for them.
+        const Math::Vector2D slid =
+            (two->GetPositionRef() - old->GetPosition2()) - (one->GetPositionRef() - old->GetPosition1());
+        if (!(std::fabs(Math::Dot(slid, old->GetTangent())) <= kHeldContactSlide)) continue;
+        // Held only while they are apart: one the pass no longer finds though they would still
+        // touch has changed its shape (a body gone past a corner), and is let go.
+        if (!(old->CurrentDepth() < 0.0f)) continue;
+        const Math::Vector2D way = old->GetNormal();
+        bool reportedPair = false;
+        bool pressed = false;
+        for (std::size_t c = 0; c < reported && !reportedPair; ++c) {
+            const Contact& fresh = *contacts_[c];
+            const bool samePair = (fresh.GetBody1() == one && fresh.GetBody2() == two) ||
+                                  (fresh.GetBody1() == two && fresh.GetBody2() == one);
+            if (samePair) {
+                reportedPair = Math::Dot(push(fresh, one), way) > 0.0f;
+                continue;
+            }
+            if (one != world && presses(fresh, *one, Math::Vector2D(-way.x, -way.y))) pressed = true;
+            if (two != world && presses(fresh, *two, way)) pressed = true;
+        }
+        if (reportedPair || !pressed) continue;
+        old->ReAnchor();
+        old->SetPenetration(old->CurrentDepth());
+        old->Hold();
+        contacts_.push_back(old);
     }
 }
 
@@ -450,6 +511,7 @@ void PhysicsEngine::ResolveContacts(float dt) {
 
     MatchContacts();
     contacts_.insert(contacts_.end(), keptContacts_.begin(), keptContacts_.end());
+    HoldPressedContacts();
     previousContacts_.clear();
 
     CollectActiveConstraints(true);
@@ -478,8 +540,9 @@ void PhysicsEngine::ResolveContacts(float dt) {
 
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         const Core::RefPtr<Contact> contact = contacts_[i];
-        contact->Anchor();
-        contact->SetPenetration(contact->Separation());
+        contact->ReAnchor();
+        // A held contact keeps its gap, which the correction may have closed or not.
+        contact->SetPenetration(contact->IsHeld() ? contact->CurrentDepth() : contact->Separation());
     }
     solver_.SetPositionPhase(false);
 }

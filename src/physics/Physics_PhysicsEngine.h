@@ -41,6 +41,12 @@ public:
 
     static constexpr std::uint32_t kInitialMaxKeptContacts = 500;
     static constexpr std::uint32_t kInitialMaxKeptPerContact = 25;
+    // How far two bodies may slide along a contact the pass no longer reports and still be held
+    // by it (a unit of the world).
+    static constexpr float kHeldContactSlide = 1.0f;
+    // A contact presses a body towards a held one when it pushes it within 45 degrees of straight
+    // against that one's normal.
+    static constexpr float kHeldContactPress = 0.70710678f;
     // The solver's sweeps never go below this.
     static constexpr std::uint32_t kMinimumIterations = 10;
     // First field of the record.
@@ -222,6 +228,9 @@ private:
     // Keeps the previous contacts that share a non-static body with a new one and push that body
     // the same way (normals less than 90 degrees apart), within the caps.
     void MatchContacts();
+    // Adds the previous contacts the pass no longer reports that another contact presses one of
+    // their bodies towards, with the gap they have opened.
+    void HoldPressedContacts();
     RigidBody* BodyOrStatic(RigidBody* body) const { return body ? body : staticBody_.Get(); }
 
     ContactListCallback contactListUpdate_ = nullptr;

@@ -40,6 +40,14 @@ protected:
                                 float friction = 0.0f) {
         return RefPtr<Contact>(TAV_NEW Contact(point, normal, Vector2D(), Vector2D(), penetration, restitution, friction, true));
     }
+    // A contact between the bodies `first` and `second` (0: the static body) where they are now.
+    RefPtr<Contact> MakeTouch(std::uint32_t first, std::uint32_t second, const Vector2D& point, const Vector2D& normal,
+                              float penetration, float restitution = 0.0f) {
+        const Vector2D position1 = Body(first).GetPositionRef();
+        const Vector2D position2 = second != 0 ? Body(second).GetPositionRef() : Vector2D();
+        return RefPtr<Contact>(
+            TAV_NEW Contact(point, normal, position1, position2, penetration, restitution, 0.0f, true));
+    }
 
     // Runs a position phase whose callback adds the given contacts.
     struct Pending {
@@ -401,6 +409,98 @@ TEST_F(EngineTest, NewContactsKeepPreviousOnesThatShareAFirstOrSecondBody) {
     EXPECT_EQ(kept[1].Get(), before[1]);
     EXPECT_EQ(engine->GetContacts().size(), 4u);
     EXPECT_TRUE(engine->GetPreviousContacts().empty());
+}
+
+// A box resting on the ground (the static body) has risen off it by `gap` (the rebound of its push
+// out of the ground) and the pass no longer reports the ground under it; a box on top of it comes
+// down 2 units into it.
+TEST_F(EngineTest, AContactThePassNoLongerReportsIsHeldWithItsGapWhileAnotherPressesTowardsIt) {
+    const Vector2D up(0.0f, 1.0f);
+    constexpr float kGap = 0.25f;
+    constexpr float kDepth = 2.0f;
+    enum Press { kNone, kFromAbove, kBesideAtItsFoot };
+    struct Case {
+        const char* what;
+        Press press;
+        bool reported;   // the pass reports the ground again
+        float slid;      // how far the lower box has moved along the ground since it touched
+        float gap;       // how far it has risen off the ground
+        bool held;
+    };
+    const Case cases[] = {
+        {"pressed from above", kFromAbove, false, 0.0f, kGap, true},
+        {"pressed after sliding a little", kFromAbove, false, 0.9f, kGap, true},
+        {"slid further along the ground than a held contact holds", kFromAbove, false, 1.5f, kGap, false},
+        {"still on the ground, which the pass does not find (gone past its end)", kFromAbove, false, 0.0f, 0.0f, false},
+        {"nothing presses it", kNone, false, 0.0f, kGap, false},
+        {"a body beside it finds its foot", kBesideAtItsFoot, false, 0.0f, kGap, false},
+        {"the pass finds the ground again", kFromAbove, true, 0.0f, kGap, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->RemoveAll();
+        const std::uint32_t lower = AddBody();
+        const std::uint32_t upper = AddBody(Vector2D(0.0f, 1.0f));
+        Resolve(0.02f, {{lower, 0, MakeTouch(lower, 0, Vector2D(), up, 0.0f)}});
+        Contact* ground = engine->GetContacts()[0].Get();
+        Body(lower).SetPositionValue(Vector2D(c.slid, c.gap));
+        std::vector<Pending> pass;
+        if (c.press == kFromAbove) {
+            Body(upper).SetPositionValue(Vector2D(c.slid, 1.0f + c.gap - kDepth));
+            pass.push_back({upper, lower, MakeTouch(upper, lower, Vector2D(c.slid, c.gap + 0.5f), up, kDepth)});
+        } else if (c.press == kBesideAtItsFoot) {
+            Body(upper).SetPositionValue(Vector2D(c.slid - 1.0f, c.gap));
+            pass.push_back({upper, lower, MakeTouch(upper, lower, Vector2D(c.slid - 0.5f, c.gap - 0.2f), up, 0.05f)});
+        }
+        if (c.reported) pass.push_back({lower, 0, MakeTouch(lower, 0, Vector2D(c.slid, 0.0f), up, 0.0f)});
+        Resolve(0.02f, pass);
+        const auto& contacts = engine->GetContacts();
+        const bool listed = std::any_of(contacts.begin(), contacts.end(),
+                                        [ground](const RefPtr<Contact>& contact) { return contact.Get() == ground; });
+        EXPECT_EQ(ground->IsHeld(), c.held);
+        EXPECT_EQ(listed, c.held || c.reported);   // found again, it is kept as a match
+        if (c.press != kFromAbove || c.reported || c.gap == 0.0f) continue;
+        const float y = Body(lower).GetPositionRef().y;
+        if (c.held) {
+            // Down by no more than its gap: the box on top takes the rest of the push out.
+            EXPECT_GE(y, -0.01f);
+            EXPECT_LE(y, kGap);
+            EXPECT_GE(Body(upper).GetPositionRef().y - y, 1.0f - 0.02f);
+        } else {
+            EXPECT_LT(y, -0.25f);   // pushed into the ground by half the depth, less the gap
+        }
+    }
+}
+
+// A held contact still apart lets its body come on by its gap in a step and no further, and gives
+// no bounce while apart; one that would not close the gap in the step does nothing.
+TEST_F(EngineTest, AHeldContactStillApartStopsItsBodyOnlyAtTheGap) {
+    const Vector2D up(0.0f, 1.0f);
+    constexpr float kGap = 0.25f;
+    constexpr float kStep = 0.02f;
+    for (const float speed : {5.0f, 20.0f, 100.0f}) {
+        SCOPED_TRACE(speed);
+        engine->RemoveAll();
+        const std::uint32_t lower = AddBody();
+        const std::uint32_t upper = AddBody(Vector2D(0.0f, 1.0f));
+        Resolve(kStep, {{lower, 0, MakeTouch(lower, 0, Vector2D(), up, 0.0f, 0.5f)}});
+        Contact* ground = engine->GetContacts()[0].Get();
+        Body(lower).SetPositionValue(Vector2D(0.0f, kGap));
+        Body(upper).SetPositionValue(Vector2D(0.0f, 1.0f + kGap));
+        // The box on top only touches: the lower box keeps its gap through the position phase.
+        Resolve(kStep, {{upper, lower, MakeTouch(upper, lower, Vector2D(0.0f, kGap + 0.5f), up, 0.0f)}});
+        ASSERT_TRUE(ground->IsHeld());
+        EXPECT_NEAR(ground->GetPenetration(), -kGap, 1e-4f);
+        engine->SetContactListUpdate(nullptr);
+        Body(lower).SetVelocityValue(Vector2D(0.0f, -speed));
+        Body(upper).SetVelocityValue(Vector2D(0.0f, -speed));
+        engine->Advance(kStep);
+        const float velocity = Body(lower).GetVelocityRef().y;
+        if (speed * kStep <= kGap)
+            EXPECT_NEAR(velocity, -speed, 1e-3f);
+        else
+            EXPECT_NEAR(velocity, -kGap / kStep, 0.05f);
+    }
 }
 
 TEST_F(EngineTest, NewContactsKeepOnlyPreviousOnesThatPushTheSameWay) {
