@@ -442,7 +442,7 @@ TEST_F(EngineTest, AContactThePassNoLongerReportsIsHeldWithItsGapWhileAnotherPre
         const std::uint32_t lower = AddBody();
         const std::uint32_t upper = AddBody(Vector2D(0.0f, 1.0f));
         Resolve(0.02f, {{lower, 0, MakeTouch(lower, 0, Vector2D(), up, 0.0f)}});
-        Contact* ground = engine->GetContacts()[0].Get();
+        const RefPtr<Contact> ground = engine->GetContacts()[0];   // alive, held or let go
         Body(lower).SetPositionValue(Vector2D(c.slid, c.gap));
         std::vector<Pending> pass;
         if (c.press == kFromAbove) {
@@ -456,7 +456,7 @@ TEST_F(EngineTest, AContactThePassNoLongerReportsIsHeldWithItsGapWhileAnotherPre
         Resolve(0.02f, pass);
         const auto& contacts = engine->GetContacts();
         const bool listed = std::any_of(contacts.begin(), contacts.end(),
-                                        [ground](const RefPtr<Contact>& contact) { return contact.Get() == ground; });
+                                        [&ground](const RefPtr<Contact>& contact) { return contact == ground; });
         EXPECT_EQ(ground->IsHeld(), c.held);
         EXPECT_EQ(listed, c.held || c.reported);   // found again, it is kept as a match
         if (c.press != kFromAbove || c.reported || c.gap == 0.0f) continue;
@@ -484,7 +484,7 @@ TEST_F(EngineTest, AHeldContactStillApartStopsItsBodyOnlyAtTheGap) {
         const std::uint32_t lower = AddBody();
         const std::uint32_t upper = AddBody(Vector2D(0.0f, 1.0f));
         Resolve(kStep, {{lower, 0, MakeTouch(lower, 0, Vector2D(), up, 0.0f, 0.5f)}});
-        Contact* ground = engine->GetContacts()[0].Get();
+        const RefPtr<Contact> ground = engine->GetContacts()[0];   // alive, held or let go
         Body(lower).SetPositionValue(Vector2D(0.0f, kGap));
         Body(upper).SetPositionValue(Vector2D(0.0f, 1.0f + kGap));
         // The box on top only touches: the lower box keeps its gap through the position phase.
