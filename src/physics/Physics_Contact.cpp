@@ -102,11 +102,11 @@ float Contact::CurrentDepth() const {
     return depth_ + Math::Dot(moved2 - moved1, normal_);
 }
 
-void Contact::ReAnchor() {
-    if (!HasBodies()) return;
-    const float depth = CurrentDepth();
+float Contact::ReAnchor() {
+    if (!HasBodies()) return depth_;
+    depth_ = CurrentDepth();
     Anchor();
-    depth_ = depth;
+    return depth_;
 }
 
 void Contact::SaveKind(Core::File& file) {

@@ -35,9 +35,9 @@ public:
     float Separation();
     // How far the bodies are inside each other now (negative: apart by so much): as deep as they
     // were when it was last anchored (made with the pass's penetration), and how far they have
-    // come together since. ReAnchor anchors it where they are, keeping that depth.
+    // come together since. ReAnchor anchors it where they are, keeping that depth, and answers it.
     float CurrentDepth() const;
-    void ReAnchor();
+    float ReAnchor();
 
     const Math::Vector2D& GetPoint() const { return point_; }
     const Math::Vector2D& GetNormal() const { return normal_; }

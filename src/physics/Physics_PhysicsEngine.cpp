@@ -432,9 +432,9 @@ void PhysicsEngine::MatchContacts() {
                 ++g;
                 continue;
             }
-            old.ReAnchor();
+            const float depth = old.ReAnchor();
             // A held contact matched again keeps the gap it has now.
-            if (old.IsHeld()) old.SetPenetration(old.CurrentDepth());
+            if (old.IsHeld()) old.SetPenetration(depth);
             keptContacts_.push_back(previousContacts_[g]);
             previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(g));
             ++kept;
@@ -495,8 +495,7 @@ void PhysicsEngine::HoldPressedContacts() {
             if (two != world && presses(fresh, *two, way)) pressed = true;
         }
         if (reportedPair || !pressed) continue;
-        old->ReAnchor();
-        old->SetPenetration(old->CurrentDepth());
+        old->SetPenetration(old->ReAnchor());
         old->Hold();
         contacts_.push_back(old);
     }
@@ -540,9 +539,9 @@ void PhysicsEngine::ResolveContacts(float dt) {
 
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         const Core::RefPtr<Contact> contact = contacts_[i];
-        contact->ReAnchor();
+        const float depth = contact->ReAnchor();
         // A held contact keeps its gap, which the correction may have closed or not.
-        contact->SetPenetration(contact->IsHeld() ? contact->CurrentDepth() : contact->Separation());
+        contact->SetPenetration(contact->IsHeld() ? depth : contact->Separation());
     }
     solver_.SetPositionPhase(false);
 }
