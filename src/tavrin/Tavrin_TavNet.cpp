@@ -360,7 +360,9 @@ bool TavNet::RemovePlayer(TavPlayer* player) {
     if (!player) return false;
     Core::RefPtr<TavPlayer> held(player);
     const bool wasLocal = player->IsLocalValue();
-    const bool wasHost = player->IsHostValue();
+    // On the host its own player is the host's, whatever any other record says; a client's host
+    // is the one player its host announced as such (HandlePlayerAnnouncementOnClient).
+    const bool wasHost = isHost_ ? player == localPlayer_.Get() : player->IsHostValue();
     if (callback_) Emit(TAV_NEW NetPlayerMessage(NetEvent::kPlayerLeft, player));
     allPlayers_->RemovePlayerById(player->GetIdValue());
     // Its groups and pending ping go with it.

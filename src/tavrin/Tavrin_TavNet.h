@@ -273,7 +273,9 @@ private:
     void HandleJoinAnswerOnClient(const Network::NetMessage& message, NetworkFile& in);
     // The handlers below run only once joined, with a local player.
     void HandlePlayerAnnouncementOnClient(NetworkFile& in);
-    void HandlePlayerLeftOnClient(NetworkFile& in);
+    void HandlePlayerLeftOnClient(const Network::NetMessage& message, NetworkFile& in);
+    // The player this client holds as its host, or null.
+    TavPlayer* ListedHost() const;
     void HandleObjectCreatedOnClient(NetworkFile& in);
     void HandleObjectRemovedOnClient(NetworkFile& in);
     void HandleObjectStateOnClient(NetworkFile& in);

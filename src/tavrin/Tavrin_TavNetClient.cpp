@@ -81,7 +81,7 @@ void TavNet::OnClientFrame(const Network::NetMessage& message) {
 
     switch (type) {
     case kPlayerAnnouncement: return HandlePlayerAnnouncementOnClient(in);
-    case kPlayerLeft: return HandlePlayerLeftOnClient(in);
+    case kPlayerLeft: return HandlePlayerLeftOnClient(message, in);
     case kObjectCreated: return HandleObjectCreatedOnClient(in);
     case kObjectRemoved: return HandleObjectRemovedOnClient(in);
     case kObjectState: return HandleObjectStateOnClient(in);
@@ -120,14 +120,32 @@ void TavNet::HandlePlayerAnnouncementOnClient(NetworkFile& in) {
     // any session holds.
     if (player->GetIdValue() == localPlayer_->GetIdValue()) return;
     if (allPlayers_->GetSize() >= kMaxSessionPlayers) return;
+    // A session has one host, the first the host announces (its own player, ahead of the rest): a
+    // later record with the flag is another player's and is taken as a plain one.
+    if (player->IsHostValue() && ListedHost()) {
+        Core::RefPtr<TavPlayer> plain(TAV_NEW TavPlayer(player->GetNameValue(), false, false, player->GetAddressValue()));
+        plain->SetIdValue(player->GetIdValue());
+        player = plain;
+    }
     AddPlayer(player.Get());
 }
 
-void TavNet::HandlePlayerLeftOnClient(NetworkFile& in) {
-    Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
-    if (!player->Unpack(in) || in.Remaining() != 0) return;
-    if (!FindPlayer(player->GetIdValue()) && !player->IsHostValue()) return;
-    RemovePlayer(player.Get());
+TavPlayer* TavNet::ListedHost() const {
+    for (const auto& member : allPlayers_->GetPlayers())
+        if (member->IsHostValue()) return member.Get();
+    return nullptr;
+}
+
+void TavNet::HandlePlayerLeftOnClient(const Network::NetMessage& message, NetworkFile& in) {
+    TavPlayer record;
+    if (!record.Unpack(in) || in.Remaining() != 0) return;
+    // The player this client knows by the record's id, not the record: its flag says nothing.
+    TavPlayer* player = FindPlayer(record.GetIdValue());
+    // This client's own leaving is its connection's close.
+    if (!player || player == localPlayer_.Get()) return;
+    // "The host left" is taken only from the host's own connection, never from a datagram.
+    if (player->IsHostValue() && message.key != kClientStreamKey) return;
+    RemovePlayer(player);
 }
 
 void TavNet::HandleObjectCreatedOnClient(NetworkFile& in) {

@@ -72,13 +72,15 @@ void TavNet::HandleJoinRequest(const Network::NetMessage& message, NetworkFile& 
     // One player per connection: a player's second request is ignored.
     if (PlayerAt(message.address)) return;
     Core::String password;
-    Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer());
-    if (!ReadTerminatedString(in, password) || !player->Unpack(in)) return CloseStranger(message);
+    TavPlayer record;
+    if (!ReadTerminatedString(in, password) || !record.Unpack(in)) return CloseStranger(message);
     if (static_cast<std::int32_t>(allPlayers_->GetSize()) >= maximumPlayers_) return RefuseJoin(message, kJoinFull);
     if (!password_.empty() && password != password_) return RefuseJoin(message, kJoinWrongPassword);
+    // Of the record only the name is the peer's to say: the host is this peer, whatever the
+    // record's flag claims, and the player is where its connection came from, whatever address
+    // the record claims.
+    Core::RefPtr<TavPlayer> player(TAV_NEW TavPlayer(record.GetNameValue(), false, false, message.address));
     player->SetIdValue(NextPlayerId());
-    // The player is where its connection came from, whatever address its record claims.
-    player->SetAddressValue(message.address);
     if (FindPlayer(player->GetIdValue())) return RefuseJoin(message, kJoinDuplicateId);
     const bool accepted = callback_ ? Emit(TAV_NEW NetPlayerMessage(NetEvent::kJoinRequest, player.Get())) : true;
     if (!accepted) return RefuseJoin(message, kJoinRefused);

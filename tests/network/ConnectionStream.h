@@ -51,6 +51,34 @@ inline void ResetConnection(int handle) {
     close(handle);
 }
 
+// Two threads that keep two cores busy for as long as the load lives: the host's game then runs
+// beside other work, as on a machine that is not idle. Each ends by itself after `limitSeconds`.
+class CpuLoad {
+public:
+    explicit CpuLoad(bool on, int limitSeconds = 120) {
+        if (!on) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        for (int i = 0; i < 2; ++i)
+            workers_.emplace_back([this, until] {
+                std::uint64_t x = 1;
+                while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
+                    for (int j = 0; j < 100000; ++j) x = x * 6364136223846793005u + 1442695040888963407u;
+                sink_.fetch_add(x, std::memory_order_relaxed);
+            });
+    }
+    ~CpuLoad() {
+        stop_ = true;
+        for (std::thread& worker : workers_) worker.join();
+    }
+    CpuLoad(const CpuLoad&) = delete;
+    CpuLoad& operator=(const CpuLoad&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> sink_{0};
+    std::vector<std::thread> workers_;
+};
+
 // The newest `held` connections of a flood stay open; an older one is reset as a new one comes,
 // and all that are left when it goes.
 class NewestConnections {

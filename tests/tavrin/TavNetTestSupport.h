@@ -97,12 +97,24 @@ public:
         }
     }
 
-    // A client: connects to the host and binds its datagram socket to the connection's own port.
-    bool Connect(std::uint16_t hostPort) {
-        tcp_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A client: connects to the host and binds its datagram socket to the connection's own port,
+    // both from `source` (host order; any 127.x.y.z stands for a machine of its own).
+    bool Connect(std::uint16_t hostPort, std::uint32_t source = INADDR_LOOPBACK) {
+        source_ = source;
+        const auto bound = [source] {
+            const int handle = Network::Internal::OpenSocket(Network::kStreamSocket);
+            sockaddr_in from = Loopback(0);
+            from.sin_addr.s_addr = htonl(source);
+            if (handle >= 0 && bind(handle, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0) {
+                close(handle);
+                return -1;
+            }
+            return handle;
+        };
+        tcp_ = bound();
         // As a player's client connects: a handshake that a flooded host dropped is begun again
         // beside the first rather than resent by the system a second later.
-        const auto newAttempt = [] { return Network::Internal::OpenSocket(Network::kStreamSocket); };
+        const auto newAttempt = [bound] { return bound(); };
         if (!Network::Internal::ConnectSocketWithin(tcp_, Network::SocketAddress::FromIPv4(INADDR_LOOPBACK, hostPort),
                                                     kConnectLimitMs, newAttempt))
             return false;
@@ -114,6 +126,7 @@ public:
     bool OpenDatagram(std::uint16_t port = 0) {
         udp_ = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address = Loopback(port);
+        address.sin_addr.s_addr = htonl(source_);
         if (bind(udp_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return false;
         socklen_t size = sizeof(address);
         getsockname(udp_, reinterpret_cast<sockaddr*>(&address), &size);
@@ -137,6 +150,10 @@ public:
         return tcp_ >= 0;
     }
     std::uint16_t Port() const { return ntohs(local_.sin_port); }
+    // Where the host sees this peer.
+    Network::SocketAddress Address() const { return Network::SocketAddress::FromIPv4(source_, Port()); }
+    // Ends this side's sending; the peer's answers still come.
+    void ShutdownSending() { shutdown(tcp_, SHUT_WR); }
 
     bool SendStream(const Bytes& bytes) {
         return send(tcp_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
@@ -190,6 +207,7 @@ private:
     int tcp_ = -1;
     int udp_ = -1;
     int listener_ = -1;
+    std::uint32_t source_ = INADDR_LOOPBACK;
     sockaddr_in local_{};
     Bytes pending_;
     std::deque<ReceivedFrame> stream_;

@@ -277,6 +277,29 @@ TEST_F(ClientTable, TheHostsMessagesFromAnyoneElseAndMalformedOnesFromTheHostCha
     EXPECT_EQ(GetI32(answer.payload, 0), kClientId);
 }
 
+TEST_F(ClientTable, AnotherPlayersRecordWithTheHostFlagMakesNoHostAndTheHostsLeavingCountsOnlyOnItsConnection) {
+    ASSERT_TRUE(JoinAccepted());
+    ASSERT_TRUE(Pump([&] { return net_->GetAllPlayers()->GetSize() == 2; }));
+    // A player whose record claims the flag, as a host that passed a peer's record on would send.
+    constexpr std::int32_t kClaimerId = 7;
+    host_.SendStream(kPlayerAnnouncement, PlayerRecord(kClaimerId, true, 4000, "Claimer"));
+    ASSERT_TRUE(Pump([&] { return net_->FindPlayer(kClaimerId) != nullptr; }));
+    EXPECT_FALSE(net_->FindPlayer(kClaimerId)->IsHostValue());
+    EXPECT_TRUE(net_->FindPlayer(kHostId)->IsHostValue());
+    events_.clear();
+    // It leaves, its record flagged again; then "the host left" comes as a datagram, and names
+    // this client itself.
+    const std::uint16_t clientPort = static_cast<std::uint16_t>(net_->GetLocalPlayerValue()->GetAddressValue().GetPort());
+    host_.SendStream(kPlayerLeft, PlayerRecord(kClaimerId, true, 4000, "Claimer"));
+    host_.SendDatagram(kPlayerLeft, PlayerRecord(kHostId, true, host_.Port(), "Host"), clientPort);
+    host_.SendStream(kPlayerLeft, PlayerRecord(kClientId, true, clientPort, "Client"));
+    ASSERT_TRUE(Pump([&] { return net_->FindPlayer(kClaimerId) == nullptr; }));
+    PumpFrames(10);
+    EXPECT_EQ(events_, (std::vector<std::string>{"5"}));
+    EXPECT_TRUE(net_->IsNetworkGame());
+    EXPECT_EQ(net_->GetAllPlayers()->GetSize(), 2u);
+}
+
 TEST_F(ClientTable, TheHostLeavingEndsTheGame) {
     ASSERT_TRUE(JoinAccepted());
     ASSERT_TRUE(Pump([&] { return net_->GetAllPlayers()->GetSize() == 2; }));

@@ -69,15 +69,22 @@ protected:
         Pump([] { return false; }, frames);
     }
 
-    // The host's answer to a join request from `peer`, or INT_MIN when none came.
-    std::int32_t Join(RawPeer& peer, const std::string& name, const std::string& password = "") {
-        if (!peer.Connect(hostPort_)) return INT_MIN;
-        peers_.push_back(&peer);
+    // A join request's payload: the password, then a player record.
+    static Bytes JoinRequest(const std::string& password, const std::string& name, std::uint16_t port,
+                             bool claimsHost = false) {
         Bytes request;
         PutText(request, password);
-        const Bytes record = PlayerRecord(99, false, peer.Port(), name);
+        const Bytes record = PlayerRecord(99, claimsHost, port, name);
         request.insert(request.end(), record.begin(), record.end());
-        peer.SendStream(kJoinRequest, request);
+        return request;
+    }
+
+    // The host's answer to a join request from `peer` on `source`, or INT_MIN when none came.
+    std::int32_t Join(RawPeer& peer, const std::string& name, const std::string& password = "",
+                      std::uint32_t source = INADDR_LOOPBACK, bool claimsHost = false) {
+        if (!peer.Connect(hostPort_, source)) return INT_MIN;
+        peers_.push_back(&peer);
+        peer.SendStream(kJoinRequest, JoinRequest(password, name, peer.Port(), claimsHost));
         ReceivedFrame answer;
         if (!Pump([&] { return peer.Take(peer.Stream(), kJoinAnswer, answer); })) return INT_MIN;
         return answer.payload.size() == 4 ? GetI32(answer.payload, 0) : INT_MIN;
@@ -418,6 +425,64 @@ TEST_F(HostTable, UnderAChurnOfWrongPasswordsFromThreeMachinesEveryJoinConnectsA
                 slowestConnectMs, slowestAnswerMs);
     RecordProperty("player_joins_in_time", inTime);
     RecordProperty("slowest_answer_ms", static_cast<int>(slowestAnswerMs));
+}
+
+// The tests below run twice: on a quiet machine, and beside two cores kept busy, where the host's
+// game gets less of the processor. Their peers are machines of their own, on 127.1.x.y.
+class HostBesideLoad : public HostTable, public ::testing::WithParamInterface<bool> {
+protected:
+    // The first frame of the type about player `id` that `peer` receives, waited for.
+    bool TakeAbout(RawPeer& peer, std::int32_t type, std::int32_t id, ReceivedFrame& out) {
+        return Pump([&] {
+            while (peer.Take(peer.Stream(), type, out))
+                if (out.payload.size() >= 5 && GetI32(out.payload, 0) == id) return true;
+            return false;
+        });
+    }
+
+    NetTest::CpuLoad load_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Machine, HostBesideLoad, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BesideTwoBusyCores" : "Quiet";
+                         });
+
+TEST_P(HostBesideLoad, AJoinWhoseRecordClaimsTheHostFlagMakesNoHostAndItsLeavingEndsNoGame) {
+    StartHost();
+    RawPeer witness;
+    const std::int32_t witnessId = Join(witness, "Witness", "", 0x7F010001u);
+    ASSERT_GT(witnessId, 0);
+    RawPeer claimer;
+    const std::int32_t claimerId = Join(claimer, "Claimer", "", 0x7F010002u, true);
+    ASSERT_GT(claimerId, witnessId);
+    ASSERT_NE(net_->FindPlayer(claimerId), nullptr);
+    EXPECT_FALSE(net_->FindPlayer(claimerId)->IsHostValue());
+    // The other client hears of it as a plain player: the flag byte follows the 4-byte id.
+    ReceivedFrame announced;
+    ASSERT_TRUE(TakeAbout(witness, kPlayerAnnouncement, claimerId, announced));
+    EXPECT_EQ(announced.payload[4], 0);
+
+    claimer.Close();
+    ASSERT_TRUE(Pump([&] { return net_->FindPlayer(claimerId) == nullptr; }));
+    ReceivedFrame left;
+    ASSERT_TRUE(TakeAbout(witness, kPlayerLeft, claimerId, left));
+    EXPECT_EQ(left.payload[4], 0);
+    // The host goes on hosting: its player, the other client and the next join.
+    EXPECT_TRUE(net_->IsHosting());
+    ASSERT_NE(net_->GetLocalPlayerValue(), nullptr);
+    EXPECT_TRUE(net_->GetLocalPlayerValue()->IsHostValue());
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), static_cast<std::int32_t>(NetEvent::kGameEnded)), 0);
+    RawPeer next;
+    EXPECT_GT(Join(next, "Next", "", 0x7F010003u), claimerId);
+    EXPECT_FALSE(witness.IsClosed());
+    Bytes hello;
+    PutI32(hello, witnessId);
+    PutI32(hello, kAllPlayersGroupId);
+    PutText(hello, "still here");
+    ASSERT_TRUE(witness.SendStream(kText, hello));
+    EXPECT_TRUE(Pump([&] { return !texts_.empty(); }));
+    EXPECT_EQ(net_->GetAllPlayers()->GetSize(), 3u);
 }
 
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
