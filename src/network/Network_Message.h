@@ -34,6 +34,9 @@ enum NetEventKind : std::int32_t {
     ConnectRequest = 9,
     SendRequest = 10,
     CloseRequest = 11,
+    // Queued behind the last frame of an accepted connection whose peer has finished sending; when
+    // its turn comes the session closes the connection. Never reaches the callback.
+    PeerFinished = 12,
 };
 
 constexpr std::int32_t kFrameHeaderSize = 8;

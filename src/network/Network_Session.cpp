@@ -213,6 +213,11 @@ void Tav_Session::HandleNow(NetEventKind kind, std::int32_t key) {
 }
 
 void Tav_Session::HandleMessage(NetMessage* message) {
+    if (message->kind == PeerFinished) {
+        // Every frame the connection sent before its end has been handled (and answered) by now.
+        if (message->session) message->session->CloseFinishedConnection(message->key, message->address);
+        return;
+    }
     const NetCallback callback = message->GetCallback();
     if (message->kind != FrameReceived) {
         if (callback) callback(message);

@@ -293,12 +293,17 @@ private:
     bool QueueOnStream(SocketRecord& target, NetMessage& request);
     // Asks for the record's own close, unless a close was asked for already.
     void CloseFromThread(SocketRecord& record);
+    // An accepted connection whose peer finished sending is read no more, and closed once the
+    // frames it sent before have been delivered (PeerFinished).
+    void FinishFromThread(PAL::ThreadRecord* self, SocketRecord& record);
+    void CloseFinishedConnection(std::int32_t key, const SocketAddress& peer);
     void PostAll(PAL::ThreadRecord* self, std::vector<NetMessage>& events);
     void SignalThreadEnded();
 
     // Reading shared by the network thread and Receive; the receive mutex is taken inside. True
-    // from ReadStreamFrames when the connection is closed or can no longer be framed.
-    bool ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames);
+    // from ReadStreamFrames when the connection is closed or can no longer be framed; `finished`,
+    // when given, is then set when that is because the peer ended its sending in order.
+    bool ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames, bool* finished = nullptr);
     // Under the record's receive mutex: whether the next frame's header, as far as it has come,
     // announces a length the record's buffer takes.
     bool NextHeaderFits(SocketRecord& record);

@@ -113,6 +113,13 @@ bool Tav_Session::CloseConnection(std::int32_t key, const SocketAddress& peer, b
     return true;
 }
 
+void Tav_Session::CloseFinishedConnection(std::int32_t key, const SocketAddress& peer) {
+    if (!started_.load()) return;
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    SocketRecord* record = lock && started_.load() ? FindConnectionLocked(key, peer) : nullptr;
+    if (record && record->peerFinished_) RequestCloseLocked(*record, true, nullptr);
+}
+
 SocketRecord* Tav_Session::FindConnection(std::int32_t key, const SocketAddress& address) {
     if (!started_.load()) return nullptr;
     PAL::ReadGuard lock(threads_, sessionLock_);

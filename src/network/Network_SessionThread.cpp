@@ -345,7 +345,7 @@ void Tav_Session::WatchReadableSockets(PassState& pass) {
         for (auto& record : *list) {
             if (!(record->serviceFlags_ & ThreadReceives) || record->handle_ == kInvalidSocket) continue;
             // A closing record is read no more; its close comes in the next pass.
-            if (record->closing_ || record->shutDown_.load()) continue;
+            if (record->closing_ || record->shutDown_.load() || record->peerFinished_) continue;
             if (record->type_ == kDatagramSocket) {
                 pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadDatagram);
             } else if (record->connected_) {
@@ -439,7 +439,8 @@ bool Tav_Session::HasQueuedShareLocked(const SocketRecord& record) {
 void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {
     SocketRecord& record = *candidate.record;
     std::vector<std::uint8_t*> frames;
-    bool closed = ReadStreamFrames(record, frames);
+    bool finished = false;
+    bool closed = ReadStreamFrames(record, frames, &finished);
     void* context = NetMessage::ContextFromCallback(callback_);
     bool refused = false;
     for (std::uint8_t* frame : frames) {
@@ -456,10 +457,26 @@ void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {
         }
         // A stream cannot skip a frame: a peer past its bound loses the connection.
         refused = true;
+        finished = false;
         if (result != FramePostResult::Refused) closed = true;
     }
+    // A peer that only finished sending may still read: what it sent before is handled, and
+    // answered, before its connection goes.
+    if (closed && finished && record.accepted_) return FinishFromThread(self, record);
     // Closed through the ordinary request, so the close event follows the frames.
     if (closed) CloseFromThread(record);
+}
+
+void Tav_Session::FinishFromThread(PAL::ThreadRecord* self, SocketRecord& record) {
+    {
+        PAL::WriteGuard lock(threads_, sessionLock_);
+        if (!lock || record.closing_) return;
+        record.peerFinished_ = true;
+    }
+    std::vector<NetMessage> events;
+    events.emplace_back(PeerFinished, this, NetMessage::ContextFromCallback(callback_), record.key_, nullptr,
+                        record.peerAddress_, nullptr, 0);
+    PostAll(self, events);
 }
 
 void Tav_Session::ReadDatagram(PAL::ThreadRecord* self, Candidate& candidate) {

@@ -120,7 +120,7 @@ bool Tav_Session::SendOnStream(SocketRecord& target, std::int32_t messageType, c
     return sent;
 }
 
-bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames) {
+bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames, bool* finished) {
     PAL::MutexGuard lock(threads_, record.receiveMutex_);
     if (!lock) return false;
     bool closed = false;
@@ -131,8 +131,11 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
     std::size_t counted = buffer.GetCapacity();
     const int pending = Internal::PendingBytes(record.handle_);
     if (pending <= 0) {
-        // Reported readable with nothing to read: the peer closed or reset the connection.
+        // Reported readable with nothing to read: the peer closed or reset the connection; a read
+        // that takes nothing and fails not is an end in order.
         closed = true;
+        std::uint8_t byte = 0;
+        if (finished && pending == 0 && Internal::PeekBytes(record.handle_, &byte, 1) == 0) *finished = true;
     } else if (room == ReceiveRoom::Pending && !NextHeaderFits(record)) {
         // A connection pending admission that announces more than a request needs ends before a
         // byte of its frame is buffered.

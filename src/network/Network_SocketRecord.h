@@ -161,6 +161,9 @@ private:
     // The network thread's own: the connection sent a whole frame, queued for its owner or found
     // waiting unread when room was made for a newcomer.
     bool sentFrame_ = false;
+    // Under the session lock: the peer of this accepted connection finished sending; it is read no
+    // more and closes once what it sent has been delivered.
+    bool peerFinished_ = false;
     // The network thread's own: a listening socket is not read while either is left.
     double acceptPausedUntilMs_ = 0.0;
     std::int32_t acceptPausePasses_ = 0;

@@ -485,6 +485,49 @@ TEST_P(HostBesideLoad, AJoinWhoseRecordClaimsTheHostFlagMakesNoHostAndItsLeaving
     EXPECT_EQ(net_->GetAllPlayers()->GetSize(), 3u);
 }
 
+TEST_P(HostBesideLoad, AJoinFollowedByAHalfCloseIsAnsweredBeforeItsConnectionCloses) {
+    StartHost("secret");
+    RawPeer witness;
+    const std::int32_t witnessId = Join(witness, "Witness", "secret", 0x7F010001u);
+    ASSERT_GT(witnessId, 0);
+    struct Case {
+        const char* name;
+        const char* password;
+        bool accepted;
+    };
+    const Case cases[] = {{"the right password", "secret", true}, {"a wrong password", "guess", false}};
+    std::uint32_t source = 0x7F010002u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer;
+        ASSERT_TRUE(peer.Connect(hostPort_, source++));
+        peers_.push_back(&peer);
+        ASSERT_TRUE(peer.SendStream(kJoinRequest, JoinRequest(c.password, "HalfClosed", peer.Port())));
+        peer.ShutdownSending();
+        ReceivedFrame answer;
+        ASSERT_TRUE(Pump([&] { return peer.Take(peer.Stream(), kJoinAnswer, answer); }));
+        ASSERT_EQ(answer.payload.size(), 4u);
+        const std::int32_t id = GetI32(answer.payload, 0);
+        if (c.accepted) {
+            EXPECT_GT(id, witnessId);
+            // With the answer the list of the players already there.
+            ReceivedFrame host;
+            EXPECT_TRUE(TakeAbout(peer, kPlayerAnnouncement, net_->GetLocalPlayerValue()->GetIdValue(), host));
+            // The others hear it come, then go with its connection.
+            ReceivedFrame frame;
+            EXPECT_TRUE(TakeAbout(witness, kPlayerAnnouncement, id, frame));
+            EXPECT_TRUE(TakeAbout(witness, kPlayerLeft, id, frame));
+        } else {
+            EXPECT_EQ(id, kJoinWrongPassword);
+        }
+        EXPECT_TRUE(Pump([&] { return peer.IsClosed(); }));
+        EXPECT_TRUE(Pump([&] { return net_->GetAllPlayers()->GetSize() == 2u; }));
+        peers_.pop_back();
+    }
+    EXPECT_TRUE(net_->IsHosting());
+    EXPECT_FALSE(witness.IsClosed());
+}
+
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
     StartHost();
     RawPeer client;
