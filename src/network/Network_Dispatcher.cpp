@@ -26,7 +26,14 @@ void MessageDispatcher::PushLocked(const NetMessage& message) {
     const std::size_t cost = QueuedFrameCost(message);
     if (cost == 0) return;
     queuedFrameBytes_.fetch_add(cost);
-    queuedBytesBySender_[SenderKey(message.address)] += cost;
+    SenderBytes& sender = queuedBytesBySender_[SenderKey(message.address)];
+    if (!message.datagram) {
+        sender.stream += cost;
+        return;
+    }
+    sender.datagram += cost;
+    queuedDatagramBytes_.fetch_add(cost);
+    queuedDatagramBytesByAddress_[message.address.GetIPv4()] += cost;
 }
 
 void MessageDispatcher::PopFrontLocked() {
@@ -36,8 +43,17 @@ void MessageDispatcher::PopFrontLocked() {
         queuedFrameBytes_.fetch_sub(cost);
         auto found = queuedBytesBySender_.find(SenderKey(front.address));
         if (found != queuedBytesBySender_.end()) {
-            found->second -= std::min(found->second, cost);
-            if (found->second == 0) queuedBytesBySender_.erase(found);
+            std::size_t& held = front.datagram ? found->second.datagram : found->second.stream;
+            held -= std::min(held, cost);
+            if (found->second.stream == 0 && found->second.datagram == 0) queuedBytesBySender_.erase(found);
+        }
+        if (front.datagram) {
+            queuedDatagramBytes_.fetch_sub(cost);
+            auto ofAddress = queuedDatagramBytesByAddress_.find(front.address.GetIPv4());
+            if (ofAddress != queuedDatagramBytesByAddress_.end()) {
+                ofAddress->second -= std::min(ofAddress->second, cost);
+                if (ofAddress->second == 0) queuedDatagramBytesByAddress_.erase(ofAddress);
+            }
         }
     }
     queue_.pop_front();
@@ -47,7 +63,21 @@ std::size_t MessageDispatcher::GetQueuedFrameBytesOf(const SocketAddress& addres
     PAL::MutexGuard lock(&threads_, queueMutex_);
     if (!lock) return 0;
     auto found = queuedBytesBySender_.find(SenderKey(address));
-    return found == queuedBytesBySender_.end() ? 0 : found->second;
+    return found == queuedBytesBySender_.end() ? 0 : found->second.stream + found->second.datagram;
+}
+
+std::size_t MessageDispatcher::GetQueuedStreamBytesOf(const SocketAddress& address) {
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock) return 0;
+    auto found = queuedBytesBySender_.find(SenderKey(address));
+    return found == queuedBytesBySender_.end() ? 0 : found->second.stream;
+}
+
+std::size_t MessageDispatcher::GetQueuedDatagramBytesOf(const SocketAddress& address) {
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock) return 0;
+    auto found = queuedDatagramBytesByAddress_.find(address.GetIPv4());
+    return found == queuedDatagramBytesByAddress_.end() ? 0 : found->second;
 }
 
 FramePostResult MessageDispatcher::PostFrame(const NetMessage& message, PAL::ThreadRecord* poster,
@@ -57,10 +87,18 @@ FramePostResult MessageDispatcher::PostFrame(const NetMessage& message, PAL::Thr
     PAL::MutexGuard lock(&threads_, queueMutex_);
     if (!lock || stopping_.load() || !poster->ShouldRun()) return FramePostResult::Refused;
     const std::size_t cost = QueuedFrameCost(message);
-    auto found = queuedBytesBySender_.find(SenderKey(message.address));
-    const std::size_t peerHeld = found == queuedBytesBySender_.end() ? 0 : found->second;
+    std::size_t peerHeld = 0, kindHeld = 0;
+    if (message.datagram) {
+        const auto found = queuedDatagramBytesByAddress_.find(message.address.GetIPv4());
+        peerHeld = found == queuedDatagramBytesByAddress_.end() ? 0 : found->second;
+        kindHeld = queuedDatagramBytes_.load();
+    } else {
+        const auto found = queuedBytesBySender_.find(SenderKey(message.address));
+        peerHeld = found == queuedBytesBySender_.end() ? 0 : found->second.stream;
+        kindHeld = queuedFrameBytes_.load() - queuedDatagramBytes_.load();
+    }
     if (cost > peerBound || peerHeld > peerBound - cost) return FramePostResult::OverPeerBound;
-    const std::size_t held = queuedFrameBytes_.load() + heldElsewhere;
+    const std::size_t held = kindHeld + heldElsewhere;
     if (cost > totalBound || held > totalBound - cost) return FramePostResult::OverTotalBound;
     PushLocked(message);
     return FramePostResult::Posted;
@@ -284,7 +322,9 @@ void MessageDispatcher::FreeQueue() {
     for (NetMessage& message : queue_) message.FreeFrame();
     queue_.clear();
     queuedBytesBySender_.clear();
+    queuedDatagramBytesByAddress_.clear();
     queuedFrameBytes_.store(0);
+    queuedDatagramBytes_.store(0);
 }
 
 }  // namespace Network

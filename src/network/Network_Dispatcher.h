@@ -54,9 +54,12 @@ public:
     // Appends a copy, on behalf of the thread whose record is given. False once stopping, or when
     // that thread is being stopped.
     bool Post(const NetMessage& message, PAL::ThreadRecord* poster);
-    // Posts a message carrying a frame unless that frame would raise what its sender (the
-    // message's address) has queued above `peerBound`, or everything queued plus `heldElsewhere`
-    // above `totalBound`. The caller still owns the frame unless the result is Posted.
+    // Posts a message carrying a frame unless that frame would raise what its sender has queued
+    // above `peerBound`, or what is queued of its kind plus `heldElsewhere` above `totalBound`.
+    // Stream frames and datagrams (the message's datagram mark) are two kinds, each bounded apart,
+    // so that neither takes the other's room; a stream frame's sender is its peer's address and
+    // port, a datagram's the address alone, however many ports it sends from. The caller still owns
+    // the frame unless the result is Posted.
     FramePostResult PostFrame(const NetMessage& message, PAL::ThreadRecord* poster, std::size_t peerBound,
                               std::size_t totalBound, std::size_t heldElsewhere);
     // Appends a copy for the session's own stop sequence, which runs on no engine thread.
@@ -76,10 +79,16 @@ public:
     bool IsStopping() const { return stopping_.load(); }
     bool HasQueueMutex() const { return queueMutex_ != nullptr; }
     std::size_t GetQueuedCount();
-    // The cost of every frame in the queue (QueuedFrameCost); read without the queue mutex.
+    // The cost of every frame in the queue (QueuedFrameCost), and of the datagrams among them;
+    // read without the queue mutex.
     std::size_t GetQueuedFrameBytes() const { return queuedFrameBytes_.load(); }
-    // What the peer at `address` has queued; under the queue mutex.
+    std::size_t GetQueuedDatagramBytes() const { return queuedDatagramBytes_.load(); }
+    // What the peer at `address` (and its port) has queued, stream frames and datagrams; and of
+    // them its stream frames only; under the queue mutex.
     std::size_t GetQueuedFrameBytesOf(const SocketAddress& address);
+    std::size_t GetQueuedStreamBytesOf(const SocketAddress& address);
+    // What the datagrams from the IPv4 address of `address`, from any port, have queued.
+    std::size_t GetQueuedDatagramBytesOf(const SocketAddress& address);
 
 private:
     static void ThreadMain(PAL::ThreadRecord* record);
@@ -99,9 +108,16 @@ private:
     void FreeQueue();
 
     std::deque<NetMessage> queue_;
-    // The frame costs of the queue, in all and by sender; changed under the queue mutex.
+    // The frame costs of the queue, in all, of its datagrams, by sender (address and port) and of
+    // datagrams by address; changed under the queue mutex.
+    struct SenderBytes {
+        std::size_t stream = 0;
+        std::size_t datagram = 0;
+    };
     std::atomic<std::size_t> queuedFrameBytes_{0};
-    std::unordered_map<std::uint64_t, std::size_t> queuedBytesBySender_;
+    std::atomic<std::size_t> queuedDatagramBytes_{0};
+    std::unordered_map<std::uint64_t, SenderBytes> queuedBytesBySender_;
+    std::unordered_map<std::uint32_t, std::size_t> queuedDatagramBytesByAddress_;
     Core::Stopwatch deliveryWatch_;
     std::int32_t mode_ = PolledDelivery;
     std::atomic<bool> stopping_{false};

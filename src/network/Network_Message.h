@@ -75,6 +75,8 @@ struct NetMessage {
     std::uint8_t* payload = nullptr;
     std::int32_t payloadLength = 0;
     std::uint8_t error = 0;
+    // A received frame that came as a datagram: the incoming queue holds those in a room of their own.
+    std::uint8_t datagram = 0;
 };
 
 }  // namespace Network

@@ -52,11 +52,16 @@ constexpr std::size_t kMaxPendingConnections = 64;
 // milliseconds; the rest covers a host whose game is busy (a level loading) before it reads the
 // request.
 constexpr std::int32_t kPendingConnectionTimeoutMs = 15000;
-// Every byte the session holds for its peers: half for the stream buffers of frames being
-// received, half for the frames waiting in the incoming queue (each counted with its queue
+// Every byte the session holds for its peers' streams: half for the stream buffers of frames being
+// received, half for the stream frames waiting in the incoming queue (each counted with its queue
 // record), so that neither kind of abuse crowds out the other. A connection that would pass its
-// half is closed; a datagram that would is dropped.
+// half is closed. Datagrams wait in a room of their own (kMaxDatagramHeldBytes).
 constexpr std::size_t kMaxHeldBytes = 64 * 1024 * 1024;
+// The datagrams waiting in the incoming queue, each counted with its queue record. A datagram
+// may be lost and a stream frame may not: one past this bound, or past its address's share
+// (kMaxHeldBytesPerPeer, every port of the address together), is dropped, and no datagram takes
+// the room of a stream frame.
+constexpr std::size_t kMaxDatagramHeldBytes = 8 * 1024 * 1024;
 // Of the stream buffers' half, one part in this many is the room of the connections pending
 // admission and the rest the room of every other connection: what pending connections hold never
 // closes an admitted one.
@@ -71,9 +76,9 @@ constexpr std::size_t kAddressShares = 4;
 // make and nothing more, so a header announcing more closes it before a byte of its frame is
 // buffered, and what it is read at once stays within this too.
 constexpr std::size_t kMaxPendingFrameLength = 64 * 1024;
-// What one peer address may have waiting in the incoming queue. A connection whose peer has that
-// much waiting is not read until the game has taken some of it (the peer's own sends then wait),
-// so a flooding peer slows only itself; a datagram past it is dropped.
+// What one peer may have waiting in the incoming queue. A connection that has that much waiting is
+// not read until the game has taken some of it (the peer's own sends then wait), so a flooding
+// peer slows only itself; a datagram that would take its address's datagrams past it is dropped.
 constexpr std::size_t kMaxHeldBytesPerPeer = 4 * 1024 * 1024;
 // The same for a pending connection: a join request is a few hundred bytes.
 constexpr std::size_t kMaxPendingHeldBytes = 64 * 1024;
@@ -88,6 +93,7 @@ struct SessionLimits {
     std::size_t maxPendingConnections = kMaxPendingConnections;
     std::int32_t pendingConnectionTimeoutMs = kPendingConnectionTimeoutMs;
     std::size_t maxHeldBytes = kMaxHeldBytes;
+    std::size_t maxDatagramHeldBytes = kMaxDatagramHeldBytes;
     std::size_t maxHeldBytesPerPeer = kMaxHeldBytesPerPeer;
     std::size_t maxPendingHeldBytes = kMaxPendingHeldBytes;
     std::size_t maxPendingFrameLength = kMaxPendingFrameLength;
@@ -155,7 +161,8 @@ public:
     const Core::String& GetName() const { return name_; }
     const Core::String& GetLocalAddressText() const { return localAddressText_; }
     const SocketAddress& GetLocalAddress() const { return localAddress_; }
-    // Bytes held for peers now: stream buffers and queued frames (see kMaxHeldBytes).
+    // Bytes held for peers now: stream buffers and queued frames, datagrams among them (see
+    // kMaxHeldBytes and kMaxDatagramHeldBytes).
     std::size_t GetHeldBytes() const { return GetBufferedBytes() + dispatcher_.GetQueuedFrameBytes(); }
     std::size_t GetBufferedBytes() const { return receiveBudget_.GetTotal(); }
     // The stream buffers' bytes by room and address.

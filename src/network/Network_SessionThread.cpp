@@ -421,9 +421,11 @@ void Tav_Session::KeepUnsentRequests(PassState& pass) {
 FramePostResult Tav_Session::PostFrame(PAL::ThreadRecord* self, NetMessage& event, bool fromStream) {
     const SessionLimits& limits = settings_.limits;
     // A stream's share is kept by not reading it (HasQueuedShareLocked); only datagrams, which
-    // cannot be held back, are refused by sender.
+    // cannot be held back, are refused by sender, in their own room.
+    event.datagram = fromStream ? 0 : 1;
     const std::size_t peerBound = fromStream ? SIZE_MAX : limits.maxHeldBytesPerPeer;
-    const FramePostResult result = dispatcher_.PostFrame(event, self, peerBound, limits.maxHeldBytes / 2, 0);
+    const std::size_t totalBound = fromStream ? limits.maxHeldBytes / 2 : limits.maxDatagramHeldBytes;
+    const FramePostResult result = dispatcher_.PostFrame(event, self, peerBound, totalBound, 0);
     if (result != FramePostResult::Posted) event.FreeFrame();
     return result;
 }
@@ -432,8 +434,11 @@ bool Tav_Session::HasQueuedShareLocked(const SocketRecord& record) {
     const SessionLimits& limits = settings_.limits;
     const std::size_t share = record.admitted_ ? limits.maxHeldBytesPerPeer : limits.maxPendingHeldBytes;
     // Most passes end here without asking the queue about the peer.
-    if (dispatcher_.GetQueuedFrameBytes() < share) return false;
-    return dispatcher_.GetQueuedFrameBytesOf(record.peerAddress_) >= share;
+    // The two totals are read apart, so the datagrams may briefly count more than all frames.
+    const std::size_t queued = dispatcher_.GetQueuedFrameBytes();
+    const std::size_t datagrams = dispatcher_.GetQueuedDatagramBytes();
+    if (queued >= datagrams && queued - datagrams < share) return false;
+    return dispatcher_.GetQueuedStreamBytesOf(record.peerAddress_) >= share;
 }
 
 void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {

@@ -215,6 +215,60 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// Datagrams from `sockets` sockets of one source address (a machine of its own), each sending
+// `datagram` to a server on 127.0.0.1 about once a millisecond, from a thread of their own. Nothing
+// is needed to send them: no connection, no password.
+class DatagramFlood {
+public:
+    DatagramFlood(int port, std::uint32_t sourceHostOrder, std::size_t sockets, std::vector<std::uint8_t> datagram)
+        : datagram_(std::move(datagram)) {
+        const sockaddr_in from = LoopbackAddress(sourceHostOrder, 0);
+        for (std::size_t i = 0; i < sockets; ++i) {
+            const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (handle < 0) continue;
+            if (bind(handle, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0) {
+                close(handle);
+                continue;
+            }
+            handles_.push_back(handle);
+        }
+        worker_ = std::thread([this, port] { Run(port); });
+    }
+    ~DatagramFlood() {
+        Stop();
+        for (int handle : handles_) close(handle);
+    }
+    DatagramFlood(const DatagramFlood&) = delete;
+    DatagramFlood& operator=(const DatagramFlood&) = delete;
+
+    void Stop() {
+        stop_ = true;
+        if (worker_.joinable()) worker_.join();
+    }
+    std::size_t Sockets() const { return handles_.size(); }
+    // Datagrams the system took to send.
+    std::size_t Sent() const { return sent_.load(); }
+
+private:
+    void Run(int port) {
+        const sockaddr_in to = LoopbackAddress(INADDR_LOOPBACK, port);
+        while (!stop_.load()) {
+            for (int handle : handles_) {
+                if (sendto(handle, datagram_.data(), datagram_.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                           sizeof(to)) == static_cast<ssize_t>(datagram_.size()))
+                    ++sent_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::vector<std::uint8_t> datagram_;
+    std::vector<int> handles_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> sent_{0};
+    std::thread worker_;
+};
+
 // Connections from one source address (a machine of its own) to a server on 127.0.0.1, each sending
 // all but the last byte of one large frame and then waiting, so that a host reading them holds
 // nearly a whole frame for each. `held` of them are kept: one the server closes is made again a

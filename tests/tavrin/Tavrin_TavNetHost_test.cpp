@@ -528,6 +528,65 @@ TEST_P(HostBesideLoad, AJoinFollowedByAHalfCloseIsAnsweredBeforeItsConnectionClo
     EXPECT_FALSE(witness.IsClosed());
 }
 
+TEST_P(HostBesideLoad, DatagramsFromSixteenSocketsOfOneMachineCutOffNoPlayerSendingFramesOfUpToFourMiB) {
+    StartHost("secret");
+    RawPeer player;
+    const std::int32_t playerId = Join(player, "Player", "secret", 0x7F010002u);
+    ASSERT_GT(playerId, 0);
+    // The largest datagram: 65,507 bytes, a frame of a type the host takes from players only.
+    constexpr std::size_t kDatagramBytes = 65507;
+    Bytes datagram(kDatagramBytes, 0x44);
+    const Bytes header = Frame(kData, Bytes(kDatagramBytes - 8, 0));
+    std::copy(header.begin(), header.begin() + 8, datagram.begin());
+    NetTest::DatagramFlood flood(hostPort_, 0x7F010001u, 16, datagram);
+    ASSERT_EQ(flood.Sockets(), 16u);
+
+    // The host holds the player's buffer (a frame and a read), its frames waiting (its share, and
+    // one frame past it), and the flood's datagrams: one address's share, whatever its ports.
+    const std::size_t frameRoom = static_cast<std::size_t>(Network::kMaxFrameLength) + Network::kMaxStreamRead;
+    const std::size_t kHeldBound = frameRoom + Network::kMaxHeldBytesPerPeer + frameRoom + Network::kMaxHeldBytesPerPeer;
+    std::size_t maxHeld = 0, maxDatagrams = 0;
+    const auto sampled = [&](const std::function<bool()>& done) {
+        return [&, done] {
+            maxHeld = std::max(maxHeld, net_->GetSession()->GetHeldBytes());
+            maxDatagrams = std::max(maxDatagrams, net_->GetSession()->GetDispatcher().GetQueuedDatagramBytes());
+            return done();
+        };
+    };
+    // For 20 seconds the player sends data to everyone, each frame twice the last, from 64 KiB up
+    // to the longest frame, then again from 64 KiB.
+    const auto heardData = [&] { return std::count(events_.begin(), events_.end(), static_cast<std::int32_t>(NetEvent::kData)); };
+    const double until = Core::GetTimeMs() + 20000.0;
+    std::size_t frameBytes = 64 * 1024, sent = 0, largest = 0;
+    while (Core::GetTimeMs() < until && !player.IsClosed()) {
+        const std::size_t size = frameBytes - 8 - 16;
+        Bytes data;
+        PutI32(data, playerId);
+        PutI32(data, kAllPlayersGroupId);
+        PutI32(data, static_cast<std::int32_t>(sent));
+        PutI32(data, static_cast<std::int32_t>(size));
+        data.resize(data.size() + size, 0x64);
+        ASSERT_TRUE(player.SendStream(kData, data));
+        ++sent;
+        largest = std::max(largest, frameBytes);
+        if (!Pump(sampled([&] { return static_cast<std::size_t>(heardData()) >= sent; }), 20000)) break;
+        frameBytes = frameBytes >= static_cast<std::size_t>(Network::kMaxFrameLength) ? 64 * 1024
+                                                                                     : frameBytes * 2;
+    }
+    const std::size_t heard = static_cast<std::size_t>(heardData());
+    flood.Stop();
+    std::printf("%zu datagrams sent; %zu of %zu data frames heard, the largest frame %zu bytes; at most %zu bytes held, "
+                "%zu of them datagrams\n",
+                flood.Sent(), heard, sent, largest, maxHeld, maxDatagrams);
+    RecordProperty("most_bytes_held", static_cast<int>(maxHeld));
+    EXPECT_EQ(largest, static_cast<std::size_t>(Network::kMaxFrameLength));
+    EXPECT_EQ(heard, sent);
+    EXPECT_FALSE(player.IsClosed());
+    EXPECT_NE(net_->FindPlayer(playerId), nullptr);
+    EXPECT_LE(maxDatagrams, Network::kMaxHeldBytesPerPeer);
+    EXPECT_LE(maxHeld, kHeldBound);
+}
+
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
     StartHost();
     RawPeer client;
