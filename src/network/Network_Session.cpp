@@ -174,7 +174,7 @@ void Tav_Session::CloseAllRecords() {
     for (RecordList* list : {&sockets_, &connections_}) {
         const NetEventKind kind = list == &sockets_ ? SocketClosed : ConnectionClosed;
         for (auto& record : *list) {
-            receiveBudget_.Give(record->receiveRoom_, record->peerAddress_.GetIPv4(),
+            receiveBudget_.Give(record->receiveRoom_, record->peerAddress_.GetIPv4(), record->connectionId_,
                                 record->streamBuffer_.GetCapacity());
             record->CloseHandle();
             record->DestroyLocks();

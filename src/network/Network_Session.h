@@ -66,11 +66,15 @@ constexpr std::size_t kMaxDatagramHeldBytes = 8 * 1024 * 1024;
 // admission and the rest the room of every other connection: what pending connections hold never
 // closes an admitted one.
 constexpr std::size_t kPendingRoomParts = 4;
-// Within each room one peer address holds at most one part in this many; a connection whose buffer
-// would take its address past that is the one closed, so one machine's connections cannot fill a
-// room and crowd out every other machine. The admitted room's share still takes one frame of
-// kMaxFrameLength and one read.
+// Of the pending room one peer address holds at most one part in this many; a connection whose
+// buffer would take its address past that is the one closed, so one machine's connections cannot
+// fill the room and crowd out every other machine. In the admitted room this part is the least
+// that counts as a connection's fair part, whatever the number of connections: it takes one frame
+// of kMaxFrameLength and one read. There a connection is closed for room only when it holds more
+// than its fair part (Network_ReceiveBudget.h), never because others hold the rest.
 constexpr std::size_t kAddressShares = 4;
+// A connection whose buffer waits for room is not read again before this time.
+constexpr double kRoomWaitMs = 5.0;
 // The longest frame a connection pending admission may announce, unless its owner sets a shorter
 // one (SessionLimits::maxPendingFrameLength): until it is admitted a connection has a request to
 // make and nothing more, so a header announcing more closes it before a byte of its frame is
@@ -307,6 +311,12 @@ private:
     void PostAll(PAL::ThreadRecord* self, std::vector<NetMessage>& events);
     void SignalThreadEnded();
 
+    // The part of ReadStreamFrames under the record's receive mutex; `victim` gets a connection the
+    // budget chose to close so that this one's buffer finds room.
+    bool ReadIntoStreamBuffer(SocketRecord& record, std::vector<std::uint8_t*>& frames, bool* finished,
+                              std::uint64_t& victim);
+    // Asks for the close of the record with that connection id, if it is still there.
+    void CloseConnectionById(std::uint64_t connection);
     // Reading shared by the network thread and Receive; the receive mutex is taken inside. True
     // from ReadStreamFrames when the connection is closed or can no longer be framed; `finished`,
     // when given, is then set when that is because the peer ended its sending in order.

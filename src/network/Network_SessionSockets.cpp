@@ -113,6 +113,19 @@ bool Tav_Session::CloseConnection(std::int32_t key, const SocketAddress& peer, b
     return true;
 }
 
+void Tav_Session::CloseConnectionById(std::uint64_t connection) {
+    PAL::WriteGuard lock(threads_, sessionLock_);
+    if (!lock) return;
+    for (const auto& record : connections_) {
+        if (record->connectionId_ != connection) continue;
+        if (!record->closing_) RequestCloseLocked(*record, true, nullptr);
+        return;
+    }
+    for (const auto& record : sockets_) {
+        if (record->connectionId_ == connection && !record->closing_) RequestCloseLocked(*record, false, nullptr);
+    }
+}
+
 void Tav_Session::CloseFinishedConnection(std::int32_t key, const SocketAddress& peer) {
     if (!started_.load()) return;
     PAL::WriteGuard lock(threads_, sessionLock_);
@@ -135,7 +148,7 @@ bool Tav_Session::AdmitConnection(std::int32_t key, const SocketAddress& peer) {
     // Its frames may be as long as any from now on, and its buffer moves to the admitted room.
     PAL::MutexGuard receive(threads_, record->receiveMutex_);
     if (receive && record->receiveRoom_ == ReceiveRoom::Pending) {
-        receiveBudget_.Admit(record->peerAddress_.GetIPv4(), record->streamBuffer_.GetCapacity());
+        receiveBudget_.Admit(record->peerAddress_.GetIPv4(), record->connectionId_, record->streamBuffer_.GetCapacity());
         record->receiveRoom_ = ReceiveRoom::Admitted;
         record->streamBuffer_.SetMaxFrameLength(kMaxFrameLength);
     }

@@ -163,7 +163,7 @@ void Tav_Session::ApplyCloseRequests(PassState& pass) {
         }
         const SocketAddress peer = record.peerAddress_;
         const std::int32_t key = record.key_;
-        receiveBudget_.Give(record.receiveRoom_, peer.GetIPv4(), record.streamBuffer_.GetCapacity());
+        receiveBudget_.Give(record.receiveRoom_, peer.GetIPv4(), record.connectionId_, record.streamBuffer_.GetCapacity());
         // Queued frames that will never go out end as failed sends.
         std::vector<PendingFrame> dropped;
         record.DropOutput(dropped);
@@ -349,8 +349,10 @@ void Tav_Session::WatchReadableSockets(PassState& pass) {
             if (record->type_ == kDatagramSocket) {
                 pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadDatagram);
             } else if (record->connected_) {
-                // Read again once the game has taken some of what this peer sent.
+                // Read again once the game has taken some of what this peer sent, and once the
+                // room its buffer waits for may have come.
                 if (HasQueuedShareLocked(*record)) continue;
+                if (Core::GetTimeMs() < record->roomWaitUntilMs_.load()) continue;
                 pass.Add(pass.readCandidates, record.get(), WatchSet::Read, Candidate::Job::ReadStream);
             } else if (Internal::IsListening(record->handle_)) {
                 if (record->acceptPausePasses_ > 0) --record->acceptPausePasses_;

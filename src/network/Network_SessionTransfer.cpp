@@ -121,6 +121,15 @@ bool Tav_Session::SendOnStream(SocketRecord& target, std::int32_t messageType, c
 }
 
 bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_t*>& frames, bool* finished) {
+    std::uint64_t victim = 0;
+    const bool closed = ReadIntoStreamBuffer(record, frames, finished, victim);
+    // Closed with the receive mutex released: the session lock comes first.
+    if (victim != 0) CloseConnectionById(victim);
+    return closed;
+}
+
+bool Tav_Session::ReadIntoStreamBuffer(SocketRecord& record, std::vector<std::uint8_t*>& frames, bool* finished,
+                                       std::uint64_t& victim) {
     PAL::MutexGuard lock(threads_, record.receiveMutex_);
     if (!lock) return false;
     bool closed = false;
@@ -144,16 +153,20 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
         // A pending connection reads no more than its longest frame at once.
         const std::size_t frameCap = static_cast<std::size_t>(buffer.GetMaxFrameLength());
         const std::size_t wanted = std::min({static_cast<std::size_t>(pending), kMaxStreamRead, frameCap});
-        // A connection whose buffer would take its room, or its address's share of the room, past
-        // the bound is the one to go. Counted before the buffer grows, so that no other
-        // connection's read takes the same bytes meanwhile.
+        // Counted before the buffer grows, so that no other connection's read takes the same
+        // bytes meanwhile. A connection the budget refuses is the one to go; one that waits for
+        // room is read again a little later, the connection chosen to make it closed meanwhile.
         const std::size_t growth = buffer.GrowthFor(wanted);
         std::uint8_t* at = nullptr;
-        if (receiveBudget_.Take(room, address, growth)) {
+        const BudgetTake take = receiveBudget_.Take(room, address, record.connectionId_, growth);
+        if (take.result == BudgetTake::Taken) {
             counted += growth;
             at = buffer.Reserve(wanted);
         }
-        if (!at) {
+        if (take.result == BudgetTake::Wait) {
+            victim = take.victim;
+            record.roomWaitUntilMs_.store(Core::GetTimeMs() + kRoomWaitMs);
+        } else if (!at) {
             closed = true;
         } else {
             const long received = Internal::ReceiveBytes(record.handle_, at, wanted, true);
@@ -165,8 +178,8 @@ bool Tav_Session::ReadStreamFrames(SocketRecord& record, std::vector<std::uint8_
         buffer.ReleaseIfEmpty(kMaxStreamRead);
     }
     const std::size_t capacity = buffer.GetCapacity();
-    if (capacity > counted) receiveBudget_.Add(room, address, capacity - counted);
-    else receiveBudget_.Give(room, address, counted - capacity);
+    if (capacity > counted) receiveBudget_.Add(room, address, record.connectionId_, capacity - counted);
+    else receiveBudget_.Give(room, address, record.connectionId_, counted - capacity);
     return closed;
 }
 

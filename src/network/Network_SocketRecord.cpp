@@ -4,6 +4,11 @@
 
 namespace Network {
 
+std::uint64_t SocketRecord::NextConnectionId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 SocketRecord::~SocketRecord() {
     delete[] receiveBuffer_;
     delete[] sendBuffer_;

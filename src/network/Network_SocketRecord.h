@@ -126,6 +126,7 @@ public:
 private:
     friend class Tav_Session;
 
+    static std::uint64_t NextConnectionId();
     bool CreateLocks(PAL::ThreadManager& threads);
     void DestroyLocks();
     // Closes the handle; on success handle and type become -1.
@@ -161,6 +162,10 @@ private:
     // The network thread's own: the connection sent a whole frame, queued for its owner or found
     // waiting unread when room was made for a newcomer.
     bool sentFrame_ = false;
+    // Where its stream buffer is counted in the session's receive budget: no other record has it.
+    const std::uint64_t connectionId_ = NextConnectionId();
+    // A buffer waiting for room in the budget is not read before this time (milliseconds).
+    std::atomic<double> roomWaitUntilMs_{0.0};
     // Under the session lock: the peer of this accepted connection finished sending; it is read no
     // more and closes once what it sent has been delivered.
     bool peerFinished_ = false;

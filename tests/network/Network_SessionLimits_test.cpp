@@ -809,7 +809,8 @@ TEST_F(SessionLimitsTest, OneMachinesPendingPartFramesTakeOnlyItsShareAndNeither
     close(admitted);
 }
 
-TEST(ReceiveBudget, EachRoomAndEachAddressesShareOfItIsBoundedAndAdmissionMovesBytesBetweenThem) {
+TEST(ReceiveBudget, ThePendingRoomAndEachAddressesShareOfItAreBoundedAndAdmissionMovesBytesBetweenRooms) {
+    using Network::BudgetTake;
     using Network::ReceiveRoom;
     Network::ReceiveBudget budget;
     budget.SetRooms(400, 800, 4);   // shares of 100 and 200
@@ -818,37 +819,99 @@ TEST(ReceiveBudget, EachRoomAndEachAddressesShareOfItIsBoundedAndAdmissionMovesB
         const char* name;
         ReceiveRoom room;
         std::uint32_t address;
+        std::uint64_t connection;
         std::size_t bytes;
         bool taken;
     };
     const Step steps[] = {
-        {"within A's pending share", ReceiveRoom::Pending, A, 100, true},
-        {"one byte past A's pending share", ReceiveRoom::Pending, A, 1, false},
-        {"B's pending share is its own", ReceiveRoom::Pending, B, 100, true},
-        {"A's admitted share is apart from its pending one", ReceiveRoom::Admitted, A, 200, true},
-        {"past A's admitted share", ReceiveRoom::Admitted, A, 1, false},
-        {"nothing is always taken", ReceiveRoom::Admitted, A, 0, true},
+        {"within A's pending share", ReceiveRoom::Pending, A, 1, 100, true},
+        {"one byte past A's pending share", ReceiveRoom::Pending, A, 1, 1, false},
+        {"nor for another connection of A", ReceiveRoom::Pending, A, 2, 1, false},
+        {"B's pending share is its own", ReceiveRoom::Pending, B, 3, 100, true},
+        {"A's admitted bytes are apart from its pending ones", ReceiveRoom::Admitted, A, 4, 300, true},
+        {"and an address may hold most of the admitted room while it has room", ReceiveRoom::Admitted, A, 5, 300,
+         true},
+        {"nothing is always taken", ReceiveRoom::Admitted, A, 4, 0, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        EXPECT_EQ(budget.Take(step.room, step.address, step.bytes), step.taken);
+        EXPECT_EQ(budget.Take(step.room, step.address, step.connection, step.bytes).result == BudgetTake::Taken,
+                  step.taken);
     }
     EXPECT_EQ(budget.GetHeld(ReceiveRoom::Pending), 200u);
-    EXPECT_EQ(budget.GetTotal(), 400u);
-    // A's pending buffer is admitted: its bytes leave the pending room, past the admitted share.
-    budget.Admit(A, 100);
+    EXPECT_EQ(budget.GetTotal(), 800u);
+    // A's pending buffer is admitted: its bytes leave the pending room.
+    budget.Admit(A, 1, 100);
     EXPECT_EQ(budget.GetHeldBy(ReceiveRoom::Pending, A), 0u);
-    EXPECT_EQ(budget.GetHeldBy(ReceiveRoom::Admitted, A), 300u);
-    EXPECT_TRUE(budget.Take(ReceiveRoom::Pending, A, 100));
-    EXPECT_FALSE(budget.Take(ReceiveRoom::Admitted, A, 1));
-    budget.Give(ReceiveRoom::Admitted, A, 300);
-    EXPECT_TRUE(budget.Take(ReceiveRoom::Admitted, A, 200));
-    // The room as a whole: four addresses fill it.
-    budget.Give(ReceiveRoom::Pending, A, 100);
-    budget.Give(ReceiveRoom::Pending, B, 100);
-    for (std::uint32_t address = 10; address < 14; ++address) EXPECT_TRUE(budget.Take(ReceiveRoom::Pending, address, 100));
-    EXPECT_FALSE(budget.Take(ReceiveRoom::Pending, 20, 1));
-    EXPECT_EQ(budget.GetTotal(), 600u);
+    EXPECT_EQ(budget.GetHeldBy(ReceiveRoom::Admitted, A), 700u);
+    EXPECT_EQ(budget.GetHeldByConnection(ReceiveRoom::Admitted, 1), 100u);
+    EXPECT_EQ(budget.Take(ReceiveRoom::Pending, A, 6, 100).result, BudgetTake::Taken);
+    budget.Give(ReceiveRoom::Admitted, A, 4, 300);
+    budget.Give(ReceiveRoom::Admitted, A, 5, 300);
+    budget.Give(ReceiveRoom::Admitted, A, 1, 100);
+    // The pending room as a whole: four addresses fill it.
+    budget.Give(ReceiveRoom::Pending, A, 6, 100);
+    budget.Give(ReceiveRoom::Pending, B, 3, 100);
+    for (std::uint32_t address = 10; address < 14; ++address)
+        EXPECT_EQ(budget.Take(ReceiveRoom::Pending, address, address, 100).result, BudgetTake::Taken);
+    EXPECT_EQ(budget.Take(ReceiveRoom::Pending, 20, 20, 1).result, BudgetTake::Refused);
+    EXPECT_EQ(budget.GetTotal(), 400u);
+}
+
+// The admitted room of 800 bytes, a share of 200: a connection's fair part is the room divided
+// among those holding bytes in it, its part never less than the share. A full room stretches by a
+// share for a connection within its part, and then closes only one past its fair part.
+TEST(ReceiveBudget, AFullAdmittedRoomTakesRoomFromWhoeverHoldsMoreThanAFairPartAndNeverFromAnHonestConnection) {
+    using Network::BudgetTake;
+    using Network::ReceiveRoom;
+    constexpr ReceiveRoom kRoom = ReceiveRoom::Admitted;
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> held;   // connections 1, 2, ... from addresses of their own
+        std::size_t asking;              // connection 100 asks for these bytes
+        std::size_t askerHolds;
+        BudgetTake::Result result;
+        std::uint64_t victim;
+    };
+    const Case cases[] = {
+        // 790 held by five: a part of max(800 / 5, 200) = 200, and room stretched to 1000.
+        {"holders within their parts", {160, 160, 160, 160, 150}, 150, 0, BudgetTake::Taken, 0},
+        // 795 held, none past 200: the asker's 190, within its part, is taken past the room.
+        {"a whole frame when nobody is past his part", {200, 200, 200, 195}, 190, 0, BudgetTake::Taken, 0},
+        // 994 held: 60 more would pass the stretched room. The largest holder, 300, is past the
+        // fair part of 800 / 5 = 160, and goes.
+        {"a small buffer beside holders past their fair part", {300, 300, 200, 190}, 60, 4, BudgetTake::Wait, 1},
+        // 995 held by five within a share each: they are past the fair part of 800 / 6 = 133.
+        {"the stretched room full", {200, 200, 200, 200, 195}, 10, 0, BudgetTake::Wait, 1},
+        // A part of max(800 / 3, 200) = 266: the asker would hold 300, past it, while another
+        // holds 400: that one goes first.
+        {"an asker past its part beside a larger one", {400, 350}, 100, 200, BudgetTake::Wait, 1},
+        // The asker would hold 500, more than any other: it is refused.
+        {"the largest holder asking for more", {200, 200, 200}, 300, 200, BudgetTake::Refused, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Network::ReceiveBudget budget;
+        budget.SetRooms(400, 800, 4);
+        std::uint64_t id = 1;
+        for (std::size_t bytes : c.held) {
+            budget.Add(kRoom, static_cast<std::uint32_t>(id), id, bytes);
+            ++id;
+        }
+        budget.Add(kRoom, 100, 100, c.askerHolds);
+        const std::size_t before = budget.GetHeld(kRoom);
+        const BudgetTake take = budget.Take(kRoom, 100, 100, c.asking);
+        EXPECT_EQ(take.result, c.result);
+        EXPECT_EQ(take.victim, c.victim);
+        EXPECT_EQ(budget.GetHeld(kRoom), before + (take.result == BudgetTake::Taken ? c.asking : 0));
+        if (c.victim == 0) continue;
+        // The connection chosen is not chosen again while it is being closed; once it has given its
+        // bytes back the asker's are taken.
+        const BudgetTake again = budget.Take(kRoom, 100, 100, c.asking);
+        EXPECT_NE(again.victim, c.victim);
+        budget.Give(kRoom, static_cast<std::uint32_t>(c.victim), c.victim, c.held[c.victim - 1]);
+        EXPECT_EQ(budget.Take(kRoom, 100, 100, c.asking).result, BudgetTake::Taken);
+    }
 }
 
 TEST_F(SessionLimitsTest, DatagramsPastTheirSendersShareAreDroppedAndOtherSendersAreStillHeard) {

@@ -159,6 +159,12 @@ public:
         return send(tcp_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
     bool SendStream(std::int32_t type, const Bytes& payload) { return SendStream(Frame(type, payload)); }
+    // Sends what the socket takes now of `bytes` from `from` on; the new position.
+    std::size_t SendSome(const Bytes& bytes, std::size_t from) {
+        if (from >= bytes.size()) return from;
+        const ssize_t sent = send(tcp_, bytes.data() + from, bytes.size() - from, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return sent > 0 ? from + static_cast<std::size_t>(sent) : from;
+    }
     bool SendDatagram(std::int32_t type, const Bytes& payload, std::uint16_t port) {
         const Bytes frame = Frame(type, payload);
         sockaddr_in to = Loopback(port);

@@ -587,6 +587,96 @@ TEST_P(HostBesideLoad, DatagramsFromSixteenSocketsOfOneMachineCutOffNoPlayerSend
     EXPECT_LE(maxHeld, kHeldBound);
 }
 
+TEST_P(HostBesideLoad, TwoPlayersOfOneMachineSendingTheLongestFramesBothStayAndPlayersHoldingTheAdmittedRoomGetNoHonestOneClosed) {
+    StartHost("secret", 16);
+    const std::int32_t hostId = net_->GetLocalPlayerValue()->GetIdValue();
+    // The honest player on 127.0.0.1 and two players of one machine, each with a group of its own
+    // holding the host alone, to send it data.
+    RawPeer honest, first, second;
+    struct Sender {
+        RawPeer* peer;
+        std::uint32_t source;
+        std::int32_t id;
+    };
+    Sender senders[] = {{&honest, INADDR_LOOPBACK, 0}, {&first, 0x7F010101u, 0}, {&second, 0x7F010101u, 0}};
+    constexpr std::int32_t kGroup = 50;
+    for (Sender& sender : senders) {
+        sender.id = Join(*sender.peer, "Player", "secret", sender.source);
+        ASSERT_GT(sender.id, 0);
+        Bytes group;
+        PutI32(group, sender.id);
+        PutI32(group, kGroup);
+        PutText(group, "Host alone");
+        PutI32(group, hostId);
+        ASSERT_TRUE(sender.peer->SendStream(kGroupCreated, group));
+    }
+    const auto dataFrame = [&](const Sender& sender, std::size_t frameBytes) {
+        const std::size_t size = frameBytes - 8 - 16;
+        Bytes data;
+        PutI32(data, sender.id);
+        PutI32(data, kGroup);
+        PutI32(data, 0);
+        PutI32(data, static_cast<std::int32_t>(size));
+        data.resize(data.size() + size, 0x64);
+        return Frame(kData, data);
+    };
+    const auto heardData = [&] {
+        return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), static_cast<std::int32_t>(NetEvent::kData)));
+    };
+
+    // The two of one machine each send one of the longest frames at once: both are heard.
+    constexpr std::size_t kLongest = static_cast<std::size_t>(Network::kMaxFrameLength);
+    std::size_t expected = 0;
+    const Bytes firstFrame = dataFrame(senders[1], kLongest), secondFrame = dataFrame(senders[2], kLongest);
+    std::size_t firstAt = 0, secondAt = 0;
+    expected += 2;
+    ASSERT_TRUE(Pump([&] {
+        firstAt = first.SendSome(firstFrame, firstAt);
+        secondAt = second.SendSome(secondFrame, secondAt);
+        return heardData() >= expected;
+    }, 20000));
+
+    // Six joined players of six machines each send all but the last byte of the longest frame:
+    // together they hold the whole admitted room.
+    constexpr std::size_t kHolders = 6;
+    RawPeer holders[kHolders];
+    std::size_t holderSent[kHolders] = {};
+    Bytes part = Frame(kData, Bytes(kLongest - 8, 0x33));
+    part.pop_back();
+    for (std::size_t i = 0; i < kHolders; ++i)
+        ASSERT_GT(Join(holders[i], "Holder", "secret", 0x7F010001u + static_cast<std::uint32_t>(i)), 0);
+    Pump([&] {
+        bool all = true;
+        for (std::size_t i = 0; i < kHolders; ++i) {
+            holderSent[i] = holders[i].SendSome(part, holderSent[i]);
+            all = all && (holderSent[i] == part.size() || holders[i].IsClosed());
+        }
+        return all;
+    }, 3000);
+    // Each holder's buffer grows to the whole frame: 24 MiB, the whole room.
+    const Network::ReceiveBudget& budget = net_->GetSession()->GetReceiveBudget();
+    EXPECT_TRUE(Pump([&] { return budget.GetHeld(Network::ReceiveRoom::Admitted) >= kHolders * kLongest; }, 3000));
+    const std::size_t heldByHolders = budget.GetHeld(Network::ReceiveRoom::Admitted);
+    EXPECT_GE(heldByHolders, budget.GetRoom(Network::ReceiveRoom::Admitted));
+
+    // Beside them the honest player sends frames from 1 KiB up to the longest.
+    for (std::size_t frameBytes = 1024; frameBytes <= kLongest; frameBytes *= 2) {
+        const Bytes frame = dataFrame(senders[0], frameBytes);
+        std::size_t at = 0;
+        ++expected;
+        ASSERT_TRUE(Pump([&] {
+            at = honest.SendSome(frame, at);
+            return heardData() >= expected;
+        }, 20000)) << "a frame of " << frameBytes << " bytes";
+    }
+    std::printf("the holders held %zu bytes of the admitted room of %zu\n", heldByHolders,
+                budget.GetRoom(Network::ReceiveRoom::Admitted));
+    for (const Sender& sender : senders) {
+        EXPECT_FALSE(sender.peer->IsClosed()) << sender.id;
+        EXPECT_NE(net_->FindPlayer(sender.id), nullptr) << sender.id;
+    }
+}
+
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
     StartHost();
     RawPeer client;
