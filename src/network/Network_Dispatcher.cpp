@@ -29,6 +29,7 @@ void MessageDispatcher::PushLocked(const NetMessage& message) {
     SenderBytes& sender = queuedBytesBySender_[SenderKey(message.address)];
     if (!message.datagram) {
         sender.stream += cost;
+        queuedStreamBytesByAddress_[message.address.GetIPv4()] += cost;
         return;
     }
     sender.datagram += cost;
@@ -47,13 +48,12 @@ void MessageDispatcher::PopFrontLocked() {
             held -= std::min(held, cost);
             if (found->second.stream == 0 && found->second.datagram == 0) queuedBytesBySender_.erase(found);
         }
-        if (front.datagram) {
-            queuedDatagramBytes_.fetch_sub(cost);
-            auto ofAddress = queuedDatagramBytesByAddress_.find(front.address.GetIPv4());
-            if (ofAddress != queuedDatagramBytesByAddress_.end()) {
-                ofAddress->second -= std::min(ofAddress->second, cost);
-                if (ofAddress->second == 0) queuedDatagramBytesByAddress_.erase(ofAddress);
-            }
+        if (front.datagram) queuedDatagramBytes_.fetch_sub(cost);
+        auto& byAddress = front.datagram ? queuedDatagramBytesByAddress_ : queuedStreamBytesByAddress_;
+        auto ofAddress = byAddress.find(front.address.GetIPv4());
+        if (ofAddress != byAddress.end()) {
+            ofAddress->second -= std::min(ofAddress->second, cost);
+            if (ofAddress->second == 0) byAddress.erase(ofAddress);
         }
     }
     queue_.pop_front();
@@ -78,6 +78,13 @@ std::size_t MessageDispatcher::GetQueuedDatagramBytesOf(const SocketAddress& add
     if (!lock) return 0;
     auto found = queuedDatagramBytesByAddress_.find(address.GetIPv4());
     return found == queuedDatagramBytesByAddress_.end() ? 0 : found->second;
+}
+
+std::size_t MessageDispatcher::GetQueuedStreamBytesOfAddress(const SocketAddress& address) {
+    PAL::MutexGuard lock(&threads_, queueMutex_);
+    if (!lock) return 0;
+    auto found = queuedStreamBytesByAddress_.find(address.GetIPv4());
+    return found == queuedStreamBytesByAddress_.end() ? 0 : found->second;
 }
 
 FramePostResult MessageDispatcher::PostFrame(const NetMessage& message, PAL::ThreadRecord* poster,
@@ -323,6 +330,7 @@ void MessageDispatcher::FreeQueue() {
     queue_.clear();
     queuedBytesBySender_.clear();
     queuedDatagramBytesByAddress_.clear();
+    queuedStreamBytesByAddress_.clear();
     queuedFrameBytes_.store(0);
     queuedDatagramBytes_.store(0);
 }

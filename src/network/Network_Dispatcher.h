@@ -87,8 +87,10 @@ public:
     // them its stream frames only; under the queue mutex.
     std::size_t GetQueuedFrameBytesOf(const SocketAddress& address);
     std::size_t GetQueuedStreamBytesOf(const SocketAddress& address);
-    // What the datagrams from the IPv4 address of `address`, from any port, have queued.
+    // What the datagrams, and the stream frames, from the IPv4 address of `address`, from any
+    // port, have queued.
     std::size_t GetQueuedDatagramBytesOf(const SocketAddress& address);
+    std::size_t GetQueuedStreamBytesOfAddress(const SocketAddress& address);
 
 private:
     static void ThreadMain(PAL::ThreadRecord* record);
@@ -118,6 +120,7 @@ private:
     std::atomic<std::size_t> queuedDatagramBytes_{0};
     std::unordered_map<std::uint64_t, SenderBytes> queuedBytesBySender_;
     std::unordered_map<std::uint32_t, std::size_t> queuedDatagramBytesByAddress_;
+    std::unordered_map<std::uint32_t, std::size_t> queuedStreamBytesByAddress_;
     Core::Stopwatch deliveryWatch_;
     std::int32_t mode_ = PolledDelivery;
     std::atomic<bool> stopping_{false};

@@ -84,7 +84,9 @@ constexpr std::size_t kMaxPendingFrameLength = 64 * 1024;
 // not read until the game has taken some of it (the peer's own sends then wait), so a flooding
 // peer slows only itself; a datagram that would take its address's datagrams past it is dropped.
 constexpr std::size_t kMaxHeldBytesPerPeer = 4 * 1024 * 1024;
-// The same for a pending connection: a join request is a few hundred bytes.
+// The same for a pending connection, and never more than its longest frame (maxPendingFrameLength):
+// a request is one frame, and 64 pending connections each with 64 KiB of requests waiting would
+// keep a player's join waiting behind 4 MiB of them.
 constexpr std::size_t kMaxPendingHeldBytes = 64 * 1024;
 // After the process ran out of descriptors, a listening socket is not read again before this time
 // and this many passes have gone by: accepting would only fail again, and the pending connection

@@ -434,13 +434,20 @@ FramePostResult Tav_Session::PostFrame(PAL::ThreadRecord* self, NetMessage& even
 
 bool Tav_Session::HasQueuedShareLocked(const SocketRecord& record) {
     const SessionLimits& limits = settings_.limits;
-    const std::size_t share = record.admitted_ ? limits.maxHeldBytesPerPeer : limits.maxPendingHeldBytes;
+    // A pending connection has a request to make and no more: once one of its longest frames
+    // waits, it is read no further; and the pending connections of one address are read no
+    // further while that address has a pending connection's share waiting, however many
+    // connections it churns through: what waits before a player's join stays small.
+    const std::size_t share = record.admitted_ ? limits.maxHeldBytesPerPeer
+                                               : std::min(limits.maxPendingHeldBytes, limits.maxPendingFrameLength);
     // Most passes end here without asking the queue about the peer.
     // The two totals are read apart, so the datagrams may briefly count more than all frames.
     const std::size_t queued = dispatcher_.GetQueuedFrameBytes();
     const std::size_t datagrams = dispatcher_.GetQueuedDatagramBytes();
     if (queued >= datagrams && queued - datagrams < share) return false;
-    return dispatcher_.GetQueuedStreamBytesOf(record.peerAddress_) >= share;
+    if (dispatcher_.GetQueuedStreamBytesOf(record.peerAddress_) >= share) return true;
+    return !record.admitted_ &&
+           dispatcher_.GetQueuedStreamBytesOfAddress(record.peerAddress_) >= limits.maxPendingHeldBytes;
 }
 
 void Tav_Session::ReadStream(PAL::ThreadRecord* self, Candidate& candidate) {

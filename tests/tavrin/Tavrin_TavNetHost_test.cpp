@@ -677,6 +677,58 @@ TEST_P(HostBesideLoad, TwoPlayersOfOneMachineSendingTheLongestFramesBothStayAndP
     }
 }
 
+TEST_P(HostBesideLoad, UnderAFloodOfQueuedWrongJoinsFromOneMachineEveryJoinIsAnsweredWithinAQuarterSecond) {
+    if (!NetTest::RaiseDescriptorLimit(4096)) GTEST_SKIP() << "the descriptor limit cannot be raised to 4096";
+    StartHost("secret", 8);
+    // One machine keeps 64 connections, each sending at once 31 whole joins of the longest length
+    // with a wrong password: what the host would queue of them before it reads the first.
+    Bytes guess;
+    PutText(guess, std::string(kMaxPasswordBytes, 'g'));
+    const Bytes record = PlayerRecord(99, false, 0, std::string(kMaxPlayerNameBytes, 'G'));
+    guess.insert(guess.end(), record.begin(), record.end());
+    const Bytes join = Frame(kJoinRequest, guess);
+    ASSERT_EQ(join.size(), kMaxJoinRequestLength);
+    Bytes joins;
+    for (int i = 0; i < 31; ++i) joins.insert(joins.end(), join.begin(), join.end());
+    constexpr std::uint32_t kMachine = 0x7F010001u;
+    NetTest::RequestFlood flood(hostPort_, {kMachine, kMachine}, joins, Network::kMaxPendingConnections / 2, 19);
+    const auto amidTheFlood = [&] {
+        const std::size_t before = flood.Requests();
+        return Pump([&] { return flood.Requests() >= before + 200; }, 100000);
+    };
+    // The deadline the game's client is far within: the host answers within a few of its frames.
+    constexpr double kAnswerWithinMs = 250.0;
+    constexpr int kJoins = 20;
+    RawPeer players[kJoins];
+    int inTime = 0;
+    double slowestMs = 0.0;
+    for (int i = 0; i < kJoins; ++i) {
+        ASSERT_TRUE(amidTheFlood());
+        ASSERT_TRUE(players[i].Connect(hostPort_));
+        peers_.push_back(&players[i]);
+        // From the join on: what waits before it in the host is what is measured, not the connect.
+        const double start = Core::GetTimeMs();
+        ASSERT_TRUE(players[i].SendStream(kJoinRequest, JoinRequest("secret", "Player", players[i].Port())));
+        ReceivedFrame answer;
+        const bool answered = Pump([&] { return players[i].Take(players[i].Stream(), kJoinAnswer, answer); }, 100000);
+        const double answerMs = Core::GetTimeMs() - start;
+        slowestMs = std::max(slowestMs, answerMs);
+        const bool accepted = answered && answer.payload.size() == 4 && GetI32(answer.payload, 0) > 0;
+        EXPECT_TRUE(accepted) << "join " << i;
+        EXPECT_LT(answerMs, kAnswerWithinMs) << "join " << i;
+        if (accepted && answerMs < kAnswerWithinMs) ++inTime;
+        if (accepted) {
+            players[i].Close();
+            peers_.pop_back();
+            ASSERT_TRUE(Pump([&] { return net_->GetAllPlayers()->GetSize() == 1; }, 100000));
+        }
+    }
+    flood.Stop();
+    std::printf("queued wrong joins: %zu connections; %d of %d joins answered within %.0f ms, the slowest in %.1f ms\n",
+                flood.Requests(), inTime, kJoins, kAnswerWithinMs, slowestMs);
+    RecordProperty("slowest_answer_ms", static_cast<int>(slowestMs));
+}
+
 TEST_F(HostTable, TheClientsKeysReachItsPlaybackKeyboardAndAreClearedEveryFrame) {
     StartHost();
     RawPeer client;
