@@ -215,13 +215,17 @@ bool Window::SetIcon(const char* path) {
 }
 
 void Window::SetVisible(bool visible) {
+    const bool shown = visible_;
     visible_ = visible;
     ForgetArea();
     if (!handle_) return;
     if (!visible) {
+        // Hidden, the window is the manager's no longer, and may be put back without its frame.
+        if (shown) RememberWindowedPlace();
         SDL_HideWindow(handle_);
         return;
     }
+    if (!IsFullScreen(handle_)) windowed_.known = false;
     SDL_ShowWindow(handle_);
     FitWithinUsableArea();
 }
@@ -268,21 +272,38 @@ void Window::SetClientSize(int width, int height) {
     MoveIntoUsableArea();
 }
 
+void Window::RememberWindowedPlace() {
+    windowed_.known = false;
+    if (!handle_ || IsFullScreen(handle_)) return;
+    int x = 0, y = 0;
+    GetPosition(x, y);
+    const AreaRecord& area = Area();
+    windowed_ = Windowed{true, x, y, area.width, area.height};
+}
+
+void Window::SetCorner(int x, int y) {
+    ForgetArea();
+    const Frame sdlFrame = FrameOf(handle_);
+    SDL_SetWindowPosition(handle_, x + sdlFrame.left, y + sdlFrame.top);
+}
+
+// SDL places a window by moving the X window to the corner less the frame SDL knows of, and the
+// window manager puts its frame's corner there: the corner asked for goes to SDL with that frame
+// added, whether or not the manager has made the window's frame known yet.
 void Window::SetPosition(int x, int y) {
     ForgetArea();
     if (!handle_) return;
-    const Frame frame = FrameOf(handle_);
-    SDL_SetWindowPosition(handle_, x + frame.left, y + frame.top);
+    SetCorner(x, y);
     MoveIntoUsableArea();
 }
 
 void Window::GetPosition(int& x, int& y) const {
     x = y = 0;
     if (!handle_) return;
-    const Frame frame = FrameOf(handle_);
-    SDL_GetWindowPosition(handle_, &x, &y);
-    x -= frame.left;
-    y -= frame.top;
+    const Frame frame = FrameNow();
+    const AreaRecord& area = Area();
+    x = area.x - frame.left;
+    y = area.y - frame.top;
 }
 
 bool Window::GetUsableArea(int& x, int& y, int& width, int& height) const {
@@ -300,7 +321,7 @@ bool Window::GetUsableArea(int& x, int& y, int& width, int& height) const {
 void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
     int x = 0, y = 0, width = 0, height = 0;
     if (!WindowsMeetAScreen() || !GetUsableArea(x, y, width, height)) return;
-    const Frame frame = FrameOf(handle_);
+    const Frame frame = FrameNow();
     clientWidth = std::max(1, std::min(clientWidth, width - frame.left - frame.right));
     clientHeight = std::max(1, std::min(clientHeight, height - frame.top - frame.bottom));
 }
@@ -308,17 +329,16 @@ void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
 void Window::MoveIntoUsableArea() {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     if (IsFullScreen(handle_) || !WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return;
-    const Frame frame = FrameOf(handle_);
+    const Frame frame = FrameNow();
     if (visible_) fittedFrame_ = frame;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(handle_, &x, &y);
-    SDL_GetWindowSize(handle_, &width, &height);
-    const int left = MoveInto(x - frame.left, width + frame.left + frame.right, areaX, areaWidth);
-    const int top = MoveInto(y - frame.top, height + frame.top + frame.bottom, areaY, areaHeight);
-    if (left + frame.left != x || top + frame.top != y) {
-        ForgetArea();
-        SDL_SetWindowPosition(handle_, left + frame.left, top + frame.top);
-    }
+    // Where the window is, as the window system has it: SDL's record of a move it asked for may
+    // not be where the manager put the window.
+    ForgetArea();
+    const AreaRecord& client = Area();
+    const int x = client.x - frame.left, y = client.y - frame.top;
+    const int left = MoveInto(x, client.width + frame.left + frame.right, areaX, areaWidth);
+    const int top = MoveInto(y, client.height + frame.top + frame.bottom, areaY, areaHeight);
+    if (left != x || top != y) SetCorner(left, top);
 }
 
 void Window::FitWithinUsableArea() {
@@ -335,7 +355,15 @@ void Window::FitWithinUsableArea() {
 }
 
 void Window::FitAgainWhenReframed() {
-    if (handle_ && visible_ && !IsFullScreen(handle_) && FrameOf(handle_) != fittedFrame_) FitWithinUsableArea();
+    if (handle_ && visible_ && !IsFullScreen(handle_) && FrameNow() != fittedFrame_) FitWithinUsableArea();
+}
+
+Frame Window::FrameNow() const {
+    const Frame frame = FrameOf(handle_);
+    if (!handle_ || IsFullScreen(handle_) || !(decorated_ && caption_)) return frame;
+    if (frame == Frame{}) return knownFrame_;
+    knownFrame_ = frame;
+    return frame;
 }
 
 const Window::AreaRecord& Window::Area() const {
@@ -382,7 +410,7 @@ bool Window::SetFullScreen(bool fullScreen) {
             int width = windowed_.width, height = windowed_.height;
             FitToUsableArea(width, height);
             SDL_SetWindowSize(handle_, width, height);
-            SDL_SetWindowPosition(handle_, windowed_.x, windowed_.y);
+            SetCorner(windowed_.x, windowed_.y);
             windowed_.known = false;
         }
         FitWithinUsableArea();
@@ -391,7 +419,7 @@ bool Window::SetFullScreen(bool fullScreen) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
     SDL_GetWindowSize(handle_, &width, &height);
-    if (!IsFullScreen(handle_)) windowed_ = Windowed{true, x, y, width, height};
+    if (!IsFullScreen(handle_) && (visible_ || !windowed_.known)) RememberWindowedPlace();
     const int display = SDL_GetWindowDisplayIndex(handle_);
     SDL_Rect bounds{};
     const bool cover = SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0;

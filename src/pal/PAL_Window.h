@@ -172,18 +172,29 @@ private:
     // outside full screen, which covers the whole display, the corner is moved in after a change.
     void FitToUsableArea(int& clientWidth, int& clientHeight) const;
     void MoveIntoUsableArea();
+    // Puts the frame's top-left corner at x, y in screen coordinates, as it is, unfitted.
+    void SetCorner(int x, int y);
+    // Where the window stood outside full screen, and its client size, which leaving full screen
+    // gives back: kept as full screen is entered, or as the window is hidden on its way there.
+    void RememberWindowedPlace();
     // Fits the shown window outside full screen as it is now: its client size cut to the usable
     // area less the frame, its corner moved in. The frame it fitted with is kept: a window manager
     // makes the frame known only after it has framed the window (and changes it with the style),
     // so the pump fits the window again whenever its frame is no longer that one.
     void FitWithinUsableArea();
+    // The frame around the window as the window manager last published it. A decorated window out
+    // of full screen whose frame reads as none is between frames (the manager takes its frame away
+    // in full screen and publishes it again some time after the window leaves): it goes by the
+    // frame it last had, so that a corner placed meanwhile lands where the frame will put it.
+    FrameExtents FrameNow() const;
     void FitAgainWhenReframed();
     friend bool PumpMessages();
 
     SDL_Window* handle_ = nullptr;
     mutable AreaRecord area_;
     FrameExtents fittedFrame_;
-    // The client area (screen coordinates) before full screen, which leaving it gives back.
+    mutable FrameExtents knownFrame_;
+    // The frame's corner (screen coordinates) and the client size before full screen.
     struct Windowed {
         bool known = false;
         int x = 0, y = 0, width = 0, height = 0;

@@ -80,6 +80,7 @@ struct DisplayCase {
 // 800 x 600: scale min(0.625, 0.78125) = 0.625, the picture 800 x 480 with bars of 60 above and
 // below: x 0..799, y 60..539; the corners are 40 pixels.
 // 1280 x 800: scale 1, bars of 16 above and below: x 0..1279, y 16..783.
+// 1366 x 768: scale min(1.0671875, 1) = 1, bars of 43 left and right: x 43..1322, y 0..767.
 // 1920 x 1080: scale min(1.5, 1.40625) = 1.40625, the picture 1800 x 1080 with bars of 60 left
 // and right: x 60..1859, y 0..1079; the corners are 90 pixels.
 // Each display's centre pixel reads (640, 383), and its top-right picture pixel (1279, 767):
@@ -89,12 +90,14 @@ struct DisplayCase {
 //     (799, 60) is (799, 539): (799.5 * 1.6, 479.5 * 1.6) = (1279.2, 767.2). On the bar below,
 //     (100, 590): x 100.5 * 1.6 = 160.8, y the picture's bottom row.
 //   1280 x 800: (640, 400) is (640, 399); y 399 - 16 = 383. (1279, 16): y 783 - 16 = 767.
+//   1366 x 768: (683, 384) is (683, 383); x 683 - 43 = 640. (1322, 0): (1279, 767).
 //   1920 x 1080: (960, 540) is (960, 539); (900.5, 539.5) * 0.71111 = (640.36, 383.64).
 //     (1859, 0): (1799.5, 1079.5) * 0.71111 = (1279.64, 767.64).
 const DisplayCase kDisplays[] = {
     {1024, 600, {5, 300}, {17, 594}, {1006, 5}, {5, 599}, {0, 0}, {1011, 0}},
     {800, 600, {400, 30}, {5, 534}, {794, 65}, {100, 590}, {160, 0}, {799, 60}},
     {1280, 800, {640, 5}, {5, 778}, {1274, 21}, {100, 790}, {100, 0}, {1279, 16}},
+    {1366, 768, {20, 384}, {48, 762}, {1317, 5}, {20, 767}, {0, 0}, {1322, 0}},
     {1920, 1080, {30, 540}, {65, 1074}, {1854, 5}, {30, 1079}, {0, 0}, {1859, 0}},
 };
 
@@ -629,6 +632,27 @@ TEST_F(FullScreenX11, TheWindowLeavingFullScreenByItselfLiesWithinTheUsableArea)
     const Geometry client = ExpectWindowedWithinTheUsableArea();
     ExpectPictureInTheWindow(client);
     KeepScreenshot("window-full-screen-off");
+}
+
+// Full screen off and on again, six times over: each time full screen is left, the whole window,
+// frame and title bar included, is back where it was the first time, not a few pixels along.
+TEST_F(FullScreenX11, FullScreenOffAndOnSixTimesPutsTheWindowBackWhereItWas) {
+    Open(true);
+    application_->ToggleFullScreen();
+    ExpectWindowedWithinTheUsableArea();
+    const Geometry first = FrameGeometry();
+    for (int cycle = 1; cycle <= 6; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        application_->ToggleFullScreen();
+        ASSERT_TRUE(application_->IsFullScreen());
+        ExpectWindowCoversTheDisplay();
+        application_->ToggleFullScreen();
+        ASSERT_FALSE(application_->IsFullScreen());
+        ExpectWindowedWithinTheUsableArea();
+        EXPECT_EQ(FrameGeometry(), first);
+    }
+    ExpectPictureInTheWindow(WindowGeometry());
+    KeepScreenshot("six-cycles-off");
 }
 
 // A window manager destroys its frames when it likes, and a request about one may be on its way as
