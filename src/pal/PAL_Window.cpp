@@ -119,6 +119,7 @@ Window::Window(int clientWidth, int clientHeight) {
     LiveWindows().push_back(this);
     videoStarted_ = StartVideo();
     if (!videoStarted_) return;
+    askedSize_ = Placed{true, 0, 0, clientWidth, clientHeight};
     FitToUsableArea(clientWidth, clientHeight);   // no window yet, so no frame
     int x = 0, y = 0;
     SDL_Rect area{};
@@ -267,6 +268,7 @@ void Window::ApplyStyle() {
 void Window::SetClientSize(int width, int height) {
     ForgetArea();
     if (!handle_) return;
+    askedSize_ = Placed{true, 0, 0, width, height};
     FitToUsableArea(width, height);
     SDL_SetWindowSize(handle_, width, height);
     MoveIntoUsableArea();
@@ -355,7 +357,33 @@ void Window::FitWithinUsableArea() {
 }
 
 void Window::FitAgainWhenReframed() {
-    if (handle_ && visible_ && !IsFullScreen(handle_) && FrameNow() != fittedFrame_) FitWithinUsableArea();
+    const bool resized = resized_;
+    resized_ = false;
+    if (!handle_ || !visible_ || IsFullScreen(handle_)) return;
+    if (FrameNow() == fittedFrame_ && !(resized && Outgrown())) return;
+    if (!askedSize_.known) {
+        FitWithinUsableArea();
+        return;
+    }
+    // The size the window was given, as far as the usable area holds it with the frame it has
+    // now: a frame grown thinner gives back what a thicker one took.
+    int width = askedSize_.width, height = askedSize_.height;
+    FitToUsableArea(width, height);
+    int now = 0, nowHeight = 0;
+    SDL_GetWindowSize(handle_, &now, &nowHeight);
+    if (width != now || height != nowHeight) {
+        ForgetArea();
+        SDL_SetWindowSize(handle_, width, height);
+    }
+    MoveIntoUsableArea();
+}
+
+bool Window::Outgrown() const {
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    if (!WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return false;
+    const Frame frame = FrameNow();
+    const AreaRecord& client = Area();
+    return client.width + frame.left + frame.right > areaWidth || client.height + frame.top + frame.bottom > areaHeight;
 }
 
 Frame Window::FrameNow() const {
@@ -458,6 +486,7 @@ void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             ForgetArea();
+            resized_ = true;
             if (onSizing_) onSizing_(*this, data1, data2);
             break;
         case SDL_WINDOWEVENT_MOVED:
@@ -534,7 +563,8 @@ bool PumpMessages() {
         if (Window* window = Window::FromWindowId(event.window.windowID))
             window->HandleWindowEvent(event.window.event, event.window.data1, event.window.data2);
     }
-    // What the pump brought may include a frame the window manager has just put around a window.
+    // What the pump brought may include a frame the window manager has just put around a window,
+    // or a size it gave the window.
     for (Window* window : LiveWindows()) window->FitAgainWhenReframed();
     return true;
 }

@@ -187,13 +187,28 @@ private:
     // in full screen and publishes it again some time after the window leaves): it goes by the
     // frame it last had, so that a corner placed meanwhile lands where the frame will put it.
     FrameExtents FrameNow() const;
+    // After the pump: when the window's frame has changed, or the manager has made the window
+    // larger than the usable area (one that ignores the window's size hints), gives the window
+    // back the client size last asked for, fitted with the frame it has now.
     void FitAgainWhenReframed();
+    bool Outgrown() const;
     friend bool PumpMessages();
 
     SDL_Window* handle_ = nullptr;
     mutable AreaRecord area_;
     FrameExtents fittedFrame_;
     mutable FrameExtents knownFrame_;
+    // A place and size on the screen, for the pump's looks.
+    struct Placed {
+        bool known = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Placed& o) const {
+            return known == o.known && x == o.x && y == o.y && width == o.width && height == o.height;
+        }
+    };
+    // The client size last asked for (the constructor's or SetClientSize's), before fitting.
+    Placed askedSize_;
+    bool resized_ = false;
     // The frame's corner (screen coordinates) and the client size before full screen.
     struct Windowed {
         bool known = false;

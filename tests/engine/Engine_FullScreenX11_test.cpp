@@ -655,6 +655,35 @@ TEST_F(FullScreenX11, FullScreenOffAndOnSixTimesPutsTheWindowBackWhereItWas) {
     KeepScreenshot("six-cycles-off");
 }
 
+// A window manager that ignores the window's size hints (icewm, fluxbox) makes it larger than the
+// display; here the test does so itself, taking the hints away first so that openbox too lets the
+// size through. The window is fitted back, as when shown: the whole frame within the usable area.
+TEST_F(FullScreenX11, AWindowMadeLargerThanTheUsableAreaIsFittedBackIntoIt) {
+    Open(false);
+    ExpectWindowedWithinTheUsableArea();
+    XSizeHints* hints = XAllocSizeHints();
+    ASSERT_NE(hints, nullptr);
+    long supplied = 0;
+    XGetWMNormalHints(screen_, window_, hints, &supplied);
+    hints->flags &= ~(PMinSize | PMaxSize);
+    XSetWMNormalHints(screen_, window_, hints);
+    XFree(hints);
+    XResizeWindow(screen_, window_, 2000, 1500);
+    XSync(screen_, False);
+    // The size reaches the window before the game answers it (nothing pumps meanwhile).
+    bool grown = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!grown && std::chrono::steady_clock::now() < until) {
+        const Geometry now = WindowGeometry();
+        grown = now.width > usable_.width || now.height > usable_.height;
+        if (!grown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(grown) << WindowGeometry();
+    const Geometry client = ExpectWindowedWithinTheUsableArea();
+    ExpectPictureInTheWindow(client);
+    KeepScreenshot("fitted-back");
+}
+
 // A window manager destroys its frames when it likes, and a request about one may be on its way as
 // it goes (SDL asks about the frame when it moves the window). An error about a window that no
 // longer exists, answered at once or later, is passed over: the game goes on, and its window is
