@@ -61,6 +61,9 @@ Frame FrameOf(SDL_Window* handle) {
     return frame;
 }
 
+// The window state a window manager gives a full-screen window, and reads from one it takes over.
+constexpr const char* kFullScreenState = "_NET_WM_STATE_FULLSCREEN";
+
 bool IsFullScreen(SDL_Window* handle) { return (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 UsableAreaQuery& UsableAreaOverride() {
@@ -233,7 +236,9 @@ void Window::SetVisible(bool visible) {
 
 void Window::SetTopMost(bool topMost) {
     topMost_ = topMost;
-    if (handle_) SDL_SetWindowAlwaysOnTop(handle_, topMost ? SDL_TRUE : SDL_FALSE);
+    if (!handle_) return;
+    SDL_SetWindowAlwaysOnTop(handle_, topMost ? SDL_TRUE : SDL_FALSE);
+    SetStateWhereNoManager(handle_, "_NET_WM_STATE_ABOVE", topMost);
 }
 
 void Window::SetMaximizeBox(bool on) {
@@ -386,6 +391,25 @@ bool Window::Outgrown() const {
     return client.width + frame.left + frame.right > areaWidth || client.height + frame.top + frame.bottom > areaHeight;
 }
 
+void Window::KeepFullScreen() {
+    if (!handle_ || !visible_ || !IsFullScreen(handle_)) {
+        answered_.known = false;
+        return;
+    }
+    const int display = SDL_GetWindowDisplayIndex(handle_);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    const AreaRecord& area = Area();
+    const Placed now{true, area.x, area.y, area.width, area.height};
+    if (now == Placed{true, bounds.x, bounds.y, bounds.w, bounds.h}) {
+        answered_.known = false;
+        return;
+    }
+    if (answered_ == now) return;
+    answered_ = now;
+    if (WindowManagerRuns(handle_)) AskManagerForFullScreen(handle_);
+}
+
 Frame Window::FrameNow() const {
     const Frame frame = FrameOf(handle_);
     if (!handle_ || IsFullScreen(handle_) || !(decorated_ && caption_)) return frame;
@@ -433,6 +457,7 @@ bool Window::SetFullScreen(bool fullScreen) {
     ForgetArea();
     if (!fullScreen) {
         if (SDL_SetWindowFullscreen(handle_, 0) != 0) return false;
+        SetStateWhereNoManager(handle_, kFullScreenState, false);
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
         if (windowed_.known) {
             int width = windowed_.width, height = windowed_.height;
@@ -456,7 +481,10 @@ bool Window::SetFullScreen(bool fullScreen) {
         SDL_SetWindowPosition(handle_, bounds.x, bounds.y);
         SDL_SetWindowSize(handle_, bounds.w, bounds.h);
     }
-    if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+    if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SetStateWhereNoManager(handle_, kFullScreenState, true);
+        return true;
+    }
     windowed_.known = false;
     if (cover) {
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
@@ -563,9 +591,12 @@ bool PumpMessages() {
         if (Window* window = Window::FromWindowId(event.window.windowID))
             window->HandleWindowEvent(event.window.event, event.window.data1, event.window.data2);
     }
-    // What the pump brought may include a frame the window manager has just put around a window,
-    // or a size it gave the window.
-    for (Window* window : LiveWindows()) window->FitAgainWhenReframed();
+    // What the pump brought may include a frame the window manager has just put around a window, a
+    // size it gave the window, or a window manager that has come up since full screen was asked.
+    for (Window* window : LiveWindows()) {
+        window->FitAgainWhenReframed();
+        window->KeepFullScreen();
+    }
     return true;
 }
 

@@ -192,6 +192,10 @@ private:
     // back the client size last asked for, fitted with the frame it has now.
     void FitAgainWhenReframed();
     bool Outgrown() const;
+    // After the pump: a full-screen window that does not cover its display (a window manager that
+    // came up after full screen was asked, and framed the window) asks the manager for full screen
+    // again, once for each place the window is found in.
+    void KeepFullScreen();
     friend bool PumpMessages();
 
     SDL_Window* handle_ = nullptr;
@@ -206,6 +210,7 @@ private:
             return known == o.known && x == o.x && y == o.y && width == o.width && height == o.height;
         }
     };
+    Placed answered_;
     // The client size last asked for (the constructor's or SetClientSize's), before fitting.
     Placed askedSize_;
     bool resized_ = false;

@@ -151,6 +151,7 @@ public:
         // the next connection's first window, which the manager may take for the old one.
         desktop_ = XOpenDisplay(nullptr);
         ASSERT_NE(desktop_, nullptr);
+        self_ = this;
         const char* manager = std::getenv("TAVRIN_TEST_WINDOW_MANAGER");
         if (manager && *manager) StartWindowManager(manager);
         const char* panel = std::getenv("TAVRIN_TEST_PANEL");
@@ -160,43 +161,62 @@ public:
     void TearDown() override {
         if (desktop_) XCloseDisplay(desktop_);
         desktop_ = nullptr;
-        if (manager_ > 0) {
-            kill(manager_, SIGTERM);
-            int status = 0;
-            waitpid(manager_, &status, 0);
-        }
-        manager_ = 0;
+        StopWindowManager();
     }
 
     static bool HasWindowManager() { return managed_; }
+
+    // A window manager that comes up while the game runs: openbox where there was none, which
+    // ManagerGoes() ends; in place of the running one (a manager restarted), which stays.
+    static void ManagerComes() {
+        if (managed_) {
+            self_->StartWindowManager("openbox", true);
+        } else {
+            self_->StartWindowManager("openbox");
+            late_ = true;
+        }
+    }
+    static void ManagerGoes() {
+        if (late_) self_->StopWindowManager();
+        late_ = false;
+    }
     static int PanelHeight() { return panelHeight_; }
 
 private:
-    // Starts the manager and waits until it has taken the display (it names itself on the root
-    // window), at most 10 s.
-    void StartWindowManager(const std::string& name) {
+    // Starts the manager (in place of the one running, when `replace`) and waits until it has taken
+    // the display (it names itself on the root window) and frames windows, at most 10 s. The
+    // manager it replaces hands the display over and ends.
+    void StartWindowManager(const std::string& name, bool replace = false) {
         std::vector<std::string> args{name};
         if (name == "openbox") args.push_back("--sm-disable");
+        if (replace) args.push_back("--replace");
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(&arg[0]);
         argv.push_back(nullptr);
+        const pid_t replaced = manager_;
         ASSERT_EQ(posix_spawnp(&manager_, name.c_str(), nullptr, nullptr, argv.data(), environ), 0) << name;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        if (replace && replaced > 0) {
+            int status = 0;
+            while (waitpid(replaced, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         Display* display = desktop_;
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!managed_ && std::chrono::steady_clock::now() < until) {
+        bool named = false;
+        while (!named && std::chrono::steady_clock::now() < until) {
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
             if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
                                    &count, &after, &data) == Success && data) {
-                managed_ = count == 1;
+                named = count == 1;
                 XFree(data);
             }
-            if (!managed_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!named) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_TRUE(managed_) << name << " did not take the display";
+        ASSERT_TRUE(named) << name << " did not take the display";
         // It names itself before it is ready to frame windows: a window mapped meanwhile is never
         // framed. Ready is when it frames one; a probe is mapped again until it does.
         const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
@@ -218,6 +238,17 @@ private:
         XDestroyWindow(display, probe);
         XSync(display, False);
         ASSERT_TRUE(framed) << name << " never framed a window";
+        managed_ = true;
+    }
+
+    void StopWindowManager() {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            int status = 0;
+            waitpid(manager_, &status, 0);
+        }
+        manager_ = 0;
+        managed_ = false;
     }
 
     // A grey dock along the bottom, which the window manager takes off the usable area. Kept for
@@ -262,11 +293,15 @@ private:
 
     pid_t manager_ = 0;
     Display* desktop_ = nullptr;
+    static Desktop* self_;
     static bool managed_;
+    static bool late_;
     static int panelHeight_;
 };
 
+Desktop* Desktop::self_ = nullptr;
 bool Desktop::managed_ = false;
+bool Desktop::late_ = false;
 int Desktop::panelHeight_ = 0;
 
 ::testing::Environment* const g_desktop = ::testing::AddGlobalTestEnvironment(new Desktop);
@@ -434,7 +469,9 @@ protected:
         }
         XDestroyImage(image);
         const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR");
-        std::string desktop = Desktop::HasWindowManager() ? "openbox" : "bare";
+        // Named by the run's desktop, whatever manager came up during the test.
+        const char* manager = std::getenv("TAVRIN_TEST_WINDOW_MANAGER");
+        std::string desktop = manager && *manager ? manager : "bare";
         if (Desktop::PanelHeight() > 0) desktop += "-panel" + std::to_string(Desktop::PanelHeight());
         const std::string path = std::string(folder && *folder ? folder : ".") + "/x11-" + desktop + "-" +
                                  std::to_string(width) + "x" + std::to_string(height) + "-" + moment + ".png";
@@ -470,6 +507,32 @@ protected:
         ExpectPointer({display_->width / 2, display_->height / 2}, {640, 383});
         ExpectPointer(display_->pointerOnBar, display_->pictureOnBar);
         ExpectPointer(display_->topRight, {1279, 767});
+    }
+
+    // Whether the window's _NET_WM_STATE holds the state named.
+    bool HasState(const char* state) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(screen_, window_, XInternAtom(screen_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &after, &data) == Success && data) {
+            const Atom wanted = XInternAtom(screen_, state, False);
+            for (unsigned long i = 0; i < count; ++i) found = found || reinterpret_cast<unsigned long*>(data)[i] == wanted;
+        }
+        if (data) XFree(data);
+        return found;
+    }
+
+    // Whether a window manager has taken the window over (its frame is the window's parent).
+    bool IsManaged() const {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(screen_, window_, &root, &parent, &children, &count) == 0) return false;
+        if (children) XFree(children);
+        return parent != root;
     }
 
     // A window never exceeds the display: on one smaller than the picture it is cut to it.
@@ -653,6 +716,41 @@ TEST_F(FullScreenX11, FullScreenOffAndOnSixTimesPutsTheWindowBackWhereItWas) {
     }
     ExpectPictureInTheWindow(WindowGeometry());
     KeepScreenshot("six-cycles-off");
+}
+
+// A window manager that comes up while the game is in full screen (bare: one started after the game,
+// as a session's autostart may bring the game up first; under openbox: the manager restarted)
+// leaves it in full screen: the window says so on itself where no manager runs, and a frame put
+// round it is answered. The whole display covered, no frame, the picture and the mouse as before.
+TEST_F(FullScreenX11, AWindowManagerComingUpAfterTheGameLeavesItInFullScreen) {
+    Open(true);
+    ExpectWindowCoversTheDisplay();
+    EXPECT_TRUE(HasState("_NET_WM_STATE_FULLSCREEN"));
+    const bool before = Desktop::HasWindowManager();
+    Desktop::ManagerComes();
+    struct Goes {
+        ~Goes() { Desktop::ManagerGoes(); }
+    } goes;
+    if (!before) EXPECT_TRUE(WaitFor([&] { return IsManaged(); })) << "the manager never took the window over";
+    Geometry frame, client;
+    const Geometry whole{0, 0, display_->width, display_->height};
+    const auto settled = [&] {
+        frame = FrameGeometry();
+        client = WindowGeometry();
+        return frame == whole && client == whole;
+    };
+    WaitFor(settled);
+    // The manager is given time to frame it after all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitFor(settled);
+    EXPECT_EQ(frame, whole);
+    EXPECT_EQ(client, whole);
+    EXPECT_TRUE(HasState("_NET_WM_STATE_FULLSCREEN"));
+    ASSERT_TRUE(application_->IsFullScreen());
+    DrawPicture();
+    ExpectPictureOnScreen();
+    ExpectPointerReadsThePicture();
+    KeepScreenshot(before ? "manager-restarted" : "manager-comes-after");
 }
 
 // A window manager that ignores the window's size hints (icewm, fluxbox) makes it larger than the
