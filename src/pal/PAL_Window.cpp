@@ -230,6 +230,8 @@ void Window::SetVisible(bool visible) {
         return;
     }
     if (!IsFullScreen(handle_)) windowed_.known = false;
+    // SDL shows a full-screen window with the pointer put back where its record says.
+    if (IsFullScreen(handle_)) TellSdlWhereThePointerIs();
     SDL_ShowWindow(handle_);
     FitWithinUsableArea();
 }
@@ -410,6 +412,24 @@ void Window::KeepFullScreen() {
     if (WindowManagerRuns(handle_)) AskManagerForFullScreen(handle_);
 }
 
+void Window::TellSdlWhereThePointerIs() {
+    ForgetArea();
+    const AreaRecord& area = Area();
+    pointerOrigin_ = Placed{true, area.x, area.y, 0, 0};
+    if (SDL_GetMouseFocus() != handle_) return;
+    if (ReportPointerInWindow(handle_, WindowArea{area.x, area.y, area.width, area.height})) SDL_PumpEvents();
+}
+
+bool Window::ReportPointerWhereItIs() {
+    if (!handle_ || !visible_) return false;
+    const AreaRecord& area = Area();
+    // Unknown, the origin counts as moved: the caller wants SDL told.
+    const bool moved = !pointerOrigin_.known || area.x != pointerOrigin_.x || area.y != pointerOrigin_.y;
+    pointerOrigin_ = Placed{true, area.x, area.y, 0, 0};
+    if (!moved || SDL_GetMouseFocus() != handle_) return false;
+    return ReportPointerInWindow(handle_, WindowArea{area.x, area.y, area.width, area.height});
+}
+
 Frame Window::FrameNow() const {
     const Frame frame = FrameOf(handle_);
     if (!handle_ || IsFullScreen(handle_) || !(decorated_ && caption_)) return frame;
@@ -456,6 +476,7 @@ bool Window::SetFullScreen(bool fullScreen) {
     if (!handle_) return false;
     ForgetArea();
     if (!fullScreen) {
+        TellSdlWhereThePointerIs();
         if (SDL_SetWindowFullscreen(handle_, 0) != 0) return false;
         SetStateWhereNoManager(handle_, kFullScreenState, false);
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
@@ -481,6 +502,7 @@ bool Window::SetFullScreen(bool fullScreen) {
         SDL_SetWindowPosition(handle_, bounds.x, bounds.y);
         SDL_SetWindowSize(handle_, bounds.w, bounds.h);
     }
+    TellSdlWhereThePointerIs();
     if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         SetStateWhereNoManager(handle_, kFullScreenState, true);
         return true;
@@ -582,6 +604,12 @@ bool PumpMessages() {
     // Whatever the window system changed meanwhile, each window reads its area afresh.
     ++g_pumps;
     SDL_PumpEvents();
+    // A window moved under a pointer left still: SDL is told where the pointer is after the events
+    // the window system sent meanwhile (a crossing event may carry the pointer's place from before
+    // the move), so that the mouse reads it this frame.
+    bool reported = false;
+    for (Window* window : LiveWindows()) reported = window->ReportPointerWhereItIs() || reported;
+    if (reported) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_QUIT) return false;

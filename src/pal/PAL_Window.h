@@ -196,6 +196,14 @@ private:
     // came up after full screen was asked, and framed the window) asks the manager for full screen
     // again, once for each place the window is found in.
     void KeepFullScreen();
+    // After the window system's events: when the client area has moved since the last look (or
+    // there was none), with the pointer in it, tells SDL where the pointer is in it
+    // (PAL_WindowArea.h). True when it did.
+    bool ReportPointerWhereItIs();
+    // Before a full-screen switch, or a full-screen window shown, for which SDL puts the pointer
+    // back where its record says it is in the window (as the window stands then, moved or not):
+    // the record is made right first, so that the pointer stays where it is.
+    void TellSdlWhereThePointerIs();
     friend bool PumpMessages();
 
     SDL_Window* handle_ = nullptr;
@@ -211,6 +219,7 @@ private:
         }
     };
     Placed answered_;
+    Placed pointerOrigin_;
     // The client size last asked for (the constructor's or SetClientSize's), before fitting.
     Placed askedSize_;
     bool resized_ = false;

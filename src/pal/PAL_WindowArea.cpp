@@ -135,6 +135,37 @@ void AskManagerForFullScreen(SDL_Window* handle) {
     XFlush(display);
 }
 
+bool ReportPointerInWindow(SDL_Window* handle, const WindowArea& area) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(handle, display, window)) return false;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &buttons) == False)
+        return false;
+    x = rootX - area.x;
+    y = rootY - area.y;
+    if (x < 0 || y < 0 || x >= area.width || y >= area.height) return false;
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.serial = LastKnownRequestProcessed(display);
+    event.xmotion.display = display;
+    event.xmotion.window = window;
+    event.xmotion.root = root;
+    event.xmotion.subwindow = 0;
+    event.xmotion.time = CurrentTime;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.x_root = rootX;
+    event.xmotion.y_root = rootY;
+    event.xmotion.state = buttons;
+    event.xmotion.is_hint = NotifyNormal;
+    event.xmotion.same_screen = True;
+    XPutBackEvent(display, &event);
+    return true;
+}
+
 bool QueryWindowArea(SDL_Window* handle, WindowArea& area) {
     Display* display = nullptr;
     ::Window window = 0;
@@ -162,6 +193,8 @@ bool WindowManagerRuns(SDL_Window*) { return false; }
 bool SetStateWhereNoManager(SDL_Window*, const char*, bool) { return false; }
 
 void AskManagerForFullScreen(SDL_Window*) {}
+
+bool ReportPointerInWindow(SDL_Window*, const WindowArea&) { return false; }
 
 void PassOverVanishedWindowErrors() {}
 

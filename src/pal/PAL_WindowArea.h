@@ -32,6 +32,16 @@ bool SetStateWhereNoManager(SDL_Window* handle, const char* state, bool on);
 // Asks the running window manager to put the window into full screen (the _NET_WM_STATE message).
 void AskManagerForFullScreen(SDL_Window* handle);
 
+// When the pointer is inside the window's client area, which stands at `area` (as QueryWindowArea
+// gave it): queues, ahead of every event the next pump takes, a pointer motion to where the
+// pointer is in that area, and answers true. SDL keeps the pointer's place in a window from the
+// window's own pointer events, which a window moved under a pointer left still does not send; its
+// record then points where the pointer was in the window before, not where it is. The place is
+// counted from the corner given, which the caller keeps: a window manager may move the window
+// through places between two looks, and the pointer's place must agree with the corner the mouse
+// adds to it.
+bool ReportPointerInWindow(SDL_Window* handle, const WindowArea& area);
+
 // Under the X11 driver: an error about a window that no longer exists is passed over, where Xlib
 // would end the program. A window manager destroys its frames whenever it likes, and a query about
 // one (SDL asks about the frame when it moves a window, this file about the window itself) may be

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,7 @@ const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 const Rgb kBlue{0, 0, 255};
+const Rgb kYellow{255, 255, 0};
 
 // What one display size must show in full screen. Points are screen pixels from the top-left;
 // picture points from the bottom-left, as the mouse reads them.
@@ -403,9 +405,10 @@ protected:
         return false;
     }
 
-    // One frame of the picture: red, with a green bottom-left and a blue top-right 64 x 64 corner.
+    // One frame of the picture: red, with a green bottom-left and a blue top-right 64 x 64 corner,
+    // and, when asked, the game's cursor: a yellow 16 x 16 square centred where the mouse reads.
     // Drawn twice, so that the bars the first swap leaves are cleared behind the second.
-    void DrawPicture() {
+    void DrawPicture(bool cursor = false) {
         Renderer::IRenderer& renderer = *application_->GetRenderer();
         for (int frame = 0; frame < 2; ++frame) {
             PAL::PumpMessages();
@@ -416,8 +419,11 @@ protected:
                 Math::Color color;
             } fills[] = {{0, 0, kPictureWidth, Math::Color(1, 0, 0, 1)},
                          {0, 0, 64, Math::Color(0, 1, 0, 1)},
-                         {kPictureWidth - 64, kPictureHeight - 64, 64, Math::Color(0, 0, 1, 1)}};
+                         {kPictureWidth - 64, kPictureHeight - 64, 64, Math::Color(0, 0, 1, 1)},
+                         {application_->GetMouse()->GetX() - 8, application_->GetMouse()->GetY() - 8, 16,
+                          Math::Color(1, 1, 0, 1)}};
             for (const auto& fill : fills) {
+                if (fill.size == 16 && !cursor) continue;
                 Renderer::ScissorState scissor;
                 scissor.enabled = true;
                 scissor.x = fill.x;
@@ -507,6 +513,38 @@ protected:
         ExpectPointer({display_->width / 2, display_->height / 2}, {640, 383});
         ExpectPointer(display_->pointerOnBar, display_->pictureOnBar);
         ExpectPointer(display_->topRight, {1279, 767});
+    }
+
+    // The picture pixel the mouse reads with the pointer at a screen pixel of a client area, from
+    // the bottom-left, to within a pixel of rounding.
+    static Point PictureAt(const Geometry& client, Point screen) {
+        const Layout picture = PictureIn(client);
+        const int x = static_cast<int>(std::floor((screen.x - picture.x + 0.5) / picture.scale));
+        const int fromTop = static_cast<int>(std::floor((screen.y - picture.y + 0.5) / picture.scale));
+        return {std::clamp(x, 0, kPictureWidth - 1), std::clamp(kPictureHeight - 1 - fromTop, 0, kPictureHeight - 1)};
+    }
+
+    // With the pointer left where it is: the mouse reads the picture pixel under it, the game's
+    // cursor is drawn there, and a click there is read there.
+    void ExpectCursorAndClickUnderThePointer(const Geometry& client, Point pointer, const std::string& moment) {
+        SCOPED_TRACE(moment);
+        Input::MouseImp& mouse = *application_->GetMouse();
+        const Point expected = PictureAt(client, pointer);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        WaitFor([&] { return near(mouse.GetX(), expected.x) && near(mouse.GetY(), expected.y); });
+        EXPECT_NEAR(mouse.GetX(), expected.x, 1);
+        EXPECT_NEAR(mouse.GetY(), expected.y, 1);
+        DrawPicture(true);
+        EXPECT_EQ(ScreenPixel(pointer), kYellow);
+        KeepScreenshot(moment);
+        ASSERT_EQ(std::system("xdotool click 1"), 0);
+        Point clicked{-1, -1};
+        WaitFor([&] {
+            if (mouse.IsTriggered(0)) clicked = Point{mouse.GetX(), mouse.GetY()};
+            return clicked.x >= 0;
+        });
+        EXPECT_NEAR(clicked.x, expected.x, 1);
+        EXPECT_NEAR(clicked.y, expected.y, 1);
     }
 
     // Whether the window's _NET_WM_STATE holds the state named.
@@ -751,6 +789,26 @@ TEST_F(FullScreenX11, AWindowManagerComingUpAfterTheGameLeavesItInFullScreen) {
     ExpectPictureOnScreen();
     ExpectPointerReadsThePicture();
     KeepScreenshot(before ? "manager-restarted" : "manager-comes-after");
+}
+
+// Full screen off and on with the pointer left still, placed where the window will be either way
+// (a little off the display's centre): before the mouse moves, the game's cursor is drawn under
+// the pointer and a click there is read there, not where the pointer was in the window before.
+TEST_F(FullScreenX11, AfterAFullScreenSwitchTheCursorAndAClickAreWhereThePointerIs) {
+    Open(true);
+    ExpectWindowCoversTheDisplay();
+    const Point pointer{display_->width / 2 + 37, display_->height / 2 + 23};
+    const Geometry whole{0, 0, display_->width, display_->height};
+    MovePointer(pointer);
+    ExpectCursorAndClickUnderThePointer(whole, pointer, "cursor-full-screen");
+    application_->ToggleFullScreen();
+    ASSERT_FALSE(application_->IsFullScreen());
+    const Geometry client = ExpectWindowedWithinTheUsableArea();
+    ExpectCursorAndClickUnderThePointer(client, pointer, "cursor-after-off");
+    application_->ToggleFullScreen();
+    ASSERT_TRUE(application_->IsFullScreen());
+    ExpectWindowCoversTheDisplay();
+    ExpectCursorAndClickUnderThePointer(whole, pointer, "cursor-after-on");
 }
 
 // A window manager that ignores the window's size hints (icewm, fluxbox) makes it larger than the
