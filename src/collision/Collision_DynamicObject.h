@@ -185,6 +185,25 @@ public:
         oldPosition_ = position_;
         oldOrientation_ = orientation_;
     }
+    // The poses and cells of a pass, kept aside while the object is swept elsewhere and put back
+    // (with the shapes placed again) after.
+    struct Pose {
+        Math::Vector2D position, oldPosition;
+        float orientation = 0.0f, oldOrientation = 0.0f;
+        std::int32_t cells[4] = {};
+    };
+    Pose SavePose() const {
+        return {position_, oldPosition_, orientation_, oldOrientation_,
+                {cellRange_[0], cellRange_[1], cellRange_[2], cellRange_[3]}};
+    }
+    void RestorePose(const Pose& pose) {
+        position_ = pose.position;
+        oldPosition_ = pose.oldPosition;
+        orientation_ = pose.orientation;
+        oldOrientation_ = pose.oldOrientation;
+        UpdateShapes();
+        SetCellRange(pose.cells[0], pose.cells[1], pose.cells[2], pose.cells[3]);
+    }
     // Makes a newly placed object look unmoved; needs a current frame (without one, nothing).
     void ClearMotion();
 
