@@ -129,6 +129,9 @@ public:
     // Keeps G where it was; the old position is not changed.
     void SetCenterOffsetValue(const Math::Vector2D& offset);
     void SetOrientationValue(float degrees) { orientation_ = degrees; }
+    // The way the body's pull takes it (down, unless its physics says otherwise): the faces it
+    // rests on look against it.
+    void SetDownValue(const Math::Vector2D& down) { down_ = down; }
     void SetOldOrientationValue(float degrees) { oldOrientation_ = degrees; }
     const Math::Vector2D& GetPosition() const { return position_; }
     const Math::Vector2D& GetOldPosition() const { return oldPosition_; }
@@ -444,6 +447,7 @@ private:
         float depth;   // how far the body was inside it: the push out of it may carry it that far
     };
     std::vector<MetFace> lastFaces_;
+    Math::Vector2D down_{0.0f, -1.0f};
     // The records of this pass made by the faces of steps under the foot, with each face's top.
     struct StepFace {
         std::int32_t record;

@@ -12,8 +12,7 @@
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
 #include "physics/Physics_Contact.h"
-#include "physics/Physics_Force.h"
-#include "physics/Physics_Forces.h"
+#include "physics/Physics_RigidBody.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
@@ -88,19 +87,6 @@ bool SideOut(Collision2D::CollisionEngine* collision, const GameObject& a, Colli
     const float edge = high ? bHigh : bLow;
     point = at + across * (edge - Math::Dot(at, across));
     return true;
-}
-
-// The way the body's gravity pulls it (zero without any): the sum of its gravity forces.
-Math::Vector2D GravityOf(const Physics2D::PhysicsEngine& engine, std::uint32_t bodyIndex) {
-    Math::Vector2D pull;
-    const Physics2D::RigidBody* body = engine.FindRigidBody(bodyIndex);
-    if (!body) return pull;
-    const Physics2D::Forces& forces = body->GetForces();
-    for (std::uint32_t i = 0; i < forces.GetSlotCount(); ++i)
-        if (const auto* gravity = dynamic_cast<const Physics2D::GravityForce*>(forces.GetForce(i)))
-            pull = pull + gravity->GetDirection() * gravity->GetMagnitude();
-    if (pull.x != 0.0f || pull.y != 0.0f) pull.Normalize();
-    return pull;
 }
 
 }  // namespace
@@ -191,7 +177,9 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
     Math::Vector2D down;
     bool downKnown = false;
     const auto alongGravity = [&](const Math::Vector2D& press) {
-        if (!downKnown) down = GravityOf(engine, bodyIndex);
+        if (!downKnown) {
+            if (const Physics2D::RigidBody* body = engine.FindRigidBody(bodyIndex)) down = body->GetGravityDirection();
+        }
         downKnown = true;
         return (down.x == 0.0f && down.y == 0.0f) || Math::Dot(press, down) > -kOpposite;
     };
