@@ -81,11 +81,13 @@ void Contact::BuildRows() {
     const Math::Vector2D& t = tangent_;
     const float normalRow[6] = {n.x, n.y, Math::Cross(arm1_, n), -n.x, -n.y, -Math::Cross(arm2_, n)};
     const float frictionRow[6] = {t.x, t.y, Math::Cross(arm1_, t), -t.x, -t.y, -Math::Cross(arm2_, t)};
-    // Negative while the bodies approach. An approach no faster than a couple of steps of their own
-    // forces bring is a body resting under a steady pull (one the pass met a step late), not an
-    // impact: it is not returned, so no steady force, however strong, makes a resting body bob.
+    // Negative while the bodies approach. Where the touch goes on from the last step, an approach no
+    // faster than a couple of steps of their own forces bring is a body resting under a steady pull
+    // (met a step late), not an impact: it is not returned, so no steady force, however strong,
+    // makes a resting body bob. A first touch returns what it brings.
     float approach = Dot6(normalRow, body1, body2);
-    if (approach < 0.0f && approach >= kRestingSteps * std::min(0.0f, StepPull(normalRow, body1, body2)))
+    if (continues_ && approach < 0.0f &&
+        approach >= kRestingSteps * std::min(0.0f, StepPull(normalRow, body1, body2)))
         approach = 0.0f;
     // A held contact still apart may approach by its gap in this step, and bounces only once met.
     const bool apart = held_ && penetration_ < 0.0f;
