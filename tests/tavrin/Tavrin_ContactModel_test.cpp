@@ -48,12 +48,13 @@ struct Turn {
 };
 constexpr int kTurns[] = {0, 1, 2};
 
-// A level start whose collision grid holds the level however it is turned.
+// A level start whose collision grid holds the level (three rooms side by side at most) however it
+// is turned.
 const char kTurnedLevelStart[] = R"(
 function Constructor()
   local layer = Layer(0)
   self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1600, Y = -1600}, 3200, 3200)
+  layer:SetCollisionProperties({X = -3600, Y = -3600}, 7200, 7200)
   frames = 0
 )";
 
@@ -117,18 +118,9 @@ struct Massed {
 };
 const Massed kMasses[] = {{"box1", 1.0f, -2400.0f}, {"box5", 5.0f, 0.0f}, {"box20", 20.0f, 2400.0f}};
 
-// A level start whose collision grid holds the three rooms however they are turned.
-const char kRoomsLevelStart[] = R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -3600, Y = -3600}, 7200, 7200)
-  frames = 0
-)";
-
 std::string ThrowLevel(const Turn& turn, Math::Vector2D velocity, int throwFrame) {
     using V = Math::Vector2D;
-    std::string level = kRoomsLevelStart;
+    std::string level = kTurnedLevelStart;
     std::string names;
     for (const Massed& m : kMasses) {
         const float o = m.offset;
