@@ -129,6 +129,9 @@ public:
     // Keeps G where it was; the old position is not changed.
     void SetCenterOffsetValue(const Math::Vector2D& offset);
     void SetOrientationValue(float degrees) { orientation_ = degrees; }
+    // The way the body's pull takes it (down, unless its physics says otherwise): the faces it
+    // rests on look against it.
+    void SetDownValue(const Math::Vector2D& down) { down_ = down; }
     void SetOldOrientationValue(float degrees) { oldOrientation_ = degrees; }
     const Math::Vector2D& GetPosition() const { return position_; }
     const Math::Vector2D& GetOldPosition() const { return oldPosition_; }
@@ -184,6 +187,25 @@ public:
         committedPosition_ = position_;
         oldPosition_ = position_;
         oldOrientation_ = orientation_;
+    }
+    // The poses and cells of a pass, kept aside while the object is swept elsewhere and put back
+    // (with the shapes placed again) after.
+    struct Pose {
+        Math::Vector2D position, oldPosition;
+        float orientation = 0.0f, oldOrientation = 0.0f;
+        std::int32_t cells[4] = {};
+    };
+    Pose SavePose() const {
+        return {position_, oldPosition_, orientation_, oldOrientation_,
+                {cellRange_[0], cellRange_[1], cellRange_[2], cellRange_[3]}};
+    }
+    void RestorePose(const Pose& pose) {
+        position_ = pose.position;
+        oldPosition_ = pose.oldPosition;
+        orientation_ = pose.orientation;
+        oldOrientation_ = pose.oldOrientation;
+        UpdateShapes();
+        SetCellRange(pose.cells[0], pose.cells[1], pose.cells[2], pose.cells[3]);
     }
     // Makes a newly placed object look unmoved; needs a current frame (without one, nothing).
     void ClearMotion();
@@ -425,6 +447,7 @@ private:
         float depth;   // how far the body was inside it: the push out of it may carry it that far
     };
     std::vector<MetFace> lastFaces_;
+    Math::Vector2D down_{0.0f, -1.0f};
     // The records of this pass made by the faces of steps under the foot, with each face's top.
     struct StepFace {
         std::int32_t record;

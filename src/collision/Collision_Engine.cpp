@@ -143,6 +143,21 @@ Math::Vector2D CollisionEngine::HoldAtStaticFaces(CollisionObjectId id, const Ma
     return layer ? layer->HoldAtStaticFaces(*static_cast<DynamicObject*>(object), from, to) : to;
 }
 
+Math::Vector2D CollisionEngine::ReachTowards(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to) {
+    std::int32_t kind = -1, slot = 0;
+    std::uint8_t layerByte = 0, z = 0;
+    MainCollisionObject* object = Resolve(*this, id, kind, slot, layerByte, z);
+    CollisionLayer* layer = object && kind == kDynamicObjectKind ? GetLayer(layerByte) : nullptr;
+    if (!layer) return to;
+    auto& dynamic = *static_cast<DynamicObject*>(object);
+    const DynamicObject::Pose pose = dynamic.SavePose();
+    const CollisionResults passed = dynamic.GetResults();
+    const Math::Vector2D reached = layer->HoldAtStaticFaces(dynamic, from, to);
+    dynamic.RestorePose(pose);
+    dynamic.GetResults() = passed;
+    return reached;
+}
+
 void CollisionEngine::SetObjectOrientation(CollisionObjectId id, float degrees) {
     if (DynamicObject* object = GetDynamicObjectById(id)) object->SetOrientationValue(degrees);
 }

@@ -52,6 +52,9 @@ public:
     // A dynamic object's move after the pass, held by the static faces of its layer (see
     // CollisionLayer::HoldAtStaticFaces); `to` for an id that names no dynamic object.
     Math::Vector2D HoldAtStaticFaces(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to);
+    // How far towards `to` the same move would carry the object, asked in the middle of a pass's
+    // use: its poses, shapes, cells and results are as they were afterwards.
+    Math::Vector2D ReachTowards(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to);
     // Returns the passed id's slot (without its kind base) packed with its layer and z byte, or 0
     // when the id names no object.
     CollisionObjectId SetObjectZCollisionValue(CollisionObjectId id, std::uint8_t z);

@@ -715,7 +715,7 @@ bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segme
 namespace {
 // How far in front of a face, and how far off it over a pass, a body still rests on it.
 constexpr float kRestingTouch = 0.05f;
-// The faces a body lies on: turned from the level by at most 45 degrees.
+// The faces a body lies on: turned from square to its pull by at most 45 degrees.
 constexpr float kFloorNormalY = 0.70710678f;
 // A record's normal within a hair of the face's own.
 constexpr float kFaceOn = 0.9999f;
@@ -769,12 +769,13 @@ void DynamicObject::DropStepFacesUnderLifts() {
     stepFaces_.clear();
 }
 
-// A body resting on a floor meets it only every other pass: the push out of the floor in one frame
-// (or the hair a held correction leaves) lifts it off the face by a little in the next, and a swept
-// test gives nothing to a body moving away from a face. In such a frame whatever lands on it, or
-// presses it down, would find it standing on nothing. So a face it met in the last pass and still
-// touches is kept, with nothing to push out; a body leaving the face (a jump, a walk off its end,
-// a move far through it) is let go.
+// A body resting against a face meets it only every other pass: the push out of the face in one
+// frame (or the hair a held correction leaves) lifts it off the face by a little in the next, and a
+// swept test gives nothing to a body moving away from a face. In such a frame whatever lands on it,
+// or presses it against the face, would find nothing holding it. So a face it met in the last pass
+// and still touches is kept, with nothing to push out, if the body lies on it (the face looks
+// against the body's pull, whichever way that is); a body leaving the face (a jump, a walk off its
+// end, a move far through it) is let go.
 bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
     const Math::LineSegment2D* face = segment.GetLineSegmentValue();
     LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
@@ -785,9 +786,9 @@ bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment
     const auto met = std::find_if(lastFaces_.begin(), lastFaces_.end(), [&](const MetFace& f) { return f.id == id; });
     // Met face on: a corner met last pass (its normal the corner's) is left to the sweep.
     if (met == lastFaces_.end() || !(Math::Dot(met->normal, n) >= kFaceOn)) return false;
-    // Only what a body lies on: a wall or a ceiling it meets is met by the sweep, and a contact kept
-    // with a wall would hold up by friction a body meant to slide down it.
-    if (!(n.y >= kFloorNormalY)) return false;
+    // Only what a body lies on, against its pull: a wall or a ceiling it meets is met by the sweep,
+    // and a contact kept with a wall would hold up by friction a body meant to slide down it.
+    if (!(Math::Dot(n, down_) <= -kFloorNormalY)) return false;
     // Only a body at rest, or moved by no more than a hair: one on its way anywhere is swept.
     if (!(Length(displacement_) <= kRestingTouch)) return false;
     const float moved = Math::Dot(displacement_, n);

@@ -1,5 +1,6 @@
 #include "physics/Physics_Contact.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Core_File.h"
@@ -22,6 +23,20 @@ float Dot6(const float (&row)[6], const RigidBody& body1, const RigidBody& body2
     const Math::Vector2D& v2 = body2.GetVelocityRef();
     return row[0] * v1.x + row[1] * v1.y + row[2] * body1.GetAngularVelocityRadians() + row[3] * v2.x +
            row[4] * v2.y + row[5] * body2.GetAngularVelocityRadians();
+}
+
+// How many steps of the bodies' own pull an approach may hold and still be a body at rest.
+constexpr float kRestingSteps = 2.0f;
+
+// The speed one step of the bodies' own forces adds along a row (negative: towards each other).
+float StepPull(const float (&row)[6], const RigidBody& body1, const RigidBody& body2) {
+    const MassProperties& m1 = body1.GetMassPropertiesRef();
+    const MassProperties& m2 = body2.GetMassPropertiesRef();
+    const Math::Vector2D a1 = body1.GetForce() * m1.GetInverseMass();
+    const Math::Vector2D a2 = body2.GetForce() * m2.GetInverseMass();
+    const float pull = row[0] * a1.x + row[1] * a1.y + row[2] * body1.GetTorque() * m1.GetInverseInertia() +
+                       row[3] * a2.x + row[4] * a2.y + row[5] * body2.GetTorque() * m2.GetInverseInertia();
+    return pull * EngineValues::simulationStep;
 }
 
 }  // namespace
@@ -66,8 +81,14 @@ void Contact::BuildRows() {
     const Math::Vector2D& t = tangent_;
     const float normalRow[6] = {n.x, n.y, Math::Cross(arm1_, n), -n.x, -n.y, -Math::Cross(arm2_, n)};
     const float frictionRow[6] = {t.x, t.y, Math::Cross(arm1_, t), -t.x, -t.y, -Math::Cross(arm2_, t)};
-    // Negative while the bodies approach.
-    const float approach = Dot6(normalRow, body1, body2);
+    // Negative while the bodies approach. Where the touch goes on from the last step, an approach no
+    // faster than a couple of steps of their own forces bring is a body resting under a steady pull
+    // (met a step late), not an impact: it is not returned, so no steady force, however strong,
+    // makes a resting body bob. A first touch returns what it brings.
+    float approach = Dot6(normalRow, body1, body2);
+    if (continues_ && approach < 0.0f &&
+        approach >= kRestingSteps * std::min(0.0f, StepPull(normalRow, body1, body2)))
+        approach = 0.0f;
     // A held contact still apart may approach by its gap in this step, and bounces only once met.
     const bool apart = held_ && penetration_ < 0.0f;
     const float target = ConstraintSolver::GetProcessPositionPhase() || apart
@@ -75,10 +96,14 @@ void Contact::BuildRows() {
                              : -restitution_ * approach;
 
     WriteRow(0, normalRow, target, 0.0f, 0.0f, infinity);
-    WriteRow(1, frictionRow, 0.0f, 0.0f, -friction_, friction_);
+    // Friction resists sliding, which only the velocity phase has: a push out of one face must not
+    // be held back by another face's friction (a body driven deep into a wall would otherwise stay
+    // as deep in the floor, the wall's large push giving its friction the strength to hold it).
+    const float friction = ConstraintSolver::GetProcessPositionPhase() ? 0.0f : friction_;
+    WriteRow(1, frictionRow, 0.0f, 0.0f, -friction, friction);
     // While solving, the friction row is bounded by the friction coefficient times the normal row's
     // current multiplier.
-    WriteFriction(1, 0, std::fabs(friction_));
+    WriteFriction(1, 0, std::fabs(friction));
 }
 
 float Contact::Separation() {

@@ -65,6 +65,10 @@ public:
     // its penetration may be negative, the gap the bodies may still close.
     bool IsHeld() const { return held_; }
     void Hold() { held_ = true; }
+    // Made where the last step had a contact of the same bodies pressing the same way: a touch that
+    // goes on (a body resting on what holds it), not an impact.
+    bool Continues() const { return continues_; }
+    void MarkContinuing() { continues_ = true; }
 
 protected:
     std::int32_t GetRecordType() const override { return kJointContact; }
@@ -99,6 +103,7 @@ private:
     float friction_ = 0.0f;
     bool tag_ = false;
     bool held_ = false;
+    bool continues_ = false;
     float depth_ = 0.0f;   // how deep the bodies were when it was last anchored
 };
 

@@ -418,7 +418,7 @@ void PhysicsEngine::MatchContacts() {
     const RigidBody* world = staticBody_.Get();
     std::uint32_t kept = 0;
     for (std::size_t d = 0; d < contacts_.size() && kept < maxKeptContacts_; ++d) {
-        const Contact& fresh = *contacts_[d];
+        Contact& fresh = *contacts_[d];
         std::uint32_t keptForThis = 0;
         std::size_t g = 0;
         while (g < previousContacts_.size() && keptForThis < maxKeptPerContact_) {
@@ -435,6 +435,7 @@ void PhysicsEngine::MatchContacts() {
             const float depth = old.ReAnchor();
             // A held contact matched again keeps the gap it has now.
             if (old.IsHeld()) old.SetPenetration(depth);
+            fresh.MarkContinuing();
             keptContacts_.push_back(previousContacts_[g]);
             previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(g));
             ++kept;

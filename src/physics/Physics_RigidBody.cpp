@@ -31,6 +31,15 @@ float ZeroIfNegligible(float value, float epsilon) { return std::fabs(value) <= 
 
 }  // namespace
 
+Math::Vector2D RigidBody::GetGravityDirection() const {
+    Math::Vector2D pull;
+    for (std::uint32_t i = 0; i < forces_.GetSlotCount(); ++i)
+        if (const auto* gravity = dynamic_cast<const GravityForce*>(forces_.GetForce(i)))
+            pull = pull + gravity->GetDirection() * gravity->GetMagnitude();
+    if (pull.x != 0.0f || pull.y != 0.0f) pull.Normalize();
+    return pull;
+}
+
 TAV_REGISTER_CLASS(RigidBody, "Physics2D::RigidBody", &CreateRigidBody)
 
 RigidBody::RigidBody() { forces_.SetBody(this); }

@@ -73,6 +73,8 @@ public:
     std::int32_t GetIntegratorKind() const { return integratorKind_; }
     Forces& GetForces() { return forces_; }
     const Forces& GetForces() const { return forces_; }
+    // The way its gravity forces pull it, of unit length; zero without any.
+    Math::Vector2D GetGravityDirection() const;
     const Math::Vector2D& GetForce() const { return force_; }
     float GetTorque() const { return torque_; }
     // The position phase accumulates no forces.

@@ -12,6 +12,7 @@
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
 #include "physics/Physics_Contact.h"
+#include "physics/Physics_RigidBody.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "tavrin/Tavrin_Game.h"
 #include "tavrin/Tavrin_GameObject.h"
@@ -23,8 +24,10 @@ namespace {
 // The coefficients every question starts from; a filter's change holds for that one contact.
 constexpr float kDefaultRestitution = 0.3f;
 constexpr float kDefaultFriction = 0.5f;
-// A normal this close to straight up (or down) holds a body up (or presses it down).
-constexpr float kUpright = 0.70710678f;
+// Two normals within 45 degrees of opposite ways press a body between them.
+constexpr float kOpposite = -0.70710678f;
+// A push out to the side that the static faces hold short by no more than this has room.
+constexpr float kRoomSlack = 0.05f;
 
 bool g_oneWayCollision = false;
 
@@ -42,24 +45,47 @@ std::int32_t Committed(const std::vector<Entry>& list, std::int32_t count) {
     return std::max(0, std::min(count, static_cast<std::int32_t>(list.size())));
 }
 
-// A body coming down on one that stands on a floor and cannot move it (a one-way contact) would
-// press it into the floor, which holds it up: neither can give way, and the falling body sinks
-// through it. The one pressed is pushed out to the side of the other it is nearer to instead, by
-// how far their shapes overlap across. False where they do not overlap across (a corner).
+// A body pressed by one it cannot move (a one-way contact) onto what holds it from the other side
+// would be pushed into that: neither can give way, and the pressing body sinks through it. The one
+// pressed is pushed out across the press instead, by how far their shapes overlap that way: to the
+// side of the other it is nearer to when the static faces leave it room to get clear there, else
+// to the other side when they leave room there. False where they do not overlap across (a corner).
 bool SideOut(Collision2D::CollisionEngine* collision, const GameObject& a, Collision2D::CollisionObjectId other,
-             const Math::Vector2D& at, Math::Vector2D& point, Math::Vector2D& normal, float& depth) {
+             const Math::Vector2D& press, const Math::Vector2D& at, Math::Vector2D& point, Math::Vector2D& normal,
+             float& depth) {
     const Collision2D::DynamicObject* mine = collision->GetDynamicObjectById(a.GetCollisionIdValue());
     const Collision2D::DynamicObject* theirs = collision->GetDynamicObjectById(other);
-    const Math::Vector2D across(1.0f, 0.0f);
+    Math::Vector2D across(-press.y, press.x);
+    across.Normalize();
     float aLow = 0.0f, aHigh = 0.0f, bLow = 0.0f, bHigh = 0.0f;
     if (!mine || !theirs || !mine->ExtentAtTime(across, 1.0f, aLow, aHigh) ||
         !theirs->ExtentAtTime(across, 1.0f, bLow, bHigh))
         return false;
-    const bool right = aLow + aHigh >= bLow + bHigh;
-    depth = right ? bHigh - aLow : aHigh - bLow;
-    if (!(depth > 0.0f) || aHigh <= bLow || bHigh <= aLow) return false;
-    normal = Math::Vector2D(right ? 1.0f : -1.0f, 0.0f);
-    point = Math::Vector2D(right ? bHigh : bLow, at.y);
+    if (aHigh <= bLow || bHigh <= aLow) return false;
+    const bool nearerHigh = aLow + aHigh >= bLow + bHigh;
+    const Math::Vector2D from = a.GetPositionValue();
+    // How far along `across` (or against it) the push would carry it, and whether it gets there.
+    const auto out = [&](bool high, float& way, bool& clear) {
+        way = high ? bHigh - aLow : aHigh - bLow;
+        const Math::Vector2D to = from + across * (high ? way : -way);
+        clear = (collision->ReachTowards(a.GetCollisionIdValue(), from, to) - to).Length() <= kRoomSlack;
+    };
+    float nearWay = 0.0f, farWay = 0.0f;
+    bool nearClear = false, farClear = false;
+    out(nearerHigh, nearWay, nearClear);
+    bool high = nearerHigh;
+    depth = nearWay;
+    if (!nearClear) {
+        out(!nearerHigh, farWay, farClear);
+        if (farClear) {
+            high = !nearerHigh;
+            depth = farWay;
+        }
+    }
+    if (!(depth > 0.0f)) return false;
+    normal = high ? across : Math::Vector2D(-across.x, -across.y);
+    const float edge = high ? bHigh : bLow;
+    point = at + across * (edge - Math::Dot(at, across));
     return true;
 }
 
@@ -112,7 +138,8 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
         bool oneWay;
     };
     std::vector<PairPoint> kept;
-    bool heldUp = false;
+    // The ways what it cannot move holds it: static faces and bodies it cannot move.
+    std::vector<Math::Vector2D> holding;
     for (std::int32_t d = 0; d < Committed(results->dgeoResults, results->currentDGEONumber); ++d) {
         const Collision2D::DGEO_C& record = results->dgeoResults[static_cast<std::size_t>(d)];
         GameObject* b = OwnerOfCollisionObject(collision, record.id);
@@ -129,7 +156,7 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
                 float restitution = 0.0f, friction = 0.0f;
                 if (!ask(b, restitution, friction)) continue;
                 kept.push_back({&record, &entry, k, b, pointB, restitution, friction, g_oneWayCollision});
-                heldUp = heldUp || (g_oneWayCollision && entry.normal[k].y > kUpright);
+                if (g_oneWayCollision) holding.push_back(entry.normal[k]);
             }
         };
         for (std::int32_t e = 0; e < Committed(record.lineSegments, record.currentLineSegmentsNumber); ++e)
@@ -138,24 +165,41 @@ void Game::BuildContactsFor(Physics2D::PhysicsEngine& engine, GameObject& a) {
             pairEntry(record.circles[static_cast<std::size_t>(e)]);
     }
     const auto holds = [&](const Collision2D::ShapeContact_C& entry) {
-        for (std::int32_t k = 0; k < ClampedPoints(entry); ++k) heldUp = heldUp || entry.normal[k].y > kUpright;
+        for (std::int32_t k = 0; k < ClampedPoints(entry); ++k) holding.push_back(entry.normal[k]);
     };
     for (std::int32_t i = 0; i < Committed(results->lnsResults, results->currentLNSNumber); ++i)
         holds(results->lnsResults[static_cast<std::size_t>(i)]);
     for (std::int32_t i = 0; i < Committed(results->cirResults, results->currentCIRNumber); ++i)
         holds(results->cirResults[static_cast<std::size_t>(i)]);
 
+    // A body is pressed onto what holds it along its gravity (or any way, without one): looked up
+    // only for a body something it cannot move touches.
+    Math::Vector2D down;
+    bool downKnown = false;
+    const auto alongGravity = [&](const Math::Vector2D& press) {
+        if (!downKnown) {
+            if (const Physics2D::RigidBody* body = engine.FindRigidBody(bodyIndex)) down = body->GetGravityDirection();
+        }
+        downKnown = true;
+        return (down.x == 0.0f && down.y == 0.0f) || Math::Dot(press, down) > -kOpposite;
+    };
     const Collision2D::DGEO_C* shoved = nullptr;
     for (const PairPoint& p : kept) {
         const Collision2D::ShapeContact_C& entry = *p.entry;
         const Math::Vector2D pointA = p.record->contactPosition;
-        if (p.oneWay && heldUp && entry.normal[p.k].y < -kUpright) {
-            // Pressed down by a body it cannot move onto what holds it up: out to the side instead,
+        const Math::Vector2D& press = entry.normal[p.k];
+        const bool pressedOnto =
+            p.oneWay &&
+            std::any_of(holding.begin(), holding.end(),
+                        [&](const Math::Vector2D& h) { return Math::Dot(h, press) < kOpposite; }) &&
+            alongGravity(press);
+        if (pressedOnto) {
+            // Pressed by a body it cannot move onto what holds it: out across the press instead,
             // once for the pair.
             if (shoved == p.record) continue;
             Math::Vector2D point, normal;
             float depth = 0.0f;
-            if (SideOut(collision, a, p.record->id, pointA, point, normal, depth)) {
+            if (SideOut(collision, a, p.record->id, press, pointA, point, normal, depth)) {
                 engine.AddContactValue(bodyIndex, 0,
                                        Core::RefPtr<Physics2D::Contact>(TAV_NEW Physics2D::Contact(
                                            point, normal, pointA, p.pointB, depth, p.restitution, p.friction, true)));

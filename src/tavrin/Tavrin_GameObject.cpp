@@ -564,6 +564,12 @@ void GameObject::OnBodyPosition(Physics2D::RigidBody* body, void* userData) {
     if (!object || !body) return;
     object->SetPositionValue(body->GetPositionRef());
     object->SetRotationValue(body->GetOrientationDegrees());
+    // The collision keeps what the body rests on by the way its gravity pulls it.
+    const Math::Vector2D down = body->GetGravityDirection();
+    if (down.x == 0.0f && down.y == 0.0f) return;
+    if (Collision2D::CollisionEngine* collision = Collision())
+        if (Collision2D::DynamicObject* dynamic = collision->GetDynamicObjectById(object->collisionId_))
+            dynamic->SetDownValue(down);
 }
 
 // The position phase's correction. A body pushed out of another may be pushed towards a static

@@ -352,6 +352,16 @@ const BoulderCase kRows[] = {
     {"Level2FirstPitHeldRightThenJumpOnAndWalkRight", kLevel2, "boulder", {{"player", 740.0f, -490.0f}},
      {PushTo(985.0f), Hold({kKeyLeft}, 20), Hold({kKeyRight, kKeySpace}, 10), Hold({kKeyRight}, 120), Wait(30)},
      900.0f, NAN, 1040.0f, NAN, -500.0f},
+    // The first pit again, nudged over the edge as the recorded route does (two short presses) and
+    // by single taps: it goes on into the pit (its bottom on the pit's floor at -575), not bridging
+    // it from a sliver of the far floor's end.
+    {"Level2FirstPitTheRoutesNudges", kLevel2, "boulder", {{"player", 740.0f, -490.0f}},
+     {RightTo(876.0f), Wait(10), Hold({kKeyRight}, 3), Wait(10), Hold({kKeyRight}, 3), Wait(120)}, 900.0f,
+     -575.0f + kBoulderHalf + 1.0f},
+    {"Level2FirstPitShortTaps", kLevel2, "boulder", {{"player", 740.0f, -490.0f}},
+     {RightTo(876.0f), Wait(10), Hold({kKeyRight}, 2), Wait(10), Hold({kKeyRight}, 2), Wait(10),
+      Hold({kKeyRight}, 2), Wait(10), Hold({kKeyRight}, 2), Wait(120)},
+     900.0f, -575.0f + kBoulderHalf + 1.0f},
     {"Level2BoulderPushedAtAWalk", kLevel2, "boulder", {{"player", 740.0f, -490.0f}}, {Hold({kKeyRight}, 60)},
      830.0f, NAN, NAN, NAN, -490.0f},
     {"Level2BoulderWalkedOffBothWays", kLevel2, "boulder", OnTop("boulder", 950.0f, -575.0f),
@@ -407,6 +417,39 @@ const BoulderCase kRows[] = {
     {"Level4RockFallsOntoTheManInTheGap", kLevel4, "rock", {{"player", 1550.0f, 114.0f}}, {Wait(180)}, NAN, NAN,
      NAN, NAN, 114.0f},
 };
+
+// The rock settled in its gap with the man near enough to start its pull, which grows by 2 every
+// update, left for ten minutes: it stays where it lies, bobbing by no more than half a unit, and
+// the man stepping onto it afterwards is not thrown.
+class RockLeftInItsGap : public BoulderTable {};
+
+TEST_P(RockLeftInItsGap, StaysStillUnderItsGrowingPull) {
+    Tavrin::GameObject* rock = Named("rock");
+    ASSERT_NE(rock, nullptr);
+    Put(rock, 1550.0f, 114.0f + kBoulderHalf);
+    Put(player_, 1400.0f, 198.0f + kManCentreAboveFeet);
+    RunSteps({Wait(60)}, *rock);
+    float low = rock->GetPositionValue().y, high = low;
+    for (int frame = 0; frame < 10 * 60 * 60 / stepsPerFrame_; ++frame) {
+        runner_.RunFrame();
+        low = std::min(low, rock->GetPositionValue().y);
+        high = std::max(high, rock->GetPositionValue().y);
+    }
+    EXPECT_LE(high - low, 0.5f) << "between " << low << " and " << high;
+    EXPECT_NEAR(rock->GetPositionValue().y, 114.0f + kBoulderHalf, 0.5f);
+    RunSteps({RightTo(1560.0f), Wait(30)}, *rock);
+    EXPECT_FALSE(died_);
+    EXPECT_LE(worstStatics_.depth, kWalkPerSixtieth * static_cast<float>(stepsPerFrame_) + 0.5f) << worstStatics_.what;
+    EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, 198.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap,
+                         ::testing::Values(TableCase{{"Rock", kLevel4, "rock", {}, {}}, 1},
+                                           TableCase{{"Rock", kLevel4, "rock", {}, {}}, 2},
+                                           TableCase{{"Rock", kLevel4, "rock", {}, {}}, 3}),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                             return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
+                         });
 
 std::vector<TableCase> AllRates() {
     std::vector<TableCase> cases;

@@ -11,115 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Tavrin_LevelTestSupport.h"
-#include "bindings/Bindings_EngineClasses.h"
-#include "script/Lua_ScriptEngine.h"
+#include "Tavrin_SolidWorldSupport.h"
 #include "tavrin/Tavrin_FindObject.h"
 #include "tavrin/Tavrin_GameObject.h"
 
 namespace Tavrin::testing {
 namespace {
 
-const char kFactory[] = R"(
-function GetLevelsCount() return 1 end
-function CreateLevel(index)
-  local level = Level.new()
-  level:SetName("World")
-  level:SetScript("Level_SolidWorld.lua")
-  level:RunScript()
-  return level
-end
-function GetLevelIndexFromName(name) return -1 end
-function Reset() end
-)";
-
-// What every level of these tests shares: boxes and bodies. A box's sides run so that their
-// normals face outwards (bottom, right, top, left, with the user ids 1 to 4).
-const char kLevelLibrary[] = R"(
-local function P(x, y) return {X = x, Y = y} end
-function Box(halfWidth, halfHeight)
-  local actor = CollisionActor()
-  local animation = CollisionAnimation()
-  local frame = CollisionFrame()
-  frame:AddCollisionData(P(halfWidth, -halfHeight), P(-halfWidth, -halfHeight), 1, true)
-  frame:AddCollisionData(P(halfWidth, halfHeight), P(halfWidth, -halfHeight), 2, true)
-  frame:AddCollisionData(P(-halfWidth, halfHeight), P(halfWidth, halfHeight), 3, true)
-  frame:AddCollisionData(P(-halfWidth, -halfHeight), P(-halfWidth, halfHeight), 4, true)
-  frame:SetBoundingRectangle(TavRect(halfHeight, -halfWidth, halfWidth, -halfHeight))
-  animation:AddCollisionFrame(frame)
-  actor:AddCollisionAnimation(animation)
-  -- The game owns the shapes its objects are built from.
-  game:AddCollisionAssets(actor)
-  return actor
-end
-function Body(layer, name, x, y, halfWidth, halfHeight, mass, thickness, gravity)
-  local o = GameObject()
-  o:SetName(name)
-  o:SetPosition(P(x, y))
-  local dynamic = DynamicObject()
-  dynamic:AddCollisionData(Box(halfWidth, halfHeight), 0, 0)
-  dynamic:SetCollisionType(true)
-  for g = 0, 20 do dynamic:SetCanCollid(g, true) end
-  if thickness > 0 then dynamic:SetCollisionThickness(thickness) end
-  o:AddCollision(dynamic, layer:GetCollisionId())
-  o:AddPhysicalProperties(MassProperties(mass, 0, P(0, 0)), 0)
-  o:AddForce(GravityForce({X = 0, Y = -1}, gravity))
-  layer:AddGameObject(o)
-  return o
-end
-function Segment(layer, ax, ay, bx, by, id) layer:AddCollisionData(P(ax, ay), P(bx, by), 0, id) end
--- Keeps the vertical speed the body has, the horizontal one the script's.
-function Drive(o, speed)
-  local v = o:GetVelocity()
-  o:SetVelocity(P(speed, v and v.Y or 0))
-end
-)";
-
-// A game whose contacts carry the restitution the test asks for (the framework's own is 0.3). With
-// `immovable`, the object named "walker" cannot move the one named "box" (a one-way contact), and
-// the box passes through him, as a game's rules make a man who cannot push a boulder.
-class RestitutionGame : public ScriptGame {
-public:
-    RestitutionGame(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationSettings& settings,
-                    float restitution, bool immovable)
-        : ScriptGame(factory, settings), restitution_(restitution), immovable_(immovable) {}
-    bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction) override {
-        const bool made = Game::FilterContact(a, b, restitution, friction);
-        restitution = restitution_;
-        if (immovable_ && b) {
-            const std::string first = a->GetNameValue().ToStd(), second = b->GetNameValue().ToStd();
-            if (first == "box" && second == "walker") return false;
-            if (first == "walker" && second == "box") SetOneWayCollisionValue(true);
-        }
-        return made;
-    }
-
-private:
-    float restitution_;
-    bool immovable_;
-};
-
-std::unique_ptr<GameRunner> RunLevel(const std::string& body, float restitution, int fps, bool immovable = false) {
-    WriteScript("LevelFactory_SolidWorld.lua", kFactory);
-    WriteScript("Level_SolidWorld.lua", std::string(kLevelLibrary) + body);
-    auto runner = std::make_unique<GameRunner>(
-        ScriptedGame("LevelFactory_SolidWorld.lua",
-                     [restitution, immovable](const Core::RefPtr<LevelFactory>& factory,
-                                              const Engine::ApplicationSettings& settings) {
-                         // The engine's script classes, as the game registers them.
-                         Bindings::RegisterEngineScriptClasses(GetMainLuaState());
-                         return Core::RefPtr<ScriptGame>(
-                             TAV_NEW RestitutionGame(factory, settings, restitution, immovable));
-                     }),
-        1000.0 / fps);
-    runner->SetDrawing(false);
-    return runner;
-}
-
-Math::Vector2D At(const char* name) {
-    GameObject* object = FindObject<GameObject>(name);
-    return object ? object->GetPositionValue() : Math::Vector2D(-99999.0f, -99999.0f);
-}
+using namespace solid_world;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -140,14 +39,6 @@ struct StepWalk {
 constexpr float kThickness = 8.0f;
 constexpr float kWalk = 150.0f;
 constexpr float kStepX = 300.0f;
-
-// How every level of these tests begins: its one layer, whose collision grid covers the world.
-const char kLevelStart[] = R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
-)";
 
 // A level of `segments` (lines of the script) with the walker's feet on 0 at `startX`, driven at
 // `speed`.
@@ -178,12 +69,6 @@ std::string StepLevel(const StepWalk& c) {
                            Segment(kStepX * d, d > 0 ? 0.0f : face, kStepX * d, d > 0 ? face : 0.0f, 2) +
                            Floor(kStepX * d, 1000.0f * d, c.height),
                        (kStepX - 200.0f) * d, kWalk * d);
-}
-
-// Frames that make `seconds` of the world's time: physics steps a frame by at most 0.02 s, so at
-// 30 and 20 frames a second the world runs slower than the clock.
-int FramesFor(float seconds, int fps) {
-    return static_cast<int>(std::ceil(seconds / std::min(1.0f / static_cast<float>(fps), 0.02f)));
 }
 
 void WalkIntoSteps(int fps) {
