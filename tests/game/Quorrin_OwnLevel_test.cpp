@@ -8,6 +8,7 @@
 // link stays untouched) and its level script as Scripts/MyLevel.lua, the name the factory gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,9 +97,10 @@ protected:
             boxes_.push_back(request.caption);
             return 0;
         });
-        previous_ = Core::SetReportCapture([this](Core::Severity severity, const std::string& source, const std::string&) {
-            reports_.push_back({severity, source});
-        });
+        previous_ = Core::SetReportCapture(
+            [this](Core::Severity severity, const std::string& source, const std::string& message) {
+                reports_.push_back({severity, source, message});
+            });
         scripts_ = ReadmeScripts();
         ASSERT_EQ(scripts_.size(), 2u) << "the section shows the factory and the level script";
         ASSERT_EQ(scripts_.count("LevelFactory.Lua"), 1u);
@@ -169,7 +171,29 @@ protected:
     struct Reported {
         Core::Severity severity;
         std::string source;
+        std::string message;
     };
+    // The messages of the reports of `severity`.
+    std::vector<std::string> Messages(Core::Severity severity) const {
+        std::vector<std::string> messages;
+        for (const Reported& report : reports_)
+            if (report.severity == severity) messages.push_back(report.message);
+        return messages;
+    }
+    // The README's level script with `line` added as the first line of the function `function`.
+    std::string WithLine(const std::string& function, const std::string& line) {
+        std::string script = scripts_["MyLevel.lua"];
+        const std::string head = "function " + function + "(";
+        const std::size_t at = script.find(head);
+        EXPECT_NE(at, std::string::npos) << head;
+        if (at != std::string::npos) script.insert(script.find('\n', at) + 1, "    " + line + "\n");
+        return script;
+    }
+    // The line of `script` that holds `text`, counted from 1.
+    static int LineOf(const std::string& script, const std::string& text) {
+        const std::size_t at = script.find(text);
+        return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(script.begin(), script.begin() + at, '\n'));
+    }
     std::map<std::string, std::string> scripts_;
     std::unique_ptr<GameRunner> runner_;
     std::vector<int> keysHeld_;
@@ -264,12 +288,9 @@ TEST_F(OwnLevel, TheReadmesLevelRunsAndItsManIsStoppedByTheWallTheBoulderAndTheF
 
 // What the README says of a level script that fails: no level, the failure named, and with no main
 // menu to fall back to, a "Script Error" box and status 1.
+// The one box says why, naming the file as it lies in the clone, with "/" throughout.
 TEST_F(OwnLevel, AConstructorThatRaisesAnErrorEndsTheProgramWithStatusOne) {
-    std::string broken = scripts_["MyLevel.lua"];
-    const std::string constructor = "function Constructor()\n";
-    const std::size_t at = broken.find(constructor);
-    ASSERT_NE(at, std::string::npos);
-    broken.insert(at + constructor.size(), "    error('no floor here')\n");
+    const std::string broken = WithLine("Constructor", "error('no floor here')");
     Start(broken);
     runner_->RunFrames(3);
     EXPECT_EQ(runner_->GetLevel(), nullptr);
@@ -278,6 +299,61 @@ TEST_F(OwnLevel, AConstructorThatRaisesAnErrorEndsTheProgramWithStatusOne) {
     EXPECT_EQ(reports_.back().severity, Core::Severity::kFatal);
     EXPECT_EQ(reports_.back().source, "Script Error");
     EXPECT_EQ(PAL::GetQuitStatus(), 1);
+    const std::vector<std::string> boxes = Messages(Core::Severity::kFatal);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The level factory made no level.\nMyLevel.lua: Constructor: Resources/Scripts/MyLevel.lua:" +
+                            std::to_string(LineOf(broken, "error('no floor here')")) + ": no floor here");
+}
+
+// A level script that cannot be read: one box, saying both that there is no level and why.
+TEST_F(OwnLevel, ADamagedOrMissingLevelScriptIsOneBoxThatSaysWhy) {
+    struct Case {
+        const char* what;
+        bool missing;
+        std::string expected;   // the box's reason
+    };
+    const std::string damaged = WithLine("Constructor", "local x = = 1");
+    const Case cases[] = {
+        {"damaged", false,
+         "Resources/Scripts/MyLevel.lua is damaged: Resources/Scripts/MyLevel.lua:" +
+             std::to_string(LineOf(damaged, "local x = = 1")) + ": unexpected symbol near '='"},
+        {"missing", true, "Resources/Scripts/MyLevel.lua is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.clear();
+        WriteFresh(Scripts() + "/MyLevel.lua", damaged);
+        if (c.missing) std::filesystem::remove(Scripts() + "/MyLevel.lua");
+        runner_ = std::make_unique<GameRunner>([](const Engine::ApplicationSettings&) {
+            return testing::MakeShippedGame(kFactoryPath);
+        });
+        runner_->SetDrawing(false);
+        runner_->RunFrames(3);
+        EXPECT_EQ(runner_->GetLevel(), nullptr);
+        EXPECT_EQ(PAL::GetQuitStatus(), 1);
+        const std::vector<std::string> boxes = Messages(Core::Severity::kFatal);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "The level factory made no level.\n" + c.expected);
+        runner_.reset();
+    }
+}
+
+// An error at every frame of Update: one line for the failing place over 100 frames, and one more
+// with the count as the level ends.
+TEST_F(OwnLevel, AnErrorInUpdateIsNamedOnceWithItsCount) {
+    const std::string broken = WithLine("Update", "man:Jump()");
+    Start(broken);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    runner_->RunFrames(100);
+    const std::string place = "MyLevel.lua: Update: Resources/Scripts/MyLevel.lua:" + std::to_string(LineOf(broken, "man:Jump()"));
+    std::vector<std::string> lines = Messages(Core::Severity::kError);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(place + ": attempt to call method 'Jump'", 0), 0u) << lines[0];
+    runner_->GetGame().RestartLevelValue();
+    runner_->RunFrame();
+    lines = Messages(Core::Severity::kError);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], place + ": the same error 100 times in all");
 }
 
 }  // namespace
