@@ -278,7 +278,7 @@ TEST_F(Levels, TheLevelScriptReachesItsLayersViewportsAndColour) {
 
         local c = level:GetClearColor()
         assert(c.R == 0 and c.G == 0 and c.B == 0 and c.A == 1)
-        level:SetClearColor(5)
+        assert(not pcall(level.SetClearColor, level, 5))
         c = level:GetClearColor()
         assert(c.R == 0 and c.A == 1)
         level:SetClearColor({R = 0.5, G = 0.25, B = 1, A = 0.75})
