@@ -26,6 +26,7 @@
 #include "pal/PAL_Paths.h"
 #include "pal/PAL_Window.h"
 #include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Sprite.h"
 
 namespace Quorrin {
@@ -66,7 +67,8 @@ void WriteFresh(const std::string& path, const std::string& text) {
 }
 
 // The fenced Lua blocks of the README's section, by the path their first line names
-// ("-- Resources/Scripts/<name>: ...").
+// ("-- Resources/Scripts/<name>: ..."); what it adds to the end of a script ("-- Added to the end
+// of Resources/Scripts/<name>: ...") under "+<name>".
 std::map<std::string, std::string> ReadmeScripts() {
     const std::string readme = ReadText(std::string(TAVRIN_TEST_SOURCE_DIR) + "/README.md");
     std::map<std::string, std::string> scripts;
@@ -83,6 +85,12 @@ std::map<std::string, std::string> ReadmeScripts() {
         const std::string code = section.substr(at, stop - at) + "\n";
         at = stop + close.size();
         const std::string prefix = "-- Resources/Scripts/";
+        const std::string addition = "-- Added to the end of Resources/Scripts/";
+        if (code.compare(0, addition.size(), addition) == 0) {
+            const std::size_t nameEnd = code.find_first_of(": \n", addition.size());
+            scripts["+" + code.substr(addition.size(), nameEnd - addition.size())] += code;
+            continue;
+        }
         if (code.compare(0, prefix.size(), prefix) != 0) continue;
         const std::size_t nameEnd = code.find_first_of(": \n", prefix.size());
         scripts[code.substr(prefix.size(), nameEnd - prefix.size())] = code;
@@ -102,7 +110,8 @@ protected:
                 reports_.push_back({severity, source, message});
             });
         scripts_ = ReadmeScripts();
-        ASSERT_EQ(scripts_.size(), 2u) << "the section shows the factory and the level script";
+        ASSERT_EQ(scripts_.size(), 3u) << "the section shows the factory, the level script and a step further";
+        ASSERT_EQ(scripts_.count("+MyLevel.lua"), 1u);
         ASSERT_EQ(scripts_.count("LevelFactory.Lua"), 1u);
         ASSERT_EQ(scripts_.count("MyLevel.lua"), 1u);
         WriteFresh(Scripts() + "/OwnLevel/LevelFactory.Lua", scripts_["LevelFactory.Lua"]);
@@ -288,6 +297,47 @@ TEST_F(OwnLevel, TheReadmesLevelRunsAndItsManIsStoppedByTheWallTheBoulderAndTheF
 
 // What the README says of a level script that fails: no level, the failure named, and with no main
 // menu to fall back to, a "Script Error" box and status 1.
+// The README's step further: gravity holds the man on the floor and brings him down from a jump,
+// the caption shows, and falling off the floor makes the level again.
+TEST_F(OwnLevel, TheStepFurtherFallsJumpsShowsItsCaptionAndRestarts) {
+    Start(scripts_["MyLevel.lua"] + scripts_["+MyLevel.lua"]);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    ASSERT_NE(Find("man"), nullptr);
+    EXPECT_NE(Tavrin::FindObject<Tavrin::GameObject>("caption"), nullptr);
+    EXPECT_TRUE(reports_.empty());
+    const float startY = Y("man");
+    // Under gravity he stands on the floor: no sinking through it, no rising off it.
+    Hold({}, 60);
+    EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    // A jump at 675 units a second under 1,500 units/s² rises 150 in 0.45 s and is back in 0.9 s.
+    Hold({Input::kKeySpace}, 1);
+    Hold({}, 26);
+    EXPECT_GT(Y("man") - startY, 130.0f);
+    Hold({}, 60);
+    EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    // Left to the boulder, over it with a jump, and off the floor's left end: he falls, and below
+    // -600 the level is made again, the man at his start.
+    Hold({Input::kKeyLeft}, 60);
+    EXPECT_NEAR(X("man") - kManHalfWidth, kBoulderX + kBoulderHalf, kFrameTravel);
+    // A run-up of 75, then the jump: 0.9 s in the air carry him 270 on, over the boulder's 84.
+    Hold({Input::kKeyRight}, 15);
+    Hold({Input::kKeyLeft, Input::kKeySpace}, 1);
+    Hold({Input::kKeyLeft}, 60, false);
+    EXPECT_LT(X("man"), kBoulderX - kBoulderHalf - kManHalfWidth);
+    bool restarted = false;
+    for (int frame = 0; frame < 120 && !restarted; ++frame) {
+        Hold({Input::kKeyLeft}, 1, false);
+        // Made again, he stands at 0 (and Left, held through the restart, walks him on).
+        restarted = Find("man") && X("man") > -100.0f;
+    }
+    EXPECT_TRUE(restarted);
+    ASSERT_NE(Find("man"), nullptr);
+    EXPECT_NEAR(X("man"), 0.0f, kFrameTravel + kGive);
+    Hold({}, 30);
+    EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    EXPECT_TRUE(reports_.empty());
+}
+
 // The one box says why, naming the file as it lies in the clone, with "/" throughout.
 TEST_F(OwnLevel, AConstructorThatRaisesAnErrorEndsTheProgramWithStatusOne) {
     const std::string broken = WithLine("Constructor", "error('no floor here')");
