@@ -336,6 +336,9 @@ TEST_F(OwnLevel, TheStepFurtherFallsJumpsShowsItsCaptionAndRestarts) {
     Hold({}, 30);
     EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
     EXPECT_TRUE(reports_.empty());
+    runner_->SetDrawing(true);
+    runner_->RunFrame();
+    runner_->Screenshot("own_level_step_further");
 }
 
 // The one box says why, naming the file as it lies in the clone, with "/" throughout.
