@@ -171,7 +171,12 @@ void KeyboardImp::Update() {
         ++settleCounter_;
         if (settleCounter_ <= kSettleUpdates) {
             const bool anyDown = std::any_of(states, states + kScannedKeys, [](std::uint8_t s) { return (s & kDownBit) != 0; });
-            if (anyDown) return;
+            if (anyDown) {
+                // A key held through the reset is held, but makes no new press: it neither
+                // triggers nor goes down, and its release is not reported, until the settling ends.
+                for (int key = 0; key < kScannedKeys; ++key) records_[key].pressed = (states[key] & kDownBit) != 0;
+                return;
+            }
         }
         settling_ = false;
         settleCounter_ = 0;

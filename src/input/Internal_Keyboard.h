@@ -70,7 +70,8 @@ public:
     // and num lock from the system), or 0.
     int KeyToChar(int key) const;
 
-    // Clears every record and ignores held keys until all are up or the settle time has passed.
+    // Clears every record and settles: until all keys are up or the settle time has passed, a key
+    // held is only pressed (no trigger, no down, no release), and the change lists stay as they were.
     void Reset();
     void StopSettling();
     bool IsSettling() const { return settling_; }

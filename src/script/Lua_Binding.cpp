@@ -144,7 +144,26 @@ int LuaArgTypeError(lua_State* L, int index, const char* expected) {
                       luaL_typename(L, index));
 }
 
+namespace {
+
+std::vector<LuaRegisteredClass>& RegisteredClasses() {
+    static std::vector<LuaRegisteredClass> classes;
+    return classes;
+}
+
+void EnterRegisteredClass(const LuaClassParts& parts) {
+    std::vector<LuaRegisteredClass>& classes = RegisteredClasses();
+    for (const LuaRegisteredClass& known : classes)
+        if (std::strcmp(known.className, parts.className) == 0) return;
+    classes.push_back({parts.className, parts.methods, parts.properties});
+}
+
+}  // namespace
+
+const std::vector<LuaRegisteredClass>& LuaRegisteredClasses() { return RegisteredClasses(); }
+
 void LuaRegisterClass(lua_State* L, const LuaClassParts& parts) {
+    EnterRegisteredClass(parts);
     const char* className = parts.className;
     lua_checkstack(L, 100);
     const int base = lua_gettop(L);

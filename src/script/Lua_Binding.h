@@ -234,6 +234,16 @@ struct LuaClassParts {
 };
 void LuaRegisterClass(lua_State* L, const LuaClassParts& parts);
 
+// A class as scripts see it once registered: its name, its methods in table order and its fields.
+struct LuaRegisteredClass {
+    const char* className;
+    const LuaMethodTable* methods;
+    const PropertyRecord* properties;
+};
+// Every class registered in any Lua state so far, each once, in the order it was first registered:
+// what the script reference is made from.
+const std::vector<LuaRegisteredClass>& LuaRegisteredClasses();
+
 // The parts of Index, NewIndex and ScriptFunctionForwarder past the receiver check, the same for
 // every class: reading and writing the global of a name in `script` (the receiver's own script,
 // null when it has none) and calling the script function a forwarder names.

@@ -62,6 +62,25 @@ inline NumberOrName NumberOrNameArg(lua_State* L, int index) {
     return NumberOrName{false, 0.0, Text(L, index)};
 }
 
+// The forms of the table arguments, as the argument errors name them.
+constexpr const char* kPointForm = "point {X = x, Y = y}";
+constexpr const char* kVectorForm = "vector {X = x, Y = y}";
+constexpr const char* kPointOrNumbersForm = "point {X = x, Y = y} or two numbers x, y";
+constexpr const char* kColorForm = "colour {R = r, G = g, B = b, A = a}";
+
+// A table argument: anything else at `index` (a value or none) raises the argument error naming
+// `form`, so that a point written as two numbers or a string is never read as (0, 0).
+inline void CheckTable(lua_State* L, int index, const char* form) {
+    if (!lua_istable(L, index)) LuaArgTypeError(L, index, form);
+}
+
+// At least `count` arguments: the first one missing raises the argument error naming `form`,
+// the form of the whole call ("picture, columns, rows, delay..."), where doing nothing would hide
+// the mistake.
+inline void CheckCount(lua_State* L, int count, const char* form) {
+    if (lua_gettop(L) < count) LuaArgTypeError(L, lua_gettop(L) + 1, form);
+}
+
 inline int PushNumber(lua_State* L, double value) {
     lua_pushnumber(L, value);
     return 1;

@@ -30,6 +30,39 @@ using ScriptErrorListener = std::function<void(const std::string& where, const s
 // the one it replaced; the report still goes to the standard error stream. Tests use it.
 ScriptErrorListener SetScriptErrorListener(ScriptErrorListener listener);
 
+// A failing place reported again and again (an "Update" that raises at every frame) is written
+// out once: ReportScriptError counts each later report of the same place (its "where" and the
+// file and line the error names) without writing it, and ReportRepeatedScriptErrors writes one
+// line more for each such place, with its count, and forgets them all. The game calls it as a
+// level ends; starting or shutting down scripting does it too. The listener hears every report.
+void ReportRepeatedScriptErrors();
+
+// What went wrong in scripts while a piece of work ran that the player is told of in one message
+// (the game making a level): each ReportScriptError, and each script file that could not be
+// loaded, is noted as "where: text" in the innermost open record as well. While a record is
+// open, a script file that cannot be loaded shows no box of its own (it still ends the program):
+// the record's owner says it in its one message. Main thread only, like scripts.
+class ScriptFaultRecord {
+public:
+    ScriptFaultRecord();
+    ~ScriptFaultRecord();
+    ScriptFaultRecord(const ScriptFaultRecord&) = delete;
+    ScriptFaultRecord& operator=(const ScriptFaultRecord&) = delete;
+
+    const std::vector<std::string>& Faults() const { return faults_; }
+    // Whether a script file could not be loaded while the record was open.
+    bool Unreadable() const { return unreadable_; }
+
+    // Notes `fault` in the innermost open record; false when none is open. `unreadable`: the fault
+    // is a script file that could not be loaded.
+    static bool Note(const std::string& fault, bool unreadable = false);
+
+private:
+    ScriptFaultRecord* outer_;
+    std::vector<std::string> faults_;
+    bool unreadable_ = false;
+};
+
 // A loop that calls the same script functions of one object many times in a row (a particle
 // system aiming every particle it emits, a warm-up running many ticks) reports a failing function
 // the first time only, so that one fault is one report. While a batch lives on the stack,

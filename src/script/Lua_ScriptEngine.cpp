@@ -191,12 +191,73 @@ bool ScriptErrorBatch::Admits(const std::string& place) {
     return true;
 }
 
+namespace {
+
+// The file and line an error names at its head ("Resources/Scripts/MyLevel.lua:64"), or the whole
+// text when it names none.
+std::string ErrorLocation(const std::string& text) {
+    for (std::size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+        std::size_t end = colon + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end > colon + 1 && end < text.size() && text[end] == ':') return text.substr(0, end);
+    }
+    return text;
+}
+
+// The places reported since the repeats were last written out, each with its first text and
+// how many times it was reported.
+struct RepeatedPlace {
+    std::string where;
+    std::string location;
+    int count;
+};
+std::vector<RepeatedPlace> g_reportedPlaces;
+
+ScriptFaultRecord* g_faultRecord = nullptr;
+
+// True the first time a place is reported; false (and counted) for the same place again.
+bool FirstReportOf(const std::string& where, const std::string& text) {
+    const std::string location = ErrorLocation(text);
+    for (RepeatedPlace& place : g_reportedPlaces) {
+        if (place.where == where && place.location == location) {
+            ++place.count;
+            return false;
+        }
+    }
+    g_reportedPlaces.push_back({where, location, 1});
+    return true;
+}
+
+}  // namespace
+
 void ReportScriptError(const char* where, const char* text) {
-    if (!ScriptErrorBatch::Admits(where ? where : "script")) return;
-    Core::Report(Core::Severity::kError, "script",
-                 std::string(where ? where : "script") + ": " + (text ? text : "(no message)"));
-    if (const ScriptErrorListener& listener = ErrorListener())
-        listener(where ? where : "script", text ? text : "(no message)");
+    const std::string place = where ? where : "script";
+    const std::string message = text ? text : "(no message)";
+    if (!ScriptErrorBatch::Admits(place)) return;
+    if (FirstReportOf(place, message)) Core::Report(Core::Severity::kError, "script", place + ": " + message);
+    ScriptFaultRecord::Note(place + ": " + message);
+    if (const ScriptErrorListener& listener = ErrorListener()) listener(place, message);
+}
+
+void ReportRepeatedScriptErrors() {
+    std::vector<RepeatedPlace> places;
+    places.swap(g_reportedPlaces);
+    for (const RepeatedPlace& place : places) {
+        if (place.count < 2) continue;
+        Core::Report(Core::Severity::kError, "script",
+                     place.where + ": " + place.location + ": the same error " + std::to_string(place.count) + " times in all");
+    }
+}
+
+ScriptFaultRecord::ScriptFaultRecord() : outer_(g_faultRecord) { g_faultRecord = this; }
+
+ScriptFaultRecord::~ScriptFaultRecord() { g_faultRecord = outer_; }
+
+bool ScriptFaultRecord::Note(const std::string& fault, bool unreadable) {
+    if (!g_faultRecord) return false;
+    g_faultRecord->faults_.push_back(fault);
+    g_faultRecord->unreadable_ = g_faultRecord->unreadable_ || unreadable;
+    return true;
 }
 
 ScriptErrorListener SetScriptErrorListener(ScriptErrorListener listener) {
@@ -260,10 +321,14 @@ int LuaScript::Load(const char* fileName) {
     const int status = LoadScriptSource(thread_, fileName);
     if (status != 0) {
         const char* text = lua_tostring(thread_, -1);
-        Core::ReportContentFault(fileName, status == LUA_ERRFILE ? Core::MissingOr(fileName, "cannot be read")
-                                                                : std::string("is damaged: ") + (text ? text : "?"));
-        Core::Report(Core::Severity::kFatal, "Script Error", text ? text : "");
-        // A script the game cannot read ends it, as a failure.
+        const std::string name = ScriptFileName(fileName);
+        const std::string what = status == LUA_ERRFILE ? Core::MissingOr(fileName, "cannot be read")
+                                                       : std::string("is damaged: ") + (text ? text : "?");
+        Core::ReportContentFault(name, what);
+        // A script the game cannot read ends it, as a failure; what it was read for may say so in
+        // its own box.
+        if (!ScriptFaultRecord::Note(name + " " + what, true))
+            Core::Report(Core::Severity::kFatal, "Script Error", name + " " + what);
         PAL::PostQuit(kScriptFailureExitStatus);
         lua_pop(thread_, 1);
         return status;
@@ -330,6 +395,7 @@ void LuaScript::WaitSeconds(float seconds) {
 
 void InitScripting() {
     if (g_main) ShutdownScripting();
+    ReportRepeatedScriptErrors();
     // A script that cannot be read ends the game, and the player is told in a box.
     PAL::ShowFatalReportsInMessageBoxes();
     g_main = luaL_newstate();
@@ -346,6 +412,7 @@ void ShutdownScripting() {
     g_scripts.clear();
     g_pendingThreads.clear();
     if (main) lua_close(main);
+    ReportRepeatedScriptErrors();
 }
 
 lua_State* GetMainLuaState() { return g_main; }
@@ -403,8 +470,9 @@ bool CompileScriptFile(const char* source, const char* destination) {
 int LoadScriptSource(lua_State* L, const char* path) {
     const std::string native = Core::ResolvePath(path);
     std::FILE* file = std::fopen(native.c_str(), "rb");
+    const std::string name = ScriptFileName(path);
     if (!file) {
-        lua_pushfstring(L, "cannot open %s: %s", path, std::strerror(errno));
+        lua_pushfstring(L, "cannot open %s: %s", name.c_str(), std::strerror(errno));
         return LUA_ERRFILE;
     }
     std::string text;
@@ -414,7 +482,7 @@ int LoadScriptSource(lua_State* L, const char* path) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        lua_pushfstring(L, "cannot read %s", path);
+        lua_pushfstring(L, "cannot read %s", name.c_str());
         return LUA_ERRFILE;
     }
     // A first line starting with '#' is skipped as the stand-alone interpreter does; its newline
@@ -423,11 +491,22 @@ int LoadScriptSource(lua_State* L, const char* path) {
     if (!text.empty() && text[0] == '#') start = std::min(text.find('\n'), text.size());
     const std::size_t first = start < text.size() && text[start] == '\n' ? start + 1 : start;
     if (first < text.size() && text[first] == LUA_SIGNATURE[0]) {
-        lua_pushfstring(L, "%s: precompiled chunks are not loaded", path);
+        lua_pushfstring(L, "%s: precompiled chunks are not loaded", name.c_str());
         return LUA_ERRSYNTAX;
     }
-    const std::string chunkName = std::string("@") + path;
+    const std::string chunkName = "@" + name;
     return luaL_loadbuffer(L, text.data() + start, text.size() - start, chunkName.c_str());
+}
+
+std::string ScriptFileName(const char* path) {
+    std::string name = Core::ToNativePath(path ? path : "");
+    const std::string folder = Core::ToNativePath(PAL::GetExecutableDirectory());
+    if (!folder.empty() && name.size() > folder.size() + 1 && name.compare(0, folder.size(), folder) == 0 &&
+        name[folder.size()] == '/') {
+        name.erase(0, folder.size());
+        name.erase(0, name.find_first_not_of('/'));
+    }
+    return name;
 }
 
 std::string GetScriptFolder() {

@@ -108,9 +108,15 @@ void ReportScriptError(const char* where, const char* text);
 // the source does not load or the destination cannot be written; nothing is left on the stack.
 bool CompileScriptFile(const char* source, const char* destination);
 
-// Loads a Lua source file as a function on top of `L` (chunk name "@path"); on failure the error
-// text is on top instead. Precompiled chunks are refused: Lua 5.1 does not verify bytecode.
+// Loads a Lua source file as a function on top of `L` (chunk name "@" and its ScriptFileName); on
+// failure the error text is on top instead. Precompiled chunks are refused: Lua 5.1 does not
+// verify bytecode.
 int LoadScriptSource(lua_State* L, const char* path);
+
+// A script file's name as a developer knows it and as errors name it: the path from the
+// executable's folder ("Resources/Scripts/MyLevel.lua") for a file under it, else the whole path;
+// with "/" between the folders either way.
+std::string ScriptFileName(const char* path);
 
 // The folder that Script.Run and Script.Compile resolve names in: the executable folder followed
 // by Resources/Scripts.

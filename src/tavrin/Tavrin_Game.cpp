@@ -16,6 +16,7 @@
 #include "tavrin/Tavrin_GameObject.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_ScriptEngine.h"
 
 namespace Tavrin {
@@ -79,7 +80,11 @@ Game::Game(const Core::RefPtr<LevelFactory>& factory, const Engine::ApplicationS
 
 Game::Game(const LevelFactoryMaker& makeFactory, const Engine::ApplicationSettings& settings, std::uint32_t startIndex)
     : Engine::RenderingApplication(settings) {
-    factory_ = makeFactory ? makeFactory() : Core::RefPtr<LevelFactory>();
+    {
+        const ScriptFaultRecord faults;
+        factory_ = makeFactory ? makeFactory() : Core::RefPtr<LevelFactory>();
+        factoryFaults_ = faults.Faults();
+    }
     CreateHUD();
     g_instance = this;
     frameStartMs_ = Core::GetTimeMs();
@@ -226,17 +231,22 @@ bool Game::GetFallbackLevelIndex(std::uint32_t /*failedIndex*/, std::uint32_t& /
 // afresh as a switch makes a level. Where there is none, or that one fails too, nothing can go on:
 // the "Script Error" box, and the program ends with a failure status.
 bool Game::MakeLevel(std::uint32_t index) {
+    const ScriptFaultRecord faults;
     level_ = factory_ ? factory_->CreateLevel(index) : Core::RefPtr<Level>();
-    if (level_) return true;
     std::uint32_t fallback = 0;
-    if (factory_ && GetFallbackLevelIndex(index, fallback) && fallback != index && fallback < GetLevelsCountValue()) {
+    // A script that cannot be read ends the program (its quit is posted): no fallback is made.
+    if (!level_ && !faults.Unreadable() && factory_ && GetFallbackLevelIndex(index, fallback) && fallback != index &&
+        fallback < GetLevelsCountValue()) {
         ForgetFailedLevel();
         currentLevelIndex_ = fallback;
         level_ = factory_->CreateLevel(fallback);
-        if (level_) return true;
+    }
+    if (level_) {
+        if (faults.Unreadable()) ReportScriptFaults("A script of the level cannot be read.", faults.Faults());
+        return true;
     }
     levelsExhausted_ = true;
-    Core::Report(Core::Severity::kFatal, "Script Error", "The level factory made no level.");
+    ReportScriptFaults("The level factory made no level.", faults.Faults());
     Engine::Application::Quit(kNoLevelExitStatus);
     return false;
 }
@@ -247,7 +257,7 @@ bool Game::MakeLevel(std::uint32_t index) {
 void Game::ForgetFailedLevel() {
     CollectScriptGarbage();
     TearDownLevel();
-    if (factory_) factory_->Reset();
+    ResetFactory();
     GameObject::SetObjectIdCounter(0);
     levelChange_ = false;
 }
@@ -346,7 +356,23 @@ void Game::GoToLevelValue(const Core::String& name) {
     if (factory_ && factory_->GetLevelIndexFromName(name, index)) GoToLevelIndexValue(index);
 }
 
+// One box says it all: a second one would be drawn over the first.
+void Game::ReportScriptFaults(const std::string& headline, const std::vector<std::string>& faults) const {
+    std::string message = headline;
+    for (const std::vector<std::string>* list : {&factoryFaults_, &faults})
+        for (const std::string& fault : *list) message += "\n" + fault;
+    Core::Report(Core::Severity::kFatal, "Script Error", message);
+}
+
+void Game::ResetFactory() {
+    if (!factory_) return;
+    const ScriptFaultRecord faults;
+    factory_->Reset();
+    factoryFaults_ = faults.Faults();
+}
+
 // Steps 1 to 10 of a switch, shared with the load: the old level ends and every engine empties.
+// The errors its scripts repeated are counted out with it.
 void Game::TearDownLevel() {
     if (hud_) hud_->Reset();
     if (level_) {
@@ -361,6 +387,7 @@ void Game::TearDownLevel() {
     if (GetKeyboard()) GetKeyboard()->Reset();
     if (GetMouse()) GetMouse()->Reset();
     DeleteCollisionAssets();
+    ReportRepeatedScriptErrors();
 }
 
 void Game::SwitchLevel() {
@@ -379,7 +406,7 @@ void Game::SwitchLevel() {
     TearDownLevel();
     CollectScriptGarbage();
     currentLevelIndex_ = nextLevelIndex_;
-    if (factory_) factory_->Reset();
+    ResetFactory();
     GameObject::SetObjectIdCounter(0);
     levelChange_ = false;
     if (MakeLevel(currentLevelIndex_)) {
@@ -402,7 +429,7 @@ void Game::ClearForLoad() {
     TearDownLevel();
     CollectScriptGarbage();
     GiveBackFreedMemory();
-    if (factory_) factory_->Reset();
+    ResetFactory();
     GameObject::SetObjectIdCounter(0);
     levelChange_ = false;
     frameStartMs_ = Core::GetTimeMs();

@@ -258,8 +258,14 @@ private:
     void UpdatePausedWorld(float dt);
     // A level from the factory made current. When the factory answers null, the fallback level
     // instead (GetFallbackLevelIndex), once; false (after the "Script Error" box and the quit
-    // request) when there is none or it fails too.
+    // request) when there is none or it fails too. The box says what the scripts reported while
+    // the factory was read again and the levels were made.
     bool MakeLevel(std::uint32_t index);
+    // The factory read again (LevelFactory::Reset), what went wrong in its script kept for the
+    // box of a level that cannot be made.
+    void ResetFactory();
+    // The "Script Error" box: `headline`, then what the factory's script and `faults` reported.
+    void ReportScriptFaults(const std::string& headline, const std::vector<std::string>& faults) const;
     // Between a level that failed to be made and the fallback: the switch's teardown steps.
     void ForgetFailedLevel();
     void RequestLevel(bool allowed, std::uint32_t index);
@@ -293,6 +299,8 @@ private:
     std::vector<Core::RefPtr<Core::Object>> managedObjects_;
     std::vector<Core::String> managedObjectNames_;
     Core::RefPtr<LevelFactory> factory_;
+    // What the factory's script reported when it was last read (made or reset).
+    std::vector<std::string> factoryFaults_;
     Core::RefPtr<Engine::SceneGraph> sceneGraph_;
     std::unique_ptr<Collision2D::CollisionEngine> collision_;
     Core::RefPtr<Physics2D::PhysicsEngine> physics_;

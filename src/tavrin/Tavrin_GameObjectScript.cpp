@@ -49,24 +49,19 @@ int PushObject(lua_State* L, Core::Object* object) {
     return object->PushToLua(L);
 }
 
-// A point argument: one table (required at index 1; the fields are read from the last argument)
-// or two numbers. False, reading nothing, for anything else.
-bool PointArgument(lua_State* L, Math::Vector2D& point, bool vector) {
-    if (!Has(L, 1)) return false;
-    if (lua_istable(L, 1)) {
-        point = vector ? LuaToVector2D(L, lua_gettop(L)) : LuaToPoint2D(L, lua_gettop(L));
-        return true;
-    }
-    if (!Has(L, 2)) return false;
-    point = Math::Vector2D(Number(L, 1), Number(L, 2));
-    return true;
+// A point argument: one table (at index 1; the fields are read from the last argument) or two
+// numbers. Anything else raises the argument error naming both forms.
+Math::Vector2D PointArgument(lua_State* L) {
+    if (lua_istable(L, 1)) return LuaToPoint2D(L, lua_gettop(L));
+    if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2)) LuaArgTypeError(L, lua_isnumber(L, 1) ? 2 : 1, kPointOrNumbersForm);
+    return Math::Vector2D(Number(L, 1), Number(L, 2));
 }
 
-// A table argument only: {X, Y} read from the last argument.
-bool TableArgument(lua_State* L, Math::Vector2D& value) {
-    if (!Has(L, 1) || !lua_istable(L, 1)) return false;
-    value = LuaToVector2D(L, lua_gettop(L));
-    return true;
+// A vector argument only: {X, Y} read from the last argument; anything else raises the argument
+// error naming its form.
+Math::Vector2D TableArgument(lua_State* L) {
+    CheckTable(L, 1, kVectorForm);
+    return LuaToVector2D(L, lua_gettop(L));
 }
 
 int PushEntryTable(lua_State* L, const std::vector<std::uint8_t>& entries) {
@@ -212,8 +207,7 @@ int GameObjectScript::LuaIsDestroyed(GameObject& self, lua_State* L) { return Pu
 // --- pose ---
 
 int GameObjectScript::LuaSetPosition(GameObject& self, lua_State* L) {
-    Math::Vector2D point;
-    if (PointArgument(L, point, false)) self.SetPositionValue(point);
+    self.SetPositionValue(PointArgument(L));
     return 0;
 }
 
@@ -236,8 +230,7 @@ int GameObjectScript::LuaGetPositionX(GameObject& self, lua_State* L) { return P
 int GameObjectScript::LuaGetPositionY(GameObject& self, lua_State* L) { return PushNumber(L, self.position_.y); }
 
 int GameObjectScript::LuaSetOldPosition(GameObject& self, lua_State* L) {
-    Math::Vector2D point;
-    if (PointArgument(L, point, false)) self.SetOldPositionValue(point);
+    self.SetOldPositionValue(PointArgument(L));
     return 0;
 }
 
@@ -261,8 +254,7 @@ int GameObjectScript::LuaSetOldRotationAngle(GameObject& self, lua_State* L) {
 int GameObjectScript::LuaGetRotationAngle(GameObject& self, lua_State* L) { return PushNumber(L, self.rotation_); }
 
 int GameObjectScript::LuaSetDirection(GameObject& self, lua_State* L) {
-    Math::Vector2D direction;
-    if (TableArgument(L, direction)) self.SetDirectionValue(direction);
+    self.SetDirectionValue(TableArgument(L));
     return 0;
 }
 
@@ -313,11 +305,8 @@ int GameObjectScript::LuaGetScaleX(GameObject& self, lua_State* L) { return Push
 int GameObjectScript::LuaGetScaleY(GameObject& self, lua_State* L) { return PushNumber(L, self.scaleY_); }
 
 int GameObjectScript::LuaSetCenter(GameObject& self, lua_State* L) {
-    Math::Vector2D center;
-    if (Has(L, 1) && lua_istable(L, 1)) {
-        center = LuaToPoint2D(L, lua_gettop(L));
-        self.SetCenterValue(center);
-    }
+    CheckTable(L, 1, kPointForm);
+    self.SetCenterValue(LuaToPoint2D(L, lua_gettop(L)));
     return 0;
 }
 
@@ -342,7 +331,8 @@ int GameObjectScript::LuaGetCenterY(GameObject& self, lua_State* L) { return Pus
 // --- colour ---
 
 int GameObjectScript::LuaSetModulationColor(GameObject& self, lua_State* L) {
-    if (Has(L, 1) && lua_istable(L, 1)) self.SetColorValue(LuaToColor(L, lua_gettop(L)));
+    CheckTable(L, 1, kColorForm);
+    self.SetColorValue(LuaToColor(L, lua_gettop(L)));
     return 0;
 }
 
@@ -593,9 +583,7 @@ int GameObjectScript::LuaGetCenterOfMass(GameObject& self, lua_State* L) {
 }
 
 int GameObjectScript::LuaSetVelocity(GameObject& self, lua_State* L) {
-    Math::Vector2D velocity;
-    if (!TableArgument(L, velocity)) return 0;
-    return PushBool(L, self.SetVelocityValue(velocity));
+    return PushBool(L, self.SetVelocityValue(TableArgument(L)));
 }
 
 int GameObjectScript::LuaGetVelocity(GameObject& self, lua_State* L) {
@@ -627,9 +615,7 @@ int GameObjectScript::LuaGetSpeed(GameObject& self, lua_State* L) {
 }
 
 int GameObjectScript::LuaSetVelocityDirection(GameObject& self, lua_State* L) {
-    Math::Vector2D direction;
-    if (!TableArgument(L, direction)) return 0;
-    return PushBool(L, self.SetVelocityDirectionValue(direction));
+    return PushBool(L, self.SetVelocityDirectionValue(TableArgument(L)));
 }
 
 int GameObjectScript::LuaGetVelocityDirection(GameObject& self, lua_State* L) {

@@ -103,7 +103,9 @@ int LayerScript::LuaRemoveGameObject(Layer& self, lua_State* L) {
 }
 
 int LayerScript::LuaAddCollisionData(Layer& self, lua_State* L) {
-    if (!Has(L, 3) || !lua_istable(L, 1)) return 0;
+    CheckTable(L, 1, "segment's point a {X = x, Y = y} or circle's centre");
+    if (!lua_istable(L, 2) && !lua_isnumber(L, 2)) LuaArgTypeError(L, 2, "segment's point b {X = x, Y = y} or circle's radius");
+    CheckCount(L, 3, "collision group (0 to 254)");
     const Math::Vector2D first = LuaToPoint2D(L, 1);
     const std::uint8_t z = static_cast<std::uint8_t>(Integer(L, 3));
     const std::int32_t userId = Has(L, 4) ? Integer(L, 4) : 0;
@@ -125,7 +127,8 @@ int LayerScript::LuaReadInformationStaticCollision(Layer& self, lua_State* L) {
 }
 
 int LayerScript::LuaSetCollisionProperties(Layer& self, lua_State* L) {
-    if (!Has(L, 3) || !lua_istable(L, 1)) return 0;
+    CheckTable(L, 1, "grid's lower-left corner {X = x, Y = y}");
+    CheckCount(L, 3, "grid's width and height");
     const Math::Vector2D origin = LuaToPoint2D(L, 1);
     const std::int32_t width = Integer(L, 2);
     self.SetCollisionPropertiesValue(origin, width, Integer(L, 3), kScriptGridCellSize);
@@ -163,7 +166,8 @@ int LayerScript::LuaGetVisibleCollisionData(Layer& self, lua_State* L) {
 }
 
 int LayerScript::LuaSetCollisionDataColor(Layer& self, lua_State* L) {
-    if (Has(L, 1)) self.SetCollisionDataColor(LuaToColor(L, lua_gettop(L)));
+    CheckTable(L, 1, kColorForm);
+    self.SetCollisionDataColor(LuaToColor(L, lua_gettop(L)));
     return 0;
 }
 
@@ -173,7 +177,7 @@ int LayerScript::LuaGetCollisionDataColor(Layer& self, lua_State* L) {
 }
 
 int LayerScript::LuaSetLayerPartitionColor(Layer& self, lua_State* L) {
-    if (!Has(L, 1)) return 0;
+    CheckTable(L, 1, kColorForm);
     self.partitionColor_ = LuaToColor(L, lua_gettop(L));
     for (const Core::RefPtr<GameObject>& object : self.partitionObjects_)
         if (object) object->SetColorValue(self.partitionColor_);

@@ -77,7 +77,7 @@ bool Level::RunScriptValue() {
         const int status = script_.RunChunkOrFile(nullptr, path.c_str());
         ran = status == 0 || status == LUA_YIELD;
     } else {
-        ReportScriptError(scriptName_.c_str(), "names no level script inside Resources\\Scripts");
+        ReportScriptError(scriptName_.c_str(), "names no level script inside Resources/Scripts");
     }
     return CallScript("Constructor") && ran;
 }

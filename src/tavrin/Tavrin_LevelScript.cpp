@@ -105,9 +105,9 @@ int LevelScript::LuaSetClearBackBuffer(Level& self, lua_State* L) {
 
 int LevelScript::LuaGetClearBackBuffer(Level& self, lua_State* L) { return PushBool(L, self.clearBackBuffer_); }
 
-// Nothing unless the first argument is a table; the fields come from the last argument.
+// The first argument must be a table; the fields come from the last argument.
 int LevelScript::LuaSetClearColor(Level& self, lua_State* L) {
-    if (!lua_istable(L, 1)) return 0;
+    CheckTable(L, 1, kColorForm);
     self.SetClearColor(CheckScriptColor(L, lua_gettop(L)));
     return 0;
 }

@@ -717,7 +717,7 @@ int SpriteScript::GetVisibleCollisionData(Sprite& self, lua_State* L) {
 }
 
 int SpriteScript::SetCollisionDataColor(Sprite& self, lua_State* L) {
-    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kColorForm);
     self.SetCollisionDataColorValue(CheckScriptColor(L, -1));
     return 0;
 }
@@ -739,7 +739,7 @@ int SpriteScript::GetVisibleBoundingRectangle(Sprite& self, lua_State* L) {
 }
 
 int SpriteScript::SetBoundingRectangleColor(Sprite& self, lua_State* L) {
-    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kColorForm);
     self.SetBoundingRectangleColorValue(CheckScriptColor(L, -1));
     return 0;
 }

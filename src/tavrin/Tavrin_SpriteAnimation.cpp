@@ -36,9 +36,15 @@ SpriteAnimation::SpriteAnimation(const Core::String& imagePath, std::int32_t col
     Build(imagePath, columns, rows, delays);
 }
 
+// Without arguments, an animation of no frames; with some, all that make one, or the error says
+// what they are (an animation of no frames draws nothing, and would say nothing).
 SpriteAnimation::SpriteAnimation(lua_State* L) {
     const int count = lua_gettop(L);
-    if (count < 4) return;
+    if (count == 0) return;
+    if (count < 4)
+        luaL_error(L, "SpriteAnimation(picture, columns, rows, delay, ...) needs the picture, its columns and rows of "
+                      "frames and one delay in seconds for each frame: got %d argument%s",
+                   count, count == 1 ? "" : "s");
     const Core::String path(LuaMethodArgs::Text(L, 1));
     const std::int32_t columns = ToInt32(LuaMethodArgs::Number64(L, 2));
     const std::int32_t rows = ToInt32(LuaMethodArgs::Number64(L, 3));

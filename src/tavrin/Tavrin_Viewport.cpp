@@ -184,9 +184,11 @@ int ViewportScript::SetPosition(Viewport& self, lua_State* L) {
     if (count == 1 && lua_istable(L, 1)) {
         const Math::Vector2D point = LuaToPoint2D(L, 1);
         self.SetPositionValue(LuaNumberToInt(point.x), LuaNumberToInt(point.y));
-    } else if (count >= 2) {
-        self.SetPositionValue(IntegerArg(L, 1), IntegerArg(L, 2));
+        return 0;
     }
+    if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2))
+        LuaArgTypeError(L, lua_isnumber(L, 1) ? 2 : 1, LuaMethodArgs::kPointOrNumbersForm);
+    self.SetPositionValue(IntegerArg(L, 1), IntegerArg(L, 2));
     return 0;
 }
 
@@ -213,7 +215,8 @@ int ViewportScript::GetPositionY(Viewport& self, lua_State* L) {
 }
 
 int ViewportScript::SetClearColor(Viewport& self, lua_State* L) {
-    if (lua_gettop(L) >= 1 && lua_istable(L, 1)) self.SetClearColorValue(LuaToColor(L, 1));
+    LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kColorForm);
+    self.SetClearColorValue(LuaToColor(L, 1));
     return 0;
 }
 

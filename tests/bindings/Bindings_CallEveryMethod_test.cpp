@@ -333,4 +333,78 @@ TEST_F(UserData, AComboBoxsPartsNameTheirBoxWithoutKeepingItAlive) {
     EXPECT_EQ(button->GetUserData(), nullptr);
 }
 
+// What a level's script writes wrong, from the objects a level uses: each call raises the argument
+// error in the calling script, at its file and line, naming the method and what it takes; none
+// is taken silently (a point read as (0, 0), a velocity never set, an animation of no frames).
+struct UnusableCall {
+    const char* what;
+    const char* call;       // one line of a level script; `sprite`, `layer`, `level`, `view`, `P` stand ready
+    const char* names;      // the method or constructor, as the error names it
+    const char* form;       // what the error says it takes
+};
+
+const UnusableCall kUnusableCalls[] = {
+    {"SetVelocityWithTwoNumbers", "sprite:SetVelocity(20, 0)", "'SetVelocity'", "vector {X = x, Y = y} expected, got number"},
+    {"SetVelocityWithNothing", "sprite:SetVelocity()", "'SetVelocity'", "vector {X = x, Y = y} expected, got no value"},
+    {"SetVelocityDirectionWithTwoNumbers", "sprite:SetVelocityDirection(1, 0)", "'SetVelocityDirection'",
+     "vector {X = x, Y = y} expected"},
+    {"SetPositionWithAString", "sprite:SetPosition('-300, -158')", "bad argument #1 to 'SetPosition'",
+     "point {X = x, Y = y} or two numbers x, y expected, got string"},
+    {"SetPositionWithOneNumber", "sprite:SetPosition(-300)", "bad argument #2 to 'SetPosition'",
+     "point {X = x, Y = y} or two numbers x, y expected, got no value"},
+    {"SetOldPositionWithAFlag", "sprite:SetOldPosition(true)", "'SetOldPosition'", "two numbers x, y expected, got boolean"},
+    {"SetDirectionWithAString", "sprite:SetDirection('up')", "'SetDirection'", "vector {X = x, Y = y} expected"},
+    {"SetCenterWithTwoNumbers", "sprite:SetCenter(1, 2)", "'SetCenter'", "point {X = x, Y = y} expected"},
+    {"SetModulationColorWithAName", "sprite:SetModulationColor('red')", "'SetModulationColor'",
+     "colour {R = r, G = g, B = b, A = a} expected, got string"},
+    {"SetCollisionDataColorWithANumber", "sprite:SetCollisionDataColor(1)", "'SetCollisionDataColor'", "colour"},
+    {"SetBoundingRectangleColorWithANumber", "sprite:SetBoundingRectangleColor(1)", "'SetBoundingRectangleColor'",
+     "colour"},
+    {"SpriteAnimationWithThePictureAlone", "SpriteAnimation('Resources\\\\Animations\\\\Strips\\\\boulder.png')",
+     "SpriteAnimation(picture, columns, rows, delay, ...)", "got 1 argument"},
+    {"LayerSegmentWithoutItsGroup", "layer:AddCollisionData(P(-600, -200), P(600, -200))",
+     "bad argument #3 to 'AddCollisionData'", "collision group (0 to 254) expected, got no value"},
+    {"LayerSegmentFromNumbers", "layer:AddCollisionData(-600, -200, 0, 1)", "bad argument #1 to 'AddCollisionData'",
+     "point a {X = x, Y = y}"},
+    {"LayerSegmentWithAStringEnd", "layer:AddCollisionData(P(0, 0), '600, -200', 0, 1)",
+     "bad argument #2 to 'AddCollisionData'", "point b {X = x, Y = y} or circle's radius"},
+    {"LayerGridWithoutItsHeight", "layer:SetCollisionProperties(P(-700, -400), 1400)",
+     "bad argument #3 to 'SetCollisionProperties'", "width and height expected"},
+    {"LayerCollisionColorWithANumber", "layer:SetCollisionDataColor(1)", "'SetCollisionDataColor'", "colour"},
+    {"LevelClearColorWithANumber", "level:SetClearColor(0.1)", "'SetClearColor'", "colour"},
+    {"ViewportPositionWithAString", "view:SetPosition('0, 0')", "'SetPosition'", "two numbers x, y expected"},
+    {"ViewportClearColorWithANumber", "view:SetClearColor(0.1)", "'SetClearColor'", "colour"},
+    {"SpritePositionXWithAString", "sprite:SetPositionX('ten')", "'SetPositionX'", "number expected"},
+};
+
+class UnusableArguments : public CallEveryMethod {
+protected:
+    // The error of `call` run as line 4 of a level script, or "(no error)".
+    std::string ErrorOf(const std::string& call) {
+        const std::string source = "local P = CreatePoint\nlocal sprite, level, view = Make.Sprite(), Level(), Viewport(0, 0, 64, 64)\n"
+                                   "Made[#Made + 1] = view\n" + call + "\n";
+        const int top = lua_gettop(L);
+        std::string error = "(no error)";
+        if (luaL_loadbuffer(L, source.data(), source.size(), "@Resources/Scripts/MyLevel.lua") != 0 ||
+            lua_pcall(L, 0, 0, 0) != 0) {
+            const char* text = lua_tostring(L, -1);
+            error = text ? text : "(an error without a message)";
+        }
+        lua_settop(L, top);
+        return error;
+    }
+};
+
+TEST_F(UnusableArguments, RaiseTheArgumentErrorAtTheCallersLine) {
+    for (const UnusableCall& row : kUnusableCalls) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(LuaTest::RunLua(L, "Made = {}"), "");
+        const std::string error = ErrorOf(row.call);
+        EXPECT_EQ(error.rfind("Resources/Scripts/MyLevel.lua:4: ", 0), 0u) << error;
+        EXPECT_NE(error.find(row.names), std::string::npos) << error;
+        EXPECT_NE(error.find(row.form), std::string::npos) << error;
+        FreeMade(L);
+    }
+}
+
 }  // namespace

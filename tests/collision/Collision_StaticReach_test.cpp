@@ -44,7 +44,13 @@ std::vector<std::uint8_t> Trace(const DynamicObject& object) {
     return Bytes(file);
 }
 
-Vector2D RandomPoint(float range) { return Vector2D(RandomFloat(-range, range), RandomFloat(-range, range)); }
+// x is drawn before y: the arguments of one call may be evaluated in either order, and the cases
+// must be the same whichever compiler builds the test.
+Vector2D RandomPoint(float range) {
+    const float x = RandomFloat(-range, range);
+    const float y = RandomFloat(-range, range);
+    return Vector2D(x, y);
+}
 
 BodySetup RandomBody() {
     BodySetup body;

@@ -66,8 +66,11 @@ float Overlap(const Box& a, const Box& b) {
     return x > 0.0f && y > 0.0f ? std::min(x, y) : 0.0f;
 }
 
-// How far a box must move to clear a segment: the least overlap of their shadows on the two axes
-// and on the segment's normal (0 when one of them is apart).
+// How far a box must move to clear a segment: along each of the two axes and the segment's
+// normal, the shorter way off the segment's shadow (the box's far side past the shadow's near end,
+// or its near side past the far end); the least of the three, 0 when one of them is apart. The
+// shadow of a segment on its own normal is a point, so a box across a floor measures how far it
+// sank below it (or rose above it, the shorter).
 float Overlap(const Box& box, const Math::LineSegment2D& segment) {
     const Math::Vector2D d(segment.pointB.x - segment.pointA.x, segment.pointB.y - segment.pointA.y);
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -84,11 +87,39 @@ float Overlap(const Box& box, const Math::LineSegment2D& segment) {
             }
         const float a = segment.pointA.x * axis.x + segment.pointA.y * axis.y;
         const float b = segment.pointB.x * axis.x + segment.pointB.y * axis.y;
-        const float overlap = std::min(boxMax, std::max(a, b)) - std::max(boxMin, std::min(a, b));
-        if (overlap <= 0.0f) return 0.0f;
-        least = std::min(least, overlap);
+        const float depth = std::min(boxMax - std::min(a, b), std::max(a, b) - boxMin);
+        if (depth <= 0.0f) return 0.0f;
+        least = std::min(least, depth);
     }
     return least;
+}
+
+// The measure itself, on a floor from (-100, 0) to (100, 0) and a wall from (50, -100) to (50, 100).
+TEST(BoulderTableMeasure, ABoxAcrossASegmentMeasuresTheShorterWayOff) {
+    const Math::LineSegment2D floor(Math::Vector2D(-100.0f, 0.0f), Math::Vector2D(100.0f, 0.0f));
+    const Math::LineSegment2D wall(Math::Vector2D(50.0f, -100.0f), Math::Vector2D(50.0f, 100.0f));
+    const Math::LineSegment2D slope(Math::Vector2D(-100.0f, -100.0f), Math::Vector2D(100.0f, 100.0f));
+    struct Case {
+        const char* what;
+        Box box;
+        const Math::LineSegment2D& segment;
+        float depth;
+    };
+    const Case cases[] = {
+        // A boulder's box, 84 square, its bottom 30 below the floor: 30 up (54 down).
+        {"sunk 30 into the floor", {-42.0f, -30.0f, 42.0f, 54.0f}, floor, 30.0f},
+        {"resting on the floor", {-42.0f, 0.0f, 42.0f, 84.0f}, floor, 0.0f},
+        {"a hair above the floor", {-42.0f, 0.5f, 42.0f, 84.5f}, floor, 0.0f},
+        {"hanging 10 below the floor", {-42.0f, -74.0f, 42.0f, 10.0f}, floor, 10.0f},
+        // Over the floor's end by 12: 12 to the right clears it, whatever the height.
+        {"over the floor's end", {88.0f, -40.0f, 172.0f, 44.0f}, floor, 12.0f},
+        {"beside the floor's end", {101.0f, -40.0f, 185.0f, 44.0f}, floor, 0.0f},
+        {"20 into the wall from the left", {-14.0f, -42.0f, 70.0f, 42.0f}, wall, 20.0f},
+        // Across the diagonal through the origin: its corner (0, 10) lies 10 / sqrt 2 above it,
+        // its corner (20, -10) 30 / sqrt 2 below.
+        {"across a slope", {0.0f, -10.0f, 20.0f, 10.0f}, slope, 7.0710678f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(Overlap(c.box, c.segment), c.depth, 1e-4f) << c.what;
 }
 
 // What a row does, in sixtieths of a second whatever the frame rate.
@@ -364,16 +395,22 @@ const BoulderCase kRows[] = {
      900.0f, -575.0f + kBoulderHalf + 1.0f},
     {"Level2BoulderPushedAtAWalk", kLevel2, "boulder", {{"player", 740.0f, -490.0f}}, {Hold({kKeyRight}, 60)},
      830.0f, NAN, NAN, NAN, -490.0f},
+    // Off to the right onto the floor after the pit (-500), then left again: the boulder's top
+    // stands 9 above that floor, and a walk does not climb it, so he is held at its side. He ends
+    // there, on that floor, and the boulder where it lay, in the pit.
     {"Level2BoulderWalkedOffBothWays", kLevel2, "boulder", OnTop("boulder", 950.0f, -575.0f),
-     {Wait(20), Hold({kKeyRight}, 60), Wait(20), LeftTo(900.0f), Hold({kKeyLeft}, 60), Wait(30)}},
+     {Wait(20), Hold({kKeyRight}, 60), Wait(20), LeftTo(900.0f), Hold({kKeyLeft}, 60), Wait(30)}, 900.0f,
+     -575.0f + kBoulderHalf + 1.0f, 1000.0f, 1000.0f + kManHalfWidth + 1.0f, -500.0f},
     {"Level2BoulderFallsOntoTheMan", kLevel2, "boulder", Above("boulder", 700.0f, -490.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -490.0f},
     // The second pit (2370-2490, bottom -585, the floor after it at -510), walking straight on
     // from the checkpoint: boulder1 goes in, he follows and walks on.
     {"Level2SecondPitWalkingStraightOn", kLevel2, "boulder1", {{"player", 2250.0f, -500.0f}},
      {Hold({kKeyRight}, 480), Wait(30)}, 2370.0f, -520.0f, NAN, NAN, -585.0f},
+    // The same over the second pit: its boulder's top stands 9 above the floor after it (-510).
     {"Level2Boulder1WalkedOffBothWays", kLevel2, "boulder1", OnTop("boulder1", 2430.0f, -585.0f),
-     {Wait(20), Hold({kKeyRight}, 60), Wait(20), LeftTo(2380.0f), Hold({kKeyLeft}, 60), Wait(30)}},
+     {Wait(20), Hold({kKeyRight}, 60), Wait(20), LeftTo(2380.0f), Hold({kKeyLeft}, 60), Wait(30)}, 2370.0f,
+     -585.0f + kBoulderHalf + 1.0f, 2490.0f, 2490.0f + kManHalfWidth + 1.0f, -510.0f},
     {"Level2Boulder1FallsOntoTheMan", kLevel2, "boulder1", Above("boulder1", 2200.0f, -500.0f), {Wait(120)},
      NAN, NAN, NAN, NAN, -500.0f},
 

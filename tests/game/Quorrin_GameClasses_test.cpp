@@ -231,8 +231,8 @@ TEST_F(GameClasses, EveryClassTableMakesObjectsThatScriptsSeeUnderItsName) {
 
 TEST_F(GameClasses, SpriteClassesTakeEveryArgumentAsAnAnimation) {
     ASSERT_EQ(Run(R"(
-        local walk = SpriteAnimation:new('x', 1, 1)
-        local stand = SpriteAnimation:new('y', 1, 1)
+        local walk = SpriteAnimation:new()
+        local stand = SpriteAnimation:new()
         local a = ArrowClass(walk, stand)
         local b = ArrowClass:new(walk)
         local c = ArrowClass.new(walk, stand)   -- the first argument is dropped as the class table would be
@@ -243,7 +243,7 @@ TEST_F(GameClasses, SpriteClassesTakeEveryArgumentAsAnAnimation) {
     EXPECT_EQ(lua_tointeger(L, 2), 1);
     EXPECT_EQ(lua_tointeger(L, 3), 1);
     EXPECT_EQ(lua_tointeger(L, 4), 0);
-    for (const char* code : {"ArrowClass(5)", "ArrowClass(SpriteAnimation:new('x', 1, 1), 'walk')",
+    for (const char* code : {"ArrowClass(5)", "ArrowClass(SpriteAnimation:new(), 'walk')",
                              "ArrowClass(CheckClass())"}) {
         SCOPED_TRACE(code);
         const std::string error = Run(code);
@@ -441,7 +441,7 @@ TEST_F(GameClasses, ClonesCopyTheBasePartAndOnlyTheFieldsTheirClassCopies) {
 }
 
 TEST_F(GameClasses, FieldsHoldTheirStartValuesFromEveryConstructor) {
-    ASSERT_EQ(Run("return PlayerClass(), fogClass(SpriteAnimation:new('x', 1, 1)), fogClass()"), "");
+    ASSERT_EQ(Run("return PlayerClass(), fogClass(SpriteAnimation:new()), fogClass()"), "");
     Core::Object* objects[3] = {};
     for (int index = 1; index <= 3; ++index) ASSERT_EQ(LuaToEngineObject(L, index, &objects[index - 1]), LuaEngineValue::kLive);
     auto* player = static_cast<Quorrin::PlayerClass*>(objects[0]);

@@ -8,6 +8,7 @@
 // link stays untouched) and its level script as Scripts/MyLevel.lua, the name the factory gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include "pal/PAL_Paths.h"
 #include "pal/PAL_Window.h"
 #include "tavrin/Tavrin_FindObject.h"
+#include "tavrin/Tavrin_GameObject.h"
 #include "tavrin/Tavrin_Sprite.h"
 
 namespace Quorrin {
@@ -65,7 +67,8 @@ void WriteFresh(const std::string& path, const std::string& text) {
 }
 
 // The fenced Lua blocks of the README's section, by the path their first line names
-// ("-- Resources/Scripts/<name>: ...").
+// ("-- Resources/Scripts/<name>: ..."); what it adds to the end of a script ("-- Added to the end
+// of Resources/Scripts/<name>: ...") under "+<name>".
 std::map<std::string, std::string> ReadmeScripts() {
     const std::string readme = ReadText(std::string(TAVRIN_TEST_SOURCE_DIR) + "/README.md");
     std::map<std::string, std::string> scripts;
@@ -82,6 +85,12 @@ std::map<std::string, std::string> ReadmeScripts() {
         const std::string code = section.substr(at, stop - at) + "\n";
         at = stop + close.size();
         const std::string prefix = "-- Resources/Scripts/";
+        const std::string addition = "-- Added to the end of Resources/Scripts/";
+        if (code.compare(0, addition.size(), addition) == 0) {
+            const std::size_t nameEnd = code.find_first_of(": \n", addition.size());
+            scripts["+" + code.substr(addition.size(), nameEnd - addition.size())] += code;
+            continue;
+        }
         if (code.compare(0, prefix.size(), prefix) != 0) continue;
         const std::size_t nameEnd = code.find_first_of(": \n", prefix.size());
         scripts[code.substr(prefix.size(), nameEnd - prefix.size())] = code;
@@ -96,11 +105,13 @@ protected:
             boxes_.push_back(request.caption);
             return 0;
         });
-        previous_ = Core::SetReportCapture([this](Core::Severity severity, const std::string& source, const std::string&) {
-            reports_.push_back({severity, source});
-        });
+        previous_ = Core::SetReportCapture(
+            [this](Core::Severity severity, const std::string& source, const std::string& message) {
+                reports_.push_back({severity, source, message});
+            });
         scripts_ = ReadmeScripts();
-        ASSERT_EQ(scripts_.size(), 2u) << "the section shows the factory and the level script";
+        ASSERT_EQ(scripts_.size(), 3u) << "the section shows the factory, the level script and a step further";
+        ASSERT_EQ(scripts_.count("+MyLevel.lua"), 1u);
         ASSERT_EQ(scripts_.count("LevelFactory.Lua"), 1u);
         ASSERT_EQ(scripts_.count("MyLevel.lua"), 1u);
         WriteFresh(Scripts() + "/OwnLevel/LevelFactory.Lua", scripts_["LevelFactory.Lua"]);
@@ -169,7 +180,29 @@ protected:
     struct Reported {
         Core::Severity severity;
         std::string source;
+        std::string message;
     };
+    // The messages of the reports of `severity`.
+    std::vector<std::string> Messages(Core::Severity severity) const {
+        std::vector<std::string> messages;
+        for (const Reported& report : reports_)
+            if (report.severity == severity) messages.push_back(report.message);
+        return messages;
+    }
+    // The README's level script with `line` added as the first line of the function `function`.
+    std::string WithLine(const std::string& function, const std::string& line) {
+        std::string script = scripts_["MyLevel.lua"];
+        const std::string head = "function " + function + "(";
+        const std::size_t at = script.find(head);
+        EXPECT_NE(at, std::string::npos) << head;
+        if (at != std::string::npos) script.insert(script.find('\n', at) + 1, "    " + line + "\n");
+        return script;
+    }
+    // The line of `script` that holds `text`, counted from 1.
+    static int LineOf(const std::string& script, const std::string& text) {
+        const std::size_t at = script.find(text);
+        return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(script.begin(), script.begin() + at, '\n'));
+    }
     std::map<std::string, std::string> scripts_;
     std::unique_ptr<GameRunner> runner_;
     std::vector<int> keysHeld_;
@@ -264,12 +297,53 @@ TEST_F(OwnLevel, TheReadmesLevelRunsAndItsManIsStoppedByTheWallTheBoulderAndTheF
 
 // What the README says of a level script that fails: no level, the failure named, and with no main
 // menu to fall back to, a "Script Error" box and status 1.
+// The README's step further: gravity holds the man on the floor and brings him down from a jump,
+// the caption shows, and falling off the floor makes the level again.
+TEST_F(OwnLevel, TheStepFurtherFallsJumpsShowsItsCaptionAndRestarts) {
+    Start(scripts_["MyLevel.lua"] + scripts_["+MyLevel.lua"]);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    ASSERT_NE(Find("man"), nullptr);
+    EXPECT_NE(Tavrin::FindObject<Tavrin::GameObject>("caption"), nullptr);
+    EXPECT_TRUE(reports_.empty());
+    const float startY = Y("man");
+    // Under gravity he stands on the floor: no sinking through it, no rising off it.
+    Hold({}, 60);
+    EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    // A jump at 675 units a second under 1,500 units/s² rises 150 in 0.45 s and is back in 0.9 s.
+    Hold({Input::kKeySpace}, 1);
+    Hold({}, 26);
+    EXPECT_GT(Y("man") - startY, 130.0f);
+    Hold({}, 60);
+    EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    // Left to the boulder, over it with a jump, and off the floor's left end: he falls, and below
+    // -600 the level is made again, the man at his start.
+    Hold({Input::kKeyLeft}, 60);
+    EXPECT_NEAR(X("man") - kManHalfWidth, kBoulderX + kBoulderHalf, kFrameTravel);
+    // A run-up of 75, then the jump: 0.9 s in the air carry him 270 on, over the boulder's 84.
+    Hold({Input::kKeyRight}, 15);
+    Hold({Input::kKeyLeft, Input::kKeySpace}, 1);
+    Hold({Input::kKeyLeft}, 60, false);
+    EXPECT_LT(X("man"), kBoulderX - kBoulderHalf - kManHalfWidth);
+    bool restarted = false;
+    for (int frame = 0; frame < 120 && !restarted; ++frame) {
+        Hold({Input::kKeyLeft}, 1, false);
+        // Made again, he stands at 0 (and Left, held through the restart, walks him on).
+        restarted = Find("man") && X("man") > -100.0f;
+    }
+    EXPECT_TRUE(restarted);
+    ASSERT_NE(Find("man"), nullptr);
+    EXPECT_NEAR(X("man"), 0.0f, kFrameTravel + kGive);
+    Hold({}, 30);
+    EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    EXPECT_TRUE(reports_.empty());
+    runner_->SetDrawing(true);
+    runner_->RunFrame();
+    runner_->Screenshot("own_level_step_further");
+}
+
+// The one box says why, naming the file as it lies in the clone, with "/" throughout.
 TEST_F(OwnLevel, AConstructorThatRaisesAnErrorEndsTheProgramWithStatusOne) {
-    std::string broken = scripts_["MyLevel.lua"];
-    const std::string constructor = "function Constructor()\n";
-    const std::size_t at = broken.find(constructor);
-    ASSERT_NE(at, std::string::npos);
-    broken.insert(at + constructor.size(), "    error('no floor here')\n");
+    const std::string broken = WithLine("Constructor", "error('no floor here')");
     Start(broken);
     runner_->RunFrames(3);
     EXPECT_EQ(runner_->GetLevel(), nullptr);
@@ -278,6 +352,61 @@ TEST_F(OwnLevel, AConstructorThatRaisesAnErrorEndsTheProgramWithStatusOne) {
     EXPECT_EQ(reports_.back().severity, Core::Severity::kFatal);
     EXPECT_EQ(reports_.back().source, "Script Error");
     EXPECT_EQ(PAL::GetQuitStatus(), 1);
+    const std::vector<std::string> boxes = Messages(Core::Severity::kFatal);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The level factory made no level.\nMyLevel.lua: Constructor: Resources/Scripts/MyLevel.lua:" +
+                            std::to_string(LineOf(broken, "error('no floor here')")) + ": no floor here");
+}
+
+// A level script that cannot be read: one box, saying both that there is no level and why.
+TEST_F(OwnLevel, ADamagedOrMissingLevelScriptIsOneBoxThatSaysWhy) {
+    struct Case {
+        const char* what;
+        bool missing;
+        std::string expected;   // the box's reason
+    };
+    const std::string damaged = WithLine("Constructor", "local x = = 1");
+    const Case cases[] = {
+        {"damaged", false,
+         "Resources/Scripts/MyLevel.lua is damaged: Resources/Scripts/MyLevel.lua:" +
+             std::to_string(LineOf(damaged, "local x = = 1")) + ": unexpected symbol near '='"},
+        {"missing", true, "Resources/Scripts/MyLevel.lua is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.clear();
+        WriteFresh(Scripts() + "/MyLevel.lua", damaged);
+        if (c.missing) std::filesystem::remove(Scripts() + "/MyLevel.lua");
+        runner_ = std::make_unique<GameRunner>([](const Engine::ApplicationSettings&) {
+            return testing::MakeShippedGame(kFactoryPath);
+        });
+        runner_->SetDrawing(false);
+        runner_->RunFrames(3);
+        EXPECT_EQ(runner_->GetLevel(), nullptr);
+        EXPECT_EQ(PAL::GetQuitStatus(), 1);
+        const std::vector<std::string> boxes = Messages(Core::Severity::kFatal);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "The level factory made no level.\n" + c.expected);
+        runner_.reset();
+    }
+}
+
+// An error at every frame of Update: one line for the failing place over 100 frames, and one more
+// with the count as the level ends.
+TEST_F(OwnLevel, AnErrorInUpdateIsNamedOnceWithItsCount) {
+    const std::string broken = WithLine("Update", "man:Jump()");
+    Start(broken);
+    ASSERT_NE(runner_->GetLevel(), nullptr);
+    runner_->RunFrames(100);
+    const std::string place = "MyLevel.lua: Update: Resources/Scripts/MyLevel.lua:" + std::to_string(LineOf(broken, "man:Jump()"));
+    std::vector<std::string> lines = Messages(Core::Severity::kError);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(place + ": attempt to call method 'Jump'", 0), 0u) << lines[0];
+    runner_->GetGame().RestartLevelValue();
+    runner_->RunFrame();
+    lines = Messages(Core::Severity::kError);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], place + ": the same error 100 times in all");
 }
 
 }  // namespace

@@ -117,15 +117,19 @@ TEST_F(KeyboardTest, VirtualKey255IsNeverUpdated) {
 // ---------------------------------------------------------------------------------------------
 // Settling
 
-TEST_F(KeyboardTest, KeyHeldAcrossResetIsIgnoredUntilReleased) {
+// A key held through a level switch is still held, but is no new press.
+TEST_F(KeyboardTest, KeyHeldAcrossResetIsHeldButNotTriggeredUntilReleased) {
     Press(kC);
     keyboard_->Update();
     keyboard_->Reset();
     EXPECT_TRUE(keyboard_->IsSettling());
+    EXPECT_FALSE(keyboard_->IsPressed(kC));   // the reset itself clears the records
     for (int i = 0; i < 10; ++i) {
         keyboard_->Update();
-        EXPECT_FALSE(keyboard_->IsPressed(kC));
+        EXPECT_TRUE(keyboard_->IsPressed(kC));
         EXPECT_FALSE(keyboard_->IsTriggered(kC));
+        EXPECT_FALSE(keyboard_->IsDown(kC));
+        EXPECT_FALSE(keyboard_->IsPressed(kA));
     }
     Lift(kC);
     keyboard_->Update();
@@ -143,6 +147,7 @@ TEST_F(KeyboardTest, KeyHeldAcrossResetTriggersOnThe121stUpdate) {
     for (int i = 1; i <= Input::kSettleUpdates; ++i) {
         keyboard_->Update();
         ASSERT_FALSE(keyboard_->IsTriggered(kC)) << "update " << i;
+        ASSERT_TRUE(keyboard_->IsPressed(kC)) << "update " << i;
         ASSERT_TRUE(keyboard_->IsSettling());
     }
     keyboard_->Update();
@@ -159,7 +164,8 @@ TEST_F(KeyboardTest, SettlingLeavesRecordsAndChangesAsTheyWere) {
     ASSERT_TRUE(keyboard_->GetFrameChanges(before, beforeRecords));
     keyboard_->Reset();   // clears the records but not the change lists
     keyboard_->Update();
-    EXPECT_FALSE(keyboard_->IsPressed(kA));
+    EXPECT_TRUE(keyboard_->IsPressed(kA));
+    EXPECT_FALSE(keyboard_->IsTriggered(kA));
     std::vector<std::uint8_t> after;
     std::vector<KeyRecord> afterRecords;
     ASSERT_TRUE(keyboard_->GetFrameChanges(after, afterRecords));
@@ -205,7 +211,8 @@ TEST(KeyboardSettling, NewKeyboardSettlesLikeAReset) {
     keys.SetEngineKeyDown(kC, true);
     EXPECT_TRUE(keyboard.IsSettling());
     keyboard.Update();
-    EXPECT_FALSE(keyboard.IsPressed(kC));
+    EXPECT_TRUE(keyboard.IsPressed(kC));
+    EXPECT_FALSE(keyboard.IsTriggered(kC));
     EXPECT_EQ(keyboard.GetStopKey(), Input::kKeyEscape);
 }
 

@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "script/Lua_Binding.h"
+#include "script/Lua_ScriptCalls.h"
 #include "script/Lua_TestSupport.h"
 
 namespace {
@@ -540,9 +541,12 @@ TEST_F(Binding, RegisterFunctionForwardsTheNameToEachObjectsOwnScript) {
                      "local n2, x, y, z = A:CallOwn()\n"
                      "assert(n2 == 2 and x == 1 and y == nil and z == nil)   -- results shift the same way\n"),
               "");
-    // The failing function's error went to the engine's script-error report, from both sides.
+    // The failing function's error went to the engine's script-error report, from both sides
+    // (each time written out, as a repeat is written only with its count).
+    ReportRepeatedScriptErrors();
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunLua(C, "A:Fails()"), "");
+    ReportRepeatedScriptErrors();
     EXPECT_EQ(RunLua(a->script->GetThread(), "A:Fails()"), "");
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(reported.find("Fails: "), 0u) << reported;

@@ -121,7 +121,7 @@ TEST_F(ScriptHost, AScriptThatFailsToLoadShowsScriptErrorAndPostsQuit) {
     const Case cases[] = {
         {"syntax.lua", "x = = 1", true, "syntax.lua:1:"},
         {"shebang.lua", "#!/usr/bin/lua\nx = = 1", true, "shebang.lua:2:"},
-        {"missing.lua", "", false, "cannot open"},
+        {"missing.lua", "", false, "missing.lua is missing"},
         {"compiled.lua", std::string("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12), true, "precompiled chunks are not loaded"},
         {"compiled_after_shebang.lua", "#!x\n\x1bLua\x51", true, "precompiled chunks are not loaded"},
     };
@@ -154,10 +154,11 @@ TEST_F(ScriptHost, ErrorsWhileRunningAreReportedByStatusAndLeaveTheThreadEmpty) 
     EXPECT_EQ(RunLua(script->GetThread(), "assert(Before and not After)"), "");
 }
 
-// A failed call is reported once, as "<where>: <function>: <text>"; a missing function is no
-// failure. Inside a batch a place is reported the first time only (a nested batch adds to the
-// outer one), while every call still runs and fails by its result; after the batch, each failure
-// is reported again.
+// A failed call is reported as "<where>: <function>: <text>"; a missing function is no failure.
+// The same place failing again is counted, not written again, until the repeats are written out
+// with their count. Inside a batch a place is reported the first time only (a nested batch adds
+// to the outer one), while every call still runs and fails by its result. The listener hears
+// every report the batches let through.
 TEST_F(ScriptHost, FailedCallsAreReportedOnceEachAndOncePerPlaceInABatch) {
     LuaScript* script = ScriptFrom("fails.lua",
                                    "Calls = 0\n"
@@ -185,18 +186,26 @@ TEST_F(ScriptHost, FailedCallsAreReportedOnceEachAndOncePerPlaceInABatch) {
     }
     EXPECT_FALSE(call("Fails", 7));
 
-    // Reported: 1 and 2 outside; 3 and the first Other inside the batch; 7 after it.
+    // Heard: 1 and 2 outside; 3 and the first Other inside the batch; 7 after it.
     const std::vector<std::string> places = {"fails.lua: Fails", "fails.lua: Fails", "fails.lua: Fails",
                                              "fails.lua: Other", "fails.lua: Fails"};
     EXPECT_EQ(heard.places, places);
-    const char* const texts[] = {"failure 1", "failure 2", "failure 3", "other failure", "failure 7"};
-    ASSERT_EQ(heard.reported.size(), places.size());
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        EXPECT_EQ(heard.reported[i].rfind(places[i] + ": ", 0), 0u) << heard.reported[i];
-        EXPECT_NE(heard.reported[i].find(texts[i]), std::string::npos) << heard.reported[i];
-    }
+    // Written: the first of each place; then, written out, Fails's four (1, 2, 3 and 7).
+    ReportRepeatedScriptErrors();
+    ASSERT_EQ(heard.reported.size(), 3u);
+    EXPECT_EQ(heard.reported[0].rfind("fails.lua: Fails: ", 0), 0u) << heard.reported[0];
+    EXPECT_NE(heard.reported[0].find("fails.lua:2: failure 1"), std::string::npos) << heard.reported[0];
+    EXPECT_EQ(heard.reported[1].rfind("fails.lua: Other: ", 0), 0u) << heard.reported[1];
+    EXPECT_NE(heard.reported[1].find("other failure"), std::string::npos) << heard.reported[1];
+    EXPECT_EQ(heard.reported[2].rfind("fails.lua: Fails: ", 0), 0u) << heard.reported[2];
+    EXPECT_NE(heard.reported[2].find("fails.lua:2: the same error 4 times in all"), std::string::npos)
+        << heard.reported[2];
+    // Written out, they are forgotten: the next failure is written again.
+    EXPECT_FALSE(call("Fails", 8));
+    ASSERT_EQ(heard.reported.size(), 4u);
+    EXPECT_NE(heard.reported[3].find("failure 8"), std::string::npos) << heard.reported[3];
     EXPECT_EQ(lua_gettop(thread), 0);
-    EXPECT_EQ(RunLua(thread, "assert(Calls == 7)"), "");
+    EXPECT_EQ(RunLua(thread, "assert(Calls == 8)"), "");
 }
 
 TEST_F(ScriptHost, TenThousandScriptsLeaveTheMainStackAndRegistryAsTheyWere) {

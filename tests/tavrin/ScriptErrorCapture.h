@@ -18,8 +18,11 @@ public:
         std::string text;
     };
 
+    // Starts from no place reported: what earlier captures saw is written out (with its counts)
+    // before this one listens.
     ScriptErrorCapture()
-        : previous_(SetScriptErrorListener([this](const std::string& where, const std::string& text) {
+        : flushed_((ReportRepeatedScriptErrors(), true)),
+          previous_(SetScriptErrorListener([this](const std::string& where, const std::string& text) {
               reports.push_back({where, text});
           })),
           previousCapture_(Core::SetReportCapture([this](Core::Severity, const std::string& source, const std::string& message) {
@@ -36,6 +39,7 @@ public:
     std::vector<std::string> reported;
 
 private:
+    bool flushed_;
     ScriptErrorListener previous_;
     Core::ReportCapture previousCapture_;
 };

@@ -251,7 +251,7 @@ TEST_F(Viewports, ScriptMethodsFollowTheirArgumentRules) {
         b = v:GetWidth()
         v:SetPosition({X = 10.7, Y = 20.2})
         p = v:GetPositionX() .. "," .. v:GetPositionY()
-        v:SetPosition(7)                       -- one argument that is not a table: nothing
+        assert(not pcall(v.SetPosition, v, 7)) -- one number is not a point: the argument error
         q = v:GetPositionX()
         none = select("#", v:GetCamera())
         v:SetCamera(v)                         -- not a camera: ignored

@@ -72,9 +72,9 @@ TEST_F(ObjectScripts, TheLayerDrivesTheCallbacksOfTheObjectsScript) {
     EXPECT_EQ(object->GetScriptEngine(), nullptr);   // Detach destroyed the script
 }
 
-// An error in an object's Update is reported each time it is raised, naming the script and the
-// call, and the object goes on being updated.
-TEST_F(ObjectScripts, AnErrorInTheObjectsUpdateIsReportedOncePerCall) {
+// An error in an object's Update is heard each time it is raised, naming the script and the call,
+// and written once with its count; the object goes on being updated.
+TEST_F(ObjectScripts, AnErrorInTheObjectsUpdateIsHeardOncePerCallAndWrittenOnce) {
     std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/Raises.lua")
         << "function Update(dt) updated = (updated or 0) + 1; error('the object cannot go on') end\n";
     Core::RefPtr<GameObject> object = Scripted("Raises.lua");
@@ -89,11 +89,15 @@ TEST_F(ObjectScripts, AnErrorInTheObjectsUpdateIsReportedOncePerCall) {
     EXPECT_EQ(errors.reported[0].rfind("Raises.lua: Update: ", 0), 0u) << errors.reported[0];
     layer_->UpdateObjects(0.25f);
     EXPECT_EQ(errors.reports.size(), 2u);
-    EXPECT_EQ(errors.reported.size(), 2u);
+    EXPECT_EQ(errors.reported.size(), 1u);
     EXPECT_EQ(Global(*object, "updated"), 2.0);
+    ReportRepeatedScriptErrors();
+    ASSERT_EQ(errors.reported.size(), 2u);
+    EXPECT_EQ(errors.reported[1], "Raises.lua: Update: Resources/Scripts/Raises.lua:1: the same error 2 times in all");
 }
 
-// A sound object's script hears "Update" twice a frame; a failing one is still one report a frame.
+// A sound object's script hears "Update" twice a frame; a failing one is still heard once a frame
+// (and written once).
 TEST_F(ObjectScripts, ASoundsTwiceCalledUpdateIsReportedOncePerFrame) {
     std::ofstream(std::string(PAL::GetExecutableDirectory()) + "/Resources/Scripts/SoundRaises.lua")
         << "function Update(dt) updated = (updated or 0) + 1; error('the sound cannot go on') end\n";
@@ -106,7 +110,7 @@ TEST_F(ObjectScripts, ASoundsTwiceCalledUpdateIsReportedOncePerFrame) {
         sound->Tick(0.25f);
         EXPECT_EQ(Global(*sound, "updated"), 2.0 * frame);
         ASSERT_EQ(errors.reports.size(), static_cast<std::size_t>(frame));
-        EXPECT_EQ(errors.reported.size(), static_cast<std::size_t>(frame));
+        EXPECT_EQ(errors.reported.size(), 1u);
         EXPECT_EQ(errors.reports.back().where, "SoundRaises.lua: Update");
     }
 }

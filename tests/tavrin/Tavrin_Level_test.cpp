@@ -117,7 +117,9 @@ TEST_F(Levels, TheScriptsUpdateFirstRunsInTheSecondFrame) {
     EXPECT_EQ(LevelNumber("updates"), 2.0);
 }
 
-TEST_F(Levels, AnErrorInTheLevelsUpdateIsReportedOncePerFrame) {
+// The listener hears the failure at every frame; the stream gets one line for the failing place,
+// and one more with the count as the level ends.
+TEST_F(Levels, AnErrorInTheLevelsUpdateIsHeardEachFrameAndWrittenOnceWithItsCount) {
     runner_->RunFrame();
     Level* level = runner_->GetLevel();
     ASSERT_NE(level, nullptr);
@@ -130,9 +132,14 @@ TEST_F(Levels, AnErrorInTheLevelsUpdateIsReportedOncePerFrame) {
     EXPECT_NE(errors.reports[0].text.find("the level cannot go on"), std::string::npos) << errors.reports[0].text;
     ASSERT_EQ(errors.reported.size(), 1u);
     EXPECT_EQ(errors.reported[0].rfind("Level_Levels.lua: Update: ", 0), 0u) << errors.reported[0];
+    runner_->RunFrames(99);
+    EXPECT_EQ(errors.reports.size(), 100u);
+    EXPECT_EQ(errors.reported.size(), 1u);
+    GetGame().RestartLevelValue();
     runner_->RunFrame();
-    EXPECT_EQ(errors.reports.size(), 2u);
-    EXPECT_EQ(errors.reported.size(), 2u);
+    ASSERT_EQ(errors.reported.size(), 2u);
+    EXPECT_EQ(errors.reported[1], "Level_Levels.lua: Update: [string \"function Update(dt) error('the level cannot...\"]:1: "
+                                  "the same error 100 times in all");
 }
 
 TEST_F(Levels, RequestsFollowTheUnsignedIndexRules) {
@@ -271,7 +278,7 @@ TEST_F(Levels, TheLevelScriptReachesItsLayersViewportsAndColour) {
 
         local c = level:GetClearColor()
         assert(c.R == 0 and c.G == 0 and c.B == 0 and c.A == 1)
-        level:SetClearColor(5)
+        assert(not pcall(level.SetClearColor, level, 5))
         c = level:GetClearColor()
         assert(c.R == 0 and c.A == 1)
         level:SetClearColor({R = 0.5, G = 0.25, B = 1, A = 0.75})

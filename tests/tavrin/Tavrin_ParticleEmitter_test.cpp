@@ -262,7 +262,7 @@ TEST_F(Emitters, AFailingAimIsReportedOncePerResetTickAndWarmUpNotOncePerParticl
         step.run(*system);
         EXPECT_EQ(Global(*emitter, "asked"), step.asked);
         ASSERT_EQ(errors.reports.size(), step.reports);
-        EXPECT_EQ(errors.reported.size(), step.reports);
+        EXPECT_EQ(errors.reported.size(), 1u);   // the same place again is counted, not written
         EXPECT_EQ(errors.reports.back().where, "EmitterAimCounts.lua: GetPositionAndDirection");
         EXPECT_NE(errors.reports.back().text.find("nowhere to aim"), std::string::npos) << errors.reports.back().text;
     }
@@ -289,7 +289,7 @@ TEST_F(Emitters, AnErrorInTheEmittersAimIsReportedOncePerDrawAndPlacesNothing) {
         ASSERT_EQ(errors.reports.size(), static_cast<std::size_t>(draw));
         EXPECT_EQ(errors.reports.back().where, "EmitterAimRaises.lua: GetPositionAndDirection");
         EXPECT_NE(errors.reports.back().text.find("nowhere to aim"), std::string::npos) << errors.reports.back().text;
-        EXPECT_EQ(errors.reported.size(), static_cast<std::size_t>(draw));
+        EXPECT_EQ(errors.reported.size(), 1u);   // the same place again is counted, not written
     }
     const Draw none = DrawFrom(*aimless);
     EXPECT_EQ(none.origin, Math::Vector2D(-99.0f, -99.0f));

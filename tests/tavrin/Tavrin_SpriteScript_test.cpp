@@ -57,8 +57,15 @@ TEST_F(SpriteScripts, AnAnimationStaysUsableAfterItBuiltTwoSprites) {
     EXPECT_EQ(Number(4), 64);
 }
 
+// With no arguments, an animation of no frames; with some but not all it takes, the error in the
+// calling script says what they are.
 TEST_F(SpriteScripts, AnimationsWithoutEnoughArgumentsAnswerTheirKeptValues) {
-    ASSERT_EQ(Run("local a = SpriteAnimation:new('x', 1, 1)\n"
+    for (const char* call : {"SpriteAnimation:new('x')", "SpriteAnimation('x', 1)", "SpriteAnimation('x', 1, 1)"}) {
+        const std::string error = Run(call);
+        EXPECT_NE(error.find("SpriteAnimation(picture, columns, rows, delay, ...) needs the picture"), std::string::npos)
+            << call << ": " << error;
+    }
+    ASSERT_EQ(Run("local a = SpriteAnimation:new()\n"
                   "a:SetName('walk') a:SetLoopStartingFrame(3)\n"
                   "return a:GetFramesCount(), a:GetName(), a:GetLoopStartingFrame(), a:GetFrameDelay(0)"),
               "");
@@ -81,7 +88,7 @@ TEST_F(SpriteScripts, TileBankEntriesKeepTheLowByte) {
 TEST_F(SpriteScripts, SetAnimationFillsATilesListAndIgnoresForeignFrames) {
     ASSERT_EQ(Run("local bank = TileBank:new('Resources\\\\Animations\\\\tiles.png')\n"
                   "bank:SetAnimation(TileBankEntry:new(2, 3), 2, TileBankEntry:new(2, 3), TileBankEntry:new(2, 4), 0.5, 0.25)\n"
-                  "bank:SetAnimation(TileBankEntry:new(1, 1), 1, SpriteAnimation:new('x', 1, 1), 0.5)\n"
+                  "bank:SetAnimation(TileBankEntry:new(1, 1), 1, SpriteAnimation:new(), 0.5)\n"
                   "bank:SetAnimation(TileBankEntry:new(1, 2), 1, {}, 0.5)\n"
                   "return bank"),
               "");
