@@ -81,6 +81,46 @@ class StaticCollision(unittest.TestCase):
             parse(HEAD + "seg id=0 draw=ledge : 0,0 100,10\n")
 
 
+class Winding(unittest.TestCase):
+    # A ledge over a pit: its floor, its ends and underside, the pit's walls.
+    GOOD = ["seg id=2 : -100,300 -100,0", "seg id=0 : -100,0 200,0", "seg id=2 : 200,0 200,-100",
+            "seg id=0 : 200,-100 400,-100", "seg id=2 : 400,-100 400,0", "seg id=0 : 400,0 900,0",
+            "seg id=0 draw=ledge : 500,150 700,150", "seg id=2 : 700,150 700,138 500,138 500,150"]
+
+    def problems(self, lines):
+        return make_levels.winding_problems(parse(HEAD + "\n".join(lines) + "\n"))
+
+    def test_faces_wound_to_face_their_rooms_pass(self):
+        self.assertEqual(self.problems(self.GOOD), [])
+
+    def test_a_face_wound_the_wrong_way_is_refused_with_its_file_and_line(self):
+        cases = [
+            # (the line replaced, its wrong winding, what is said)
+            (7, "seg id=2 : 500,138 700,138", "is the underside of the ground above it but faces up"),
+            (1, "seg id=0 : 200,0 -100,0", "is a floor (id 0) wound facing down"),
+            (2, "seg id=2 : 200,-100 200,0", "faces left, away from the room it bounds"),
+            (4, "seg id=2 : 400,0 400,-100", "faces right, away from the room it bounds"),
+            (0, "seg id=2 : -100,0 -100,300", "faces left, away from the room it bounds"),
+        ]
+        for index, wrong, said in cases:
+            lines = list(self.GOOD)
+            lines[index] = wrong
+            problems = self.problems(lines)
+            self.assertEqual(len(problems), 1, (wrong, problems))
+            # The description's line: after the three lines of HEAD.
+            self.assertRegex(problems[0], r"^tmp\w*\.level:%d: the face " % (index + 4), wrong)
+            self.assertIn(said, problems[0], wrong)
+        # The refusal reaches the compiler's problems, which write nothing.
+        lines = list(self.GOOD)
+        lines[7] = cases[0][1]
+        level = parse(HEAD + "\n".join(lines) + "\ncamera camera0 Camera5Class 0,0\n")
+        self.assertTrue(any("underside" in p for p in make_levels.check(level, MANIFEST)))
+
+    def test_a_wall_that_holds_from_both_sides_is_not_refused(self):
+        lines = self.GOOD + ["seg id=2 : 200,-100 200,0"]
+        self.assertEqual(self.problems(lines), [])
+
+
 class Checks(unittest.TestCase):
     def test_missing_names_and_unknown_classes_are_named(self):
         level = parse(HEAD + "obj player NotAClass 0,0 anims=man1_stand\n")
