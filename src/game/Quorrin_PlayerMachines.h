@@ -137,7 +137,12 @@ public:
     // side or a boulder's top edge sliding past it would keep him in the air on the ground's pull.
     bool OnStaticFloor(float) { return Player().GetCollisionInfo().IsStandingOnLineSegment(0); }
     bool NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-    bool OnSpriteFloor(float) { return Player().GetCollisionInfo().IsStandingOnSpriteLineSegment(1); }
+    // What bears him from below is ground: a boulder's top (id 1), and a plate's top (id 2), where
+    // a boulder on the plate leaves a strip of it bare.
+    bool OnSpriteFloor(float) {
+        const Tavrin::CollisionInfo info = Player().GetCollisionInfo();
+        return info.IsStandingOnSpriteLineSegment(1) || info.IsStandingOnSpriteLineSegment(2);
+    }
     bool IsJumping(float) { return Player().jumping; }
     bool HasLanded(float) { return !Player().jumping && !Player().inAir; }
     bool IsMoving(float) { return Player().moving; }

@@ -78,6 +78,35 @@ protected:
 
 constexpr std::uint32_t kLevel1 = 3;
 
+class Level1Plate : public AtRate<kLevel1> {};
+
+// The boulder at rest on the plate "switch1" at its usual place leaves 15 of the plate's left end
+// bare; a man who follows it into the pit lands on that strip. What he stands on is ground: Space
+// jumps from there.
+TEST_P(Level1Plate, SpaceJumpsFromThePlatesBareEnd) {
+    Tavrin::GameObject* player = Object("player");
+    Tavrin::GameObject* boulder = Object("boulder");
+    ASSERT_TRUE(player && boulder);
+    Put(boulder, 2409.0f, -508.0f + kBoulderHalf);
+    Wait(1.0f);
+    ASSERT_NEAR(X(boulder), 2409.0f, 2.0f);
+    Put(player, 2342.6f, -508.0f + kFeetBelowCentre + 2.0f);
+    Wait(0.5f);
+    ASSERT_NEAR(Y(player) - kFeetBelowCentre, -508.0f, 1.0f) << "not on the plate";
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        const float standing = Y(player);
+        float highest = standing;
+        Down(kKeySpace, true);
+        Run(0.1f, [&] { highest = std::max(highest, Y(player)); });
+        Down(kKeySpace, false);
+        Run(1.5f, [&] { highest = std::max(highest, Y(player)); });
+        EXPECT_GT(highest, standing + 60.0f) << "no jump from (" << X(player) << ", " << standing << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Level1Plate, ::testing::Values(60, 30, 20), RateName);
+
 class Level1SpikeCeiling : public AtRate<kLevel1> {};
 
 // A running jump from the shelf over the plate pit towards the closed gate: the spike pit's ceiling
