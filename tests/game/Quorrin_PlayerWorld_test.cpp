@@ -269,9 +269,13 @@ TEST_F(World, LeavingTheLadderTilesOrWalkingOffEndsTheClimb) {
     level.Step();
     EXPECT_FALSE(player->onLadder);
     EXPECT_TRUE(CanCollide(*player, 10));
-    // Left lets go too.
+    // Up held on grabs the ladder again only once it is let go (a climb off the top rests there).
     level.Touch(*player).tileMaps = {{ladder, {2}}};
+    level.Step();
+    EXPECT_FALSE(player->onLadder);
+    // Left lets go too.
     level.Release();
+    level.Step();
     level.Press({kKeyUp});
     ASSERT_TRUE(player->onLadder);
     level.Press({kKeyLeft});
