@@ -17,6 +17,7 @@ public:
 
 private:
     void StandOnFloor();
+    float StopAtWhatSheMeets(float to, const Tavrin::GameObject* player) const;
 };
 
 }  // namespace Quorrin

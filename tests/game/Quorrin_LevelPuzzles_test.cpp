@@ -14,6 +14,7 @@
 #include "Tavrin_GameRunner.h"
 #include "Tavrin_LevelTestSupport.h"
 #include "game/Quorrin_Keys.h"
+#include "game/Quorrin_Player2Class.h"
 #include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "input/Internal_Keyboard.h"
@@ -172,6 +173,52 @@ TEST_P(Level1Ladder, AtTheTopUpStandsStillAndDownClimbsDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Level1Ladder, ::testing::Values(60, 30, 20), RateName);
+
+// --- the second level ---
+
+constexpr std::uint32_t kLevel2 = 5;
+constexpr float kGirlHalfWidth = 18.0f;
+
+class Level2Girl : public AtRate<kLevel2> {};
+
+// The first boulder just across its pit, resting on the far floor's edge (as the issue found it),
+// and the girl following the man towards it: she stops at its left face, never more than one of her
+// steps (5) inside it, and ends flush with it.
+TEST_P(Level2Girl, SheStopsAtTheFirstBoulder) {
+    Tavrin::GameObject* player = Object("player");
+    Tavrin::GameObject* girl = Object("lover");
+    Tavrin::GameObject* boulder = Object("boulder");
+    ASSERT_TRUE(player && girl && boulder);
+    // The second man, who pushes no boulder, leads her there.
+    ASSERT_NO_FATAL_FAILURE(SwapToSecond(Tavrin::FindObject<Player2Class>("player")));
+    Put(boulder, 962.91f, -500.0f + kBoulderHalf);
+    Wait(0.5f);
+    Put(girl, 840.0f, -490.0f + kFeetBelowCentre + 1.0f);
+    Put(player, 780.0f, -490.0f + kFeetBelowCentre + 1.0f);
+    Wait(0.5f);
+    float deepest = -1e6f;
+    int framesInside = 0;
+    const auto inside = [&] {
+        const bool beside = Y(girl) - kFeetBelowCentre < Y(boulder) + kBoulderHalf - 2.0f;
+        return beside ? X(girl) + kGirlHalfWidth - (X(boulder) - kBoulderHalf) : -1e6f;
+    };
+    const auto watch = [&] {
+        deepest = std::max(deepest, inside());
+        if (inside() > 0.5f) ++framesInside;
+    };
+    Down(kKeyRight, true);
+    Run(4.0f, watch);
+    Down(kKeyRight, false);
+    Run(1.0f, watch);
+    const std::string where = "girl (" + std::to_string(X(girl)) + ", " + std::to_string(Y(girl)) + "), boulder (" +
+                              std::to_string(X(boulder)) + ", " + std::to_string(Y(boulder)) + ")";
+    EXPECT_GT(deepest, -1.0f) << "she never reached the boulder: " << where;
+    EXPECT_LE(deepest, 5.5f) << where;
+    // Met, she stands flush with it: a frame that ends with her inside it is one too many.
+    EXPECT_EQ(framesInside, 0) << "frames ending with her more than 0.5 inside it; " << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Level2Girl, ::testing::Values(60, 30, 20), RateName);
 
 // --- the third level ---
 
