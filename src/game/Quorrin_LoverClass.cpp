@@ -6,7 +6,9 @@
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_Utilities.h"
 #include "tavrin/Tavrin_CollisionInfo.h"
+#include "tavrin/Tavrin_Game.h"
 
+#include "game/Quorrin_ContactRules.h"
 #include "game/Quorrin_Floors.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_Player2Class.h"
@@ -70,6 +72,17 @@ constexpr float kStepOnto = 12.0f;
 
 }  // namespace
 
+// Whether the contact rules keep her contacts with `other` (a boulder, a gate), rather than
+// dropping them (the triggers and plates she passes, the door, the men's hit zones).
+bool LoverClass::Solid(const Tavrin::GameObject& other) const {
+    const Tavrin::Game* game = Tavrin::Game::GetInstance();
+    const std::uint32_t level = game ? game->GetCurrentLevelIndexValue() : 0;
+    float restitution = 0.0f, friction = 0.0f;
+    const Core::String mine = GetNameValue(), theirs = other.GetNameValue();
+    return JudgeContact(level, mine.c_str(), theirs.c_str(), restitution, friction).keep &&
+           JudgeContact(level, theirs.c_str(), mine.c_str(), restitution, friction).keep;
+}
+
 // She stops at what she meets, as the men do: `to` (her next x) no further than flush with the
 // side of a sprite the last pass found her touching whose side stands higher than she steps (her
 // player aside, whom she walks beside), and back out to flush if a step has taken her into it.
@@ -82,7 +95,7 @@ float LoverClass::StopAtWhatSheMeets(float to, const Tavrin::GameObject* player)
     for (std::int32_t i = 0; i < info.GetSpriteContactCount(true); ++i) {
         const Tavrin::GameObject* other = info.GetCollidedSpriteOwner(i, true);
         Collision2D::TavRect box;
-        if (!other || other == this || other == player || !BoxOf(*other, box)) continue;
+        if (!other || other == this || other == player || !BoxOf(*other, box) || !Solid(*other)) continue;
         if (box.top <= mine.bottom + kStepOnto || box.bottom >= mine.top) continue;
         const float middle = (box.left + box.right) / 2.0f;
         if (middle > x) to = std::min(to, box.left - halfRight);

@@ -18,6 +18,7 @@ public:
 private:
     void StandOnFloor();
     float StopAtWhatSheMeets(float to, const Tavrin::GameObject* player) const;
+    bool Solid(const Tavrin::GameObject& other) const;
 };
 
 }  // namespace Quorrin
