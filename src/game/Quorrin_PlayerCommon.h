@@ -99,7 +99,7 @@ void ResetPlayerFields(P& player) {
     player.blinkCount = 3;
     player.gravityApplied = player.firstActive = true;
     player.onVine = player.onLadder = player.respawning = player.pushing = player.climbForcesCleared = false;
-    player.ladderFootBlocked = player.ladderTopReached = false;
+    player.ladderFootBlocked = false;
     player.swapAllowed = true;
 }
 
@@ -177,23 +177,18 @@ constexpr std::int32_t kSpriteFloorSegment = 1;
 // through; leaving allows it again. A player who climbs down onto a sprite's floor (a boulder's
 // top, its segment 1) in the ladder's way stands on it rather than clinging on in the climbing
 // pose; the contact is not seen in every update while he rests there, so Down held on does not
-// grab the ladder again until it is let go. A climb up that takes him off the ladder's top lets
-// him come to rest on the floor over it (group 10, which a grab with Up leaves solid): Up held on
-// grabs no ladder again until it is let go, so he stands there rather than grabbing and letting go
-// in turn. Down on the ladder, however it was grabbed, takes him through that floor.
+// grab the ladder again until it is let go.
 template <class L, class P>
 void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
     const bool onSprite = !KeyHeld(kKeyUp) && info.IsCollidedWithSpriteLineSegment(kSpriteFloorSegment);
     if (!KeyHeld(kKeyDown)) player.ladderFootBlocked = false;
-    if (!KeyHeld(kKeyUp)) player.ladderTopReached = false;
     if (!sideways) {
         for (const int key : {kKeyUp, kKeyDown}) {
             for (const char* name : ladders) {
                 if (player.onLadder || !KeyHeld(key) || !info.IsCollidedWithTileMap(Core::String(name))) continue;
                 if (key == kKeyDown && (onSprite || player.ladderFootBlocked)) continue;
-                if (key == kKeyUp && player.ladderTopReached && !KeyHeld(kKeyDown)) continue;
                 L* ladder = Find<L>(name);
                 if (!ladder) continue;
                 if (key == kKeyDown) SetCanCollide(&player, 10, false);
@@ -203,7 +198,6 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         }
     }
     if (player.onLadder) {
-        if (KeyHeld(kKeyDown)) SetCanCollide(&player, 10, false);
         ClimbForces(player, 700);
         if (sideways || onSprite) {
             player.onLadder = false;
@@ -213,7 +207,6 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         StopBody(player);
     }
     if (!OnTile(info, kLadderTile, player.tileEntries)) {
-        if (player.onLadder && KeyHeld(kKeyUp) && !KeyHeld(kKeyDown)) player.ladderTopReached = true;
         player.onLadder = false;
         SetCanCollide(&player, 10, true);
     }

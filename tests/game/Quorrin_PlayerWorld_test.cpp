@@ -269,13 +269,9 @@ TEST_F(World, LeavingTheLadderTilesOrWalkingOffEndsTheClimb) {
     level.Step();
     EXPECT_FALSE(player->onLadder);
     EXPECT_TRUE(CanCollide(*player, 10));
-    // Up held on grabs the ladder again only once it is let go (a climb off the top rests there).
-    level.Touch(*player).tileMaps = {{ladder, {2}}};
-    level.Step();
-    EXPECT_FALSE(player->onLadder);
     // Left lets go too.
+    level.Touch(*player).tileMaps = {{ladder, {2}}};
     level.Release();
-    level.Step();
     level.Press({kKeyUp});
     ASSERT_TRUE(player->onLadder);
     level.Press({kKeyLeft});
