@@ -99,7 +99,7 @@ void ResetPlayerFields(P& player) {
     player.blinkCount = 3;
     player.gravityApplied = player.firstActive = true;
     player.onVine = player.onLadder = player.respawning = player.pushing = player.climbForcesCleared = false;
-    player.ladderFootBlocked = false;
+    player.ladderFootBlocked = player.ladderTopReached = false;
     player.swapAllowed = true;
 }
 
@@ -177,12 +177,17 @@ constexpr std::int32_t kSpriteFloorSegment = 1;
 // through; leaving allows it again. A player who climbs down onto a sprite's floor (a boulder's
 // top, its segment 1) in the ladder's way stands on it rather than clinging on in the climbing
 // pose; the contact is not seen in every update while he rests there, so Down held on does not
-// grab the ladder again until it is let go.
+// grab the ladder again until it is let go. A climb that takes his feet off the ladder's top with
+// Up held holds him there, still, until Up is let go (he then drops onto what is under him) or
+// Down takes him back down: he no longer lets go, falls onto the tiles and grabs them again in
+// turn. Down on the ladder, however it was grabbed, takes him through the platform over its top.
 template <class L, class P>
 void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
     const bool onSprite = !KeyHeld(kKeyUp) && info.IsCollidedWithSpriteLineSegment(kSpriteFloorSegment);
+    // On the ladder since an earlier update: a grab this update off the tiles is let go at once.
+    const bool climbing = player.onLadder;
     if (!KeyHeld(kKeyDown)) player.ladderFootBlocked = false;
     if (!sideways) {
         for (const int key : {kKeyUp, kKeyDown}) {
@@ -198,7 +203,9 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         }
     }
     if (player.onLadder) {
-        ClimbForces(player, 700);
+        if (KeyHeld(kKeyDown)) SetCanCollide(&player, 10, false);
+        // Held at the top, Up climbs no further.
+        if (!player.ladderTopReached || KeyHeld(kKeyDown)) ClimbForces(player, 700);
         if (sideways || onSprite) {
             player.onLadder = false;
             player.ladderFootBlocked = onSprite && KeyHeld(kKeyDown);
@@ -206,8 +213,13 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         }
         StopBody(player);
     }
-    if (!OnTile(info, kLadderTile, player.tileEntries)) {
+    if (OnTile(info, kLadderTile, player.tileEntries)) {
+        player.ladderTopReached = false;
+    } else if (climbing && player.onLadder && (KeyHeld(kKeyUp) || (player.ladderTopReached && KeyHeld(kKeyDown)))) {
+        player.ladderTopReached = true;
+    } else {
         player.onLadder = false;
+        player.ladderTopReached = false;
         SetCanCollide(&player, 10, true);
     }
 }

@@ -2,7 +2,7 @@
 // level's bounds kept a player to his way only by luck: the third level's closed gates with the
 // shelf boulders' heap beside them, its vine's top jumped off towards the rock under the high
 // ledge, the first level's plate's bare end, the running jump under its spike pit's ceiling end,
-// and the second level's girl at its first boulder.
+// the second level's girl at its first boulder, and the ladder tops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +141,38 @@ TEST_P(Level1SpikeCeiling, ARunningJumpUnderItsEndNeverTakesTheHeadInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Level1SpikeCeiling, ::testing::Values(60, 30, 20), RateName);
+
+class Level1Ladder : public AtRate<kLevel1> {};
+
+// Up held at the top of "ladder" (the floor at -400 up to the shelf at -303, its tiles up to -272):
+// the man is held there, still, no bob; Down, pressed after any number of frames there, climbs
+// down through the floor over its top.
+TEST_P(Level1Ladder, AtTheTopUpStandsStillAndDownClimbsDown) {
+    Tavrin::GameObject* player = Object("player");
+    ASSERT_NE(player, nullptr);
+    for (int wait = 0; wait < 6; ++wait) {
+        SCOPED_TRACE(wait);
+        Put(player, 1268.0f, -400.0f + kFeetBelowCentre + 2.0f);
+        Wait(0.4f);
+        Down(kKeyUp, true);
+        Wait(2.0f);
+        float low = 1e6f, high = -1e6f;
+        Run(1.0f, [&] {
+            low = std::min(low, Y(player));
+            high = std::max(high, Y(player));
+        });
+        EXPECT_LT(high - low, 0.5f) << "bobs between " << low << " and " << high;
+        EXPECT_GT(low - kFeetBelowCentre, -303.0f) << "not up at the ladder's top";
+        for (int frame = 0; frame < wait; ++frame) runner_.RunFrame();
+        Down(kKeyUp, false);
+        Down(kKeyDown, true);
+        Wait(1.0f);
+        Down(kKeyDown, false);
+        EXPECT_LT(Y(player) - kFeetBelowCentre, -303.0f - 40.0f) << "Down did not climb down: feet at " << Y(player) - kFeetBelowCentre;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Level1Ladder, ::testing::Values(60, 30, 20), RateName);
 
 // --- the second level ---
 
