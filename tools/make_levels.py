@@ -380,6 +380,8 @@ def parse(path, manifest):
                     raise LevelError("%s: draw= is ground, ledge or none" % where)
                 if draw != "none" and not flat:
                     raise LevelError("%s: only flat segments are drawn" % where)
+                if draw != "none" and abs(b[0] - a[0]) < TILE:
+                    raise LevelError("%s: a drawn floor is at least a tile (%d) wide" % (where, TILE))
                 if draw != "none":
                     level.terrain.append((min(a[0], b[0]), max(a[0], b[0]), a[1], draw))
         elif kind == "circle":
@@ -635,17 +637,30 @@ def collision_map_text(m):
 
 def terrain_maps(level):
     """One drawn tile map per drawn floor: its top row at the floor, ground reaching down to the
-    level's bottom, a ledge one row of platform."""
+    level's bottom, a ledge one row of platform. Tiles are whole, so a floor whose width is no
+    whole number of tiles gets one more column of its own, flush with its right end (over the
+    last tiles of the first): the drawn ground ends where the floor does, at both ends."""
     maps = []
     for n, (x1, x2, y, draw) in enumerate(level.terrain):
-        columns = max(1, int(-(-(x2 - x1) // TILE)))
+        columns = max(1, int((x2 - x1) // TILE))
         rows = 1 if draw == "ledge" else max(1, min(48, int(-(-(y - level.bottom) // TILE))))
-        if draw == "ledge":
-            picture = ["p" * columns]
-        else:
-            picture = ["=" * columns] + ["#" * columns] * (rows - 1)
+        top = "p" if draw == "ledge" else "="
+        picture = [top * columns] + ["#" * columns] * (rows - 1)
         maps.append({"name": "terrain%d" % n, "at": (x1, y - rows * TILE), "rows": picture})
+        if x2 - x1 > columns * TILE:
+            maps.append({"name": "terrain%dend" % n, "at": (x2 - TILE, y - rows * TILE),
+                         "rows": [row[:1] for row in picture]})
     return maps
+
+
+def drawn_spans(level):
+    """Per drawn floor (x1, x2, y), the x spans its terrain maps cover."""
+    spans = {}
+    maps = {m["name"]: m for m in terrain_maps(level)}
+    for n, (x1, x2, y, _draw) in enumerate(level.terrain):
+        spans[(x1, x2, y)] = [(m["at"][0], m["at"][0] + map_size(m)[0] * TILE)
+                              for name, m in maps.items() if name in ("terrain%d" % n, "terrain%dend" % n)]
+    return spans
 
 
 def lua_string(text):

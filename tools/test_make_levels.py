@@ -76,6 +76,28 @@ class StaticCollision(unittest.TestCase):
         # Only the flat floor of group 0 gets ground tiles.
         self.assertEqual(level.terrain, [(0.0, 100.0, 0.0, "ground")])
 
+    def test_the_drawn_ground_ends_where_each_floor_ends(self):
+        # Whole tiles from a floor's left end overran its right end by up to 31 units (a man flush
+        # with a pit's wall was drawn inside the rock); the drawn maps now span the floor exactly.
+        manifest = make_levels.read_manifest()
+        checked = 0
+        for name in sorted(os.listdir(make_levels.SOURCES)):
+            if not name.endswith(".level"):
+                continue
+            level = make_levels.parse(os.path.join(make_levels.SOURCES, name), manifest)
+            for (x1, x2, y), spans in make_levels.drawn_spans(level).items():
+                self.assertEqual(min(a for a, _b in spans), x1, "%s floor at %s" % (name, y))
+                self.assertEqual(max(b for _a, b in spans), x2, "%s floor %s..%s at %s" % (name, x1, x2, y))
+                checked += 1
+        self.assertGreater(checked, 30)
+        # The drops the overrun showed at, by level: the floor's right end.
+        level = parse(HEAD + "seg id=0 : 1300,-303 2300,-303\nseg id=0 draw=ledge : 1512,-39 1760,-39\n")
+        self.assertEqual(sorted(max(b for _a, b in s) for s in make_levels.drawn_spans(level).values()), [1760, 2300])
+
+    def test_a_drawn_floor_narrower_than_a_tile_is_refused(self):
+        with self.assertRaisesRegex(make_levels.LevelError, "at least a tile"):
+            parse(HEAD + "seg id=0 : 0,0 20,0\n")
+
     def test_a_sloped_segment_cannot_be_drawn(self):
         with self.assertRaisesRegex(make_levels.LevelError, "only flat"):
             parse(HEAD + "seg id=0 draw=ledge : 0,0 100,10\n")
