@@ -663,6 +663,12 @@ def drawn_spans(level):
     return spans
 
 
+def drawn_only(m):
+    """A map of the framework's TileMap class of ground tiles only (value 0) is drawn ground, like a
+    floor's: drawn, with no collision cells (its rock's faces are static segments)."""
+    return m["class"] == "TileMap" and all(TILES[ch][2] == 0 for _c, _r, ch in map_cells(m))
+
+
 def lua_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
@@ -827,6 +833,10 @@ def lua_script(level, manifest):
                                                         fmt(m["at"][1])))
     for m in level.maps:
         columns, rows = map_size(m)
+        if drawn_only(m):
+            w('    Terrain(%d, %d, %s, layers[%d], %s, %s)' % (columns, rows, lua_string(m["name"]),
+                                                            level.layer_index(m["layer"]), fmt(m["at"][0]), fmt(m["at"][1])))
+            continue
         w('    Map(%s, %d, %d, %s, layers[%d], %s, %s, %d)' % (
             m["class"], columns, rows, lua_string(m["name"]), level.layer_index(m["layer"]), fmt(m["at"][0]),
             fmt(m["at"][1]), m["z"]))
@@ -900,7 +910,8 @@ def outputs(level, manifest):
         files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".tmap")] = drawn_map_text(m)
     for m in level.maps:
         files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".tmap")] = drawn_map_text(m)
-        files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".cmap")] = collision_map_text(m)
+        if not drawn_only(m):
+            files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".cmap")] = collision_map_text(m)
     return files
 
 

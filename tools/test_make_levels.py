@@ -94,6 +94,16 @@ class StaticCollision(unittest.TestCase):
         level = parse(HEAD + "seg id=0 : 1300,-303 2300,-303\nseg id=0 draw=ledge : 1512,-39 1760,-39\n")
         self.assertEqual(sorted(max(b for _a, b in s) for s in make_levels.drawn_spans(level).values()), [1760, 2300])
 
+    def test_a_tile_map_of_ground_only_is_drawn_with_no_collision_cells(self):
+        level = parse(HEAD + "map terrainrock TileMap 0,0\n  ##\n  ##\nend\nmap ladder LadderClass 100,0\n  T\n  H\nend\n"
+                      "camera camera0 Camera5Class 0,0\n")
+        files = make_levels.outputs(level, MANIFEST)
+        names = sorted(os.path.basename(f) for f in files if "/Levels/" in f.replace(os.sep, "/"))
+        self.assertEqual(names, ["ladder.cmap", "ladder.tmap", "static.txt", "terrainrock.tmap"])
+        script = make_levels.lua_script(level, MANIFEST)
+        self.assertIn('Terrain(2, 2, "terrainrock", layers[1], 0, 0)', script)
+        self.assertIn('Map(LadderClass, 1, 2, "ladder"', script)
+
     def test_a_drawn_floor_narrower_than_a_tile_is_refused(self):
         with self.assertRaisesRegex(make_levels.LevelError, "at least a tile"):
             parse(HEAD + "seg id=0 : 0,0 20,0\n")
