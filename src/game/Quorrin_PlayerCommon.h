@@ -99,7 +99,7 @@ void ResetPlayerFields(P& player) {
     player.blinkCount = 3;
     player.gravityApplied = player.firstActive = true;
     player.onVine = player.onLadder = player.respawning = player.pushing = player.climbForcesCleared = false;
-    player.ladderFootBlocked = player.ladderTopReached = false;
+    player.ladderFootBlocked = player.ladderTopReached = player.vineTopReached = false;
     player.swapAllowed = true;
 }
 
@@ -172,6 +172,19 @@ void ClimbForces(P& player, std::int32_t step) {
 // A sprite's side that the player stands on (a boulder's top).
 constexpr std::int32_t kSpriteFloorSegment = 1;
 
+// Whether a climber keeps his hold of a ladder or vine, `onTiles` on its tiles or not. Off them,
+// he is held at the top (`topReached`) if he was climbing since an earlier update (`climbing`),
+// still is (`on`) and holds Up there, or Down once held there; a grab this update off the tiles
+// is let go at once.
+inline bool HeldOnClimb(bool onTiles, bool climbing, bool on, bool& topReached) {
+    if (onTiles) {
+        topReached = false;
+        return true;
+    }
+    topReached = climbing && on && (KeyHeld(kKeyUp) || (topReached && KeyHeld(kKeyDown)));
+    return topReached;
+}
+
 // Grabbing, climbing and leaving the ladders named in `ladders` (tile maps of class L, tried in
 // order). Grabbing with Down refuses group 10, so the platform under the ladder lets the player
 // through; leaving allows it again. A player who climbs down onto a sprite's floor (a boulder's
@@ -213,23 +226,21 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         }
         StopBody(player);
     }
-    if (OnTile(info, kLadderTile, player.tileEntries)) {
-        player.ladderTopReached = false;
-    } else if (climbing && player.onLadder && (KeyHeld(kKeyUp) || (player.ladderTopReached && KeyHeld(kKeyDown)))) {
-        player.ladderTopReached = true;
-    } else {
+    if (!HeldOnClimb(OnTile(info, kLadderTile, player.tileEntries), climbing, player.onLadder, player.ladderTopReached)) {
         player.onLadder = false;
-        player.ladderTopReached = false;
         SetCanCollide(&player, 10, true);
     }
 }
 
 // The vine (a tile map of C++ class R and class name `vineClass` named "vine"): only the second
-// character grabs it (x + 8); grabbing with Down refuses group 15.
+// character grabs it (x + 8); grabbing with Down refuses group 15. As on a ladder, a climb that
+// takes him off the vine's top with Up held holds him there, still, until Up is let go or Down
+// takes him back down.
 template <class R, class P>
 void ClimbPlayerVine(P& player, const char* vineClass) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
+    const bool climbing = player.onVine;
     if (!sideways && !player.firstActive && info.IsCollidedWithTileMap(Core::String("vine"))) {
         R* vine = Tavrin::FindObject<R>(Core::String("vine"), vineClass);
         for (const int key : {kKeyUp, kKeyDown}) {
@@ -240,15 +251,17 @@ void ClimbPlayerVine(P& player, const char* vineClass) {
         }
     }
     if (player.onVine) {
-        ClimbForces(player, 700);
+        // Held at the top, Up climbs no further.
+        if (!player.vineTopReached || KeyHeld(kKeyDown)) ClimbForces(player, 700);
         if (sideways) {
             player.onVine = false;
             SetCanCollide(&player, 15, true);
         }
         StopBody(player);
     }
-    if (!OnTile(info, kVineTile, player.tileEntries) || player.firstActive) {
+    if (player.firstActive || !HeldOnClimb(OnTile(info, kVineTile, player.tileEntries), climbing, player.onVine, player.vineTopReached)) {
         player.onVine = false;
+        player.vineTopReached = false;
         SetCanCollide(&player, 15, true);
     }
 }

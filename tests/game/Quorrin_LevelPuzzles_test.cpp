@@ -2,7 +2,7 @@
 // level's bounds kept a player to his way only by luck: the third level's closed gates with the
 // shelf boulders' heap beside them, its vine's top jumped off towards the rock under the high
 // ledge, the first level's plate's bare end, the running jump under its spike pit's ceiling end,
-// the second level's girl at its first boulder, and the ladder tops.
+// the second level's girl at its first boulder, and the ladder and vine tops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,6 +303,40 @@ TEST_P(Level3Vine, JumpingOffTheVineToTheRightKeepsToTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Level3Vine, ::testing::Values(60, 30, 20), RateName);
+
+class Level3VineTop : public AtRate<kLevel3> {};
+
+// Up held at the top of the vine (from the floor at -300 up past the high ledge at 60): the second
+// man is held there, still, no bob; Down, pressed after any number of frames there, climbs down.
+TEST_P(Level3VineTop, AtTheTopUpStandsStillAndDownClimbsDown) {
+    auto* player = Tavrin::FindObject<Player3Class>("player");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SwapToSecond(player));
+    for (int wait = 0; wait < 6; ++wait) {
+        SCOPED_TRACE(wait);
+        Put(player, 4776.0f, -300.0f + kFeetBelowCentre + 2.0f);
+        Wait(0.4f);
+        Down(kKeyUp, true);
+        Wait(4.0f);
+        float low = 1e6f, high = -1e6f;
+        Run(1.0f, [&] {
+            low = std::min(low, Y(player));
+            high = std::max(high, Y(player));
+        });
+        EXPECT_LT(high - low, 0.5f) << "bobs between " << low << " and " << high;
+        EXPECT_GT(low - kFeetBelowCentre, 60.0f) << "not up at the vine's top";
+        EXPECT_TRUE(player->onVine);
+        const float top = Y(player);
+        for (int frame = 0; frame < wait; ++frame) runner_.RunFrame();
+        Down(kKeyUp, false);
+        Down(kKeyDown, true);
+        Wait(1.0f);
+        Down(kKeyDown, false);
+        EXPECT_LT(Y(player), top - 100.0f) << "Down did not climb down: at " << Y(player) << " from " << top;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Level3VineTop, ::testing::Values(60, 30, 20), RateName);
 
 }  // namespace
 }  // namespace Quorrin
