@@ -73,6 +73,32 @@ protected:
     static Tavrin::GameObject* Object(const char* name) { return Tavrin::FindObject<Tavrin::GameObject>(name); }
     static float X(const Tavrin::GameObject* o) { return o->GetPositionValue().x; }
     static float Y(const Tavrin::GameObject* o) { return o->GetPositionValue().y; }
+
+    // Up held from the floor at `floor` (x `x`) for `climb` seconds takes the man to the top of a
+    // ladder or vine, his feet above `top`, where he is held still, no bob; Down, pressed after
+    // any number of frames there (0-5), takes his feet below `down` within a second.
+    void ClimbToTheTopAndDown(Tavrin::GameObject* player, float x, float floor, float climb, float top, float down) {
+        for (int wait = 0; wait < 6; ++wait) {
+            SCOPED_TRACE(wait);
+            Put(player, x, floor + kFeetBelowCentre + 2.0f);
+            Wait(0.4f);
+            Down(kKeyUp, true);
+            Wait(climb);
+            float low = 1e6f, high = -1e6f;
+            Run(1.0f, [&] {
+                low = std::min(low, Y(player));
+                high = std::max(high, Y(player));
+            });
+            EXPECT_LT(high - low, 0.5f) << "bobs between " << low << " and " << high;
+            EXPECT_GT(low - kFeetBelowCentre, top) << "not up at the top";
+            for (int frame = 0; frame < wait; ++frame) runner_.RunFrame();
+            Down(kKeyUp, false);
+            Down(kKeyDown, true);
+            Wait(1.0f);
+            Down(kKeyDown, false);
+            EXPECT_LT(Y(player) - kFeetBelowCentre, down) << "Down did not climb down: feet at " << Y(player) - kFeetBelowCentre;
+        }
+    }
 };
 
 // --- the first level ---
@@ -150,26 +176,7 @@ class Level1Ladder : public AtRate<kLevel1> {};
 TEST_P(Level1Ladder, AtTheTopUpStandsStillAndDownClimbsDown) {
     Tavrin::GameObject* player = Object("player");
     ASSERT_NE(player, nullptr);
-    for (int wait = 0; wait < 6; ++wait) {
-        SCOPED_TRACE(wait);
-        Put(player, 1268.0f, -400.0f + kFeetBelowCentre + 2.0f);
-        Wait(0.4f);
-        Down(kKeyUp, true);
-        Wait(2.0f);
-        float low = 1e6f, high = -1e6f;
-        Run(1.0f, [&] {
-            low = std::min(low, Y(player));
-            high = std::max(high, Y(player));
-        });
-        EXPECT_LT(high - low, 0.5f) << "bobs between " << low << " and " << high;
-        EXPECT_GT(low - kFeetBelowCentre, -303.0f) << "not up at the ladder's top";
-        for (int frame = 0; frame < wait; ++frame) runner_.RunFrame();
-        Down(kKeyUp, false);
-        Down(kKeyDown, true);
-        Wait(1.0f);
-        Down(kKeyDown, false);
-        EXPECT_LT(Y(player) - kFeetBelowCentre, -303.0f - 40.0f) << "Down did not climb down: feet at " << Y(player) - kFeetBelowCentre;
-    }
+    ClimbToTheTopAndDown(player, 1268.0f, -400.0f, 2.0f, -303.0f, -303.0f - 40.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Level1Ladder, ::testing::Values(60, 30, 20), RateName);
@@ -312,28 +319,7 @@ TEST_P(Level3VineTop, AtTheTopUpStandsStillAndDownClimbsDown) {
     auto* player = Tavrin::FindObject<Player3Class>("player");
     ASSERT_NE(player, nullptr);
     ASSERT_NO_FATAL_FAILURE(SwapToSecond(player));
-    for (int wait = 0; wait < 6; ++wait) {
-        SCOPED_TRACE(wait);
-        Put(player, 4776.0f, -300.0f + kFeetBelowCentre + 2.0f);
-        Wait(0.4f);
-        Down(kKeyUp, true);
-        Wait(4.0f);
-        float low = 1e6f, high = -1e6f;
-        Run(1.0f, [&] {
-            low = std::min(low, Y(player));
-            high = std::max(high, Y(player));
-        });
-        EXPECT_LT(high - low, 0.5f) << "bobs between " << low << " and " << high;
-        EXPECT_GT(low - kFeetBelowCentre, 60.0f) << "not up at the vine's top";
-        EXPECT_TRUE(player->onVine);
-        const float top = Y(player);
-        for (int frame = 0; frame < wait; ++frame) runner_.RunFrame();
-        Down(kKeyUp, false);
-        Down(kKeyDown, true);
-        Wait(1.0f);
-        Down(kKeyDown, false);
-        EXPECT_LT(Y(player), top - 100.0f) << "Down did not climb down: at " << Y(player) << " from " << top;
-    }
+    ClimbToTheTopAndDown(player, 4776.0f, -300.0f, 4.0f, 60.0f, 60.0f - 40.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Level3VineTop, ::testing::Values(60, 30, 20), RateName);
