@@ -300,6 +300,7 @@ class Level:
         self.layers = []          # (index, z, scale, name)
         self.grid = None
         self.segments = []        # (x1, y1, x2, y2, z, id)
+        self.segment_lines = []   # "file:line" of each segment
         self.circles = []         # (x, y, r, z, id)
         self.terrain = []         # (x1, x2, y, "ground" or "ledge"): floors drawn with ground tiles
         self.bottom = -760.0      # ground is drawn from its floor down to here
@@ -372,12 +373,15 @@ def parse(path, manifest):
             for a, b in zip(pts, pts[1:]):
                 seg = (a[0], a[1], b[0], b[1], int(opts.get("z", "0")), int(opts.get("id", "0")))
                 level.segments.append(seg)
+                level.segment_lines.append(where)
                 flat = a[1] == b[1] and a[0] != b[0]
                 draw = opts.get("draw", "ground" if flat and seg[5] == 0 and seg[4] == 0 else "none")
                 if draw not in ("ground", "ledge", "none"):
                     raise LevelError("%s: draw= is ground, ledge or none" % where)
                 if draw != "none" and not flat:
                     raise LevelError("%s: only flat segments are drawn" % where)
+                if draw != "none" and abs(b[0] - a[0]) < TILE:
+                    raise LevelError("%s: a drawn floor is at least a tile (%d) wide" % (where, TILE))
                 if draw != "none":
                     level.terrain.append((min(a[0], b[0]), max(a[0], b[0]), a[1], draw))
         elif kind == "circle":
@@ -482,6 +486,76 @@ def check(level, manifest):
         problems.append("%s: no layer with index 1 (the level's sounds go there)" % level.name)
     if level.camera is None:
         problems.append("%s: no camera" % level.name)
+    problems += winding_problems(level)
+    return problems
+
+
+# A static segment collides only on its front, the left of its direction (y up): every face must
+# be wound to face the room it bounds, or a body meets it from the rock and passes it from the
+# room. What a face bounds is read from its id and the ground around it:
+#  - a floor (id 0) faces up;
+#  - a flat face of another id with ground close above it (a face looking up, within a ledge's
+#    thickness) is an underside and faces down;
+#  - an upright face whose lower end meets a floor on one side only bounds the room on that side
+#    (a pit's wall, a step's riser); else, whose upper end meets a floor ending on one side only,
+#    it is the flank of the rock under that floor and faces away from it (a ledge's end); an
+#    upright face with a twin wound the other way along it is a wall that holds from both sides.
+# A wall stops up to 3 short of the floor it rises to (see the levels), hence the reach of an end.
+END_REACH = 4.0
+UNDERSIDE_DEPTH = 40.0
+
+
+def face_normal(s):
+    dx, dy = s[2] - s[0], s[3] - s[1]
+    length = (dx * dx + dy * dy) ** 0.5
+    return (-dy / length, dx / length) if length > 0 else (0.0, 0.0)
+
+
+def floor_sides_at(level, x, y):
+    """The sides (-1 left, +1 right) on which a floor (id 0, flat) runs from the point (x, y)."""
+    sides = set()
+    for t in level.segments:
+        if t[5] != 0 or t[1] != t[3] or abs(t[1] - y) > END_REACH:
+            continue
+        lo, hi = min(t[0], t[2]), max(t[0], t[2])
+        if lo - END_REACH <= x <= hi + END_REACH:
+            if hi > x + END_REACH:
+                sides.add(1)
+            if lo < x - END_REACH:
+                sides.add(-1)
+    return sides
+
+
+def winding_problems(level):
+    problems = []
+    for s, where in zip(level.segments, level.segment_lines):
+        nx, ny = face_normal(s)
+        text = "%s: the face %s,%s %s,%s" % (where, fmt(s[0]), fmt(s[1]), fmt(s[2]), fmt(s[3]))
+        if s[5] == 0:
+            if ny <= 0.0:
+                problems.append("%s is a floor (id 0) wound facing %s: a floor faces up (wind it left to right)"
+                                % (text, "down" if ny < 0 else "sideways"))
+            continue
+        if s[1] == s[3]:
+            lo, hi, y = min(s[0], s[2]), max(s[0], s[2]), s[1]
+            above = [t for t in level.segments if t is not s and face_normal(t)[1] > 0.7
+                     and min(t[0], t[2]) < hi and max(t[0], t[2]) > lo and y < min(t[1], t[3]) <= y + UNDERSIDE_DEPTH]
+            if above and ny > 0.0:
+                problems.append("%s is the underside of the ground above it but faces up (wind it right to left)" % text)
+        elif s[0] == s[2]:
+            x, low, high = s[0], min(s[1], s[3]), max(s[1], s[3])
+            if any(t[0] == t[2] == x and (t[3] - t[1]) * (s[3] - s[1]) < 0 and min(t[1], t[3]) < high
+                   and max(t[1], t[3]) > low for t in level.segments):
+                continue    # one side of a wall that holds from both
+            room = floor_sides_at(level, x, low)
+            if len(room) != 1:
+                over = floor_sides_at(level, x, high)
+                room = {-side for side in over} if len(over) == 1 else set()
+            if len(room) == 1:
+                side = room.pop()
+                if nx * side <= 0.0:
+                    problems.append("%s faces %s, away from the room it bounds (wind it %s)"
+                                    % (text, "left" if nx < 0 else "right", "downwards" if side > 0 else "upwards"))
     return problems
 
 
@@ -563,17 +637,36 @@ def collision_map_text(m):
 
 def terrain_maps(level):
     """One drawn tile map per drawn floor: its top row at the floor, ground reaching down to the
-    level's bottom, a ledge one row of platform."""
+    level's bottom, a ledge one row of platform. Tiles are whole, so a floor whose width is no
+    whole number of tiles gets one more column of its own, flush with its right end (over the
+    last tiles of the first): the drawn ground ends where the floor does, at both ends."""
     maps = []
     for n, (x1, x2, y, draw) in enumerate(level.terrain):
-        columns = max(1, int(-(-(x2 - x1) // TILE)))
+        columns = max(1, int((x2 - x1) // TILE))
         rows = 1 if draw == "ledge" else max(1, min(48, int(-(-(y - level.bottom) // TILE))))
-        if draw == "ledge":
-            picture = ["p" * columns]
-        else:
-            picture = ["=" * columns] + ["#" * columns] * (rows - 1)
+        top = "p" if draw == "ledge" else "="
+        picture = [top * columns] + ["#" * columns] * (rows - 1)
         maps.append({"name": "terrain%d" % n, "at": (x1, y - rows * TILE), "rows": picture})
+        if x2 - x1 > columns * TILE:
+            maps.append({"name": "terrain%dend" % n, "at": (x2 - TILE, y - rows * TILE),
+                         "rows": [row[:1] for row in picture]})
     return maps
+
+
+def drawn_spans(level):
+    """Per drawn floor (x1, x2, y), the x spans its terrain maps cover."""
+    spans = {}
+    maps = {m["name"]: m for m in terrain_maps(level)}
+    for n, (x1, x2, y, _draw) in enumerate(level.terrain):
+        spans[(x1, x2, y)] = [(m["at"][0], m["at"][0] + map_size(m)[0] * TILE)
+                              for name, m in maps.items() if name in ("terrain%d" % n, "terrain%dend" % n)]
+    return spans
+
+
+def drawn_only(m):
+    """A map of the framework's TileMap class of ground tiles only (value 0) is drawn ground, like a
+    floor's: drawn, with no collision cells (its rock's faces are static segments)."""
+    return m["class"] == "TileMap" and all(TILES[ch][2] == 0 for _c, _r, ch in map_cells(m))
 
 
 def lua_string(text):
@@ -740,6 +833,10 @@ def lua_script(level, manifest):
                                                         fmt(m["at"][1])))
     for m in level.maps:
         columns, rows = map_size(m)
+        if drawn_only(m):
+            w('    Terrain(%d, %d, %s, layers[%d], %s, %s)' % (columns, rows, lua_string(m["name"]),
+                                                            level.layer_index(m["layer"]), fmt(m["at"][0]), fmt(m["at"][1])))
+            continue
         w('    Map(%s, %d, %d, %s, layers[%d], %s, %s, %d)' % (
             m["class"], columns, rows, lua_string(m["name"]), level.layer_index(m["layer"]), fmt(m["at"][0]),
             fmt(m["at"][1]), m["z"]))
@@ -813,7 +910,8 @@ def outputs(level, manifest):
         files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".tmap")] = drawn_map_text(m)
     for m in level.maps:
         files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".tmap")] = drawn_map_text(m)
-        files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".cmap")] = collision_map_text(m)
+        if not drawn_only(m):
+            files[os.path.join(RESOURCES, "Levels", level.name, m["name"] + ".cmap")] = collision_map_text(m)
     return files
 
 

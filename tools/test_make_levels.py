@@ -76,9 +76,81 @@ class StaticCollision(unittest.TestCase):
         # Only the flat floor of group 0 gets ground tiles.
         self.assertEqual(level.terrain, [(0.0, 100.0, 0.0, "ground")])
 
+    def test_the_drawn_ground_ends_where_each_floor_ends(self):
+        # Whole tiles from a floor's left end overran its right end by up to 31 units (a man flush
+        # with a pit's wall was drawn inside the rock); the drawn maps now span the floor exactly.
+        manifest = make_levels.read_manifest()
+        checked = 0
+        for name in sorted(os.listdir(make_levels.SOURCES)):
+            if not name.endswith(".level"):
+                continue
+            level = make_levels.parse(os.path.join(make_levels.SOURCES, name), manifest)
+            for (x1, x2, y), spans in make_levels.drawn_spans(level).items():
+                self.assertEqual(min(a for a, _b in spans), x1, "%s floor at %s" % (name, y))
+                self.assertEqual(max(b for _a, b in spans), x2, "%s floor %s..%s at %s" % (name, x1, x2, y))
+                checked += 1
+        self.assertGreater(checked, 30)
+        # The drops the overrun showed at, by level: the floor's right end.
+        level = parse(HEAD + "seg id=0 : 1300,-303 2300,-303\nseg id=0 draw=ledge : 1512,-39 1760,-39\n")
+        self.assertEqual(sorted(max(b for _a, b in s) for s in make_levels.drawn_spans(level).values()), [1760, 2300])
+
+    def test_a_tile_map_of_ground_only_is_drawn_with_no_collision_cells(self):
+        level = parse(HEAD + "map terrainrock TileMap 0,0\n  ##\n  ##\nend\nmap ladder LadderClass 100,0\n  T\n  H\nend\n"
+                      "camera camera0 Camera5Class 0,0\n")
+        files = make_levels.outputs(level, MANIFEST)
+        names = sorted(os.path.basename(f) for f in files if "/Levels/" in f.replace(os.sep, "/"))
+        self.assertEqual(names, ["ladder.cmap", "ladder.tmap", "static.txt", "terrainrock.tmap"])
+        script = make_levels.lua_script(level, MANIFEST)
+        self.assertIn('Terrain(2, 2, "terrainrock", layers[1], 0, 0)', script)
+        self.assertIn('Map(LadderClass, 1, 2, "ladder"', script)
+
+    def test_a_drawn_floor_narrower_than_a_tile_is_refused(self):
+        with self.assertRaisesRegex(make_levels.LevelError, "at least a tile"):
+            parse(HEAD + "seg id=0 : 0,0 20,0\n")
+
     def test_a_sloped_segment_cannot_be_drawn(self):
         with self.assertRaisesRegex(make_levels.LevelError, "only flat"):
             parse(HEAD + "seg id=0 draw=ledge : 0,0 100,10\n")
+
+
+class Winding(unittest.TestCase):
+    # A ledge over a pit: its floor, its ends and underside, the pit's walls.
+    GOOD = ["seg id=2 : -100,300 -100,0", "seg id=0 : -100,0 200,0", "seg id=2 : 200,0 200,-100",
+            "seg id=0 : 200,-100 400,-100", "seg id=2 : 400,-100 400,0", "seg id=0 : 400,0 900,0",
+            "seg id=0 draw=ledge : 500,150 700,150", "seg id=2 : 700,150 700,138 500,138 500,150"]
+
+    def problems(self, lines):
+        return make_levels.winding_problems(parse(HEAD + "\n".join(lines) + "\n"))
+
+    def test_faces_wound_to_face_their_rooms_pass(self):
+        self.assertEqual(self.problems(self.GOOD), [])
+
+    def test_a_face_wound_the_wrong_way_is_refused_with_its_file_and_line(self):
+        cases = [
+            # (the line replaced, its wrong winding, what is said)
+            (7, "seg id=2 : 500,138 700,138", "is the underside of the ground above it but faces up"),
+            (1, "seg id=0 : 200,0 -100,0", "is a floor (id 0) wound facing down"),
+            (2, "seg id=2 : 200,-100 200,0", "faces left, away from the room it bounds"),
+            (4, "seg id=2 : 400,0 400,-100", "faces right, away from the room it bounds"),
+            (0, "seg id=2 : -100,0 -100,300", "faces left, away from the room it bounds"),
+        ]
+        for index, wrong, said in cases:
+            lines = list(self.GOOD)
+            lines[index] = wrong
+            problems = self.problems(lines)
+            self.assertEqual(len(problems), 1, (wrong, problems))
+            # The description's line: after the three lines of HEAD.
+            self.assertRegex(problems[0], r"^tmp\w*\.level:%d: the face " % (index + 4), wrong)
+            self.assertIn(said, problems[0], wrong)
+        # The refusal reaches the compiler's problems, which write nothing.
+        lines = list(self.GOOD)
+        lines[7] = cases[0][1]
+        level = parse(HEAD + "\n".join(lines) + "\ncamera camera0 Camera5Class 0,0\n")
+        self.assertTrue(any("underside" in p for p in make_levels.check(level, MANIFEST)))
+
+    def test_a_wall_that_holds_from_both_sides_is_not_refused(self):
+        lines = self.GOOD + ["seg id=2 : 200,-100 200,0"]
+        self.assertEqual(self.problems(lines), [])
 
 
 class Checks(unittest.TestCase):

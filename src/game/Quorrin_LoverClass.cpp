@@ -1,5 +1,14 @@
 #include "game/Quorrin_LoverClass.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "collision/Collision_DynamicObject.h"
+#include "collision/Collision_Utilities.h"
+#include "tavrin/Tavrin_CollisionInfo.h"
+#include "tavrin/Tavrin_Game.h"
+
+#include "game/Quorrin_ContactRules.h"
 #include "game/Quorrin_Floors.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_Player2Class.h"
@@ -41,6 +50,60 @@ void LoverClass::StandOnFloor() {
     Teleport(this, at.x, at.y + (face - feet));
 }
 
+namespace {
+
+// An object's collision box in the level: its frame's bounding rectangle about its place; false
+// when it has none.
+bool BoxOf(const Tavrin::GameObject& object, Collision2D::TavRect& box) {
+    const Collision2D::DynamicObject* collision = object.GetCollisionObjectValue();
+    if (!collision || !collision->GetCurrentFrame()) return false;
+    const Math::Vector2D at = object.GetPositionValue();
+    box = collision->GetCurrentFrame()->GetBoundingRectangle(Collision2D::kNoFlip);
+    box.left += at.x;
+    box.right += at.x;
+    box.top += at.y;
+    box.bottom += at.y;
+    return true;
+}
+
+// How far up a thing beside her may reach over her feet and still be stepped onto rather than met:
+// a boulder in a pit stands a little below or above the floor she walks on.
+constexpr float kStepOnto = 12.0f;
+
+}  // namespace
+
+// Whether the contact rules keep her contacts with `other` (a boulder, a gate), rather than
+// dropping them (the triggers and plates she passes, the door, the men's hit zones).
+bool LoverClass::Solid(const Tavrin::GameObject& other) const {
+    const Tavrin::Game* game = Tavrin::Game::GetInstance();
+    const std::uint32_t level = game ? game->GetCurrentLevelIndexValue() : 0;
+    float restitution = 0.0f, friction = 0.0f;
+    const Core::String mine = GetNameValue(), theirs = other.GetNameValue();
+    return JudgeContact(level, mine.c_str(), theirs.c_str(), restitution, friction).keep &&
+           JudgeContact(level, theirs.c_str(), mine.c_str(), restitution, friction).keep;
+}
+
+// She stops at what she meets, as the men do: `to` (her next x) no further than flush with the
+// side of a sprite the last pass found her touching whose side stands higher than she steps (her
+// player aside, whom she walks beside), and back out to flush if a step has taken her into it.
+float LoverClass::StopAtWhatSheMeets(float to, const Tavrin::GameObject* player) const {
+    Collision2D::TavRect mine;
+    if (!BoxOf(*this, mine)) return to;
+    const float x = GetPositionValue().x;
+    const float halfLeft = x - mine.left, halfRight = mine.right - x;
+    const Tavrin::CollisionInfo info = GetCollisionInfo();
+    for (std::int32_t i = 0; i < info.GetSpriteContactCount(true); ++i) {
+        const Tavrin::GameObject* other = info.GetCollidedSpriteOwner(i, true);
+        Collision2D::TavRect box;
+        if (!other || other == this || other == player || !BoxOf(*other, box) || !Solid(*other)) continue;
+        if (box.top <= mine.bottom + kStepOnto || box.bottom >= mine.top) continue;
+        const float middle = (box.left + box.right) / 2.0f;
+        if (middle > x) to = std::min(to, box.left - halfRight);
+        if (middle < x) to = std::max(to, box.right + halfLeft);
+    }
+    return to;
+}
+
 // Without her player (a level of another player class) she stands where she is. Each step sets
 // her x on its own, so the second standing step sees the first one's result.
 void LoverClass::Update(float /*dt*/) {
@@ -54,17 +117,17 @@ void LoverClass::Update(float /*dt*/) {
         SetCurrentAnimationIndexValue(1, false);
         if (!player->facingLeft && x() - p < kLead) {
             SetCurrentAnimationIndexValue(1, false);
-            SetPositionXValue(x() + kWalkStep);
+            SetPositionXValue(StopAtWhatSheMeets(x() + kWalkStep, player));
             SetFlipHorizontalValue(false);
         }
         if (player->facingLeft && p - x() < kLead) {
             SetCurrentAnimationIndexValue(1, false);
-            SetPositionXValue(x() - kWalkStep);
+            SetPositionXValue(StopAtWhatSheMeets(x() - kWalkStep, player));
             SetFlipHorizontalValue(true);
         }
     } else {
-        if (x() > p) SetPositionXValue(x() - kCloseInStep);
-        if (x() < p) SetPositionXValue(x() + kCloseInStep);
+        if (x() > p) SetPositionXValue(StopAtWhatSheMeets(x() - kCloseInStep, player));
+        if (x() < p) SetPositionXValue(StopAtWhatSheMeets(x() + kCloseInStep, player));
     }
 }
 

@@ -17,6 +17,8 @@ public:
 
 private:
     void StandOnFloor();
+    float StopAtWhatSheMeets(float to, const Tavrin::GameObject* player) const;
+    bool Solid(const Tavrin::GameObject& other) const;
 };
 
 }  // namespace Quorrin

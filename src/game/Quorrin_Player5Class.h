@@ -45,6 +45,8 @@ public:
     bool swapAllowed = true;   // the swap requires it
     bool climbForcesCleared = false;   // the forces were removed once when the climb began
     bool ladderFootBlocked = false;   // a climb down ended on an object; Down grabs no ladder until let go
+    bool ladderTopReached = false;    // a climb up took the feet off the ladder's top: held there
+    bool vineTopReached = false;      // a climb up took the feet off the vine's top: held there
     bool respawning = false;   // put back at the checkpoint; the camera clears it
     std::int32_t checkpointX = -581;   // respawn point; the checkpoints write it
     std::int32_t checkpointY = -332;

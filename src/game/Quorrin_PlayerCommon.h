@@ -99,7 +99,7 @@ void ResetPlayerFields(P& player) {
     player.blinkCount = 3;
     player.gravityApplied = player.firstActive = true;
     player.onVine = player.onLadder = player.respawning = player.pushing = player.climbForcesCleared = false;
-    player.ladderFootBlocked = false;
+    player.ladderFootBlocked = player.ladderTopReached = player.vineTopReached = false;
     player.swapAllowed = true;
 }
 
@@ -172,17 +172,35 @@ void ClimbForces(P& player, std::int32_t step) {
 // A sprite's side that the player stands on (a boulder's top).
 constexpr std::int32_t kSpriteFloorSegment = 1;
 
+// Whether a climber keeps his hold of a ladder or vine, `onTiles` on its tiles or not. Off them,
+// he is held at the top (`topReached`) if he was climbing since an earlier update (`climbing`),
+// still is (`on`) and holds Up there, or Down once held there; a grab this update off the tiles
+// is let go at once.
+inline bool HeldOnClimb(bool onTiles, bool climbing, bool on, bool& topReached) {
+    if (onTiles) {
+        topReached = false;
+        return true;
+    }
+    topReached = climbing && on && (KeyHeld(kKeyUp) || (topReached && KeyHeld(kKeyDown)));
+    return topReached;
+}
+
 // Grabbing, climbing and leaving the ladders named in `ladders` (tile maps of class L, tried in
 // order). Grabbing with Down refuses group 10, so the platform under the ladder lets the player
 // through; leaving allows it again. A player who climbs down onto a sprite's floor (a boulder's
 // top, its segment 1) in the ladder's way stands on it rather than clinging on in the climbing
 // pose; the contact is not seen in every update while he rests there, so Down held on does not
-// grab the ladder again until it is let go.
+// grab the ladder again until it is let go. A climb that takes his feet off the ladder's top with
+// Up held holds him there, still, until Up is let go (he then drops onto what is under him) or
+// Down takes him back down: he no longer lets go, falls onto the tiles and grabs them again in
+// turn. Down on the ladder, however it was grabbed, takes him through the platform over its top.
 template <class L, class P>
 void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
     const bool onSprite = !KeyHeld(kKeyUp) && info.IsCollidedWithSpriteLineSegment(kSpriteFloorSegment);
+    // On the ladder since an earlier update: a grab this update off the tiles is let go at once.
+    const bool climbing = player.onLadder;
     if (!KeyHeld(kKeyDown)) player.ladderFootBlocked = false;
     if (!sideways) {
         for (const int key : {kKeyUp, kKeyDown}) {
@@ -198,7 +216,9 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         }
     }
     if (player.onLadder) {
-        ClimbForces(player, 700);
+        if (KeyHeld(kKeyDown)) SetCanCollide(&player, 10, false);
+        // Held at the top, Up climbs no further.
+        if (!player.ladderTopReached || KeyHeld(kKeyDown)) ClimbForces(player, 700);
         if (sideways || onSprite) {
             player.onLadder = false;
             player.ladderFootBlocked = onSprite && KeyHeld(kKeyDown);
@@ -206,18 +226,21 @@ void ClimbPlayerLadder(P& player, const std::vector<const char*>& ladders) {
         }
         StopBody(player);
     }
-    if (!OnTile(info, kLadderTile, player.tileEntries)) {
+    if (!HeldOnClimb(OnTile(info, kLadderTile, player.tileEntries), climbing, player.onLadder, player.ladderTopReached)) {
         player.onLadder = false;
         SetCanCollide(&player, 10, true);
     }
 }
 
 // The vine (a tile map of C++ class R and class name `vineClass` named "vine"): only the second
-// character grabs it (x + 8); grabbing with Down refuses group 15.
+// character grabs it (x + 8); grabbing with Down refuses group 15. As on a ladder, a climb that
+// takes him off the vine's top with Up held holds him there, still, until Up is let go or Down
+// takes him back down.
 template <class R, class P>
 void ClimbPlayerVine(P& player, const char* vineClass) {
     const Tavrin::CollisionInfo info = player.GetCollisionInfo();
     const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
+    const bool climbing = player.onVine;
     if (!sideways && !player.firstActive && info.IsCollidedWithTileMap(Core::String("vine"))) {
         R* vine = Tavrin::FindObject<R>(Core::String("vine"), vineClass);
         for (const int key : {kKeyUp, kKeyDown}) {
@@ -228,15 +251,17 @@ void ClimbPlayerVine(P& player, const char* vineClass) {
         }
     }
     if (player.onVine) {
-        ClimbForces(player, 700);
+        // Held at the top, Up climbs no further.
+        if (!player.vineTopReached || KeyHeld(kKeyDown)) ClimbForces(player, 700);
         if (sideways) {
             player.onVine = false;
             SetCanCollide(&player, 15, true);
         }
         StopBody(player);
     }
-    if (!OnTile(info, kVineTile, player.tileEntries) || player.firstActive) {
+    if (player.firstActive || !HeldOnClimb(OnTile(info, kVineTile, player.tileEntries), climbing, player.onVine, player.vineTopReached)) {
         player.onVine = false;
+        player.vineTopReached = false;
         SetCanCollide(&player, 15, true);
     }
 }

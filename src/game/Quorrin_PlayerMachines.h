@@ -6,11 +6,14 @@
 //
 // The tables name the hooks and conditions as members of the player type P, which has them under
 // the names PlayerClass uses (EnterInTheAir, UpdateWalk, IsMoving, ...).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "collision/Collision_Results.h"
 #include "game/Quorrin_PlayerCommon.h"
+#include "tavrin/Tavrin_CollisionInfo.h"
 
 namespace Quorrin {
 
@@ -137,7 +140,24 @@ public:
     // side or a boulder's top edge sliding past it would keep him in the air on the ground's pull.
     bool OnStaticFloor(float) { return Player().GetCollisionInfo().IsStandingOnLineSegment(0); }
     bool NotOnStaticFloor(float dt) { return !OnStaticFloor(dt); }
-    bool OnSpriteFloor(float) { return Player().GetCollisionInfo().IsStandingOnSpriteLineSegment(1); }
+    // What bears him from below is ground: a boulder's top (id 1), and a plate's top (a switch's,
+    // id 2), where a boulder on the plate leaves a strip of it bare. Not another walker's head.
+    bool OnSpriteFloor(float) {
+        const Tavrin::CollisionInfo info = Player().GetCollisionInfo();
+        if (info.IsStandingOnSpriteLineSegment(1)) return true;
+        for (std::int32_t i = 0; i < info.GetSpriteContactCount(true); ++i) {
+            const Tavrin::GameObject* owner = info.GetCollidedSpriteOwner(i, true);
+            const Collision2D::DGEO_C* contact = info.GetGeometryContact(i);
+            if (!owner || !contact || std::strncmp(owner->GetClassName(), "Switch", 6) != 0) continue;
+            for (std::int32_t s = 0; s < contact->currentLineSegmentsNumber; ++s) {
+                const auto& side = contact->lineSegments[static_cast<std::size_t>(s)];
+                const std::int32_t points = std::min(std::max(side.numberOfIntersectedPoints, 0), Collision2D::kMaxContactPoints);
+                for (std::int32_t p = 0; p < points; ++p)
+                    if (side.userId == 2 && side.normal[p].y > 0.0f) return true;
+            }
+        }
+        return false;
+    }
     bool IsJumping(float) { return Player().jumping; }
     bool HasLanded(float) { return !Player().jumping && !Player().inAir; }
     bool IsMoving(float) { return Player().moving; }

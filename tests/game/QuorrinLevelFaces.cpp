@@ -65,9 +65,26 @@ std::vector<Interval> Subtract(Interval range, std::vector<Interval> blocked) {
     return free;
 }
 
-bool IsWall(const LevelSegment& s) { return std::fabs(s.NormalX()) > 0.9f; }
-bool IsFloor(const LevelSegment& s) { return s.NormalY() > 0.7f; }
-bool IsCeiling(const LevelSegment& s) { return s.NormalY() < -0.7f; }
+bool IsWall(const LevelSegment& s) { return s.kind == FaceKind::Wall; }
+bool IsFloor(const LevelSegment& s) { return s.kind == FaceKind::Floor; }
+bool IsCeiling(const LevelSegment& s) { return s.kind == FaceKind::Ceiling; }
+
+// How far a wall's end may stop short of the floor it meets (the levels stop 3 short), and how
+// thick the ground over an underside may be.
+constexpr float kEndReach = 4.0f;
+constexpr float kUndersideDepth = 40.0f;
+
+// The sides on which a floor runs from (x, y): bit 1 right, bit 2 left.
+int FloorSidesAt(const LevelDescription& level, float x, float y) {
+    int sides = 0;
+    for (const LevelSegment& t : level.segments) {
+        if (t.userId != 0 || t.ay != t.by || std::fabs(t.ay - y) > kEndReach) continue;
+        if (x < t.MinX() - kEndReach || x > t.MaxX() + kEndReach) continue;
+        if (t.MaxX() > x + kEndReach) sides |= 1;
+        if (t.MinX() < x - kEndReach) sides |= 2;
+    }
+    return sides;
+}
 
 std::string Number(float v) {
     char text[32];
@@ -155,6 +172,39 @@ float LevelSegment::NormalY() const {
     const float dx = bx - ax, dy = by - ay;
     const float len = std::sqrt(dx * dx + dy * dy);
     return len > 0.0f ? dx / len : 0.0f;
+}
+
+void ClassifyFaces(LevelDescription& level) {
+    for (LevelSegment& s : level.segments) {
+        const float nx = s.NormalX(), ny = s.NormalY();
+        s.side = nx > 0 ? 1 : -1;
+        if (std::fabs(nx) > 0.9f) s.kind = FaceKind::Wall;
+        else if (ny > 0.7f) s.kind = FaceKind::Floor;
+        else if (ny < -0.7f) s.kind = FaceKind::Ceiling;
+        else s.kind = FaceKind::Slanted;
+        if (s.userId == 0 && s.kind != FaceKind::Wall) {
+            s.kind = FaceKind::Floor;
+        } else if (s.userId != 0 && s.ay == s.by && s.ax != s.bx) {
+            const bool groundAbove = std::any_of(level.segments.begin(), level.segments.end(), [&](const LevelSegment& t) {
+                return &t != &s && t.NormalY() > 0.7f && t.MinX() < s.MaxX() && t.MaxX() > s.MinX() && t.MinY() > s.ay &&
+                       t.MinY() <= s.ay + kUndersideDepth;
+            });
+            if (groundAbove) s.kind = FaceKind::Ceiling;
+        } else if (s.userId != 0 && s.ax == s.bx && s.ay != s.by) {
+            const bool twin = std::any_of(level.segments.begin(), level.segments.end(), [&](const LevelSegment& t) {
+                return t.ax == s.ax && t.bx == s.ax && (t.by - t.ay) * (s.by - s.ay) < 0 && t.MinY() < s.MaxY() &&
+                       t.MaxY() > s.MinY();
+            });
+            if (twin) continue;
+            int room = FloorSidesAt(level, s.ax, s.MinY());
+            if (room != 1 && room != 2) {
+                const int over = FloorSidesAt(level, s.ax, s.MaxY());
+                room = over == 1 ? 2 : over == 2 ? 1 : 0;
+            }
+            if (room == 1) s.side = 1;
+            if (room == 2) s.side = -1;
+        }
+    }
 }
 
 bool ReadLevelDescription(const std::string& sourceDir, const std::string& file, LevelDescription& level,
@@ -245,6 +295,7 @@ bool ReadLevelDescription(const std::string& sourceDir, const std::string& file,
         error = path + ": no level line";
         return false;
     }
+    ClassifyFaces(level);
     return true;
 }
 
@@ -281,6 +332,7 @@ const char* FaceKindName(FaceKind kind) {
         case FaceKind::Wall: return "wall";
         case FaceKind::Floor: return "floor";
         case FaceKind::Ceiling: return "ceiling";
+        case FaceKind::Slanted: return "slanted";
     }
     return "?";
 }
@@ -313,6 +365,8 @@ std::string FaceRow::Describe() const {
         case FaceKind::Ceiling:
             text += "jumps at x " + Number(startX) + " (" + where + ") from the floor at " + Number(floorY) +
                     " into y " + Number(faceY);
+            break;
+        case FaceKind::Slanted:
             break;
     }
     return text;
@@ -374,7 +428,7 @@ void GenerateFaceRows(const LevelDescription& level, std::vector<FaceRow>& rows,
                 }
             } else if (IsWall(face)) {
                 const float x = face.ax;
-                const int side = face.NormalX() > 0 ? 1 : -1;
+                const int side = face.side;
                 // The floor in front: under the walker standing against the face, his box
                 // overlapping the face; the highest such.
                 const LevelSegment* floor = nullptr;

@@ -12,11 +12,19 @@
 
 namespace Quorrin::testing {
 
+enum class FaceKind { Wall, Floor, Ceiling, Slanted };
+const char* FaceKindName(FaceKind kind);
+
 struct LevelSegment {
     float ax = 0, ay = 0, bx = 0, by = 0;
     int group = 0;
     int userId = 0;
     int line = 0;   // in the level's description
+    // What the face is, read from its id and the ground around it rather than from its winding
+    // (ClassifyFaces): a face wound the wrong way is still taken for what it bounds, so the
+    // table runs it and the game shows the fault. A wall's open side: +1 the room on its right.
+    FaceKind kind = FaceKind::Slanted;
+    int side = 0;
     float NormalX() const;
     float NormalY() const;
     float MinX() const { return ax < bx ? ax : bx; }
@@ -40,7 +48,17 @@ struct LevelDescription {
     std::vector<LevelCircle> circles;
 };
 
-// Reads tools/levels/<file>.level under `sourceDir`; false (and `error`) when it cannot.
+// Sets each segment's kind and side, as the level compiler's winding check reads them: a floor
+// (id 0) is a floor; a flat face of another id with ground close above it (a face looking up,
+// within a ledge's thickness) is a ceiling, the underside of that ground; an upright face whose
+// lower end meets a floor on one side only bounds the room on that side, else, whose upper end
+// meets a floor ending on one side only, it is the flank of the rock under that floor and bounds
+// the room on the other side; a face of neither kind, or an upright one of a wall that holds from
+// both sides, is taken by its normal.
+void ClassifyFaces(LevelDescription& level);
+
+// Reads tools/levels/<file>.level under `sourceDir` (its faces classified); false (and `error`)
+// when it cannot.
 bool ReadLevelDescription(const std::string& sourceDir, const std::string& file, LevelDescription& level,
                           std::string& error);
 
@@ -60,9 +78,6 @@ std::vector<Walker> WalkersOf(const LevelDescription& level);
 // Whether a walker collides with a static group: the men refuse 7 and 8, and only the second man
 // collides with group 1 (the hidden bridges); the girl and the lone players as the first man.
 bool Collides(Walker walker, int group);
-
-enum class FaceKind { Wall, Floor, Ceiling };
-const char* FaceKindName(FaceKind kind);
 
 // One row of the generated table: a face, who meets it, and where he starts.
 struct FaceRow {

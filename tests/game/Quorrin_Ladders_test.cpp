@@ -85,14 +85,14 @@ public:
     }
 
     // Up held until the man has climbed past the ladder's top: his feet above `height` and his
-    // hot spot off the ladder, so that he sinks back in the next frame (at most `most` frames).
+    // hot spot off the ladder, where he is held and climbs no further (at most `most` frames).
     bool ClimbToTop(float height, int most) {
         Keys({kKeyUp});
         for (int i = 0; i < most && Feet() <= height; ++i) runner_.RunFrame();
         for (int i = 0; i < most && Feet() > height; ++i) {
             const float before = Feet();
             runner_.RunFrame();
-            if (Feet() < before) return true;
+            if (Feet() <= before) return true;
         }
         return false;
     }

@@ -264,11 +264,28 @@ TEST_F(World, LeavingTheLadderTilesOrWalkingOffEndsTheClimb) {
     EXPECT_TRUE(player->onLadder);
     EXPECT_EQ(player->moveY, 700);
     EXPECT_EQ(StateName(*player->animationSM), "S5");
-    // Off the tiles of value 2.
+    // Off the tiles of value 2 at the top with Up held: held there, climbing no further; let go
+    // once Up is.
     level.Touch(*player).tileMaps = {{ladder, {7}}};
+    level.Step();
+    EXPECT_TRUE(player->onLadder);
+    level.Step();
+    EXPECT_TRUE(player->onLadder);
+    EXPECT_EQ(player->moveY, 0);
+    level.Release();
     level.Step();
     EXPECT_FALSE(player->onLadder);
     EXPECT_TRUE(CanCollide(*player, 10));
+    // Off the tiles climbing down: let go at once.
+    level.Touch(*player).tileMaps = {{ladder, {2}}};
+    level.Press({kKeyDown});
+    ASSERT_TRUE(player->onLadder);
+    level.Touch(*player).tileMaps = {{ladder, {7}}};
+    level.Hold({kKeyDown});
+    level.Step();
+    EXPECT_FALSE(player->onLadder);
+    EXPECT_TRUE(CanCollide(*player, 10));
+    level.Release();
     // Left lets go too.
     level.Touch(*player).tileMaps = {{ladder, {2}}};
     level.Release();

@@ -530,6 +530,9 @@ TEST_P(SolidWorld, TheFaceHolds) {
         case FaceKind::Ceiling:
             fault = JumpIntoCeiling(run, row.startX, row.floorY, row.faceY, 0, row.landY, row.face.MinX(), row.face.MaxX());
             break;
+        case FaceKind::Slanted:
+            fault = "a slanted face has no row";
+            break;
     }
     EXPECT_TRUE(fault.empty()) << row.Describe() << ", " << c.fps << " fps: " << fault;
 }
@@ -748,10 +751,42 @@ TEST(SolidWorldTable, IsGeneratedFromTheFiveLevels) {
     for (const int line : {24, 25, 44, 48}) EXPECT_TRUE(has("level4", FaceKind::Wall, line, Walker::Man)) << line;
     for (const int line : {13, 19, 22}) EXPECT_TRUE(has("level5", FaceKind::Wall, line, Walker::Man)) << line;
     EXPECT_TRUE(has("level2", FaceKind::Ceiling, 44, Walker::Man1));
+    // The guard's shelf's underside, jumped into from the path below by either man.
+    EXPECT_TRUE(has("level2", FaceKind::Ceiling, 57, Walker::Man1));
+    EXPECT_TRUE(has("level2", FaceKind::Ceiling, 57, Walker::Man2));
     EXPECT_TRUE(has("level3", FaceKind::Floor, 38, Walker::Man1));
     // The hidden bridge is a floor for the second man only.
     EXPECT_TRUE(has("level1", FaceKind::Floor, 58, Walker::Man2));
     EXPECT_FALSE(has("level1", FaceKind::Floor, 58, Walker::Man1));
+}
+
+// A face is taken for what it bounds, whichever way it is wound: a ledge's underside wound facing
+// up (as the second level's shelf was) is still a ceiling, and a pit's wall wound facing into the
+// rock still bounds the pit, so the table runs them and the game shows the fault.
+TEST(SolidWorldTable, TakesAFaceForWhatItBoundsNotForItsWinding) {
+    testing::LevelDescription level;
+    const auto add = [&](float ax, float ay, float bx, float by, int id) {
+        testing::LevelSegment s;
+        s.ax = ax, s.ay = ay, s.bx = bx, s.by = by, s.userId = id;
+        s.line = static_cast<int>(level.segments.size()) + 1;
+        level.segments.push_back(s);
+    };
+    add(-100, 0, 200, 0, 0);        // 1 the floor before the pit
+    add(200, -100, 200, 0, 2);      // 2 the pit's left wall, wound facing into the rock
+    add(200, -100, 400, -100, 0);   // 3 the pit's floor
+    add(400, -100, 400, 0, 2);      // 4 the pit's right wall, facing the pit
+    add(500, 150, 700, 150, 0);     // 5 a ledge
+    add(500, 138, 700, 138, 2);     // 6 its underside, wound facing up
+    add(900, 200, 1100, 200, 2);    // 7 a lid standing alone, facing up
+    testing::ClassifyFaces(level);
+    const std::vector<std::pair<FaceKind, int>> expected = {{FaceKind::Floor, 0},  {FaceKind::Wall, 1},    {FaceKind::Floor, 0},
+                                                            {FaceKind::Wall, -1},  {FaceKind::Floor, 0},   {FaceKind::Ceiling, 0},
+                                                            {FaceKind::Floor, 0}};
+    ASSERT_EQ(level.segments.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(level.segments[i].kind, expected[i].first) << "line " << i + 1;
+        if (expected[i].first == FaceKind::Wall) EXPECT_EQ(level.segments[i].side, expected[i].second) << "line " << i + 1;
+    }
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ def sheet_panels():
     sheet.add("bgmenu", [panel(512, 384, "Paused")], 1.0, True)
     sheet.add("option_menu", [panel(512, 384, "Options")], 1.0, True)
     sheet.add("bgoption", [panel(512, 384, "Options")], 1.0, True)
-    sheet.add("confirmation", [panel(512, 384, "Leave Quorrin?", ["", "", "", "Your way will wait for you."])], 1.0, True)
+    # The pause menu's "Main menu": it leaves the level for the main menu, keeping nothing of it.
+    sheet.add("confirmation", [panel(512, 384, "Back to the main menu?",
+                                     ["", "", "", "Your way through this level is not kept."])], 1.0, True)
     sheet.add("tutorialscreen", [panel(512, 384, "How to play", [
         "Arrow keys: walk, climb ladders and vines", "Space: jump", "C: change who you are",
         "The first man can push boulders;", "the second climbs vines.",
