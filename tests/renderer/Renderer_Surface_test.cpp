@@ -399,8 +399,7 @@ std::vector<std::uint8_t> BmpFile(std::int32_t width, std::int32_t height, std::
 // An uncompressed BMP must hold every row it claims: 24-bit rows of width 3 take 12 bytes each.
 TEST(ImageLibrary, AnUncompressedBmpShorterThanItsRowsIsDamaged) {
     const std::vector<std::uint8_t> whole = BmpFile(3, 2, 24, 0, 24);
-    std::vector<std::uint8_t> lastByteMissing = whole;
-    lastByteMissing.pop_back();
+    const std::vector<std::uint8_t> lastByteMissing(whole.begin(), whole.end() - 1);
     std::vector<std::uint8_t> cutInHalf = whole;
     cutInHalf.resize(whole.size() / 2);
     struct Case {
