@@ -5,12 +5,15 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "game/Quorrin_Bootstrap.h"
+#include "game/Quorrin_Friend_Class.h"
+#include "game/Quorrin_Player4Class.h"
 #include "game/Quorrin_PlayerCommon.h"
 #include "game/Quorrin_Scripting.h"
 #include "collision/Collision_Engine.h"
 #include "collision/Collision_Results.h"
 #include "input/Input_Keyboard.h"
 #include "physics/Physics_MassProperties.h"
+#include "tavrin/Tavrin_FindObject.h"
 
 namespace Quorrin::testing {
 
@@ -26,6 +29,21 @@ void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index)
     runner.RunFrames(2);
     runner.GetGame().GoToLevelIndexValue(index);
     runner.RunFrames(40);
+}
+
+void LandTheOpeningFall(Tavrin::testing::GameRunner& runner) {
+    auto* man = Tavrin::FindObject<Player4Class>("player");
+    if (!man || !man->fallActive) return;
+    if (auto* camera = Tavrin::FindObject<Tavrin::GameObject>("camera0"))
+        camera->SetPositionXYValue(man->GetPositionValue().x, man->GetPositionValue().y);
+    runner.RunFrames(2);
+    constexpr float kLandingFloor = 198.0f, kFeetBelowCentre = 61.0f;
+    Teleport(man, 851.0f, kLandingFloor + kFeetBelowCentre + 2.0f);
+    StopBody(*man);
+    const auto* companion = Tavrin::FindObject<Friend_Class>("friend");
+    for (int frame = 0; frame < 600 && (man->fallActive || (companion && !companion->arrived)); ++frame) runner.RunFrame();
+    ASSERT_FALSE(man->fallActive);
+    ASSERT_TRUE(!companion || companion->arrived);
 }
 
 ShippedLevelTest::ShippedLevelTest(std::uint32_t index, double frameMs)

@@ -38,6 +38,12 @@ Core::RefPtr<Tavrin::Game> MakeShippedGame(const char* factoryPath = MyLevelFact
 // keyboard takes keys again).
 void StartShippedLevel(Tavrin::testing::GameRunner& runner, std::uint32_t index);
 
+// The fourth level opens with the long fall, and its camera holds at the shaft until the fall has
+// ended. This ends it: the camera is put at the man, which lets him fall, he is put just over the
+// landing floor by its lantern, and it returns once he has landed and the friend has come down
+// beside him. A level whose player is not falling is left as it is.
+void LandTheOpeningFall(Tavrin::testing::GameRunner& runner);
+
 // A test on one shipped level: the level started as StartShippedLevel does, its frames followed
 // by positions rather than pictures (not drawn), and the keyboard read from `keys_`. Every frame
 // takes `frameMs` (a sixtieth of a second unless the test plays at a lower rate).

@@ -20,7 +20,6 @@
 #include "collision/Collision_Layer.h"
 #include "collision/Collision_StaticShapes.h"
 #include "game/Quorrin_Cameras.h"
-#include "game/Quorrin_Friend_Class.h"
 #include "game/Quorrin_Player2Class.h"
 #include "game/Quorrin_Player3Class.h"
 #include "game/Quorrin_Player4Class.h"
@@ -196,7 +195,10 @@ protected:
         runner_.RunFrame();
         player_ = Tavrin::FindObject<Tavrin::GameObject>("player");
         ASSERT_NE(player_, nullptr);
-        if (index_ == kLevel4) ASSERT_NO_FATAL_FAILURE(LandTheFallingMan());
+        if (index_ == kLevel4) {
+            ASSERT_NE(dynamic_cast<Player4Class*>(player_), nullptr);
+            ASSERT_NO_FATAL_FAILURE(testing::LandTheOpeningFall(runner_));
+        }
         lover_ = Tavrin::FindObject<Tavrin::GameObject>("lover");
         // (The third level's "rock"s are pictures of its spiked rocks.)
         for (const char* name : {"boulder", "boulder1", "boulder2", "boulder3", "sboulder", index_ == kLevel4 ? "rock" : ""})
@@ -213,22 +215,6 @@ protected:
             }
         }
         ASSERT_FALSE(statics_.empty());
-    }
-
-    // The fourth level starts with the long fall: the camera is put at the man, who is put just
-    // over the landing floor by its lantern; he lands, and the friend comes down beside him.
-    void LandTheFallingMan() {
-        auto* man = dynamic_cast<Player4Class*>(player_);
-        ASSERT_NE(man, nullptr);
-        if (auto* camera = Tavrin::FindObject<Tavrin::GameObject>("camera0"))
-            camera->SetPositionXYValue(player_->GetPositionValue().x, player_->GetPositionValue().y);
-        runner_.RunFrames(2);
-        Put(player_, 851.0f, 198.0f + kManCentreAboveFeet + 2.0f);
-        const auto* companion = Tavrin::FindObject<Friend_Class>("friend");
-        for (int frame = 0; frame < 600 && (man->fallActive || (companion && !companion->arrived)); ++frame)
-            runner_.RunFrame();
-        ASSERT_FALSE(man->fallActive);
-        ASSERT_TRUE(!companion || companion->arrived);
     }
 
     bool Respawning() const {

@@ -56,6 +56,7 @@ TEST_P(GroundEdge, TheDrawnGroundEndsWhereTheCollisionDoes) {
     auto* player = Tavrin::FindObject<Tavrin::GameObject>("player");
     auto* camera = Tavrin::FindObject<Tavrin::GameObject>("camera0");
     ASSERT_TRUE(player && camera);
+    ASSERT_NO_FATAL_FAILURE(testing::LandTheOpeningFall(runner_));
     Teleport(player, drop.stand, drop.floor + kFeetBelowCentre + 2.0f);
     StopBody(*player);
     // The camera pans to him: wait until it has not moved for half a second (at most a minute).
@@ -111,16 +112,16 @@ TEST_P(GroundEdge, TheDrawnGroundEndsWhereTheCollisionDoes) {
 // The drops, each with the floor beside it and a row a few units inside the ground. The third
 // level's floor at -300 meets the rock rising to the high ledge at 4800: that edge is the rock's
 // face, seen from the floor on its left. The shelf in the second level ending at 1710 is seen from
-// the path under it (on the shelf the guard kills the man). The fourth level's gap at 1500 is left
-// out: its camera holds at the shaft until the fall has been played, and once the man is past
-// 1120 the rock drops into the gap over the edge.
+// the path under it (on the shelf the guard kills the man). The fourth level's gap at 1500 is seen
+// after the opening fall, from 400 units back: once the man is right of 1120 the rock drops into
+// the gap over the edge, and right of 1200 the camera shakes.
 INSTANTIATE_TEST_SUITE_P(Levels, GroundEdge,
                          ::testing::Values(Drop{3, 2300.0f, -303.0f, -310.0f, true, 2190.0f}, Drop{3, 2640.0f, -303.0f, -310.0f, true, 2530.0f},
                                            Drop{3, 1760.0f, -39.0f, -45.0f, true, 1650.0f}, Drop{5, 900.0f, -490.0f, -500.0f, true, 790.0f},
                                            Drop{5, 560.0f, -300.0f, -306.0f, true, 450.0f}, Drop{5, 1710.0f, -500.0f, -356.0f, true, 1800.0f},
                                            Drop{5, 3664.0f, -510.0f, -516.0f, true, 3554.0f}, Drop{7, -373.0f, -400.0f, -406.0f, true, -483.0f},
                                            Drop{7, 900.0f, -442.0f, -448.0f, true, 790.0f}, Drop{7, 650.0f, -121.0f, -127.0f, true, 540.0f},
-                                           Drop{7, 4800.0f, -300.0f, -290.0f, false, 4690.0f}),
+                                           Drop{7, 4800.0f, -300.0f, -290.0f, false, 4690.0f}, Drop{9, 1500.0f, 198.0f, 192.0f, true, 1100.0f}),
                          DropName);
 
 }  // namespace
