@@ -929,6 +929,11 @@ TEST_F(SessionLimitsTest, DatagramsPastTheirSendersShareAreDroppedAndOtherSender
     const int other = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(flooder, 0);
     ASSERT_GE(other, 0);
+    // The other sender is another machine: datagrams are bounded per source address, whatever the port.
+    sockaddr_in otherMachine{};
+    otherMachine.sin_family = AF_INET;
+    otherMachine.sin_addr.s_addr = htonl(0x7F010002u);
+    ASSERT_EQ(bind(other, reinterpret_cast<const sockaddr*>(&otherMachine), sizeof(otherMachine)), 0);
     const Bytes datagram = Frame(kData, 100);
     std::size_t maxQueued = 0;
     int flooderPort = 0;
