@@ -27,8 +27,6 @@ namespace {
 
 using namespace solid_world;
 
-constexpr int kFrameRates[] = {60, 30, 20};
-constexpr float kGravity = 600.0f;
 
 // The level turned by `quarters` quarter turns anticlockwise: what the script is given. Tests
 // measure in the upright level's terms (Upright turns back).

@@ -16,6 +16,10 @@
 namespace Tavrin::testing {
 namespace solid_world {
 
+// The frame rates every row is played at, and the levels' gravity.
+constexpr int kFrameRates[] = {60, 30, 20};
+constexpr float kGravity = 600.0f;
+
 inline const char kFactory[] = R"(
 function GetLevelsCount() return 1 end
 function CreateLevel(index)

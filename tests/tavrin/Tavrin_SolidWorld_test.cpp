@@ -22,8 +22,6 @@ using namespace solid_world;
 
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kFrameRates[] = {60, 30, 20};
-constexpr float kGravity = 600.0f;
 
 // A walker the size of the game's men (40 x 110, centre 55 above his feet) with their thickness,
 // walking at a steady pace from 160 units away into a step whose face stops `faceShort` short of
