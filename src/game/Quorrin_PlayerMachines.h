@@ -149,7 +149,8 @@ public:
             const Tavrin::GameObject* owner = info.GetCollidedSpriteOwner(i, true);
             const Collision2D::DGEO_C* contact = info.GetGeometryContact(i);
             if (!owner || !contact || std::strncmp(owner->GetClassName(), "Switch", 6) != 0) continue;
-            for (std::int32_t s = 0; s < contact->currentLineSegmentsNumber; ++s) {
+            const std::int32_t sides = std::min(contact->currentLineSegmentsNumber, static_cast<std::int32_t>(contact->lineSegments.size()));
+            for (std::int32_t s = 0; s < sides; ++s) {
                 const auto& side = contact->lineSegments[static_cast<std::size_t>(s)];
                 const std::int32_t points = std::min(std::max(side.numberOfIntersectedPoints, 0), Collision2D::kMaxContactPoints);
                 for (std::int32_t p = 0; p < points; ++p)
