@@ -469,6 +469,44 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
 }
 
 // A window system that cannot name the usable area leaves the window as asked.
+// A window manager that ignores the window's fixed size may make it larger than the usable area:
+// the pump gives it back the size last asked for, fitted with its frame, as when it was shown. A
+// size the manager gives that the area holds is left as it is.
+TEST_F(WindowOnADisplayTest, AWindowTheManagerMakesLargerThanTheUsableAreaIsFittedBack) {
+    struct Case {
+        const char* name;
+        SDL_Rect area;
+        SDL_Rect fitted;   // the client area of the 1280 x 768 window, framed, after the pump
+    };
+    // Sides of 1, a title bar of 20 and a bottom edge of 1, as in the test above. On 1920 x 1080
+    // the window is centred when made, (320, 156) for its client area, and keeps that corner.
+    const Case cases[] = {
+        {"1024 x 600", {0, 0, 1024, 600}, {1, 20, 1022, 579}},
+        {"1366 x 768", {0, 0, 1366, 768}, {1, 20, 1280, 747}},
+        {"1920 x 1080", {0, 0, 1920, 1080}, {320, 156, 1280, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PalTest::DescribeUsableArea(c.area);
+        PalTest::DescribeFrame(PAL::FrameExtents{1, 20, 1, 1});
+        PAL::Window window(1280, 768);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        window.SetVisible(true);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, c.fitted);
+
+        SDL_SetWindowSize(window.GetHandle(), 2000, 1500);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, c.fitted);
+
+        // Larger, but held by the area with its frame: the manager's size stays.
+        SDL_SetWindowSize(window.GetHandle(), c.fitted.w - 10, c.fitted.h - 10);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, {c.fitted.x, c.fitted.y, c.fitted.w - 10, c.fitted.h - 10});
+        PAL::SetFrameQuery(nullptr);
+    }
+}
+
 TEST_F(WindowOnADisplayTest, AnUnknownUsableAreaLeavesTheSizeAsAsked) {
     PAL::SetUsableAreaQuery([](int, int&, int&, int&, int&) { return false; });
     PAL::Window window(1280, 768);
