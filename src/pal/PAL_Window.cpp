@@ -290,15 +290,34 @@ void Window::RememberWindowedPlace() {
     windowed_ = Windowed{true, x, y, area.width, area.height};
 }
 
+// SDL places a window by moving the X window to the corner less the frame SDL knows of, and the
+// window manager puts its frame's corner there: the corner asked for goes to SDL with that frame
+// added. Between frames (full screen just left, the manager yet to frame the window again) SDL
+// knows none; a manager that takes the request before it has framed the window again puts the
+// client area at the corner and grows the frame round it, title bar above the corner. Whether it
+// did is known only once the manager has made the frame known, when the pump checks.
 void Window::SetCorner(int x, int y) {
     ForgetArea();
     const Frame sdlFrame = FrameOf(handle_);
     SDL_SetWindowPosition(handle_, x + sdlFrame.left, y + sdlFrame.top);
+    const bool betweenFrames = visible_ && !IsFullScreen(handle_) && sdlFrame != FrameNow();
+    placing_ = Placed{betweenFrames, x, y, 0, 0};
 }
 
-// SDL places a window by moving the X window to the corner less the frame SDL knows of, and the
-// window manager puts its frame's corner there: the corner asked for goes to SDL with that frame
-// added, whether or not the manager has made the window's frame known yet.
+void Window::CheckPlacement() {
+    if (!placing_.known) return;
+    if (!handle_ || !visible_ || IsFullScreen(handle_)) {
+        placing_.known = false;
+        return;
+    }
+    const Frame frame = FrameOf(handle_);
+    if (frame != FrameNow()) return;   // still between frames
+    const Placed corner = placing_;
+    placing_.known = false;
+    const AreaRecord& area = Area();
+    if (area.x - frame.left != corner.x || area.y - frame.top != corner.y) SetCorner(corner.x, corner.y);
+}
+
 void Window::SetPosition(int x, int y) {
     ForgetArea();
     if (!handle_) return;
@@ -623,6 +642,7 @@ bool PumpMessages() {
     // size it gave the window, or a window manager that has come up since full screen was asked.
     for (Window* window : LiveWindows()) {
         window->FitAgainWhenReframed();
+        window->CheckPlacement();
         window->KeepFullScreen();
     }
     return true;

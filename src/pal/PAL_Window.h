@@ -172,8 +172,13 @@ private:
     // outside full screen, which covers the whole display, the corner is moved in after a change.
     void FitToUsableArea(int& clientWidth, int& clientHeight) const;
     void MoveIntoUsableArea();
-    // Puts the frame's top-left corner at x, y in screen coordinates, as it is, unfitted.
+    // Puts the frame's top-left corner at x, y in screen coordinates, as it is, unfitted. A corner
+    // placed between frames (FrameNow) is kept for the pump to check.
     void SetCorner(int x, int y);
+    // After the pump: once the manager has made the window's frame known, a corner placed between
+    // frames that the window does not stand at is asked for again, now by that frame; once, so
+    // that a window the player moves afterwards is left where the player put it.
+    void CheckPlacement();
     // Where the window stood outside full screen, and its client size, which leaving full screen
     // gives back: kept as full screen is entered, or as the window is hidden on its way there.
     void RememberWindowedPlace();
@@ -219,6 +224,8 @@ private:
         }
     };
     Placed answered_;
+    // The corner of a placement made between frames, until the pump has checked it.
+    Placed placing_;
     Placed pointerOrigin_;
     // The client size last asked for (the constructor's or SetClientSize's), before fitting.
     Placed askedSize_;

@@ -455,6 +455,17 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
         ExpectClientArea(window, framed);
         EXPECT_TRUE(window.IsDecorated());
 
+        // Left before the manager has made the frame known again: SDL places the window by no
+        // frame, and the manager leaves the client area where that put it, the title bar above
+        // the area. Once the frame is known the window is placed again by it.
+        ASSERT_TRUE(window.SetFullScreen(true));
+        PalTest::DescribeFrame(PAL::FrameExtents{});
+        EXPECT_TRUE(PAL::PumpMessages());
+        ASSERT_TRUE(window.SetFullScreen(false));
+        PalTest::DescribeFrame(frame);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, framed);
+
         // Out of the window system's hands (a drag): the frame is the same, nothing moves.
         SDL_SetWindowPosition(window.GetHandle(), c.area.x + 300, c.area.y + 200);
         EXPECT_TRUE(PAL::PumpMessages());
@@ -468,7 +479,6 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
     }
 }
 
-// A window system that cannot name the usable area leaves the window as asked.
 // A window manager that ignores the window's fixed size may make it larger than the usable area:
 // the pump gives it back the size last asked for, fitted with its frame, as when it was shown. A
 // size the manager gives that the area holds is left as it is.
@@ -507,6 +517,7 @@ TEST_F(WindowOnADisplayTest, AWindowTheManagerMakesLargerThanTheUsableAreaIsFitt
     }
 }
 
+// A window system that cannot name the usable area leaves the window as asked.
 TEST_F(WindowOnADisplayTest, AnUnknownUsableAreaLeavesTheSizeAsAsked) {
     PAL::SetUsableAreaQuery([](int, int&, int&, int&, int&) { return false; });
     PAL::Window window(1280, 768);
