@@ -293,15 +293,18 @@ void Window::RememberWindowedPlace() {
 // SDL places a window by moving the X window to the corner less the frame SDL knows of, and the
 // window manager puts its frame's corner there: the corner asked for goes to SDL with that frame
 // added. Between frames (full screen just left, the manager yet to frame the window again) SDL
-// knows none; a manager that takes the request before it has framed the window again puts the
-// client area at the corner and grows the frame round it, title bar above the corner. Whether it
-// did is known only once the manager has made the frame known, when the pump checks.
+// knows none, and where the frame's corner lands depends on whether the manager has framed the
+// window again when it takes the request. The manager is then asked for the client area's place by
+// the frame the window is fitted with, which lands the same either way; and the pump checks the
+// place once the frame is known.
 void Window::SetCorner(int x, int y) {
     ForgetArea();
     const Frame sdlFrame = FrameOf(handle_);
-    SDL_SetWindowPosition(handle_, x + sdlFrame.left, y + sdlFrame.top);
-    const bool betweenFrames = visible_ && !IsFullScreen(handle_) && sdlFrame != FrameNow();
+    const Frame frame = FrameNow();
+    const bool betweenFrames = visible_ && !IsFullScreen(handle_) && sdlFrame != frame;
     placing_ = Placed{betweenFrames, x, y, 0, 0};
+    if (betweenFrames && AskManagerToPlace(handle_, x + frame.left, y + frame.top)) return;
+    SDL_SetWindowPosition(handle_, x + sdlFrame.left, y + sdlFrame.top);
 }
 
 void Window::CheckPlacement() {
@@ -315,7 +318,10 @@ void Window::CheckPlacement() {
     const Placed corner = placing_;
     placing_.known = false;
     const AreaRecord& area = Area();
-    if (area.x - frame.left != corner.x || area.y - frame.top != corner.y) SetCorner(corner.x, corner.y);
+    if (area.x - frame.left == corner.x && area.y - frame.top == corner.y) return;
+    // Not by SDL's move: a manager may pass over a request to where the client area stands.
+    ForgetArea();
+    if (!AskManagerToPlace(handle_, corner.x + frame.left, corner.y + frame.top)) SetCorner(corner.x, corner.y);
 }
 
 void Window::SetPosition(int x, int y) {
@@ -363,7 +369,10 @@ void Window::MoveIntoUsableArea() {
     // not be where the manager put the window.
     ForgetArea();
     const AreaRecord& client = Area();
-    const int x = client.x - frame.left, y = client.y - frame.top;
+    // A corner just asked for between frames counts as where the window is: the manager may not
+    // have moved it yet.
+    const int x = placing_.known ? placing_.x : client.x - frame.left;
+    const int y = placing_.known ? placing_.y : client.y - frame.top;
     const int left = MoveInto(x, client.width + frame.left + frame.right, areaX, areaWidth);
     const int top = MoveInto(y, client.height + frame.top + frame.bottom, areaY, areaHeight);
     if (left != x || top != y) SetCorner(left, top);

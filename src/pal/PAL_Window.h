@@ -172,8 +172,9 @@ private:
     // outside full screen, which covers the whole display, the corner is moved in after a change.
     void FitToUsableArea(int& clientWidth, int& clientHeight) const;
     void MoveIntoUsableArea();
-    // Puts the frame's top-left corner at x, y in screen coordinates, as it is, unfitted. A corner
-    // placed between frames (FrameNow) is kept for the pump to check.
+    // Puts the frame's top-left corner at x, y in screen coordinates, as it is, unfitted. Between
+    // frames (FrameNow) the window manager is asked for the client area's place by the frame the
+    // window is fitted with, and the corner is kept for the pump to check.
     void SetCorner(int x, int y);
     // After the pump: once the manager has made the window's frame known, a corner placed between
     // frames that the window does not stand at is asked for again, now by that frame; once, so

@@ -135,6 +135,33 @@ void AskManagerForFullScreen(SDL_Window* handle) {
     XFlush(display);
 }
 
+bool AskManagerToPlace(SDL_Window* handle, int x, int y) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(handle, display, window) || !ManagerRuns(display)) return false;
+    WindowArea before;
+    const bool known = QueryWindowArea(handle, before);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.format = 32;
+    // Static gravity, x and y given, from an application.
+    event.xclient.data.l[0] = StaticGravity | (1L << 8) | (1L << 9) | (1L << 12);
+    event.xclient.data.l[1] = x;
+    event.xclient.data.l[2] = y;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XSync(display, False);
+    // As SDL waits after a move of its own: a tenth of a second at most, for any change.
+    const Uint32 start = SDL_GetTicks();
+    WindowArea now;
+    while (known && QueryWindowArea(handle, now) && now.x == before.x && now.y == before.y &&
+           SDL_GetTicks() - start < 100) {
+        SDL_Delay(10);
+    }
+    return true;
+}
+
 bool ReportPointerInWindow(SDL_Window* handle, const WindowArea& area) {
     Display* display = nullptr;
     ::Window window = 0;
@@ -193,6 +220,8 @@ bool WindowManagerRuns(SDL_Window*) { return false; }
 bool SetStateWhereNoManager(SDL_Window*, const char*, bool) { return false; }
 
 void AskManagerForFullScreen(SDL_Window*) {}
+
+bool AskManagerToPlace(SDL_Window*, int, int) { return false; }
 
 bool ReportPointerInWindow(SDL_Window*, const WindowArea&) { return false; }
 

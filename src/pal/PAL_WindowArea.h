@@ -32,6 +32,15 @@ bool SetStateWhereNoManager(SDL_Window* handle, const char* state, bool on);
 // Asks the running window manager to put the window into full screen (the _NET_WM_STATE message).
 void AskManagerForFullScreen(SDL_Window* handle);
 
+// Asks the running window manager to put the window's client area's top-left corner at x, y in
+// screen coordinates, its frame round it wherever the frame is (the _NET_MOVERESIZE_WINDOW message,
+// with static gravity), and waits a little for the move to show. A move request of the window's own
+// (what SDL makes) names the frame's corner by the frame the manager has when it takes the request,
+// and a manager may take one for a window it has yet to frame again as the client area's place;
+// openbox also passes over one that names the client area's own place. False, nothing asked,
+// where no manager runs.
+bool AskManagerToPlace(SDL_Window* handle, int x, int y);
+
 // When the pointer is inside the window's client area, which stands at `area` (as QueryWindowArea
 // gave it): queues, ahead of every event the next pump takes, a pointer motion to where the
 // pointer is in that area, and answers true. SDL keeps the pointer's place in a window from the
