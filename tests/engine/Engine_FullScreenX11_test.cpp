@@ -183,6 +183,11 @@ public:
         late_ = false;
     }
     static int PanelHeight() { return panelHeight_; }
+    // Stops the window manager where it is, and lets it go on: what the window asks of it meanwhile
+    // waits in its queue, and all it answers (a frame, the frame's extents) comes after.
+    static void HoldManager(bool hold) {
+        if (self_->manager_ > 0) kill(self_->manager_, hold ? SIGSTOP : SIGCONT);
+    }
 
 private:
     // Starts the manager (in place of the one running, when `replace`) and waits until it has taken
@@ -246,6 +251,7 @@ private:
     void StopWindowManager() {
         if (manager_ > 0) {
             kill(manager_, SIGTERM);
+            kill(manager_, SIGCONT);   // a manager held stopped ends too
             int status = 0;
             waitpid(manager_, &status, 0);
         }
@@ -722,17 +728,30 @@ TEST_F(FullScreenX11, FullScreenOffAndOnAgainFillsTheDisplayAgain) {
 }
 
 // The platform window's own full-screen switch, as any owner may use it: leaving gives back the
-// frame and a place within the usable area, with nothing else called.
+// frame and a place within the usable area, with nothing else called. Under a window manager it is
+// left twice: with the manager answering as it likes, and with the manager stopped until the
+// window has been placed, so that the frame and its extents come only after the placement.
 TEST_F(FullScreenX11, TheWindowLeavingFullScreenByItselfLiesWithinTheUsableArea) {
     Open(false);
     ExpectWindowedWithinTheUsableArea();
     PAL::Window& window = application_->GetWindow();
-    ASSERT_TRUE(window.SetFullScreen(true));
-    ExpectWindowCoversTheDisplay();
-    ASSERT_TRUE(window.SetFullScreen(false));
-    const Geometry client = ExpectWindowedWithinTheUsableArea();
-    ExpectPictureInTheWindow(client);
-    KeepScreenshot("window-full-screen-off");
+    const struct {
+        bool held;
+        const char* moment;
+    } leaves[] = {{false, "window-full-screen-off"}, {true, "window-full-screen-off-manager-held"}};
+    for (const auto& leave : leaves) {
+        if (leave.held && !Desktop::HasWindowManager()) continue;
+        SCOPED_TRACE(leave.moment);
+        ASSERT_TRUE(window.SetFullScreen(true));
+        ExpectWindowCoversTheDisplay();
+        if (leave.held) Desktop::HoldManager(true);
+        const bool left = window.SetFullScreen(false);
+        if (leave.held) Desktop::HoldManager(false);
+        ASSERT_TRUE(left);
+        const Geometry client = ExpectWindowedWithinTheUsableArea();
+        ExpectPictureInTheWindow(client);
+        KeepScreenshot(leave.moment);
+    }
 }
 
 // Full screen off and on again, six times over: each time full screen is left, the whole window,
