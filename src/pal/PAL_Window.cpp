@@ -61,6 +61,9 @@ Frame FrameOf(SDL_Window* handle) {
     return frame;
 }
 
+// The window state a window manager gives a full-screen window, and reads from one it takes over.
+constexpr const char* kFullScreenState = "_NET_WM_STATE_FULLSCREEN";
+
 bool IsFullScreen(SDL_Window* handle) { return (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 UsableAreaQuery& UsableAreaOverride() {
@@ -119,6 +122,7 @@ Window::Window(int clientWidth, int clientHeight) {
     LiveWindows().push_back(this);
     videoStarted_ = StartVideo();
     if (!videoStarted_) return;
+    askedSize_ = Placed{true, 0, 0, clientWidth, clientHeight};
     FitToUsableArea(clientWidth, clientHeight);   // no window yet, so no frame
     int x = 0, y = 0;
     SDL_Rect area{};
@@ -215,20 +219,28 @@ bool Window::SetIcon(const char* path) {
 }
 
 void Window::SetVisible(bool visible) {
+    const bool shown = visible_;
     visible_ = visible;
     ForgetArea();
     if (!handle_) return;
     if (!visible) {
+        // Hidden, the window is the manager's no longer, and may be put back without its frame.
+        if (shown) RememberWindowedPlace();
         SDL_HideWindow(handle_);
         return;
     }
+    if (!IsFullScreen(handle_)) windowed_.known = false;
+    // SDL shows a full-screen window with the pointer put back where its record says.
+    if (IsFullScreen(handle_)) TellSdlWhereThePointerIs();
     SDL_ShowWindow(handle_);
     FitWithinUsableArea();
 }
 
 void Window::SetTopMost(bool topMost) {
     topMost_ = topMost;
-    if (handle_) SDL_SetWindowAlwaysOnTop(handle_, topMost ? SDL_TRUE : SDL_FALSE);
+    if (!handle_) return;
+    SDL_SetWindowAlwaysOnTop(handle_, topMost ? SDL_TRUE : SDL_FALSE);
+    SetStateWhereNoManager(handle_, "_NET_WM_STATE_ABOVE", topMost);
 }
 
 void Window::SetMaximizeBox(bool on) {
@@ -263,26 +275,69 @@ void Window::ApplyStyle() {
 void Window::SetClientSize(int width, int height) {
     ForgetArea();
     if (!handle_) return;
+    askedSize_ = Placed{true, 0, 0, width, height};
     FitToUsableArea(width, height);
     SDL_SetWindowSize(handle_, width, height);
     MoveIntoUsableArea();
 }
 
+void Window::RememberWindowedPlace() {
+    windowed_.known = false;
+    if (!handle_ || IsFullScreen(handle_)) return;
+    int x = 0, y = 0;
+    GetPosition(x, y);
+    const AreaRecord& area = Area();
+    windowed_ = Windowed{true, x, y, area.width, area.height};
+}
+
+// SDL places a window by moving the X window to the corner less the frame SDL knows of, and the
+// window manager puts its frame's corner there: the corner asked for goes to SDL with that frame
+// added. Between frames (full screen just left, the manager yet to frame the window again) SDL
+// knows none, and where the frame's corner lands depends on whether the manager has framed the
+// window again when it takes the request. The manager is then asked for the client area's place by
+// the frame the window is fitted with, which lands the same either way; and the pump checks the
+// place once the frame is known.
+void Window::SetCorner(int x, int y) {
+    ForgetArea();
+    const Frame sdlFrame = FrameOf(handle_);
+    const Frame frame = FrameNow();
+    const bool betweenFrames = visible_ && !IsFullScreen(handle_) && sdlFrame != frame;
+    placing_ = Placed{betweenFrames, x, y, 0, 0};
+    if (betweenFrames && AskManagerToPlace(handle_, x + frame.left, y + frame.top)) return;
+    SDL_SetWindowPosition(handle_, x + sdlFrame.left, y + sdlFrame.top);
+}
+
+void Window::CheckPlacement() {
+    if (!placing_.known) return;
+    if (!handle_ || !visible_ || IsFullScreen(handle_)) {
+        placing_.known = false;
+        return;
+    }
+    const Frame frame = FrameOf(handle_);
+    if (frame != FrameNow()) return;   // still between frames
+    const Placed corner = placing_;
+    placing_.known = false;
+    const AreaRecord& area = Area();
+    if (area.x - frame.left == corner.x && area.y - frame.top == corner.y) return;
+    // Not by SDL's move: a manager may pass over a request to where the client area stands.
+    ForgetArea();
+    if (!AskManagerToPlace(handle_, corner.x + frame.left, corner.y + frame.top)) SetCorner(corner.x, corner.y);
+}
+
 void Window::SetPosition(int x, int y) {
     ForgetArea();
     if (!handle_) return;
-    const Frame frame = FrameOf(handle_);
-    SDL_SetWindowPosition(handle_, x + frame.left, y + frame.top);
+    SetCorner(x, y);
     MoveIntoUsableArea();
 }
 
 void Window::GetPosition(int& x, int& y) const {
     x = y = 0;
     if (!handle_) return;
-    const Frame frame = FrameOf(handle_);
-    SDL_GetWindowPosition(handle_, &x, &y);
-    x -= frame.left;
-    y -= frame.top;
+    const Frame frame = FrameNow();
+    const AreaRecord& area = Area();
+    x = area.x - frame.left;
+    y = area.y - frame.top;
 }
 
 bool Window::GetUsableArea(int& x, int& y, int& width, int& height) const {
@@ -300,7 +355,7 @@ bool Window::GetUsableArea(int& x, int& y, int& width, int& height) const {
 void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
     int x = 0, y = 0, width = 0, height = 0;
     if (!WindowsMeetAScreen() || !GetUsableArea(x, y, width, height)) return;
-    const Frame frame = FrameOf(handle_);
+    const Frame frame = FrameNow();
     clientWidth = std::max(1, std::min(clientWidth, width - frame.left - frame.right));
     clientHeight = std::max(1, std::min(clientHeight, height - frame.top - frame.bottom));
 }
@@ -308,17 +363,19 @@ void Window::FitToUsableArea(int& clientWidth, int& clientHeight) const {
 void Window::MoveIntoUsableArea() {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     if (IsFullScreen(handle_) || !WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return;
-    const Frame frame = FrameOf(handle_);
+    const Frame frame = FrameNow();
     if (visible_) fittedFrame_ = frame;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(handle_, &x, &y);
-    SDL_GetWindowSize(handle_, &width, &height);
-    const int left = MoveInto(x - frame.left, width + frame.left + frame.right, areaX, areaWidth);
-    const int top = MoveInto(y - frame.top, height + frame.top + frame.bottom, areaY, areaHeight);
-    if (left + frame.left != x || top + frame.top != y) {
-        ForgetArea();
-        SDL_SetWindowPosition(handle_, left + frame.left, top + frame.top);
-    }
+    // Where the window is, as the window system has it: SDL's record of a move it asked for may
+    // not be where the manager put the window.
+    ForgetArea();
+    const AreaRecord& client = Area();
+    // A corner just asked for between frames counts as where the window is: the manager may not
+    // have moved it yet.
+    const int x = placing_.known ? placing_.x : client.x - frame.left;
+    const int y = placing_.known ? placing_.y : client.y - frame.top;
+    const int left = MoveInto(x, client.width + frame.left + frame.right, areaX, areaWidth);
+    const int top = MoveInto(y, client.height + frame.top + frame.bottom, areaY, areaHeight);
+    if (left != x || top != y) SetCorner(left, top);
 }
 
 void Window::FitWithinUsableArea() {
@@ -335,7 +392,78 @@ void Window::FitWithinUsableArea() {
 }
 
 void Window::FitAgainWhenReframed() {
-    if (handle_ && visible_ && !IsFullScreen(handle_) && FrameOf(handle_) != fittedFrame_) FitWithinUsableArea();
+    const bool resized = resized_;
+    resized_ = false;
+    if (!handle_ || !visible_ || IsFullScreen(handle_)) return;
+    if (FrameNow() == fittedFrame_ && !(resized && Outgrown())) return;
+    if (!askedSize_.known) {
+        FitWithinUsableArea();
+        return;
+    }
+    // The size the window was given, as far as the usable area holds it with the frame it has
+    // now: a frame grown thinner gives back what a thicker one took.
+    int width = askedSize_.width, height = askedSize_.height;
+    FitToUsableArea(width, height);
+    int now = 0, nowHeight = 0;
+    SDL_GetWindowSize(handle_, &now, &nowHeight);
+    if (width != now || height != nowHeight) {
+        ForgetArea();
+        SDL_SetWindowSize(handle_, width, height);
+    }
+    MoveIntoUsableArea();
+}
+
+bool Window::Outgrown() const {
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    if (!WindowsMeetAScreen() || !GetUsableArea(areaX, areaY, areaWidth, areaHeight)) return false;
+    const Frame frame = FrameNow();
+    const AreaRecord& client = Area();
+    return client.width + frame.left + frame.right > areaWidth || client.height + frame.top + frame.bottom > areaHeight;
+}
+
+void Window::KeepFullScreen() {
+    if (!handle_ || !visible_ || !IsFullScreen(handle_)) {
+        answered_.known = false;
+        return;
+    }
+    const int display = SDL_GetWindowDisplayIndex(handle_);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    const AreaRecord& area = Area();
+    const Placed now{true, area.x, area.y, area.width, area.height};
+    if (now == Placed{true, bounds.x, bounds.y, bounds.w, bounds.h}) {
+        answered_.known = false;
+        return;
+    }
+    if (answered_ == now) return;
+    answered_ = now;
+    if (WindowManagerRuns(handle_)) AskManagerForFullScreen(handle_);
+}
+
+void Window::TellSdlWhereThePointerIs() {
+    ForgetArea();
+    const AreaRecord& area = Area();
+    pointerOrigin_ = Placed{true, area.x, area.y, 0, 0};
+    if (SDL_GetMouseFocus() != handle_) return;
+    if (ReportPointerInWindow(handle_, WindowArea{area.x, area.y, area.width, area.height})) SDL_PumpEvents();
+}
+
+bool Window::ReportPointerWhereItIs() {
+    if (!handle_ || !visible_) return false;
+    const AreaRecord& area = Area();
+    // Unknown, the origin counts as moved: the caller wants SDL told.
+    const bool moved = !pointerOrigin_.known || area.x != pointerOrigin_.x || area.y != pointerOrigin_.y;
+    pointerOrigin_ = Placed{true, area.x, area.y, 0, 0};
+    if (!moved || SDL_GetMouseFocus() != handle_) return false;
+    return ReportPointerInWindow(handle_, WindowArea{area.x, area.y, area.width, area.height});
+}
+
+Frame Window::FrameNow() const {
+    const Frame frame = FrameOf(handle_);
+    if (!handle_ || IsFullScreen(handle_) || !(decorated_ && caption_)) return frame;
+    if (frame == Frame{}) return knownFrame_;
+    knownFrame_ = frame;
+    return frame;
 }
 
 const Window::AreaRecord& Window::Area() const {
@@ -376,13 +504,15 @@ bool Window::SetFullScreen(bool fullScreen) {
     if (!handle_) return false;
     ForgetArea();
     if (!fullScreen) {
+        TellSdlWhereThePointerIs();
         if (SDL_SetWindowFullscreen(handle_, 0) != 0) return false;
+        SetStateWhereNoManager(handle_, kFullScreenState, false);
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
         if (windowed_.known) {
             int width = windowed_.width, height = windowed_.height;
             FitToUsableArea(width, height);
             SDL_SetWindowSize(handle_, width, height);
-            SDL_SetWindowPosition(handle_, windowed_.x, windowed_.y);
+            SetCorner(windowed_.x, windowed_.y);
             windowed_.known = false;
         }
         FitWithinUsableArea();
@@ -391,7 +521,7 @@ bool Window::SetFullScreen(bool fullScreen) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(handle_, &x, &y);
     SDL_GetWindowSize(handle_, &width, &height);
-    if (!IsFullScreen(handle_)) windowed_ = Windowed{true, x, y, width, height};
+    if (!IsFullScreen(handle_) && (visible_ || !windowed_.known)) RememberWindowedPlace();
     const int display = SDL_GetWindowDisplayIndex(handle_);
     SDL_Rect bounds{};
     const bool cover = SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0;
@@ -400,7 +530,11 @@ bool Window::SetFullScreen(bool fullScreen) {
         SDL_SetWindowPosition(handle_, bounds.x, bounds.y);
         SDL_SetWindowSize(handle_, bounds.w, bounds.h);
     }
-    if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+    TellSdlWhereThePointerIs();
+    if (SDL_SetWindowFullscreen(handle_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SetStateWhereNoManager(handle_, kFullScreenState, true);
+        return true;
+    }
     windowed_.known = false;
     if (cover) {
         SDL_SetWindowBordered(handle_, decorated_ && caption_ ? SDL_TRUE : SDL_FALSE);
@@ -430,6 +564,7 @@ void Window::HandleWindowEvent(int sdlWindowEvent, int data1, int data2) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             ForgetArea();
+            resized_ = true;
             if (onSizing_) onSizing_(*this, data1, data2);
             break;
         case SDL_WINDOWEVENT_MOVED:
@@ -497,6 +632,12 @@ bool PumpMessages() {
     // Whatever the window system changed meanwhile, each window reads its area afresh.
     ++g_pumps;
     SDL_PumpEvents();
+    // A window moved under a pointer left still: SDL is told where the pointer is after the events
+    // the window system sent meanwhile (a crossing event may carry the pointer's place from before
+    // the move), so that the mouse reads it this frame.
+    bool reported = false;
+    for (Window* window : LiveWindows()) reported = window->ReportPointerWhereItIs() || reported;
+    if (reported) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_QUIT) return false;
@@ -506,8 +647,13 @@ bool PumpMessages() {
         if (Window* window = Window::FromWindowId(event.window.windowID))
             window->HandleWindowEvent(event.window.event, event.window.data1, event.window.data2);
     }
-    // What the pump brought may include a frame the window manager has just put around a window.
-    for (Window* window : LiveWindows()) window->FitAgainWhenReframed();
+    // What the pump brought may include a frame the window manager has just put around a window, a
+    // size it gave the window, or a window manager that has come up since full screen was asked.
+    for (Window* window : LiveWindows()) {
+        window->FitAgainWhenReframed();
+        window->CheckPlacement();
+        window->KeepFullScreen();
+    }
     return true;
 }
 

@@ -172,18 +172,66 @@ private:
     // outside full screen, which covers the whole display, the corner is moved in after a change.
     void FitToUsableArea(int& clientWidth, int& clientHeight) const;
     void MoveIntoUsableArea();
+    // Puts the frame's top-left corner at x, y in screen coordinates, as it is, unfitted. Between
+    // frames (FrameNow) the window manager is asked for the client area's place by the frame the
+    // window is fitted with, and the corner is kept for the pump to check.
+    void SetCorner(int x, int y);
+    // After the pump: once the manager has made the window's frame known, a corner placed between
+    // frames that the window does not stand at is asked for again, now by that frame; once, so
+    // that a window the player moves afterwards is left where the player put it.
+    void CheckPlacement();
+    // Where the window stood outside full screen, and its client size, which leaving full screen
+    // gives back: kept as full screen is entered, or as the window is hidden on its way there.
+    void RememberWindowedPlace();
     // Fits the shown window outside full screen as it is now: its client size cut to the usable
     // area less the frame, its corner moved in. The frame it fitted with is kept: a window manager
     // makes the frame known only after it has framed the window (and changes it with the style),
     // so the pump fits the window again whenever its frame is no longer that one.
     void FitWithinUsableArea();
+    // The frame around the window as the window manager last published it. A decorated window out
+    // of full screen whose frame reads as none is between frames (the manager takes its frame away
+    // in full screen and publishes it again some time after the window leaves): it goes by the
+    // frame it last had, so that a corner placed meanwhile lands where the frame will put it.
+    FrameExtents FrameNow() const;
+    // After the pump: when the window's frame has changed, or the manager has made the window
+    // larger than the usable area (one that ignores the window's size hints), gives the window
+    // back the client size last asked for, fitted with the frame it has now.
     void FitAgainWhenReframed();
+    bool Outgrown() const;
+    // After the pump: a full-screen window that does not cover its display (a window manager that
+    // came up after full screen was asked, and framed the window) asks the manager for full screen
+    // again, once for each place the window is found in.
+    void KeepFullScreen();
+    // After the window system's events: when the client area has moved since the last look (or
+    // there was none), with the pointer in it, tells SDL where the pointer is in it
+    // (PAL_WindowArea.h). True when it did.
+    bool ReportPointerWhereItIs();
+    // Before a full-screen switch, or a full-screen window shown, for which SDL puts the pointer
+    // back where its record says it is in the window (as the window stands then, moved or not):
+    // the record is made right first, so that the pointer stays where it is.
+    void TellSdlWhereThePointerIs();
     friend bool PumpMessages();
 
     SDL_Window* handle_ = nullptr;
     mutable AreaRecord area_;
     FrameExtents fittedFrame_;
-    // The client area (screen coordinates) before full screen, which leaving it gives back.
+    mutable FrameExtents knownFrame_;
+    // A place and size on the screen, for the pump's looks.
+    struct Placed {
+        bool known = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Placed& o) const {
+            return known == o.known && x == o.x && y == o.y && width == o.width && height == o.height;
+        }
+    };
+    Placed answered_;
+    // The corner of a placement made between frames, until the pump has checked it.
+    Placed placing_;
+    Placed pointerOrigin_;
+    // The client size last asked for (the constructor's or SetClientSize's), before fitting.
+    Placed askedSize_;
+    bool resized_ = false;
+    // The frame's corner (screen coordinates) and the client size before full screen.
     struct Windowed {
         bool known = false;
         int x = 0, y = 0, width = 0, height = 0;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,7 @@ const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 const Rgb kBlue{0, 0, 255};
+const Rgb kYellow{255, 255, 0};
 
 // What one display size must show in full screen. Points are screen pixels from the top-left;
 // picture points from the bottom-left, as the mouse reads them.
@@ -80,6 +82,7 @@ struct DisplayCase {
 // 800 x 600: scale min(0.625, 0.78125) = 0.625, the picture 800 x 480 with bars of 60 above and
 // below: x 0..799, y 60..539; the corners are 40 pixels.
 // 1280 x 800: scale 1, bars of 16 above and below: x 0..1279, y 16..783.
+// 1366 x 768: scale min(1.0671875, 1) = 1, bars of 43 left and right: x 43..1322, y 0..767.
 // 1920 x 1080: scale min(1.5, 1.40625) = 1.40625, the picture 1800 x 1080 with bars of 60 left
 // and right: x 60..1859, y 0..1079; the corners are 90 pixels.
 // Each display's centre pixel reads (640, 383), and its top-right picture pixel (1279, 767):
@@ -89,12 +92,14 @@ struct DisplayCase {
 //     (799, 60) is (799, 539): (799.5 * 1.6, 479.5 * 1.6) = (1279.2, 767.2). On the bar below,
 //     (100, 590): x 100.5 * 1.6 = 160.8, y the picture's bottom row.
 //   1280 x 800: (640, 400) is (640, 399); y 399 - 16 = 383. (1279, 16): y 783 - 16 = 767.
+//   1366 x 768: (683, 384) is (683, 383); x 683 - 43 = 640. (1322, 0): (1279, 767).
 //   1920 x 1080: (960, 540) is (960, 539); (900.5, 539.5) * 0.71111 = (640.36, 383.64).
 //     (1859, 0): (1799.5, 1079.5) * 0.71111 = (1279.64, 767.64).
 const DisplayCase kDisplays[] = {
     {1024, 600, {5, 300}, {17, 594}, {1006, 5}, {5, 599}, {0, 0}, {1011, 0}},
     {800, 600, {400, 30}, {5, 534}, {794, 65}, {100, 590}, {160, 0}, {799, 60}},
     {1280, 800, {640, 5}, {5, 778}, {1274, 21}, {100, 790}, {100, 0}, {1279, 16}},
+    {1366, 768, {20, 384}, {48, 762}, {1317, 5}, {20, 767}, {0, 0}, {1322, 0}},
     {1920, 1080, {30, 540}, {65, 1074}, {1854, 5}, {30, 1079}, {0, 0}, {1859, 0}},
 };
 
@@ -148,6 +153,7 @@ public:
         // the next connection's first window, which the manager may take for the old one.
         desktop_ = XOpenDisplay(nullptr);
         ASSERT_NE(desktop_, nullptr);
+        self_ = this;
         const char* manager = std::getenv("TAVRIN_TEST_WINDOW_MANAGER");
         if (manager && *manager) StartWindowManager(manager);
         const char* panel = std::getenv("TAVRIN_TEST_PANEL");
@@ -157,43 +163,67 @@ public:
     void TearDown() override {
         if (desktop_) XCloseDisplay(desktop_);
         desktop_ = nullptr;
-        if (manager_ > 0) {
-            kill(manager_, SIGTERM);
-            int status = 0;
-            waitpid(manager_, &status, 0);
-        }
-        manager_ = 0;
+        StopWindowManager();
     }
 
     static bool HasWindowManager() { return managed_; }
+
+    // A window manager that comes up while the game runs: openbox where there was none, which
+    // ManagerGoes() ends; in place of the running one (a manager restarted), which stays.
+    static void ManagerComes() {
+        if (managed_) {
+            self_->StartWindowManager("openbox", true);
+        } else {
+            self_->StartWindowManager("openbox");
+            late_ = true;
+        }
+    }
+    static void ManagerGoes() {
+        if (late_) self_->StopWindowManager();
+        late_ = false;
+    }
     static int PanelHeight() { return panelHeight_; }
+    // Stops the window manager where it is, and lets it go on: what the window asks of it meanwhile
+    // waits in its queue, and all it answers (a frame, the frame's extents) comes after.
+    static void HoldManager(bool hold) {
+        if (self_->manager_ > 0) kill(self_->manager_, hold ? SIGSTOP : SIGCONT);
+    }
 
 private:
-    // Starts the manager and waits until it has taken the display (it names itself on the root
-    // window), at most 10 s.
-    void StartWindowManager(const std::string& name) {
+    // Starts the manager (in place of the one running, when `replace`) and waits until it has taken
+    // the display (it names itself on the root window) and frames windows, at most 10 s. The
+    // manager it replaces hands the display over and ends.
+    void StartWindowManager(const std::string& name, bool replace = false) {
         std::vector<std::string> args{name};
         if (name == "openbox") args.push_back("--sm-disable");
+        if (replace) args.push_back("--replace");
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(&arg[0]);
         argv.push_back(nullptr);
+        const pid_t replaced = manager_;
         ASSERT_EQ(posix_spawnp(&manager_, name.c_str(), nullptr, nullptr, argv.data(), environ), 0) << name;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        if (replace && replaced > 0) {
+            int status = 0;
+            while (waitpid(replaced, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         Display* display = desktop_;
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!managed_ && std::chrono::steady_clock::now() < until) {
+        bool named = false;
+        while (!named && std::chrono::steady_clock::now() < until) {
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
             if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
                                    &count, &after, &data) == Success && data) {
-                managed_ = count == 1;
+                named = count == 1;
                 XFree(data);
             }
-            if (!managed_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!named) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_TRUE(managed_) << name << " did not take the display";
+        ASSERT_TRUE(named) << name << " did not take the display";
         // It names itself before it is ready to frame windows: a window mapped meanwhile is never
         // framed. Ready is when it frames one; a probe is mapped again until it does.
         const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
@@ -215,6 +245,18 @@ private:
         XDestroyWindow(display, probe);
         XSync(display, False);
         ASSERT_TRUE(framed) << name << " never framed a window";
+        managed_ = true;
+    }
+
+    void StopWindowManager() {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            kill(manager_, SIGCONT);   // a manager held stopped ends too
+            int status = 0;
+            waitpid(manager_, &status, 0);
+        }
+        manager_ = 0;
+        managed_ = false;
     }
 
     // A grey dock along the bottom, which the window manager takes off the usable area. Kept for
@@ -259,11 +301,15 @@ private:
 
     pid_t manager_ = 0;
     Display* desktop_ = nullptr;
+    static Desktop* self_;
     static bool managed_;
+    static bool late_;
     static int panelHeight_;
 };
 
+Desktop* Desktop::self_ = nullptr;
 bool Desktop::managed_ = false;
+bool Desktop::late_ = false;
 int Desktop::panelHeight_ = 0;
 
 ::testing::Environment* const g_desktop = ::testing::AddGlobalTestEnvironment(new Desktop);
@@ -365,9 +411,10 @@ protected:
         return false;
     }
 
-    // One frame of the picture: red, with a green bottom-left and a blue top-right 64 x 64 corner.
+    // One frame of the picture: red, with a green bottom-left and a blue top-right 64 x 64 corner,
+    // and, when asked, the game's cursor: a yellow 16 x 16 square centred where the mouse reads.
     // Drawn twice, so that the bars the first swap leaves are cleared behind the second.
-    void DrawPicture() {
+    void DrawPicture(bool cursor = false) {
         Renderer::IRenderer& renderer = *application_->GetRenderer();
         for (int frame = 0; frame < 2; ++frame) {
             PAL::PumpMessages();
@@ -378,8 +425,11 @@ protected:
                 Math::Color color;
             } fills[] = {{0, 0, kPictureWidth, Math::Color(1, 0, 0, 1)},
                          {0, 0, 64, Math::Color(0, 1, 0, 1)},
-                         {kPictureWidth - 64, kPictureHeight - 64, 64, Math::Color(0, 0, 1, 1)}};
+                         {kPictureWidth - 64, kPictureHeight - 64, 64, Math::Color(0, 0, 1, 1)},
+                         {application_->GetMouse()->GetX() - 8, application_->GetMouse()->GetY() - 8, 16,
+                          Math::Color(1, 1, 0, 1)}};
             for (const auto& fill : fills) {
+                if (fill.size == 16 && !cursor) continue;
                 Renderer::ScissorState scissor;
                 scissor.enabled = true;
                 scissor.x = fill.x;
@@ -431,7 +481,9 @@ protected:
         }
         XDestroyImage(image);
         const char* folder = std::getenv("TAVRIN_SCREENSHOT_DIR");
-        std::string desktop = Desktop::HasWindowManager() ? "openbox" : "bare";
+        // Named by the run's desktop, whatever manager came up during the test.
+        const char* manager = std::getenv("TAVRIN_TEST_WINDOW_MANAGER");
+        std::string desktop = manager && *manager ? manager : "bare";
         if (Desktop::PanelHeight() > 0) desktop += "-panel" + std::to_string(Desktop::PanelHeight());
         const std::string path = std::string(folder && *folder ? folder : ".") + "/x11-" + desktop + "-" +
                                  std::to_string(width) + "x" + std::to_string(height) + "-" + moment + ".png";
@@ -467,6 +519,64 @@ protected:
         ExpectPointer({display_->width / 2, display_->height / 2}, {640, 383});
         ExpectPointer(display_->pointerOnBar, display_->pictureOnBar);
         ExpectPointer(display_->topRight, {1279, 767});
+    }
+
+    // The picture pixel the mouse reads with the pointer at a screen pixel of a client area, from
+    // the bottom-left, to within a pixel of rounding.
+    static Point PictureAt(const Geometry& client, Point screen) {
+        const Layout picture = PictureIn(client);
+        const int x = static_cast<int>(std::floor((screen.x - picture.x + 0.5) / picture.scale));
+        const int fromTop = static_cast<int>(std::floor((screen.y - picture.y + 0.5) / picture.scale));
+        return {std::clamp(x, 0, kPictureWidth - 1), std::clamp(kPictureHeight - 1 - fromTop, 0, kPictureHeight - 1)};
+    }
+
+    // With the pointer left where it is: the mouse reads the picture pixel under it, the game's
+    // cursor is drawn there, and a click there is read there.
+    void ExpectCursorAndClickUnderThePointer(const Geometry& client, Point pointer, const std::string& moment) {
+        SCOPED_TRACE(moment);
+        Input::MouseImp& mouse = *application_->GetMouse();
+        const Point expected = PictureAt(client, pointer);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        WaitFor([&] { return near(mouse.GetX(), expected.x) && near(mouse.GetY(), expected.y); });
+        EXPECT_NEAR(mouse.GetX(), expected.x, 1);
+        EXPECT_NEAR(mouse.GetY(), expected.y, 1);
+        DrawPicture(true);
+        EXPECT_EQ(ScreenPixel(pointer), kYellow);
+        KeepScreenshot(moment);
+        ASSERT_EQ(std::system("xdotool click 1"), 0);
+        Point clicked{-1, -1};
+        WaitFor([&] {
+            if (mouse.IsTriggered(0)) clicked = Point{mouse.GetX(), mouse.GetY()};
+            return clicked.x >= 0;
+        });
+        EXPECT_NEAR(clicked.x, expected.x, 1);
+        EXPECT_NEAR(clicked.y, expected.y, 1);
+    }
+
+    // Whether the window's _NET_WM_STATE holds the state named.
+    bool HasState(const char* state) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(screen_, window_, XInternAtom(screen_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &after, &data) == Success && data) {
+            const Atom wanted = XInternAtom(screen_, state, False);
+            for (unsigned long i = 0; i < count; ++i) found = found || reinterpret_cast<unsigned long*>(data)[i] == wanted;
+        }
+        if (data) XFree(data);
+        return found;
+    }
+
+    // Whether a window manager has taken the window over (its frame is the window's parent).
+    bool IsManaged() const {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(screen_, window_, &root, &parent, &children, &count) == 0) return false;
+        if (children) XFree(children);
+        return parent != root;
     }
 
     // A window never exceeds the display: on one smaller than the picture it is cut to it.
@@ -618,17 +728,135 @@ TEST_F(FullScreenX11, FullScreenOffAndOnAgainFillsTheDisplayAgain) {
 }
 
 // The platform window's own full-screen switch, as any owner may use it: leaving gives back the
-// frame and a place within the usable area, with nothing else called.
+// frame and a place within the usable area, with nothing else called. Under a window manager it is
+// left twice: with the manager answering as it likes, and with the manager stopped until the
+// window has been placed, so that the frame and its extents come only after the placement.
 TEST_F(FullScreenX11, TheWindowLeavingFullScreenByItselfLiesWithinTheUsableArea) {
     Open(false);
     ExpectWindowedWithinTheUsableArea();
     PAL::Window& window = application_->GetWindow();
-    ASSERT_TRUE(window.SetFullScreen(true));
+    const struct {
+        bool held;
+        const char* moment;
+    } leaves[] = {{false, "window-full-screen-off"}, {true, "window-full-screen-off-manager-held"}};
+    for (const auto& leave : leaves) {
+        if (leave.held && !Desktop::HasWindowManager()) continue;
+        SCOPED_TRACE(leave.moment);
+        ASSERT_TRUE(window.SetFullScreen(true));
+        ExpectWindowCoversTheDisplay();
+        if (leave.held) Desktop::HoldManager(true);
+        const bool left = window.SetFullScreen(false);
+        if (leave.held) Desktop::HoldManager(false);
+        ASSERT_TRUE(left);
+        const Geometry client = ExpectWindowedWithinTheUsableArea();
+        ExpectPictureInTheWindow(client);
+        KeepScreenshot(leave.moment);
+    }
+}
+
+// Full screen off and on again, six times over: each time full screen is left, the whole window,
+// frame and title bar included, is back where it was the first time, not a few pixels along.
+TEST_F(FullScreenX11, FullScreenOffAndOnSixTimesPutsTheWindowBackWhereItWas) {
+    Open(true);
+    application_->ToggleFullScreen();
+    ExpectWindowedWithinTheUsableArea();
+    const Geometry first = FrameGeometry();
+    for (int cycle = 1; cycle <= 6; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        application_->ToggleFullScreen();
+        ASSERT_TRUE(application_->IsFullScreen());
+        ExpectWindowCoversTheDisplay();
+        application_->ToggleFullScreen();
+        ASSERT_FALSE(application_->IsFullScreen());
+        ExpectWindowedWithinTheUsableArea();
+        EXPECT_EQ(FrameGeometry(), first);
+    }
+    ExpectPictureInTheWindow(WindowGeometry());
+    KeepScreenshot("six-cycles-off");
+}
+
+// A window manager that comes up while the game is in full screen (bare: one started after the game,
+// as a session's autostart may bring the game up first; under openbox: the manager restarted)
+// leaves it in full screen: the window says so on itself where no manager runs, and a frame put
+// round it is answered. The whole display covered, no frame, the picture and the mouse as before.
+TEST_F(FullScreenX11, AWindowManagerComingUpAfterTheGameLeavesItInFullScreen) {
+    Open(true);
     ExpectWindowCoversTheDisplay();
-    ASSERT_TRUE(window.SetFullScreen(false));
+    EXPECT_TRUE(HasState("_NET_WM_STATE_FULLSCREEN"));
+    const bool before = Desktop::HasWindowManager();
+    Desktop::ManagerComes();
+    struct Goes {
+        ~Goes() { Desktop::ManagerGoes(); }
+    } goes;
+    if (!before) EXPECT_TRUE(WaitFor([&] { return IsManaged(); })) << "the manager never took the window over";
+    Geometry frame, client;
+    const Geometry whole{0, 0, display_->width, display_->height};
+    const auto settled = [&] {
+        frame = FrameGeometry();
+        client = WindowGeometry();
+        return frame == whole && client == whole;
+    };
+    WaitFor(settled);
+    // The manager is given time to frame it after all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitFor(settled);
+    EXPECT_EQ(frame, whole);
+    EXPECT_EQ(client, whole);
+    EXPECT_TRUE(HasState("_NET_WM_STATE_FULLSCREEN"));
+    ASSERT_TRUE(application_->IsFullScreen());
+    DrawPicture();
+    ExpectPictureOnScreen();
+    ExpectPointerReadsThePicture();
+    KeepScreenshot(before ? "manager-restarted" : "manager-comes-after");
+}
+
+// Full screen off and on with the pointer left still, placed where the window will be either way
+// (a little off the display's centre): before the mouse moves, the game's cursor is drawn under
+// the pointer and a click there is read there, not where the pointer was in the window before.
+TEST_F(FullScreenX11, AfterAFullScreenSwitchTheCursorAndAClickAreWhereThePointerIs) {
+    Open(true);
+    ExpectWindowCoversTheDisplay();
+    const Point pointer{display_->width / 2 + 37, display_->height / 2 + 23};
+    const Geometry whole{0, 0, display_->width, display_->height};
+    MovePointer(pointer);
+    ExpectCursorAndClickUnderThePointer(whole, pointer, "cursor-full-screen");
+    application_->ToggleFullScreen();
+    ASSERT_FALSE(application_->IsFullScreen());
+    const Geometry client = ExpectWindowedWithinTheUsableArea();
+    ExpectCursorAndClickUnderThePointer(client, pointer, "cursor-after-off");
+    application_->ToggleFullScreen();
+    ASSERT_TRUE(application_->IsFullScreen());
+    ExpectWindowCoversTheDisplay();
+    ExpectCursorAndClickUnderThePointer(whole, pointer, "cursor-after-on");
+}
+
+// A window manager that ignores the window's size hints (icewm, fluxbox) makes it larger than the
+// display; here the test does so itself, taking the hints away first so that openbox too lets the
+// size through. The window is fitted back, as when shown: the whole frame within the usable area.
+TEST_F(FullScreenX11, AWindowMadeLargerThanTheUsableAreaIsFittedBackIntoIt) {
+    Open(false);
+    ExpectWindowedWithinTheUsableArea();
+    XSizeHints* hints = XAllocSizeHints();
+    ASSERT_NE(hints, nullptr);
+    long supplied = 0;
+    XGetWMNormalHints(screen_, window_, hints, &supplied);
+    hints->flags &= ~(PMinSize | PMaxSize);
+    XSetWMNormalHints(screen_, window_, hints);
+    XFree(hints);
+    XResizeWindow(screen_, window_, 2000, 1500);
+    XSync(screen_, False);
+    // The size reaches the window before the game answers it (nothing pumps meanwhile).
+    bool grown = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!grown && std::chrono::steady_clock::now() < until) {
+        const Geometry now = WindowGeometry();
+        grown = now.width > usable_.width || now.height > usable_.height;
+        if (!grown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(grown) << WindowGeometry();
     const Geometry client = ExpectWindowedWithinTheUsableArea();
     ExpectPictureInTheWindow(client);
-    KeepScreenshot("window-full-screen-off");
+    KeepScreenshot("fitted-back");
 }
 
 // A window manager destroys its frames when it likes, and a request about one may be on its way as

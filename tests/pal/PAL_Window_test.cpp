@@ -455,6 +455,17 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
         ExpectClientArea(window, framed);
         EXPECT_TRUE(window.IsDecorated());
 
+        // Left before the manager has made the frame known again: SDL places the window by no
+        // frame, and the manager leaves the client area where that put it, the title bar above
+        // the area. Once the frame is known the window is placed again by it.
+        ASSERT_TRUE(window.SetFullScreen(true));
+        PalTest::DescribeFrame(PAL::FrameExtents{});
+        EXPECT_TRUE(PAL::PumpMessages());
+        ASSERT_TRUE(window.SetFullScreen(false));
+        PalTest::DescribeFrame(frame);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, framed);
+
         // Out of the window system's hands (a drag): the frame is the same, nothing moves.
         SDL_SetWindowPosition(window.GetHandle(), c.area.x + 300, c.area.y + 200);
         EXPECT_TRUE(PAL::PumpMessages());
@@ -464,6 +475,44 @@ TEST_F(WindowOnADisplayTest, TheWholeFrameLiesWithinTheUsableArea) {
         PalTest::DescribeFrame(PAL::FrameExtents{4, 30, 4, 4});
         EXPECT_TRUE(PAL::PumpMessages());
         ExpectClientArea(window, {c.area.x + 4, c.area.y + 30, c.area.w - 8, c.area.h - 34});
+        PAL::SetFrameQuery(nullptr);
+    }
+}
+
+// A window manager that ignores the window's fixed size may make it larger than the usable area:
+// the pump gives it back the size last asked for, fitted with its frame, as when it was shown. A
+// size the manager gives that the area holds is left as it is.
+TEST_F(WindowOnADisplayTest, AWindowTheManagerMakesLargerThanTheUsableAreaIsFittedBack) {
+    struct Case {
+        const char* name;
+        SDL_Rect area;
+        SDL_Rect fitted;   // the client area of the 1280 x 768 window, framed, after the pump
+    };
+    // Sides of 1, a title bar of 20 and a bottom edge of 1, as in the test above. On 1920 x 1080
+    // the window is centred when made, (320, 156) for its client area, and keeps that corner.
+    const Case cases[] = {
+        {"1024 x 600", {0, 0, 1024, 600}, {1, 20, 1022, 579}},
+        {"1366 x 768", {0, 0, 1366, 768}, {1, 20, 1280, 747}},
+        {"1920 x 1080", {0, 0, 1920, 1080}, {320, 156, 1280, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PalTest::DescribeUsableArea(c.area);
+        PalTest::DescribeFrame(PAL::FrameExtents{1, 20, 1, 1});
+        PAL::Window window(1280, 768);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        window.SetVisible(true);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, c.fitted);
+
+        SDL_SetWindowSize(window.GetHandle(), 2000, 1500);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, c.fitted);
+
+        // Larger, but held by the area with its frame: the manager's size stays.
+        SDL_SetWindowSize(window.GetHandle(), c.fitted.w - 10, c.fitted.h - 10);
+        EXPECT_TRUE(PAL::PumpMessages());
+        ExpectClientArea(window, {c.fitted.x, c.fitted.y, c.fitted.w - 10, c.fitted.h - 10});
         PAL::SetFrameQuery(nullptr);
     }
 }
