@@ -1035,7 +1035,10 @@ TEST_F(HostileFixture, GroupsAClientAnnouncesAreBounded) {
         PutI32(p, id);
         client.SendStream(kGroupCreated, p);
     }
-    PumpFrames(30);
+    // The first ones are taken as they come (on a busy machine over more frames than a quiet one
+    // needs); the rest, queued behind them on the same stream, are refused.
+    ASSERT_TRUE(Pump([&] { return net_->GetGroups().size() >= before + kMaxGroupsPerPlayer; }));
+    PumpFrames(60);
     EXPECT_EQ(net_->GetGroups().size(), before + kMaxGroupsPerPlayer);
     // They go with their owner.
     client.Close();
