@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -474,18 +475,32 @@ INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap,
                              return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
                          });
 
-std::vector<TableCase> AllRates() {
+template <std::size_t N>
+std::vector<TableCase> AtAllRates(const BoulderCase (&rows)[N]) {
     std::vector<TableCase> cases;
-    for (const BoulderCase& row : kRows)
+    for (const BoulderCase& row : rows)
         for (const int stepsPerFrame : {1, 2, 3}) cases.push_back({row, stepsPerFrame});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Boulders, BoulderTable, ::testing::ValuesIn(AllRates()),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                             return std::string(info.param.row.what) + "At" +
-                                    std::to_string(60 / info.param.stepsPerFrame) + "Fps";
-                         });
+std::string RowName(const ::testing::TestParamInfo<TableCase>& info) {
+    return std::string(info.param.row.what) + "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boulders, BoulderTable, ::testing::ValuesIn(AtAllRates(kRows)), RowName);
+
+// Rows not yet met, kept aside (run them with --gtest_also_run_disabled_tests).
+// The second level's first pit, the boulder held Right until it tips over the near edge (its
+// centre 56 over it, where it has begun to drop), then let go: it comes down on a sliver of the
+// far floor's end (its right side about 7 over it) with its centre over the pit. It must go on
+// into the pit (its bottom on the pit's floor at -575); it stays there, bridging the pit.
+const BoulderCase kKeptAside[] = {
+    {"Level2FirstPitHeldUntilItTipsThenLetGo", kLevel2, "boulder", {{"player", 740.0f, -490.0f}},
+     {PushTo(956.0f), Wait(120)}, 900.0f, -575.0f + kBoulderHalf + 1.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetMet, BoulderTable, ::testing::ValuesIn(AtAllRates(kKeptAside)),
+                         RowName);
 
 }  // namespace
 }  // namespace Quorrin
