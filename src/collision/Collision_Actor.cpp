@@ -5,6 +5,7 @@
 
 #include "collision/Collision_ScriptBindings.h"
 #include "core/Core_File.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Collision2D {
 
@@ -195,13 +196,21 @@ void DeleteCollisionActors(const std::vector<CollisionActor*>& actors) {
 // Script-facing
 
 // Two arguments add a hot spot (point, mirror); four add a line segment when the second is a point
-// table (A, B, user id, mirror), else a circle (centre, radius, user id, mirror).
+// table (A, B, user id, mirror), else a circle (centre, radius, user id, mirror). Any other count,
+// or a point, radius or user id of the wrong type, raises the argument error.
 int CollisionFrame::AddCollisionData(lua_State* L) {
     const int count = lua_gettop(L);
+    if (count != 2 && count != 4)
+        luaL_error(L, "AddCollisionData(point, mirror) or (point a, point b or radius, user id, mirror) takes 2 or 4 "
+                      "arguments: got %d",
+                   count);
+    LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kPointForm);
     if (count == 2) {
         AddHotSpot(LuaReadPointTable(L, 1), lua_toboolean(L, 2) != 0);
-    } else if (count == 4) {
+    } else {
         const Math::Vector2D first = LuaReadPointTable(L, 1);
+        if (!lua_istable(L, 2) && !lua_isnumber(L, 2)) LuaArgTypeError(L, 2, "point b {X = x, Y = y} or radius");
+        if (!lua_isnumber(L, 3)) LuaArgTypeError(L, 3, "user id number");
         const std::int32_t userId = static_cast<std::int32_t>(LuaNumberLow32(L, 3));
         const bool mirror = lua_toboolean(L, 4) != 0;
         if (lua_istable(L, 2)) AddLineSegment(first, LuaReadPointTable(L, 2), userId, mirror);
@@ -213,9 +222,8 @@ int CollisionFrame::AddCollisionData(lua_State* L) {
 // A rectangle alone is taken mirrored; a second argument says whether to mirror.
 int CollisionFrame::SetBoundingRectangle(lua_State* L) {
     const int count = lua_gettop(L);
-    if (count != 1 && count != 2) return 0;
     const TavRect* rectangle = LuaBinding<TavRect>::To(L, 1);
-    if (!rectangle) return 0;
+    if (!rectangle) LuaArgTypeError(L, 1, "TavRect");
     SetBoundingRectangleValue(*rectangle, count == 1 || lua_toboolean(L, 2) != 0);
     return 0;
 }

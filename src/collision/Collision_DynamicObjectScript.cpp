@@ -1,8 +1,10 @@
-// The "DynamicObject" script methods. Arguments are read defensively: a method short of its
-// minimum arguments does nothing, and a wrong argument type reads as 0 or false.
+// The "DynamicObject" script methods. A position, an orientation or a thickness of the wrong type,
+// or none, raises the argument error; other methods short of their minimum arguments do nothing,
+// and read a wrong argument type as 0 or false.
 #include <cmath>
 
 #include "collision/Collision_ScriptBindings.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Collision2D {
 
@@ -11,7 +13,6 @@ namespace {
 std::int32_t IntegerArg(lua_State* L, int index) {
     return lua_isnumber(L, index) ? TruncateToInt32(lua_tonumber(L, index)) : 0;
 }
-float FloatArg(lua_State* L, int index) { return static_cast<float>(lua_tonumber(L, index)); }
 bool Truth(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
 template <class Shape, class Get>
@@ -37,26 +38,26 @@ int DynamicObject::SetZCollision(lua_State* L) {
 }
 
 int DynamicObject::SetPosition(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    SetPositionValue(LuaReadPointTable(L, lua_gettop(L)));
+    const int at = lua_gettop(L) < 1 ? 1 : lua_gettop(L);
+    LuaMethodArgs::CheckTable(L, at, LuaMethodArgs::kPointForm);
+    SetPositionValue(LuaReadPointTable(L, at));
     return 0;
 }
 
 int DynamicObject::SetOldPosition(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    SetOldPositionValue(LuaReadPointTable(L, lua_gettop(L)));
+    const int at = lua_gettop(L) < 1 ? 1 : lua_gettop(L);
+    LuaMethodArgs::CheckTable(L, at, LuaMethodArgs::kPointForm);
+    SetOldPositionValue(LuaReadPointTable(L, at));
     return 0;
 }
 
 int DynamicObject::SetOrientation(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    orientation_ = FloatArg(L, 1);
+    orientation_ = LuaMethodArgs::Number(L, 1);
     return 0;
 }
 
 int DynamicObject::SetOldOrientation(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    oldOrientation_ = FloatArg(L, 1);
+    oldOrientation_ = LuaMethodArgs::Number(L, 1);
     return 0;
 }
 
@@ -109,8 +110,7 @@ int DynamicObject::SetCurrentCollisionFrame(lua_State* L) {
 }
 
 int DynamicObject::SetCollisionThickness(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    collisionThickness_ = FloatArg(L, 1);
+    collisionThickness_ = LuaMethodArgs::Number(L, 1);
     return 0;
 }
 

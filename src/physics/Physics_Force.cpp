@@ -9,6 +9,7 @@
 #include "physics/Physics_ScriptBindings.h"
 #include "physics/Physics_RigidBody.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Physics2D {
 
@@ -228,6 +229,8 @@ bool ReadDirection(lua_State* L, int index, Math::Vector2D& direction) {
 
 float ReadFloat(lua_State* L, int index) { return static_cast<float>(lua_tonumber(L, index)); }
 
+constexpr const char* kDirectionForm = "direction {X = x, Y = y} or angle in degrees";
+
 }  // namespace
 
 // Forms, by the number of arguments:
@@ -235,56 +238,60 @@ float ReadFloat(lua_State* L, int index) { return static_cast<float>(lua_tonumbe
 //   3: ({X, Y} point, {X, Y} vector, ttl) a force at the point; (direction, magnitude, ttl) a force
 //      at the centre of mass.
 //   4 or more: ({X, Y} point, direction, magnitude, ttl) a force at the point.
-// A direction is a table or an angle in degrees. A form whose deciding argument is neither a
-// table nor a number takes only the time to live.
+// A direction is a table or an angle in degrees. Without arguments the force does nothing; an
+// argument that fits no form raises the argument error naming what it takes there.
 ConstantForce::ConstantForce(lua_State* L) : ConstantForce() {
     const int count = lua_gettop(L);
-    if (count == 2) {
-        timeToLive_ = ReadFloat(L, 2);
+    if (count == 0) return;
+    if (count <= 2) {
+        timeToLive_ = LuaMethodArgs::Number(L, 2);
         if (lua_istable(L, 1)) {
             vector_ = LuaToVector2D(L, 1);
         } else if (lua_type(L, 1) == LUA_TNUMBER) {
             const float torque = ReadFloat(L, 1);
             mode_ = kPureTorque;
             vector_ = Math::Vector2D(torque, torque);
+        } else {
+            LuaArgTypeError(L, 1, "vector {X = x, Y = y} or torque");
         }
     } else if (count == 3) {
-        timeToLive_ = ReadFloat(L, 3);
+        timeToLive_ = LuaMethodArgs::Number(L, 3);
         if (lua_istable(L, 2)) {
             mode_ = kAtPoint;
+            LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kPointForm);
             position_ = LuaToPoint2D(L, 1);
             vector_ = LuaToVector2D(L, 2);
         } else if (lua_type(L, 2) == LUA_TNUMBER) {
             Math::Vector2D direction;
-            ReadDirection(L, 1, direction);
+            if (!ReadDirection(L, 1, direction)) LuaArgTypeError(L, 1, kDirectionForm);
             vector_ = direction * ReadFloat(L, 2);
+        } else {
+            LuaArgTypeError(L, 2, "vector {X = x, Y = y} or magnitude");
         }
-    } else if (count >= 4) {
-        timeToLive_ = ReadFloat(L, 4);
+    } else {
+        timeToLive_ = LuaMethodArgs::Number(L, 4);
         mode_ = kAtPoint;
+        LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kPointForm);
         position_ = LuaToPoint2D(L, 1);
         Math::Vector2D direction;
-        ReadDirection(L, 2, direction);
-        vector_ = direction * ReadFloat(L, 3);
+        if (!ReadDirection(L, 2, direction)) LuaArgTypeError(L, 2, kDirectionForm);
+        vector_ = direction * LuaMethodArgs::Number(L, 3);
     }
 }
 
-// With arguments that do not match, the force has no direction and no magnitude and does nothing.
+// A direction vector and a magnitude; anything else raises the argument error (a force of no
+// direction would silently pull nothing).
 GravityForce::GravityForce(lua_State* L) : GravityForce() {
-    if (lua_gettop(L) >= 2 && lua_istable(L, 1)) {
-        direction_ = NormalizedDirection(LuaToVector2D(L, 1));
-        magnitude_ = ReadFloat(L, 2);
-    } else {
-        direction_.Clear();
-        magnitude_ = 0.0f;
-    }
+    LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kVectorForm);
+    direction_ = NormalizedDirection(LuaToVector2D(L, 1));
+    magnitude_ = LuaMethodArgs::Number(L, 2);
 }
 
-// With fewer than two arguments both coefficients are 0.
+// Without arguments both coefficients are 0; otherwise both are numbers.
 DragForce::DragForce(lua_State* L) : DragForce() {
-    if (lua_gettop(L) < 2) return;
-    linearDrag_ = ReadFloat(L, 1);
-    angularDrag_ = ReadFloat(L, 2);
+    if (lua_gettop(L) == 0) return;
+    linearDrag_ = LuaMethodArgs::Number(L, 1);
+    angularDrag_ = LuaMethodArgs::Number(L, 2);
 }
 
 Force* ToScriptForce(lua_State* L, int index) {

@@ -5,6 +5,7 @@
 #include "core/Core_File.h"
 #include "physics/Physics_ScriptBindings.h"
 #include "script/Lua_Converters.h"
+#include "script/Lua_MethodArgs.h"
 
 namespace Physics2D {
 
@@ -57,18 +58,20 @@ bool MassProperties::Load(Core::File& file) {
 // ---------------------------------------------------------------------------------------------
 // Script interface
 
+// Without arguments, no mass; with some, the mass, the inertia and the centre of mass point, or the
+// argument error says which is wrong.
 MassProperties::MassProperties(lua_State* L) {
-    if (lua_gettop(L) < 3) return;
-    mass_ = static_cast<float>(lua_tonumber(L, 1));
-    inertia_ = static_cast<float>(lua_tonumber(L, 2));
+    if (lua_gettop(L) == 0) return;
+    mass_ = LuaMethodArgs::Number(L, 1);
+    inertia_ = LuaMethodArgs::Number(L, 2);
+    LuaMethodArgs::CheckTable(L, 3, LuaMethodArgs::kPointForm);
     inverseMass_ = Inverse(mass_);
     inverseInertia_ = Inverse(inertia_);
     centerOfMass_ = LuaToPoint2D(L, 3);
 }
 
 int MassProperties::SetMass(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    SetMassValue(static_cast<float>(lua_tonumber(L, 1)));
+    SetMassValue(LuaMethodArgs::Number(L, 1));
     return 0;
 }
 
@@ -83,8 +86,7 @@ int MassProperties::GetInverseMass(lua_State* L) {
 }
 
 int MassProperties::SetInertia(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    SetInertiaValue(static_cast<float>(lua_tonumber(L, 1)));
+    SetInertiaValue(LuaMethodArgs::Number(L, 1));
     return 0;
 }
 
@@ -99,7 +101,7 @@ int MassProperties::GetInverseInertia(lua_State* L) {
 }
 
 int MassProperties::SetCenterOfMass(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
+    LuaMethodArgs::CheckTable(L, 1, LuaMethodArgs::kPointForm);
     centerOfMass_ = LuaToPoint2D(L, 1);
     return 0;
 }

@@ -5,14 +5,19 @@
 
 namespace {
 
+bool IsRegisteredClassName(const char* name);
+
 // The argument number the script wrote: the binding removed the object, so a colon call's first
-// argument sits at index 1 and a dot call's, which counts the object, at 2.
+// argument sits at index 1 and a dot call's, which counts the object, at 2. A constructor called
+// by its class's name (`GravityForce(v, 5)`) had its class table removed, which the script never
+// wrote: its first argument sits at index 1 too.
 int ShownArgument(lua_State* L, int index, const char** function) {
     int shown = index + 1;
     *function = "?";
     lua_Debug frame;
     if (lua_getstack(L, 0, &frame) && lua_getinfo(L, "n", &frame)) {
         if (frame.namewhat && std::strcmp(frame.namewhat, "method") == 0) shown = index;
+        if (frame.name && IsRegisteredClassName(frame.name)) shown = index;
         if (frame.name) *function = frame.name;
     }
     return shown;
@@ -149,6 +154,12 @@ namespace {
 std::vector<LuaRegisteredClass>& RegisteredClasses() {
     static std::vector<LuaRegisteredClass> classes;
     return classes;
+}
+
+bool IsRegisteredClassName(const char* name) {
+    for (const LuaRegisteredClass& known : RegisteredClasses())
+        if (std::strcmp(known.className, name) == 0) return true;
+    return false;
 }
 
 void EnterRegisteredClass(const LuaClassParts& parts) {

@@ -338,7 +338,8 @@ TEST_F(UserData, AComboBoxsPartsNameTheirBoxWithoutKeepingItAlive) {
 // is taken silently (a point read as (0, 0), a velocity never set, an animation of no frames).
 struct UnusableCall {
     const char* what;
-    const char* call;       // one line of a level script; `sprite`, `layer`, `level`, `view`, `P` stand ready
+    const char* call;       // one line of a level script; `sprite`, `layer`, `level`, `view`, `frame`, `dynamic`
+                            // and `P` stand ready
     const char* names;      // the method or constructor, as the error names it
     const char* form;       // what the error says it takes
 };
@@ -375,6 +376,45 @@ const UnusableCall kUnusableCalls[] = {
     {"ViewportPositionWithAString", "view:SetPosition('0, 0')", "'SetPosition'", "two numbers x, y expected"},
     {"ViewportClearColorWithANumber", "view:SetClearColor(0.1)", "'SetClearColor'", "colour"},
     {"SpritePositionXWithAString", "sprite:SetPositionX('ten')", "'SetPositionX'", "number expected"},
+    {"GravityForceWithTwoNumbers", "GravityForce(5, 1)", "bad argument #1 to 'GravityForce'",
+     "vector {X = x, Y = y} expected, got number"},
+    {"GravityForceWithoutItsMagnitude", "GravityForce({X = 0, Y = -1})", "bad argument #2 to 'GravityForce'",
+     "number expected, got no value"},
+    {"ConstantForceWithoutItsTimeToLive", "ConstantForce({X = 0, Y = 1})", "bad argument #2 to 'ConstantForce'",
+     "number expected, got no value"},
+    {"ConstantForceWithAStringVector", "ConstantForce('up', 2)", "bad argument #1 to 'ConstantForce'",
+     "vector {X = x, Y = y} or torque expected, got string"},
+    {"ConstantForceWithAStringMagnitude", "ConstantForce(P(0, 0), 'ten', 2)", "bad argument #2 to 'ConstantForce'",
+     "vector {X = x, Y = y} or magnitude expected, got string"},
+    {"ConstantForceAtAPointWithoutADirection", "ConstantForce(P(0, 0), 'up', 10, 2)",
+     "bad argument #2 to 'ConstantForce'", "direction {X = x, Y = y} or angle in degrees expected, got string"},
+    {"DragForceWithOneCoefficient", "DragForce(0.5)", "bad argument #2 to 'DragForce'", "number expected, got no value"},
+    {"MassPropertiesWithNumbersForItsCentre", "MassProperties(1, 0, 0, 0)", "bad argument #3 to 'MassProperties'",
+     "point {X = x, Y = y} expected, got number"},
+    {"MassPropertiesWithAStringMass", "MassProperties('heavy', 0, P(0, 0))", "bad argument #1 to 'MassProperties'",
+     "number expected, got string"},
+    {"MassSetMassWithNothing", "MassProperties():SetMass()", "'SetMass'", "number expected, got no value"},
+    {"MassSetInertiaWithATable", "MassProperties():SetInertia({})", "'SetInertia'", "number expected, got table"},
+    {"MassSetCenterOfMassWithTwoNumbers", "MassProperties():SetCenterOfMass(1, 2)", "'SetCenterOfMass'",
+     "point {X = x, Y = y} expected, got number"},
+    {"DynamicObjectPositionWithAString", "dynamic:SetPosition('0, 0')", "'SetPosition'",
+     "point {X = x, Y = y} expected, got string"},
+    {"DynamicObjectOldPositionWithNothing", "dynamic:SetOldPosition()", "'SetOldPosition'",
+     "point {X = x, Y = y} expected, got no value"},
+    {"DynamicObjectOrientationWithAString", "dynamic:SetOrientation('left')", "'SetOrientation'",
+     "number expected, got string"},
+    {"DynamicObjectThicknessWithNothing", "dynamic:SetCollisionThickness()", "'SetCollisionThickness'",
+     "number expected, got no value"},
+    {"FrameHotSpotFromNumbers", "frame:AddCollisionData(0, 0)", "bad argument #1 to 'AddCollisionData'",
+     "point {X = x, Y = y} expected, got number"},
+    {"FrameSegmentWithoutItsUserId", "frame:AddCollisionData(P(0, 0), P(1, 0), true)", "AddCollisionData(",
+     "got 3"},
+    {"FrameSegmentWithAStringEnd", "frame:AddCollisionData(P(0, 0), '1, 0', 1, true)",
+     "bad argument #2 to 'AddCollisionData'", "point b {X = x, Y = y} or radius expected, got string"},
+    {"FrameCircleWithAStringUserId", "frame:AddCollisionData(P(0, 0), 4, 'wall', true)",
+     "bad argument #3 to 'AddCollisionData'", "user id number expected, got string"},
+    {"FrameBoundingRectangleFromNumbers", "frame:SetBoundingRectangle(0, 0, 1, 1)",
+     "bad argument #1 to 'SetBoundingRectangle'", "TavRect expected, got number"},
 };
 
 class UnusableArguments : public CallEveryMethod {
@@ -382,7 +422,9 @@ protected:
     // The error of `call` run as line 4 of a level script, or "(no error)".
     std::string ErrorOf(const std::string& call) {
         const std::string source = "local P = CreatePoint\nlocal sprite, level, view = Make.Sprite(), Level(), Viewport(0, 0, 64, 64)\n"
-                                   "Made[#Made + 1] = view\n" + call + "\n";
+                                   "local frame, dynamic = CollisionFrame(), DynamicObject() "
+                                   "for _, made in ipairs({view, frame, dynamic}) do Made[#Made + 1] = made end\n" +
+                                   call + "\n";
         const int top = lua_gettop(L);
         std::string error = "(no error)";
         if (luaL_loadbuffer(L, source.data(), source.size(), "@Resources/Scripts/MyLevel.lua") != 0 ||

@@ -114,10 +114,28 @@ TEST_F(CollisionScripts, AddCollisionDataTellsItsFormsByTheArguments) {
     EXPECT_EQ(frame_->GetCircle(1)->GetVariant(kNoFlip)->center, Vector2D(3, 0));
     EXPECT_EQ(frame_->GetCircle(1)->GetUserIdValue(), -1);
 
-    Call("frame:AddCollisionData(P(1, 2), P(5, 6), 7)");
-    Call("frame:AddCollisionData(P(1, 2), P(5, 6), 7, true, 9)");
-    Call("frame:AddCollisionData(P(1, 2))");
-    Call("frame:AddCollisionData()");
+    // A count that names no form, or a point, end or user id of the wrong type, raises the argument
+    // error at the script's line and adds nothing.
+    const struct {
+        const char* arguments;
+        const char* error;
+    } unusable[] = {
+        {"P(1, 2), P(5, 6), 7", "takes 2 or 4 arguments: got 3"},
+        {"P(1, 2), P(5, 6), 7, true, 9", "takes 2 or 4 arguments: got 5"},
+        {"P(1, 2)", "takes 2 or 4 arguments: got 1"},
+        {"", "takes 2 or 4 arguments: got 0"},
+        {"0, 0", "bad argument #1 to 'AddCollisionData' (point {X = x, Y = y} expected, got number)"},
+        {"'1, 2', P(5, 6), 7, true", "bad argument #1 to 'AddCollisionData' (point {X = x, Y = y} expected, got string)"},
+        {"P(1, 2), '5, 6', 7, true",
+         "bad argument #2 to 'AddCollisionData' (point b {X = x, Y = y} or radius expected, got string)"},
+        {"P(1, 2), 10, 'wall', true", "bad argument #3 to 'AddCollisionData' (user id number expected, got string)"},
+        {"P(1, 2), P(5, 6), nil, true", "bad argument #3 to 'AddCollisionData' (user id number expected, got nil)"},
+    };
+    for (const auto& row : unusable) {
+        const std::string error = RunLua(L, "frame:AddCollisionData(" + std::string(row.arguments) + ")");
+        EXPECT_EQ(error.rfind("test:1: ", 0), 0u) << row.arguments << ": " << error;
+        EXPECT_NE(error.find(row.error), std::string::npos) << row.arguments << ": " << error;
+    }
     EXPECT_EQ(frame_->GetLineSegmentCount(), 1);
     EXPECT_EQ(frame_->GetCircleCount(), 2);
     EXPECT_EQ(frame_->GetHotSpotCount(), 1);
@@ -130,11 +148,17 @@ TEST_F(CollisionScripts, SetBoundingRectangleMirrorsUnlessTold) {
     EXPECT_EQ(frame_->GetBoundingRectangle(kHVFlip), TavRect(1, 2, 3, 4));
     EXPECT_EQ(frame_->GetBoundingRectangle(kNoFlip), TavRect(1, 2, 3, 4));
 
-    Call("frame:SetBoundingRectangle(TavRect(5, 5, 5, 5), false, 1)");
-    Call("frame:SetBoundingRectangle()");
-    Call("frame:SetBoundingRectangle({ top = 5 })");
-    Call("frame:SetBoundingRectangle(Circle2D())");
+    // Anything but a TavRect first raises the argument error and leaves the rectangle as it was.
+    for (const char* arguments : {"", "{ top = 5 }", "Circle2D()", "0, 0, 1, 1"}) {
+        const std::string error = RunLua(L, "frame:SetBoundingRectangle(" + std::string(arguments) + ")");
+        EXPECT_EQ(error.rfind("test:1: bad argument #1 to 'SetBoundingRectangle' (TavRect expected, got ", 0), 0u)
+            << arguments << ": " << error;
+    }
     EXPECT_EQ(frame_->GetBoundingRectangle(kVFlip), TavRect(1, 2, 3, 4));
+
+    // Past the rectangle and the flag, arguments are ignored, as a Lua function ignores them.
+    Call("frame:SetBoundingRectangle(TavRect(5, 5, 5, 5), false, 1)");
+    EXPECT_EQ(frame_->GetBoundingRectangle(kVFlip), TavRect(5, 5, 5, 5));
 }
 
 TEST_F(CollisionScripts, AnimationsAndActorsTakeOnlyObjectsOfTheirClass) {

@@ -305,12 +305,21 @@ TEST_P(BoulderTable, NoBodyEndsInsideAnotherOrTheLevel) {
     EXPECT_FALSE(died_);
     const Math::Vector2D man = player_->GetPositionValue();
     const Math::Vector2D at = boulder->GetPositionValue();
-    if (!std::isnan(c.boulderEndsRightOf)) EXPECT_GT(at.x, c.boulderEndsRightOf) << "the boulder at " << at.y;
-    if (!std::isnan(c.boulderEndsBelow)) EXPECT_LT(at.y, c.boulderEndsBelow) << "the boulder at " << at.x;
-    if (!std::isnan(c.manEndsRightOf)) EXPECT_GT(man.x, c.manEndsRightOf) << "the man at " << man.y;
-    if (!std::isnan(c.manEndsLeftOf)) EXPECT_LT(man.x, c.manEndsLeftOf) << "the man at " << man.y;
-    if (!std::isnan(c.manFeetEndAbove))
+    if (!std::isnan(c.boulderEndsRightOf)) {
+        EXPECT_GT(at.x, c.boulderEndsRightOf) << "the boulder at " << at.y;
+    }
+    if (!std::isnan(c.boulderEndsBelow)) {
+        EXPECT_LT(at.y, c.boulderEndsBelow) << "the boulder at " << at.x;
+    }
+    if (!std::isnan(c.manEndsRightOf)) {
+        EXPECT_GT(man.x, c.manEndsRightOf) << "the man at " << man.y;
+    }
+    if (!std::isnan(c.manEndsLeftOf)) {
+        EXPECT_LT(man.x, c.manEndsLeftOf) << "the man at " << man.y;
+    }
+    if (!std::isnan(c.manFeetEndAbove)) {
         EXPECT_GT(man.y - kManCentreAboveFeet, c.manFeetEndAbove - step) << "the man at " << man.x;
+    }
 }
 
 // A boulder lying on `floor` at `x`, the man on its top.

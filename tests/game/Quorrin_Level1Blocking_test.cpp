@@ -290,10 +290,14 @@ TEST_P(Level1SpikePit, OnlyTheSecondManCrossesOnTheBridge) {
         if (died) break;
         furthestToes = std::max(furthestToes, player_->GetPositionValue().x + kManHalfWidth);
         highestFeet = std::max(highestFeet, player_->GetPositionValue().y - kManCentreAboveFeet);
-        if (!c.dies) ASSERT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, kFloorY, 0.5f) << "frame " << frame;
+        if (!c.dies) {
+            ASSERT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, kFloorY, 0.5f) << "frame " << frame;
+        }
     }
     keys_.SetEngineKeyDown(kKeySpace, false);
-    if (c.jumpAtX != 0.0f) EXPECT_GT(highestFeet, kFloorY + 10.0f) << "he never jumped";
+    if (c.jumpAtX != 0.0f) {
+        EXPECT_GT(highestFeet, kFloorY + 10.0f) << "he never jumped";
+    }
     EXPECT_EQ(died, c.dies);
     if (c.dies) {
         EXPECT_LE(furthestToes, kSpikePitRight + kSlack);

@@ -785,7 +785,9 @@ TEST(SolidWorldTable, TakesAFaceForWhatItBoundsNotForItsWinding) {
     ASSERT_EQ(level.segments.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(level.segments[i].kind, expected[i].first) << "line " << i + 1;
-        if (expected[i].first == FaceKind::Wall) EXPECT_EQ(level.segments[i].side, expected[i].second) << "line " << i + 1;
+        if (expected[i].first == FaceKind::Wall) {
+            EXPECT_EQ(level.segments[i].side, expected[i].second) << "line " << i + 1;
+        }
     }
 }
 

@@ -254,7 +254,9 @@ TEST(StreamReceiveBuffer, BytesStillToComeCompleteAFrameOnlyWithTheBufferedOnesB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StreamReceiveBuffer buffer;
-        if (c.buffered > 0) ASSERT_TRUE(buffer.Append(frame.data(), c.buffered));
+        if (c.buffered > 0) {
+            ASSERT_TRUE(buffer.Append(frame.data(), c.buffered));
+        }
         ASSERT_TRUE(CutAll(buffer).frames.empty());
         EXPECT_EQ(buffer.CompletesFrame(frame.data() + c.buffered, c.next, c.more), c.whole);
     }

@@ -1,5 +1,7 @@
-// The script-facing side of the physics classes: constructors from script arguments and the
-// script methods, called the way the binding calls them (arguments from stack index 1).
+// The script-facing side of the physics classes: constructors from script arguments, made through
+// the script classes as a level script makes them, and the script methods, called the way the
+// binding calls them (arguments from stack index 1). Arguments that fit no form raise the argument
+// error, so those cases run inside a protected call.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +92,37 @@ protected:
         return results;
     }
 
+    // Runs `code` as line 1 of a level script: an empty string on success, else the error text.
+    std::string Run(const std::string& code) {
+        lua_settop(L, 0);
+        std::string error;
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=level") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+            const char* text = lua_tostring(L, -1);
+            error = text ? text : "(an error without a message)";
+        }
+        lua_settop(L, 0);
+        return error;
+    }
+
+    // The object a script constructor call (`ConstantForce(5, 2)`) makes, held by the global `made`
+    // until the next call; null, with a failure, when the call raises an error.
+    template <class T>
+    T* Made(const std::string& call) {
+        const std::string error = Run("made = " + call);
+        EXPECT_EQ(error, "") << call;
+        if (!error.empty()) return nullptr;
+        lua_getglobal(L, "made");
+        T* object = LuaBinding<T>::To(L, -1);
+        lua_pop(L, 1);
+        EXPECT_NE(object, nullptr) << call;
+        return object;
+    }
+
+    // Expects the script line `call` to raise the argument error `error` at line 1 of its script.
+    void ExpectError(const std::string& call, const std::string& error) {
+        EXPECT_EQ(Run(call), "level:1: " + error) << call;
+    }
+
     // Field `key` of the table at the top of the stack.
     float Number(const char* key) {
         lua_getfield(L, -1, key);
@@ -122,25 +155,33 @@ RefPtr<RigidBody> MakeBody() {
 }  // namespace
 
 TEST_F(ScriptTest, MassPropertiesFromScriptArguments) {
-    Args("2, 4, {X = 1, Y = 2}");
-    MassProperties full(L);
-    EXPECT_EQ(full.GetMass(), 2.0f);
-    EXPECT_EQ(full.GetInverseMass(), 0.5f);
-    EXPECT_EQ(full.GetInverseInertia(), 0.25f);
-    EXPECT_EQ(full.GetCenterOfMass(), Vector2D(1.0f, 2.0f));
+    const MassProperties* full = Made<MassProperties>("MassProperties(2, 4, {X = 1, Y = 2})");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetMass(), 2.0f);
+    EXPECT_EQ(full->GetInverseMass(), 0.5f);
+    EXPECT_EQ(full->GetInverseInertia(), 0.25f);
+    EXPECT_EQ(full->GetCenterOfMass(), Vector2D(1.0f, 2.0f));
 
-    Args("2, 4");
-    MassProperties partial(L);
-    EXPECT_EQ(partial.GetMass(), 0.0f);
-    EXPECT_EQ(partial.GetInertia(), 0.0f);
-    EXPECT_EQ(partial.GetCenterOfMass(), Vector2D());
+    const MassProperties* none = Made<MassProperties>("MassProperties()");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetMass(), 0.0f);
+    EXPECT_EQ(none->GetInertia(), 0.0f);
+    EXPECT_EQ(none->GetCenterOfMass(), Vector2D());
+
+    // A part missing or of the wrong type is named, never read as 0.
+    ExpectError("MassProperties(2, 4)",
+                "bad argument #3 to 'MassProperties' (point {X = x, Y = y} expected, got no value)");
+    ExpectError("MassProperties(2, 4, 1, 2)",
+                "bad argument #3 to 'MassProperties' (point {X = x, Y = y} expected, got number)");
+    ExpectError("MassProperties('heavy', 4, {X = 0, Y = 0})",
+                "bad argument #1 to 'MassProperties' (number expected, got string)");
+    ExpectError("MassProperties(2, nil, {X = 0, Y = 0})", "bad argument #2 to 'MassProperties' (number expected, got nil)");
 }
 
 TEST_F(ScriptTest, MassPropertiesMethods) {
     MassProperties properties(1.0f, 1.0f, Vector2D());
     EXPECT_EQ(Call(properties, &MassProperties::SetMass, "0"), 0);
     EXPECT_EQ(properties.GetInverseMass(), 0.0f);
-    EXPECT_EQ(Call(properties, &MassProperties::SetMass, ""), 0);   // no argument: nothing
     EXPECT_EQ(properties.GetMass(), 0.0f);
     Call(properties, &MassProperties::SetInertia, "8");
     ASSERT_EQ(Call(properties, &MassProperties::GetInverseInertia), 1);
@@ -150,6 +191,17 @@ TEST_F(ScriptTest, MassPropertiesMethods) {
     EXPECT_EQ(String("made"), "point");
     EXPECT_EQ(Number("X"), 3.0f);
     EXPECT_EQ(Number("Y"), -1.0f);
+
+    // A setter given nothing or the wrong type raises the argument error and changes nothing.
+    const MassProperties* mass = Made<MassProperties>("MassProperties(2, 4, {X = 1, Y = 2})");
+    ASSERT_NE(mass, nullptr);
+    ExpectError("made:SetMass()", "bad argument #1 to 'SetMass' (number expected, got no value)");
+    ExpectError("made:SetInertia({})", "bad argument #1 to 'SetInertia' (number expected, got table)");
+    ExpectError("made:SetCenterOfMass(3, -1)",
+                "bad argument #1 to 'SetCenterOfMass' (point {X = x, Y = y} expected, got number)");
+    EXPECT_EQ(mass->GetMass(), 2.0f);
+    EXPECT_EQ(mass->GetInertia(), 4.0f);
+    EXPECT_EQ(mass->GetCenterOfMass(), Vector2D(1.0f, 2.0f));
 }
 
 TEST_F(ScriptTest, ConstantForceFormsByArgumentCountAndType) {
@@ -162,47 +214,68 @@ TEST_F(ScriptTest, ConstantForceFormsByArgumentCountAndType) {
     };
     const Case cases[] = {
         {"", ConstantForce::kAtCenterOfMass, {}, {}, 0.0f},
-        {"{X = 1, Y = 2}", ConstantForce::kAtCenterOfMass, {}, {}, 0.0f},
         {"{X = 1, Y = 2}, 3", ConstantForce::kAtCenterOfMass, {}, {1.0f, 2.0f}, 3.0f},
         {"5, 2", ConstantForce::kPureTorque, {}, {5.0f, 5.0f}, 2.0f},
-        {"'five', 2", ConstantForce::kAtCenterOfMass, {}, {}, 2.0f},
         {"{X = 1, Y = 1}, {X = 0, Y = 3}, 4", ConstantForce::kAtPoint, {1.0f, 1.0f}, {0.0f, 3.0f}, 4.0f},
-        {"7, {X = 0, Y = 3}, 4", ConstantForce::kAtPoint, {}, {0.0f, 3.0f}, 4.0f},
         {"90, 10, 5", ConstantForce::kAtCenterOfMass, {}, {0.0f, 10.0f}, 5.0f},
         {"{X = 0, Y = 2}, 3, 1", ConstantForce::kAtCenterOfMass, {}, {0.0f, 3.0f}, 1.0f},
-        {"'up', 3, 1", ConstantForce::kAtCenterOfMass, {}, {}, 1.0f},
-        {"{X = 1, Y = 1}, true, 1", ConstantForce::kAtCenterOfMass, {}, {}, 1.0f},
         {"{X = 1, Y = 0}, 180, 2, 6, 'ignored'", ConstantForce::kAtPoint, {1.0f, 0.0f}, {-2.0f, 0.0f}, 6.0f},
-        {"{X = 1, Y = 0}, 'left', 2, 6", ConstantForce::kAtPoint, {1.0f, 0.0f}, {}, 6.0f},
+        {"{X = 1, Y = 0}, {X = 0, Y = -4}, 2, 6", ConstantForce::kAtPoint, {1.0f, 0.0f}, {0.0f, -2.0f}, 6.0f},
     };
     for (const Case& c : cases) {
-        Args(c.arguments);
-        ConstantForce force(L);
-        EXPECT_EQ(force.GetMode(), c.mode) << c.arguments;
-        EXPECT_EQ(force.GetPosition(), c.position) << c.arguments;
-        EXPECT_NEAR(force.GetVector().x, c.vector.x, 1e-5f) << c.arguments;
-        EXPECT_NEAR(force.GetVector().y, c.vector.y, 1e-5f) << c.arguments;
-        EXPECT_EQ(force.GetTimeToLive(), c.timeToLive) << c.arguments;
+        const ConstantForce* force = Made<ConstantForce>("ConstantForce(" + std::string(c.arguments) + ")");
+        ASSERT_NE(force, nullptr) << c.arguments;
+        EXPECT_EQ(force->GetMode(), c.mode) << c.arguments;
+        EXPECT_EQ(force->GetPosition(), c.position) << c.arguments;
+        EXPECT_NEAR(force->GetVector().x, c.vector.x, 1e-5f) << c.arguments;
+        EXPECT_NEAR(force->GetVector().y, c.vector.y, 1e-5f) << c.arguments;
+        EXPECT_EQ(force->GetTimeToLive(), c.timeToLive) << c.arguments;
+    }
+
+    // The argument that fits no form is named with what it takes there; nothing is made.
+    const struct {
+        const char* arguments;
+        const char* error;
+    } unusable[] = {
+        {"{X = 1, Y = 2}", "#2 to 'ConstantForce' (number expected, got no value)"},
+        {"{X = 1, Y = 2}, 'soon'", "#2 to 'ConstantForce' (number expected, got string)"},
+        {"'five', 2", "#1 to 'ConstantForce' (vector {X = x, Y = y} or torque expected, got string)"},
+        {"7, {X = 0, Y = 3}, 4", "#1 to 'ConstantForce' (point {X = x, Y = y} expected, got number)"},
+        {"'up', 3, 1", "#1 to 'ConstantForce' (direction {X = x, Y = y} or angle in degrees expected, got string)"},
+        {"{X = 1, Y = 1}, true, 1", "#2 to 'ConstantForce' (vector {X = x, Y = y} or magnitude expected, got boolean)"},
+        // Two arguments are a vector or a torque and its time to live.
+        {"{X = 1, Y = 0}, {X = 0, Y = 3}", "#2 to 'ConstantForce' (number expected, got table)"},
+        {"{X = 1, Y = 0}, 'left', 2, 6",
+         "#2 to 'ConstantForce' (direction {X = x, Y = y} or angle in degrees expected, got string)"},
+        {"{X = 1, Y = 0}, 180, 'hard', 6", "#3 to 'ConstantForce' (number expected, got string)"},
+        {"{X = 1, Y = 0}, 180, 2, nil", "#4 to 'ConstantForce' (number expected, got nil)"},
+    };
+    for (const auto& row : unusable) {
+        ExpectError("made = ConstantForce(" + std::string(row.arguments) + ")", std::string("bad argument ") + row.error);
     }
 }
 
 TEST_F(ScriptTest, GravityAndDragFromScriptArguments) {
-    Args("{X = 0, Y = -2}, 9.8");
-    GravityForce gravity(L);
-    EXPECT_EQ(gravity.GetDirection(), Vector2D(0.0f, -1.0f));
-    EXPECT_EQ(gravity.GetMagnitude(), 9.8f);
-    Args("5, 9.8");
-    GravityForce mismatched(L);
-    EXPECT_EQ(mismatched.GetDirection(), Vector2D());
-    EXPECT_EQ(mismatched.GetTimeToLive(), 0.0f);
+    const GravityForce* gravity = Made<GravityForce>("GravityForce({X = 0, Y = -2}, 9.8)");
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_EQ(gravity->GetDirection(), Vector2D(0.0f, -1.0f));
+    EXPECT_EQ(gravity->GetMagnitude(), 9.8f);
+    EXPECT_EQ(gravity->GetTimeToLive(), 0.0f);
+    // A gravity of no direction would pull nothing: the vector and the strength are both required.
+    ExpectError("GravityForce(5, 9.8)", "bad argument #1 to 'GravityForce' (vector {X = x, Y = y} expected, got number)");
+    ExpectError("GravityForce({X = 0, Y = -1})", "bad argument #2 to 'GravityForce' (number expected, got no value)");
+    ExpectError("GravityForce()", "bad argument #1 to 'GravityForce' (vector {X = x, Y = y} expected, got no value)");
 
-    Args("0.5, 1");
-    DragForce drag(L);
-    EXPECT_EQ(drag.GetLinearDrag(), 0.5f);
-    EXPECT_EQ(drag.GetAngularDrag(), 1.0f);
-    Args("0.5");
-    DragForce tooFew(L);
-    EXPECT_EQ(tooFew.GetLinearDrag(), 0.0f);
+    const DragForce* drag = Made<DragForce>("DragForce(0.5, 1)");
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->GetLinearDrag(), 0.5f);
+    EXPECT_EQ(drag->GetAngularDrag(), 1.0f);
+    const DragForce* none = Made<DragForce>("DragForce()");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetLinearDrag(), 0.0f);
+    EXPECT_EQ(none->GetAngularDrag(), 0.0f);
+    ExpectError("DragForce(0.5)", "bad argument #2 to 'DragForce' (number expected, got no value)");
+    ExpectError("DragForce('light', 1)", "bad argument #1 to 'DragForce' (number expected, got string)");
 }
 
 TEST_F(ScriptTest, BodyMethodsTakeAndGiveDegreesAndTables) {

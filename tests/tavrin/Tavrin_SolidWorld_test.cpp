@@ -90,8 +90,12 @@ void WalkIntoSteps(int fps) {
                     // Never below the floor by more than a frame's step, never into the step's
                     // face, nor under its top once over it.
                     ASSERT_GT(feet, -frameStep) << "frame " << frame;
-                    if (!climbs) ASSERT_LE(front, kStepX + frameStep) << "frame " << frame;
-                    if (front - 40.0f > kStepX) ASSERT_GT(feet, height - frameStep) << "frame " << frame;
+                    if (!climbs) {
+                        ASSERT_LE(front, kStepX + frameStep) << "frame " << frame;
+                    }
+                    if (front - 40.0f > kStepX) {
+                        ASSERT_GT(feet, height - frameStep) << "frame " << frame;
+                    }
                 }
                 const float front = at.x * direction + 20.0f;
                 if (climbs) {
