@@ -182,9 +182,9 @@ public:
     void UpdateShapes();
     // Records a partner slot once per pass.
     void AddCandidate(std::int32_t slot);
-    // The next pass measures motion from here.
     // Where the last pass started the object from.
     const Math::Vector2D& GetPassStart() const { return passStart_; }
+    // The next pass measures motion from here.
     void CommitPosition() {
         passStart_ = oldPosition_;
         committedPosition_ = position_;
