@@ -267,6 +267,7 @@ void DynamicObject::UpdateShapes() {
         if (one) lastFaces_.push_back({record.id, record.normal[0], std::max(0.0f, record.penetrationDistance)});
     }
     results_.Reset();
+    lastTravel_ = oldPosition_ - passStart_;
     moved_ = (position_ != oldPosition_ || orientation_ != oldOrientation_) ? 1 : 0;
     displacement_ = position_ - oldPosition_;
     turn_ = orientation_ - oldOrientation_;
@@ -571,6 +572,7 @@ bool DynamicObject::Load(Core::File& file) {
     zCollision_ = read.zCollision_;
     oldPosition_ = read.oldPosition_;
     committedPosition_ = read.oldPosition_;
+    passStart_ = read.oldPosition_;
     position_ = read.position_;
     stepPosition_ = read.stepPosition_;
     oldOrientation_ = read.oldOrientation_;

@@ -182,8 +182,11 @@ public:
     void UpdateShapes();
     // Records a partner slot once per pass.
     void AddCandidate(std::int32_t slot);
+    // Where the last pass started the object from.
+    const Math::Vector2D& GetPassStart() const { return passStart_; }
     // The next pass measures motion from here.
     void CommitPosition() {
+        passStart_ = oldPosition_;
         committedPosition_ = position_;
         oldPosition_ = position_;
         oldOrientation_ = orientation_;
@@ -281,6 +284,8 @@ public:
     // the swept test only leaves the last sub-step's pose behind, as a fruitless search does.
     bool StaticLineSegmentOutOfReach(const Math::LineSegment2D& segment) const;
     void SearchStaticLineSegment(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
+    // How far the last step carried the object behind the segment's face.
+    float Carried(const Math::LineSegment2D& segment) const;
     // Whether a wall met in this pass is the face of a step under the foot (and its top end).
     bool StepFaceUnderFoot(const Math::LineSegment2D& wall, Math::Vector2D& topEnd) const;
     // For a body at rest, or moved by a hair, that a test of the face found nothing with: a floor
@@ -458,6 +463,10 @@ private:
     // outside: by a hair (the push out of what it met) or far (a teleport, where the faces the
     // last pass met were met somewhere else).
     Math::Vector2D committedPosition_;
+    // Where the last pass started from, and how far the object has gone since then (its own
+    // motion, the push out of what it met, a script's move): as far as one step carried it.
+    Math::Vector2D passStart_;
+    Math::Vector2D lastTravel_;
     std::uint8_t boundingRectangleCheckingTileMap_ = 1;
     // Caches of pure functions of their keys: never copied or saved, right whatever the pose is.
     mutable MatrixMemo<5> poseMemo_;

@@ -140,7 +140,9 @@ Math::Vector2D CollisionEngine::HoldAtStaticFaces(CollisionObjectId id, const Ma
     std::uint8_t layerByte = 0, z = 0;
     MainCollisionObject* object = Resolve(*this, id, kind, slot, layerByte, z);
     CollisionLayer* layer = object && kind == kDynamicObjectKind ? GetLayer(layerByte) : nullptr;
-    return layer ? layer->HoldAtStaticFaces(*static_cast<DynamicObject*>(object), from, to) : to;
+    if (!layer) return to;
+    auto& dynamic = *static_cast<DynamicObject*>(object);
+    return layer->KeepOnOpenSides(dynamic, layer->HoldAtStaticFaces(dynamic, from, to));
 }
 
 Math::Vector2D CollisionEngine::ReachTowards(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to) {

@@ -50,7 +50,9 @@ public:
     void SetObjectOldOrientation(CollisionObjectId id, float degrees);
     void SetObjectOffset(CollisionObjectId id, const Math::Vector2D& offset);
     // A dynamic object's move after the pass, held by the static faces of its layer (see
-    // CollisionLayer::HoldAtStaticFaces); `to` for an id that names no dynamic object.
+    // CollisionLayer::HoldAtStaticFaces) and kept on the open side of those its centre crossed
+    // since the pass started it (CollisionLayer::KeepOnOpenSides); `to` for an id that names no
+    // dynamic object.
     Math::Vector2D HoldAtStaticFaces(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to);
     // How far towards `to` the same move would carry the object, asked in the middle of a pass's
     // use: its poses, shapes, cells and results are as they were afterwards.

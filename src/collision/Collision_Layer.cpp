@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "core/Core_File.h"
@@ -313,18 +314,14 @@ namespace {
 constexpr float kHoldShort = 0.01f;
 }  // namespace
 
-Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Math::Vector2D& from,
-                                                 const Math::Vector2D& to) {
-    const Math::Vector2D move = to - from;
-    if (move.x == 0.0f && move.y == 0.0f) return to;
-    if (!std::isfinite(move.x) || !std::isfinite(move.y)) return to;
+void CollisionLayer::SweepStatics(DynamicObject& object, const Math::Vector2D& from, const Math::Vector2D& to,
+                                  const std::function<void(const ShapeContact_C&)>& visit) {
     // The sweep writes the object's results: the pass's are kept aside and put back.
     const CollisionResults passed = object.GetResults();
     object.SetOldPositionValue(from);
     object.SetPositionValue(to);
     object.SetOldOrientationValue(object.GetOrientation());
     object.UpdateShapes();
-    Math::Vector2D held = to;
     if (object.GetCurrentFrame()) {
         const TavRect rect = object.GetSweptBoundingRectangle();
         std::int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
@@ -333,30 +330,99 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
         object.SetCellRange(c0, c1, r0, r1);
         TestStatics(object, StaticTest::kSwept);
         const CollisionResults& swept = object.GetResults();
-        const float thickness = object.GetCollisionThicknessValue();
-        const auto hold = [&](const ShapeContact_C& record) {
-            // Where the body's lowest edge is when it meets the face.
-            const float bottom = record.contactPosition.y + object.GetLocalBoundingRectangle().bottom;
-            for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
-                const Math::Vector2D& n = record.normal[k];
-                if (!(Math::Dot(n, move) < 0.0f)) continue;
-                // A wall's top less than the thickness above his foot is a step he climbs, as the
-                // pass has it: it holds him no more than it stops his walk.
-                const float above = record.contactPoint[k].y - bottom;
-                if (std::fabs(n.y) < std::fabs(n.x) && above >= 0.0f && above < thickness) continue;
-                // Not beyond the pose at which it met the face, along the face's normal, and a
-                // hair short of it: the next pass then sees the face ahead of the body, not level
-                // with it, where rounding decides whether a move from there crosses it.
-                const float beyond = Math::Dot(record.contactPosition - held, n) + kHoldShort;
-                if (beyond > 0.0f) held = held + n * beyond;
-            }
-        };
         for (std::int32_t i = 0; i < swept.currentLNSNumber && i < static_cast<std::int32_t>(swept.lnsResults.size()); ++i)
-            hold(swept.lnsResults[static_cast<std::size_t>(i)]);
+            visit(swept.lnsResults[static_cast<std::size_t>(i)]);
         for (std::int32_t i = 0; i < swept.currentCIRNumber && i < static_cast<std::int32_t>(swept.cirResults.size()); ++i)
-            hold(swept.cirResults[static_cast<std::size_t>(i)]);
+            visit(swept.cirResults[static_cast<std::size_t>(i)]);
     }
     object.GetResults() = passed;
+}
+
+Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Math::Vector2D& from,
+                                                 const Math::Vector2D& to) {
+    const Math::Vector2D move = to - from;
+    if (move.x == 0.0f && move.y == 0.0f) return to;
+    if (!std::isfinite(move.x) || !std::isfinite(move.y)) return to;
+    // What the pass carried the body this step, before the sweep's pose replaces it.
+    const Math::Vector2D stepped = object.GetDisplacement();
+    const float thickness = object.GetCollisionThicknessValue();
+    // A static shape that reaches into the body across the move, from one of its sides, by less
+    // than the body's thickness or than the pass carried it that way this step is a sliver the
+    // body already lies on or behind (a face's end level with a side that sank a little, a step
+    // under foot): it holds the body no more than it would stop its motion.
+    Math::Vector2D across(-move.y, move.x);
+    across.Normalize();
+    const float reach = std::max(thickness, std::fabs(Math::Dot(stepped, across)));
+    float low = 0.0f, high = 0.0f;
+    bool extent = false;
+    const auto sliver = [&](const ShapeContact_C& record) {
+        std::uint16_t value = 0;
+        std::uint8_t layerByte = 0, z = 0;
+        std::int32_t kind = -1, slot = 0;
+        UnpackCollisionId(record.id, value, layerByte, z);
+        if (!extent || !DecodeCollisionValue(value, kind, slot)) return false;
+        float shapeLow = 0.0f, shapeHigh = 0.0f;
+        if (kind == kStaticLineSegmentKind) {
+            const StaticCollisionLineSegment* segment = GetStaticLineSegment(slot);
+            const Math::LineSegment2D* shape = segment ? segment->GetLineSegmentValue() : nullptr;
+            if (!shape) return false;
+            shapeLow = std::min(Math::Dot(shape->pointA, across), Math::Dot(shape->pointB, across));
+            shapeHigh = std::max(Math::Dot(shape->pointA, across), Math::Dot(shape->pointB, across));
+        } else if (kind == kStaticCircleKind) {
+            const StaticCollisionCircle* circle = GetStaticCircle(slot);
+            const Math::Circle2D* shape = circle ? circle->GetCircleValue() : nullptr;
+            if (!shape) return false;
+            shapeLow = Math::Dot(shape->center, across) - std::fabs(shape->radius);
+            shapeHigh = Math::Dot(shape->center, across) + std::fabs(shape->radius);
+        } else {
+            return false;
+        }
+        return std::min(shapeHigh - low, high - shapeLow) < reach;
+    };
+    Math::Vector2D held = to;
+    bool first = true;
+    SweepStatics(object, from, to, [&](const ShapeContact_C& record) {
+        if (first) extent = object.ExtentAtTime(across, 0.0f, low, high);
+        first = false;
+        if (sliver(record)) return;
+        // Where the body's lowest edge is when it meets the face.
+        const float bottom = record.contactPosition.y + object.GetLocalBoundingRectangle().bottom;
+        for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
+            const Math::Vector2D& n = record.normal[k];
+            if (!(Math::Dot(n, move) < 0.0f)) continue;
+            // A wall's top less than the thickness above his foot is a step he climbs, as the
+            // pass has it: it holds him no more than it stops his walk.
+            const float above = record.contactPoint[k].y - bottom;
+            if (std::fabs(n.y) < std::fabs(n.x) && above >= 0.0f && above < thickness) continue;
+            // Not beyond the pose at which it met the face, along the face's normal, and a
+            // hair short of it: the next pass then sees the face ahead of the body, not level
+            // with it, where rounding decides whether a move from there crosses it.
+            const float beyond = Math::Dot(record.contactPosition - held, n) + kHoldShort;
+            if (beyond > 0.0f) held = held + n * beyond;
+        }
+    });
+    return held;
+}
+
+Math::Vector2D CollisionLayer::KeepOnOpenSides(DynamicObject& object, const Math::Vector2D& to) {
+    const Math::Vector2D from = object.GetPassStart();
+    const Math::Vector2D move = to - from;
+    if (move.x == 0.0f && move.y == 0.0f) return to;
+    if (!std::isfinite(move.x) || !std::isfinite(move.y)) return to;
+    const Math::Vector2D offset = object.GetCenterOffset();
+    Math::Vector2D held = to;
+    SweepStatics(object, from, to, [&](const ShapeContact_C& record) {
+        for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
+            const Math::Vector2D& n = record.normal[k];
+            if (!(Math::Dot(n, move) < 0.0f)) continue;
+            // Only a face its centre has gone past: one it lies behind by less is met by the next
+            // pass, as deep as the step carried it.
+            const Math::Vector2D& at = record.contactPoint[k];
+            if (!(Math::Dot(from + offset - at, n) > 0.0f && Math::Dot(held + offset - at, n) < 0.0f)) continue;
+            const float beyond = Math::Dot(record.contactPosition - held, n) + kHoldShort;
+            if (beyond > 0.0f) held = held + n * beyond;
+        }
+    });
     return held;
 }
 

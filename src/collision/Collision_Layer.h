@@ -8,6 +8,7 @@
 // leftover registrations and the record all treat them as empty.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     // face kept; `to` when it meets none. The pass's results stay as they were; the object's
     // poses and world shapes are left for the caller to set.
     Math::Vector2D HoldAtStaticFaces(DynamicObject& object, const Math::Vector2D& from, const Math::Vector2D& to);
+    // Where `object`, put at `to` after the pass, is kept on the open side of every static face
+    // whose line its centre crossed on the straight way from where the pass started it: a push out
+    // of one face (a floor) along that face's normal must not leave it beyond another (a wall) that
+    // the pass never met, its motion having carried it under that face's end. The same contract
+    // as HoldAtStaticFaces otherwise.
+    Math::Vector2D KeepOnOpenSides(DynamicObject& object, const Math::Vector2D& to);
 
     void Save(Core::File& file) const;
     // All or nothing on a layer made by the load constructor.
@@ -105,6 +112,10 @@ private:
     // (at rest, tested when idle), or only keeping the faces it rests on (at rest, not tested).
     enum class StaticTest { kSwept, kIdle, kResting };
     void TestStatics(DynamicObject& object, StaticTest how);
+    // Sweeps `object` from `from` to `to` (its orientation held) through the static shapes and
+    // hands every record to `visit`; the pass's results are put back after.
+    void SweepStatics(DynamicObject& object, const Math::Vector2D& from, const Math::Vector2D& to,
+                      const std::function<void(const ShapeContact_C&)>& visit);
 
     std::vector<std::unique_ptr<DynamicObject>> dynamics_;
     std::vector<std::unique_ptr<StaticCollisionCircle>> circles_;

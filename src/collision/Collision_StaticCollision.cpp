@@ -31,11 +31,15 @@ struct Search {
     float best = 2.0f;
     float deepLimit;
     const float thickness;
+    // How far behind the face an object may start a sub-step and still be met by it: its
+    // thickness, or, for one on the face's open side, how far the last step carried it that way.
+    float behind;
     bool found = false;
     bool ownIsSegment;
     std::int32_t ownUserId = NoUserId;
 
-    Search(ShapeContact_C& r, float limit) : record(r), deepLimit(limit), thickness(limit), ownIsSegment(false) {
+    Search(ShapeContact_C& r, float limit)
+        : record(r), deepLimit(limit), thickness(limit), behind(limit), ownIsSegment(false) {
         record.numberOfIntersectedPoints = 0;
     }
 
@@ -397,6 +401,9 @@ struct StaticSegmentFrame {
 // sub-steps fall (or the rounding of where they put its end points: as deep as the thickness is
 // within the tolerance of two crossings taken as one).
 bool WithinThickness(const Search& search, float depth) { return depth < search.thickness - kLevelTolerance; }
+// An object already behind the face at the start of a sub-step: within its thickness, or within
+// what its last step carried it behind the face from the face's open side.
+bool WithinReach(const Search& search, float depth) { return depth < search.behind - kLevelTolerance; }
 
 // The end `s` of a floor (a static segment whose face looks up, with normal `ns`) crossing the
 // object segment `s0` (outer normal `no`) at `p`: a step's edge met by the object's side. When the
@@ -452,7 +459,7 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
         Vector2D q;
         if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
         if (FarEndFrom(staticSegment, q, staticFar) && SideBySide(otherEnd0 - end0, staticFar, mh)) return;
-        if (!WithinThickness(search, Length(end0 - q))) return;
+        if (!WithinReach(search, Length(end0 - q))) return;
         if (search.TakeDeep(Length(end0 - q), true)) search.Accept(0.0f, q, f.ns, Penetration(q, finalEnd, f.ns));
     }
 }
@@ -509,7 +516,7 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
     if (FarEndFrom(s0, q, objectFar) &&
         (SideBySide(staticFar, objectFar, mh) || !(Math::Dot(Perp(ds), no) < 0.0f)))
         return;
-    if (!WithinThickness(search, Length(q - s))) return;
+    if (!WithinReach(search, Length(q - s))) return;
     if (search.TakeDeep(Length(q - s), true))
         search.Accept(0.0f, s, -no, std::max(0.0f, Math::Dot(EndOf(object, q, t0) - s, -no)));
 }
@@ -659,6 +666,12 @@ bool Finite(const Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 
 }  // namespace
 
+// How far the object's last step carried it behind the segment's face (0 for a step away from it or
+// along it): an object is met by a face it lies behind by as much (SearchStaticLineSegment).
+float DynamicObject::Carried(const Math::LineSegment2D& segment) const {
+    return std::max(0.0f, -Math::Dot(lastTravel_, Perp(Direction(segment))));
+}
+
 bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segment) const {
     // Every shape point at a time t of the pass lies within `reach` of the centre's path G(t),
     // the segment from G0 to G1: placing turns about the centre and keeps distances to it.
@@ -683,7 +696,8 @@ bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segme
     const Vector2D& a = segment.pointA;
     const Vector2D& b = segment.pointB;
     if (!Finite(g0) || !Finite(g1) || !Finite(a) || !Finite(b) || !std::isfinite(reach) ||
-        !std::isfinite(collisionThickness_) || !std::isfinite(turn_) || !std::isfinite(oldOrientation_))
+        !std::isfinite(collisionThickness_) || !std::isfinite(turn_) || !std::isfinite(oldOrientation_) ||
+        !Finite(lastTravel_))
         return false;
 
     // Chords of the object's points over a sub-step lie within the reach of the path (it is
@@ -707,7 +721,7 @@ bool DynamicObject::StaticLineSegmentOutOfReach(const Math::LineSegment2D& segme
     // A probe of a static end point that meets nothing still counts when its motion reaches
     // kNoCandidate: such motions are left to the search.
     if (!(travel * h + motion < 1.0e5f) || !(farthest < 1.0e7f)) return false;
-    const float limit = reach + std::max(collisionThickness_, 0.0f) + motion;
+    const float limit = reach + std::max(collisionThickness_, Carried(segment)) + motion;
     return DistanceBetweenSegments(a, b, g0, g1) > limit + slack && DistanceToSegment(a, g0, g1) > limit + ends &&
            DistanceToSegment(b, g0, g1) > limit + ends;
 }
@@ -847,6 +861,14 @@ void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& se
     f.ds = Direction(*staticSegment);
     f.ns = Perp(f.ds);
     Search search(*record, collisionThickness_);
+    // A step that carried the object behind the face from its open side (its own motion, a push
+    // out of another face or body, a script's move) leaves it met by the face as deep as it went.
+    const float carried = Carried(*staticSegment);
+    const bool openSide = Math::Dot(PositionAtTime(0.0f) + centerOffset_ - f.as, f.ns) > 0.0f;
+    if (openSide && carried > search.behind) {
+        search.behind = carried;
+        search.deepLimit = carried;
+    }
     const int n = subStepCount_;
     const float h = 1.0f / static_cast<float>(n);
     const int segments = LineSegmentCount(*this);

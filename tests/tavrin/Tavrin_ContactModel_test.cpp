@@ -105,8 +105,8 @@ const Throw kThrows[] = {
     {"the corner of ceiling and wall", {0.70710678f, 0.70710678f}},
 };
 constexpr float kSpeeds[] = {100.0f, 1000.0f, 4500.0f, 15000.0f};
-// Not yet met: thrown this fast, a box still passes a wall now and then (the sweep meets the wall,
-// but the push out of it and the floor leaves it beyond the wall's face).
+// A step's travel longer than the room is wide: the box passes under a wall's end on its way
+// through the floor, or comes back past the end of the floor it went beyond behind the wall.
 constexpr float kFastSpeeds[] = {30000.0f, 60000.0f};
 // The box lies still for this many frames, then is thrown on this one or one of the next two.
 constexpr int kSettleFrames = 20;
@@ -188,9 +188,9 @@ void ThrowBoxes(int fps, const float (&speeds)[N]) {
 }
 
 TEST(ContactModel, ABoxThrownAtAnythingInARoomStaysInItAt60Fps) { ThrowBoxes(60, kSpeeds); }
-TEST(ContactModel, DISABLED_ABoxThrownAtAnythingInARoomStaysInItAt30Fps) { ThrowBoxes(30, kSpeeds); }
-TEST(ContactModel, DISABLED_ABoxThrownAtAnythingInARoomStaysInItAt20Fps) { ThrowBoxes(20, kSpeeds); }
-TEST(ContactModel, DISABLED_ABoxThrownVeryFastAtAnythingInARoomStaysInIt) {
+TEST(ContactModel, ABoxThrownAtAnythingInARoomStaysInItAt30Fps) { ThrowBoxes(30, kSpeeds); }
+TEST(ContactModel, ABoxThrownAtAnythingInARoomStaysInItAt20Fps) { ThrowBoxes(20, kSpeeds); }
+TEST(ContactModel, ABoxThrownVeryFastAtAnythingInARoomStaysInIt) {
     for (const int fps : kFrameRates) ThrowBoxes(fps, kFastSpeeds);
 }
 
