@@ -394,7 +394,7 @@ void DynamicObject::TestGeometry(DynamicObject& other, std::uint8_t layerIndex) 
     // A moving pair already inside each other has no moment of meeting left in this pass. What the
     // swept tests find there may be only the sides that slide along each other (two equal boxes
     // stacked edge to edge), or a side passed over a corner of the other that lies inside it (a
-    // boulder falling on one that the position correction lifted a hair into it): neither holds them
+    // box falling on one that the position correction lifted a hair into it): neither holds them
     // along the face they overlap least, and that face decides.
     const bool metBefore = MetInLastPass(other.slotIndex_) || other.MetInLastPass(slotIndex_);
     const auto swept = [&] {

@@ -1,7 +1,7 @@
 // Two bodies already inside each other when the pass starts. The swept tests look for the moment
 // two outlines meet and, past that moment, accept an end point behind a face only within the
-// side's collision thickness; a body with thickness 0 (a boulder) or one sunk deeper than its
-// thickness in one frame (a boulder falling onto a man) is then met by nothing, and the pair stays
+// side's collision thickness; a body with thickness 0 or one sunk deeper than its thickness in
+// one frame (a heavy box falling onto a walker) is then met by nothing, and the pair stays
 // inside each other for good. Where both bodies are closed convex outlines the overlap is
 // unambiguous: the face of least penetration of either outline separates them, and the pair gets a
 // contact along it that the physics can push out.
@@ -193,9 +193,9 @@ bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefo
     // sank in this pass: pushing out the whole overlap at once would drive a light body through
     // the face it stands on. A pair that overlaps by design (a body and a zone that moves with it)
     // never met, and needs nothing. But a pair that met and is still inside each other keeps its
-    // contact even where this pass moves them apart: a heavy body resting on a man on the floor
-    // sinks into him by a hair, and the next pass, in which he moves down faster than it (his
-    // gravity is the greater) towards the floor that stops him, must not let it fall freely.
+    // contact even where this pass moves them apart: a heavy body resting on a walker on the floor
+    // sinks into it by a hair, and the next pass, in which the walker moves down faster than it (its
+    // gravity is the greater) towards the floor that stops it, must not let it fall freely.
     float depth = -Separation(reference.end[face.index], incident.end) + face.separation;
     if (depth <= kCornerTolerance) {
         if (!metBefore) return false;

@@ -390,8 +390,8 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
         for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
             const Math::Vector2D& n = record.normal[k];
             if (!(Math::Dot(n, move) < 0.0f)) continue;
-            // A wall's top less than the thickness above his foot is a step he climbs, as the
-            // pass has it: it holds him no more than it stops his walk.
+            // A wall's top less than the thickness above the body's underside is a step it
+            // climbs, as the pass has it: it holds the body no more than it stops its walk.
             const float above = record.contactPoint[k].y - bottom;
             if (std::fabs(n.y) < std::fabs(n.x) && above >= 0.0f && above < thickness) continue;
             // Not beyond the pose at which it met the face, along the face's normal, and a

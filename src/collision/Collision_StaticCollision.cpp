@@ -452,9 +452,9 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
             search.AcceptSliding(end1, f.ns, std::max(0.0f, Math::Dot(f.as - finalEnd, f.ns)));
         }
     } else {
-        // Only the deepest end of a face turned towards the static face lies behind it: a man's
-        // head under a floor (both facing up), or the top of his side there, is below that floor,
-        // not inside it; his foot a little below a step's top is inside the step.
+        // Only the deepest end of a face turned towards the static face lies behind it: a body's
+        // top under a floor (both facing up), or the top of its side there, is below that floor,
+        // not inside it; its underside a little below a step's top is inside the step.
         if (Math::Dot(no, f.ns) > kLevelTolerance || Math::Dot(otherEnd0 - end0, f.ns) < -kLevelTolerance) return;
         Vector2D q;
         if (staticSegment.IntersectRay(Math::Ray2D(end0, f.ns), q, overlap) != ClassifyResult::Intersecting) return;
@@ -820,7 +820,7 @@ bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment
     if (!(middle >= 0.0f && middle <= length)) return false;
     const float behind = std::max(collisionThickness_, kRestingTouch);
     // Put down since the last pass further than a push out of the face could carry it: as far as
-    // it was inside the face then (a boulder that sank into the floor under its weight), or its
+    // it was inside the face then (a body without thickness that sank into the floor under its weight), or its
     // thickness.
     if (!(Length(oldPosition_ - committedPosition_) <= std::max(behind, met->depth + kRestingTouch))) return false;
     record->numberOfIntersectedPoints = 0;

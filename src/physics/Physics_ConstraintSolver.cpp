@@ -258,8 +258,8 @@ bool ConstraintSolver::HeldScale(std::uint32_t r, int fixed, float& scale) const
 }
 
 // Sequential steps hand a heavy body's push on to a light one under it only in proportion to their
-// masses: a boulder landing on a man standing on the floor would need hundreds of sweeps to be
-// stopped by the floor through him, and meanwhile drives him into it. So after the sweeps, the
+// masses: a heavy box landing on a light body standing on the floor would need hundreds of sweeps
+// to be stopped by the floor through it, and meanwhile drives it into the floor. So after the sweeps, the
 // contacts are solved once more from the ground up (shock propagation): first the rows against the
 // ground, then the contacts that press a body bearing on the ground into it, with that body held
 // still, so the body on top is stopped by it as by the ground. Held is only a body whose ground

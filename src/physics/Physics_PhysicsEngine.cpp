@@ -445,7 +445,7 @@ void PhysicsEngine::MatchContacts() {
 }
 
 // A body resting on another, or on the ground, rises off it by a hair in the frames the push out
-// and the rebound carry it (a boulder under another one), and the pass, which reports only what
+// and the rebound carry it (a box under another one), and the pass, which reports only what
 // touches, then finds nothing under it: a body landing on top in such a frame drives the pile into
 // the ground, and the push out of the ground drives the lower body into the one above. So a
 // contact of the last pass that this pass no longer reports is held while another contact presses
