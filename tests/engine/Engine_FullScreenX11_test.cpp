@@ -788,7 +788,9 @@ TEST_F(FullScreenX11, AWindowManagerComingUpAfterTheGameLeavesItInFullScreen) {
     struct Goes {
         ~Goes() { Desktop::ManagerGoes(); }
     } goes;
-    if (!before) EXPECT_TRUE(WaitFor([&] { return IsManaged(); })) << "the manager never took the window over";
+    if (!before) {
+        EXPECT_TRUE(WaitFor([&] { return IsManaged(); })) << "the manager never took the window over";
+    }
     Geometry frame, client;
     const Geometry whole{0, 0, display_->width, display_->height};
     const auto settled = [&] {
