@@ -29,6 +29,18 @@ MainCollisionObject* Resolve(const CollisionEngine& engine, CollisionObjectId id
     return Resolve(engine, id, kind, slot, layer, z);
 }
 
+// The dynamic object an id names in `engine`, and the layer it lies in; false for anything else.
+bool ResolveDynamic(const CollisionEngine& engine, CollisionObjectId id, DynamicObject*& object,
+                    CollisionLayer*& layer) {
+    std::int32_t kind = -1, slot = 0;
+    std::uint8_t layerByte = 0, z = 0;
+    MainCollisionObject* found = Resolve(engine, id, kind, slot, layerByte, z);
+    if (!found || kind != kDynamicObjectKind) return false;
+    layer = engine.GetLayer(layerByte);
+    object = static_cast<DynamicObject*>(found);
+    return layer != nullptr;
+}
+
 }  // namespace
 
 std::int32_t CollisionEngine::AddLayer() {
@@ -136,22 +148,17 @@ void CollisionEngine::SetObjectOldPosition(CollisionObjectId id, const Math::Vec
 
 Math::Vector2D CollisionEngine::HoldAtStaticFaces(CollisionObjectId id, const Math::Vector2D& from,
                                                   const Math::Vector2D& to) {
-    std::int32_t kind = -1, slot = 0;
-    std::uint8_t layerByte = 0, z = 0;
-    MainCollisionObject* object = Resolve(*this, id, kind, slot, layerByte, z);
-    CollisionLayer* layer = object && kind == kDynamicObjectKind ? GetLayer(layerByte) : nullptr;
-    if (!layer) return to;
-    auto& dynamic = *static_cast<DynamicObject*>(object);
-    return layer->KeepOnOpenSides(dynamic, layer->HoldAtStaticFaces(dynamic, from, to));
+    DynamicObject* object = nullptr;
+    CollisionLayer* layer = nullptr;
+    if (!ResolveDynamic(*this, id, object, layer)) return to;
+    return layer->KeepOnOpenSides(*object, layer->HoldAtStaticFaces(*object, from, to));
 }
 
 Math::Vector2D CollisionEngine::ReachTowards(CollisionObjectId id, const Math::Vector2D& from, const Math::Vector2D& to) {
-    std::int32_t kind = -1, slot = 0;
-    std::uint8_t layerByte = 0, z = 0;
-    MainCollisionObject* object = Resolve(*this, id, kind, slot, layerByte, z);
-    CollisionLayer* layer = object && kind == kDynamicObjectKind ? GetLayer(layerByte) : nullptr;
-    if (!layer) return to;
-    auto& dynamic = *static_cast<DynamicObject*>(object);
+    DynamicObject* object = nullptr;
+    CollisionLayer* layer = nullptr;
+    if (!ResolveDynamic(*this, id, object, layer)) return to;
+    DynamicObject& dynamic = *object;
     const DynamicObject::Pose pose = dynamic.SavePose();
     const CollisionResults passed = dynamic.GetResults();
     const Math::Vector2D reached = layer->HoldAtStaticFaces(dynamic, from, to);
