@@ -35,6 +35,7 @@ struct Search {
     // thickness, or, for one on the face's open side, how far the last step carried it that way.
     float behind;
     bool found = false;
+    bool deepTaken = false;   // a contact overlapping at the start of a sub-step is held
     bool ownIsSegment;
     std::int32_t ownUserId = NoUserId;
 
@@ -61,13 +62,18 @@ struct Search {
         record.numberOfIntersectedPoints = std::min(kMaxContactPoints, record.numberOfIntersectedPoints + count);
     }
 
-    // The earliest time wins; the same time adds its points.
-    void Accept(float tau, int count, const Vector2D* points, const Vector2D* normals, float penetration) {
-        if (tau > best) return;
-        if (tau < best) {
+    // The earliest time wins; the same time adds its points. `level` is the part of the sub-step
+    // within which a crossing counts as the same time: the ends of a flat face reach a face
+    // together, whichever of the body's segments meets each end, however the rounding of their
+    // turned positions times them.
+    void Accept(float tau, int count, const Vector2D* points, const Vector2D* normals, float penetration,
+                float level = 0.0f) {
+        if (tau > best + level) return;
+        if (tau < best - level) {
             best = tau;
             record.numberOfIntersectedPoints = count;
         } else {
+            best = std::min(best, tau);
             Grow(count);
         }
         Write(count, points, normals, penetration);
@@ -89,10 +95,14 @@ struct Search {
     }
 
     // A contact already overlapping at the start of the sub-step counts only while it is shallower
-    // than anything accepted so far (or than the object's thickness).
+    // than anything accepted so far (or than the object's thickness). A segment's end as deep as
+    // one taken, within the tolerance of two crossings taken as one, counts too: both ends of a flat
+    // face behind a face are met, not the one the rounding of their turned positions puts higher.
     bool TakeDeep(float depth, bool orEqual) {
-        if (orEqual ? depth > deepLimit : depth >= deepLimit) return false;
-        deepLimit = depth;
+        const bool level = orEqual && deepTaken && depth <= deepLimit + kLevelTolerance;
+        if (!level && (orEqual ? depth > deepLimit : depth >= deepLimit)) return false;
+        deepLimit = std::min(deepLimit, depth);
+        deepTaken = true;
         found = true;
         return true;
     }
@@ -117,6 +127,7 @@ struct Candidate {
     Vector2D normal;
     float penetration = 0.0f;
     Vector2D end;   // the object point's end position the pair penetration is measured from
+    float level = 0.0f;   // the part of its motion within which another crossing is as early
 };
 
 bool Level(const Candidate& a, const Candidate& b) { return std::fabs(a.distance - b.distance) <= kLevelTolerance; }
@@ -441,6 +452,7 @@ void ProbeObjectEnd(const DynamicObject& object, Search& search, const StaticSeg
         candidate.crossed = true;
         candidate.distance = d;
         candidate.time = Fraction(d, len);
+        candidate.level = Fraction(kLevelTolerance, len);
         candidate.point = p;
         candidate.normal = f.ns;
         candidate.end = finalEnd;
@@ -488,6 +500,7 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
                 candidate.crossed = true;
                 candidate.distance = d;
                 candidate.time = Fraction(d, len);
+                candidate.level = Fraction(kLevelTolerance, len);
                 candidate.point = s;
                 candidate.normal = -no;
                 candidate.end = end;
@@ -521,13 +534,15 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
         search.Accept(0.0f, s, -no, std::max(0.0f, Math::Dot(EndOf(object, q, t0) - s, -no)));
 }
 
-void AcceptCandidate(Search& search, const Candidate& c) { search.Accept(c.time, c.point, c.normal, c.penetration); }
+void AcceptCandidate(Search& search, const Candidate& c) {
+    search.Accept(c.time, 1, &c.point, &c.normal, c.penetration, c.level);
+}
 
 // Two simultaneous crossings: both points on the static segment's normal, timed by the first.
 void AcceptPair(Search& search, const Candidate& first, const Candidate& second, const Vector2D& ns) {
     const Vector2D points[2] = {first.point, second.point};
     const Vector2D normals[2] = {ns, ns};
-    search.Accept(first.time, 2, points, normals, Penetration(first.point, first.end, ns));
+    search.Accept(first.time, 2, points, normals, Penetration(first.point, first.end, ns), first.level);
 }
 
 void AcceptNearer(Search& search, const Candidate& first, const Candidate& second, const Vector2D& ns) {

@@ -321,4 +321,60 @@ TEST(StaticSwept, ObjectWithoutShapesOrMovingAwayRecordsNothing) {
     EXPECT_EQ(empty.object.GetResults().currentLNSNumber, 0);
 }
 
+// A 20 x 20 box whose flat underside ends a pass below a floor, by less than its reach: its
+// thickness, or how far its last step carried it behind the floor. The floor meets the underside
+// at both of its corners, whichever of the box's segments meets each corner and whichever way
+// the rounding of its turned outline tips it by a hair; met at one corner, the push out of the
+// floor would turn the box. The box's step carries it in during the pass, or the last step
+// carried it there and it stays or goes on down; the scene is turned a quarter and a half.
+TEST(StaticSwept, AFlatUndersideBelowAFloorIsMetAtBothItsCorners) {
+    constexpr float kHalf = 10.0f;
+    const BodySetup box = Segments({{{kHalf, -kHalf}, {-kHalf, -kHalf}},
+                                    {{-kHalf, -kHalf}, {-kHalf, kHalf}},
+                                    {{-kHalf, kHalf}, {kHalf, kHalf}},
+                                    {{kHalf, kHalf}, {kHalf, -kHalf}}});
+    enum How { kSweptIn, kCarriedThereAtRest, kCarriedThereGoingOn };
+    struct Case {
+        float thickness, depth;
+    };
+    const Case cases[] = {{0.0f, 0.1f}, {0.0f, 1.4f}, {0.0f, 3.0f}, {1.0f, 1.4f}, {8.0f, 1.4f}, {8.0f, 7.99f}};
+    for (int quarter = 0; quarter < 3; ++quarter) {
+        const auto turned = [quarter](Vector2D v) {
+            for (int q = 0; q < quarter; ++q) v = Vector2D(-v.y, v.x);
+            return v;
+        };
+        for (const Case& c : cases) {
+            for (const float tilt : {0.0f, 4.0e-5f, -4.0e-5f, 2.0e-4f}) {
+                for (const How how : {kSweptIn, kCarriedThereAtRest, kCarriedThereGoingOn}) {
+                    SCOPED_TRACE(testing::Message() << "turned " << quarter << " quarters, thickness " << c.thickness
+                                                    << ", " << c.depth << " below, tilt " << tilt << ", case " << how);
+                    BodySetup setup = WithThickness(box, c.thickness);
+                    setup.fromAngle = 90.0f * static_cast<float>(quarter) + tilt;
+                    setup.toAngle = setup.fromAngle;
+                    setup.from = turned(Vector2D(0, kHalf + (how == kSweptIn ? 0.5f : 1.5f)));
+                    setup.to = turned(Vector2D(0, kHalf - c.depth));
+                    Body body(setup, 100, 200, nullptr);
+                    const float goesOn = how == kCarriedThereGoingOn ? 0.5f : 0.0f;
+                    if (how != kSweptIn) {
+                        body.object.CommitPosition();
+                        body.object.SetPositionValue(turned(Vector2D(0, kHalf - c.depth - goesOn)));
+                        body.object.UpdateShapes();
+                    }
+                    body.object.TestStaticLineSegmentSwept(MakeSegment(turned({-300, 0}), turned({300, 0})), kLayer);
+                    const LNS_C& record = OnlySegmentRecord(body);
+                    bool left = false, right = false;
+                    for (int i = 0; i < record.numberOfIntersectedPoints; ++i) {
+                        ExpectNear(record.normal[i], turned({0, 1}));
+                        const float along = Math::Dot(record.contactPoint[i], turned({1, 0}));
+                        left = left || std::fabs(along + kHalf) < kNear;
+                        right = right || std::fabs(along - kHalf) < kNear;
+                    }
+                    EXPECT_TRUE(left && right);
+                    EXPECT_NEAR(record.penetrationDistance, c.depth + goesOn, kNear);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

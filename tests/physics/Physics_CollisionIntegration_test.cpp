@@ -265,28 +265,57 @@ TEST_F(CollisionIntegration, AWalkerPushingIntoTheSideOfAStepStandsOnTheFloorOnc
 
 namespace {
 
+// How a box of the scenes below is made: its gravity's direction, its thickness, its orientation,
+// and whether it turns (a moment of inertia; without one it keeps its orientation).
+struct BoxMaking {
+    Vector2D down{0, -1};
+    float thickness = kThickness;
+    float degrees = 0.0f;
+    bool turns = false;
+};
+
 // A 20 x 20 box with a body under gravity, in a layer of static segments, run frame by frame in
 // the game's order.
 class BoxAmongSegments {
 public:
-    BoxAmongSegments(std::initializer_list<StaticCollisionLineSegment*> segments, Vector2D start) : actor_(BoxActor()) {
+    BoxAmongSegments(std::initializer_list<StaticCollisionLineSegment*> segments, Vector2D start,
+                     const BoxMaking& making = {})
+        : actor_(BoxActor()) {
         for (StaticCollisionLineSegment* segment : segments) layer_.AddObject(segment, {});
         engine_.SetContactListUpdate(&BuildContacts);
         box_.engine = &engine_;
         box_.object = new DynamicObject;
         box_.object->InitCollisionActor(actor_.get(), 0, 0);
         box_.object->SetCollisionTypeValue(kGeometryCollision);
-        box_.object->SetCollisionThicknessValue(kThickness);
+        box_.object->SetCollisionThicknessValue(making.thickness);
         for (int z = 0; z < 256; ++z) box_.object->SetCanCollideFlag(static_cast<std::uint8_t>(z), 1);
         box_.object->SetOldPositionValue(start);
+        box_.object->SetOldOrientationValue(making.degrees);
+        box_.object->SetOrientationValue(making.degrees);
         layer_.AddObject(box_.object, start);
-        Core::RefPtr<Physics2D::RigidBody> body(
-            TAV_NEW Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 0.0f, Vector2D()), Physics2D::kIntegratorEuler,
-                                         &GameObject::BodyMoved, &GameObject::BodyCorrected, &box_));
+        const float inertia = making.turns ? 8.0f * kHalf * kHalf / 12.0f : 0.0f;
+        Core::RefPtr<Physics2D::RigidBody> body(TAV_NEW Physics2D::RigidBody(
+            Physics2D::MassProperties(1.0f, inertia, Vector2D()), Physics2D::kIntegratorEuler, &GameObject::BodyMoved,
+            &GameObject::BodyCorrected, &box_));
         body->SetPositionValue(start);
-        body->AddForceValue(Core::RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(Vector2D(0, -1), kGravity)));
+        body->SetOrientationValue(making.degrees);
+        body->AddForceValue(Core::RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(making.down, kGravity)));
         box_.body = engine_.AddRigidBodyValue(body);
     }
+
+    // Puts the box at rest at a pose between frames. Its own step carried it there: the next pass
+    // sweeps it from where the last one left it. Or the last correction put it there (as a push out
+    // of something else, or a script's move, does): the next pass starts from there.
+    void Put(Vector2D at, float degrees, bool byTheCorrection) {
+        engine_.SetRigidBodyPosition(box_.body, at);
+        engine_.SetRigidBodyOrientationValue(box_.body, degrees);
+        engine_.SetRigidBodyVelocityValue(box_.body, Vector2D());
+        engine_.SetRigidBodyAngularVelocityValue(box_.body, 0.0f);
+        if (!byTheCorrection) return;
+        box_.object->SetOldPositionValue(at);
+        box_.object->SetOldOrientationValue(degrees);
+    }
+    float Degrees() const { return engine_.GetRigidBodies()[box_.body - 1]->GetOrientationDegrees(); }
 
     // One frame; answers the box's position after it.
     Vector2D Frame() {
@@ -373,5 +402,66 @@ TEST_F(CollisionIntegration, ABoxFlushAgainstABlocksFaceFallsPastItsTopCornerToT
         for (int frame = 0; frame < 90; ++frame) at = scene.Frame();
         EXPECT_EQ(at.x, c.x);
         EXPECT_NEAR(at.y, c.restY, kThickness);
+    }
+}
+
+TEST_F(CollisionIntegration, ALevelBoxEndingAStepBelowAFloorIsPushedStraightOutOfIt) {
+    // A level box that ends a step below its floor, by less than one step carried it (or than its
+    // thickness), lies behind the floor's face along its whole underside. The floor meets that
+    // underside at both corners and pushes it straight out, and it rests on the floor. Met at one
+    // corner only (the corner the rounding of its turned outline puts a hair lower), the push out
+    // tipped it by degrees, the next pass found its underside behind the floor by more than its
+    // reach, and it fell through. Its step carried it there (the pass sweeps it in) or the last
+    // correction put it there (the pass starts with it behind the face); with its thickness or
+    // none; level, or turned by the ten-thousandths of a degree a resting body gathers; with the
+    // scene and its gravity turned a quarter and a half.
+    constexpr float kAbove = 1.5f;
+    constexpr float kHair = 0.01f;
+    constexpr float kStraight = 0.01f;   // degrees
+    struct Case {
+        float thickness;
+        float depth;
+    };
+    const Case cases[] = {{0.0f, 0.1f},      {0.0f, 1.4f},       {0.0f, 3.0f},  {kThickness, 0.1f},
+                          {kThickness, 1.4f}, {kThickness, 3.0f}, {8.0f, 1.4f},  {8.0f, 8.0f - kHair}};
+    for (int quarter = 0; quarter < 3; ++quarter) {
+        // The scene turned by `quarter` quarters about (300, 200), where the layer has room for it.
+        const auto turn = [quarter](Vector2D v) {
+            for (int q = 0; q < quarter; ++q) v = Vector2D(-v.y, v.x);
+            return v;
+        };
+        const Vector2D centre(300, 200);
+        const auto turned = [&](Vector2D v) { return centre + turn(v - centre); };
+        const Vector2D up = turn(Vector2D(0, 1));
+        const Vector2D floorPoint = turned(Vector2D(0, kFloorY));
+        for (const Case& c : cases) {
+            for (const float tilt : {0.0f, 4.0e-5f, -4.0e-5f}) {
+                for (const bool byTheCorrection : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "turned " << quarter << " quarters, thickness " << c.thickness
+                                                    << ", " << c.depth << " below, tilt " << tilt
+                                                    << (byTheCorrection ? ", put by the correction" : ", its step"));
+                    const float level = 90.0f * static_cast<float>(quarter);
+                    BoxMaking making;
+                    making.down = -up;
+                    making.thickness = c.thickness;
+                    making.degrees = level;
+                    making.turns = true;
+                    BoxAmongSegments scene({Segment(floorPoint, turned(Vector2D(600, kFloorY)))},
+                                           turned(Vector2D(300, kFloorY + kHalf + kAbove)), making);
+                    scene.Frame();
+                    scene.Put(turned(Vector2D(300, kFloorY + kHalf - c.depth)), level + tilt, byTheCorrection);
+                    float deepest = 0.0f, tipped = 0.0f, underside = 0.0f;
+                    for (int frame = 0; frame < 60; ++frame) {
+                        const Vector2D at = scene.Frame();
+                        tipped = std::max(tipped, std::fabs(scene.Degrees() - level));
+                        underside = Math::Dot(at - floorPoint, up) - kHalf;
+                        deepest = std::max(deepest, -underside);
+                    }
+                    EXPECT_LT(tipped, kStraight);
+                    EXPECT_LE(deepest, c.depth + kHair);
+                    EXPECT_NEAR(underside, 0.0f, std::max(c.thickness, 0.05f));
+                }
+            }
+        }
     }
 }
