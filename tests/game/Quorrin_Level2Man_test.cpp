@@ -4,6 +4,7 @@
 // floor nor ride up off it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -138,6 +139,77 @@ TEST_F(Level2Man, AManPushingTheBoulderWalksOnTheFloorsBeforeAndBeyondThePit) {
     EXPECT_GT(framesBeyond, 120);
     runner_.RunFrames(60);
     EXPECT_NEAR(Feet(), kFloorBeyondPitY, kStanding);
+}
+
+// Killed in the middle of a jump back over the first boulder, which lies in the first pit, from
+// the floor beyond it (R held for a frame, the restart that kills him as any danger does), the
+// man is put back at his checkpoint with the velocity he had, as a respawn leaves it, and comes
+// down on the floor there, clear of every shape of the level: neither in the floor nor in the
+// guard's shelf (its floor at 1290 to 1710, 150 above the path). From the first checkpoint, at the
+// level's start, and from the second, past the guard's shelf. The camera pans back to him and
+// ends the respawn.
+TEST_F(Level2Man, AManKilledJumpingBackOverTheFirstBoulderRespawnsOnTheFloorAtHisCheckpoint) {
+    constexpr float kFloorBeyondPitY = -500.0f;
+    constexpr float kShelfLeft = 1290.0f, kShelfRight = 1710.0f, kShelfUnderside = -362.0f, kShelfTop = -350.0f;
+    constexpr float kManHalfWidth = 20.0f, kManHeight = 110.0f;
+    struct Checkpoint {
+        const char* what;
+        std::int32_t x, y;
+        float floor;   // the floor under it
+    };
+    const Checkpoint checkpoints[] = {{"the first checkpoint", -749, -429, kFloorBeforePitY},
+                                      {"the second checkpoint", 2250, -347, kFloorBeyondPitY}};
+    for (const Checkpoint& c : checkpoints) {
+        SCOPED_TRACE(c.what);
+        man_->checkpointX = c.x;
+        man_->checkpointY = c.y;
+        Put(boulder_, 950.0f, kPitBottomY + kBoulderHalf + 1.0f);
+        Put(man_, 1100.0f, kFloorBeyondPitY + kManCentreAboveFeet + 1.0f);
+        runner_.RunFrames(30);
+        ASSERT_NEAR(Feet(), kFloorBeyondPitY, kStanding);
+        ASSERT_FALSE(man_->respawning);
+
+        keys_.SetEngineKeyDown(kKeyLeft, true);
+        keys_.SetEngineKeyDown(kKeySpace, true);
+        runner_.RunFrames(19);
+        const float lastX = man_->GetPositionValue().x;
+        runner_.RunFrame();
+        const float perFrame = std::fabs(man_->GetPositionValue().x - lastX);
+        // Over the pit, high above the boulder in it, on his way left.
+        ASSERT_LT(man_->GetPositionValue().x, 1000.0f);
+        ASSERT_GT(Feet(), kFloorBeforePitY);
+        Math::Vector2D before;
+        ASSERT_TRUE(man_->GetVelocityValue(before));
+        ASSERT_LT(before.x, 0.0f);
+        ASSERT_GT(perFrame, 3.0f);
+        keys_.SetEngineKeyDown(kKeyR, true);
+        runner_.RunFrame();
+        keys_.SetEngineKeyDown(kKeyR, false);
+        keys_.SetEngineKeyDown(kKeySpace, false);
+        keys_.SetEngineKeyDown(kKeyLeft, false);
+        ASSERT_TRUE(man_->respawning);
+        // At the checkpoint, moved since by the rest of the frame's step at the velocity he kept
+        // (less a frame's damping, as in any frame).
+        Math::Vector2D after;
+        ASSERT_TRUE(man_->GetVelocityValue(after));
+        EXPECT_LT(after.x, 0.5f * before.x);
+        EXPECT_NEAR(man_->GetPositionValue().x, static_cast<float>(c.x), 2.0f * perFrame);
+        EXPECT_NEAR(man_->GetPositionValue().y, static_cast<float>(c.y), 10.0f);
+
+        bool respawnEnded = false;
+        for (int frame = 0; frame < 240; ++frame) {
+            runner_.RunFrame();
+            const Math::Vector2D at = man_->GetPositionValue();
+            ASSERT_GT(Feet(), c.floor - kSlack) << "frame " << frame;
+            const bool overShelf = at.x + kManHalfWidth > kShelfLeft && at.x - kManHalfWidth < kShelfRight;
+            const bool acrossShelf = Feet() < kShelfTop && Feet() + kManHeight > kShelfUnderside;
+            ASSERT_FALSE(overShelf && acrossShelf) << "frame " << frame << ": in the guard's shelf at " << at.x;
+            respawnEnded = respawnEnded || !man_->respawning;
+        }
+        EXPECT_TRUE(respawnEnded);
+        EXPECT_NEAR(Feet(), c.floor, kStanding);
+        EXPECT_NEAR(man_->GetPositionValue().x, static_cast<float>(c.x), 150.0f);
+    }
 }
 
 }  // namespace
