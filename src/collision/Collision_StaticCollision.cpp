@@ -480,7 +480,11 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
             !(FarEndFrom(s0, p, objectFar) && GrazesCorner(objectFar, staticFar, -mh))) {
             const float along = Math::Dot(mh, ds);
             const Vector2D end = EndOf(object, p, t0);
-            if (along != 1.0f && along != -1.0f) {
+            // A step's edge lifts the body whether it comes at the edge from above or moves level
+            // with the floor (a body at rest on the floor below, walked into the step).
+            Vector2D foot;
+            const bool step = StepEdge(object, s0, p, staticFar, no, Perp(ds), -mh, foot);
+            if ((along != 1.0f && along != -1.0f) || step) {
                 const float d = Length(p - s);
                 candidate.crossed = true;
                 candidate.distance = d;
@@ -489,8 +493,7 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
                 candidate.normal = -no;
                 candidate.end = end;
                 candidate.penetration = std::max(0.0f, Math::Dot(end - s, no));
-                Vector2D foot;
-                if (StepEdge(object, s0, p, staticFar, no, Perp(ds), -mh, foot)) {
+                if (step) {
                     // Lifted on to the step: its face holds the foot where the pass ends.
                     candidate.normal = Perp(ds);
                     candidate.end = EndOf(object, foot, t0);
