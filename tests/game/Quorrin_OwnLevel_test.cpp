@@ -315,6 +315,15 @@ TEST_F(OwnLevel, TheStepFurtherFallsJumpsShowsItsCaptionAndRestarts) {
     EXPECT_GT(Y("man") - startY, 130.0f);
     Hold({}, 60);
     EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    // Standing, he meets the floor at every step: presses one step apart after a landing both jump.
+    for (const int later : {0, 1}) {
+        Hold({}, later);
+        Hold({Input::kKeySpace}, 1);
+        Hold({}, 26);
+        EXPECT_GT(Y("man") - startY, 130.0f) << "pressed " << later << " step(s) later after a landing";
+        Hold({}, 60);
+        EXPECT_NEAR(Y("man") - kManHalfHeight, kFloorY, kGive);
+    }
     // Left to the boulder, over it with a jump, and off the floor's left end: he falls, and below
     // -600 the level is made again, the man at his start.
     Hold({Input::kKeyLeft}, 60);
