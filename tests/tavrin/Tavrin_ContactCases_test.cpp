@@ -5,7 +5,8 @@
 // - steps 2, 5, a hair under and just the walker's thickness high, walked and run into;
 // - a box and a walker whose gravity the level's script turns sideways or up;
 // - a walker whose script jumps only when his floor is reported;
-// - three boxes stacked on a floor, and a box riding on a box a walker pushes.
+// - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
+//   pushes into the sharp corner under a leaning wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -347,6 +348,38 @@ TEST(ContactCases, ABoxRidesOnABoxAWalkerPushes) {
                 ASSERT_GT(upper.y - lower.y, 83.0f) << "frame " << frame;
             }
             EXPECT_GT(At("lower").x, 200.0f);
+        }
+    }
+}
+
+
+// Not yet met: pushed into the sharp corner between the floor and a wall leaning over it (its foot
+// at x 300, 60 degrees from the floor), the box is driven down through the floor: at a walk it ends
+// 42 under it at 60 fps and 38.7 at 30 and 20; at a run (450) wholly under it at 60 fps, and it
+// falls out of the level at 30 and 20. It must end wedged in the corner, on the floor.
+TEST(ContactCases, DISABLED_ABoxPushedIntoTheCornerUnderALeaningWallStaysOnTheFloor) {
+    const Face floor = {-1500.0f, 0.0f, 300.0f, 0.0f};
+    const Face wall = {300.0f, 0.0f, 300.0f - 400.0f / std::tan(60.0f * kPi / 180.0f), 400.0f};
+    for (const int fps : kFrameRates) {
+        for (const float speed : {150.0f, 450.0f}) {
+            SCOPED_TRACE(::testing::Message() << "pushed at " << speed << ", " << fps << " fps");
+            const std::string level = kStart + floor.Script(1) + wall.Script(2) +
+                                      "  Body(layer, \"box\", -100, 42, 42, 42, 1, 0, 600)\n"
+                                      "  walker = Body(layer, \"walker\", -300, 55, 20, 55, 1, 8, 600)\nend\n" +
+                                      Line("function Update(dt)\n  frames = frames + 1\n"
+                                           "  if frames > 30 then Drive(walker, %g) end\nend\n",
+                                           speed);
+            auto runner = RunLevel(level, 0.3f, fps);
+            Math::Vector2D last(-100.0f, 42.0f);
+            for (int frame = 0; frame < FramesFor(5.0f, fps); ++frame) {
+                runner->RunFrame();
+                const Math::Vector2D at = At("box");
+                const float travel = (at - last).Length();
+                last = at;
+                ASSERT_GT(at.y - 42.0f, -travel - 0.05f) << "frame " << frame << " at " << at.x << ", " << at.y;
+            }
+            EXPECT_NEAR(last.y, 42.0f, 0.5f);
+            EXPECT_LE(wall.Behind(last.x + 42.0f, last.y - 42.0f), 0.5f) << last.x << ", " << last.y;
         }
     }
 }
