@@ -27,16 +27,6 @@ namespace {
 
 using namespace solid_world;
 
-std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Line(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // A static segment of the upright level from a to b (its face looks to the left of that way).
 std::string Segment(const Turn& turn, Math::Vector2D a, Math::Vector2D b, int id) {
     a = turn.Apply(a);

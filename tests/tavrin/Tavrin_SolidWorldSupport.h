@@ -4,6 +4,8 @@
 // the runner that plays such a level at a frame rate.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -159,6 +161,17 @@ function Constructor()
   layer:SetCollisionProperties({X = -3600, Y = -3600}, 7200, 7200)
   frames = 0
 )";
+
+// A line of a level script, formatted as printf formats it.
+inline std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline std::string Line(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
 
 // Frames that make `seconds` of the world's time: physics steps a frame by at most 0.02 s, so at
 // 30 and 20 frames a second the world runs slower than the clock.

@@ -1,0 +1,377 @@
+// Contacts in a level of a game developer's own, through the framework alone, at 60, 30 and 20
+// frames a second, in the forms the contact model's and the solid world's tables leave out:
+// - a box thrown with SetVelocity up a slope of 30 and 60 degrees in a closed room;
+// - a box and a walker set down on a slope of 20 degrees, which friction 0.5 holds;
+// - steps 2, 5, a hair under and just the walker's thickness high, walked and run into;
+// - a box and a walker whose gravity the level's script turns sideways or up;
+// - a walker whose script jumps only when his floor is reported;
+// - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
+//   pushes into the sharp corner under a leaning wall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Tavrin_SolidWorldSupport.h"
+#include "tavrin/Tavrin_CollisionInfo.h"
+
+namespace Tavrin::testing {
+namespace {
+
+using namespace solid_world;
+
+// A level start whose collision grid holds everything these levels throw.
+const std::string kStart = R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -3000, Y = -3000}, 6000, 6000)
+  frames = 0
+)";
+
+bool Touches(const char* name, int id) {
+    GameObject* object = FindObject<GameObject>(name);
+    return object && object->GetCollisionInfo().IsCollidedWithLineSegment(id);
+}
+
+constexpr float kPi = 3.14159265f;
+
+// A static face from a to b; a point's distance behind it (negative: on its open side).
+struct Face {
+    float ax, ay, bx, by;
+    float Behind(float px, float py) const {
+        const float dx = bx - ax, dy = by - ay, length = std::sqrt(dx * dx + dy * dy);
+        return ((px - ax) * dy - (py - ay) * dx) / length;
+    }
+    std::string Script(int id) const { return Line("  Segment(layer, %.9g, %.9g, %.9g, %.9g, %d)\n", ax, ay, bx, by, id); }
+};
+
+// How far the box of half size `hw` x `hh` about `at` lies behind the deepest of the faces.
+template <std::size_t N>
+float DeepestBehind(const Face (&faces)[N], const Math::Vector2D& at, float hw, float hh) {
+    float deepest = -1e9f;
+    for (const Face& f : faces) {
+        for (const float dx : {-hw, hw}) {
+            for (const float dy : {-hh, hh}) deepest = std::max(deepest, f.Behind(at.x + dx, at.y + dy));
+        }
+    }
+    return deepest;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A slope
+
+// A closed room: the floor at 0 from -800 to 200, a slope rising from (200, 0) at `degrees` to the
+// ceiling at 400, the ceiling and the left wall; the box (84 x 84, mass 1) lies on the floor at x 0.
+struct SlopeRoom {
+    Face faces[4];
+    explicit SlopeRoom(float degrees) {
+        const float top = 200.0f + 400.0f / std::tan(degrees * kPi / 180.0f);
+        faces[0] = {-800.0f, 0.0f, 200.0f, 0.0f};
+        faces[1] = {200.0f, 0.0f, top, 400.0f};
+        faces[2] = {top, 400.0f, -800.0f, 400.0f};
+        faces[3] = {-800.0f, 400.0f, -800.0f, 0.0f};
+    }
+    std::string Script() const {
+        std::string s;
+        for (int i = 0; i < 4; ++i) s += faces[i].Script(i + 1);
+        return s;
+    }
+};
+
+// Not yet met: thrown at the slope, the box slides up it, and as gravity bends its path back down
+// its lower corner sinks into the slope unmet (30 degrees, 1,000 a second at 60 fps: 0.4 behind it
+// three steps after it left the face, 115 behind a second later, and out under the floor at the
+// end); on the slope of 60 degrees it comes to rest on the floor with that corner 4.5 (1,000 a
+// second) and 71 (4,500) inside the slope.
+TEST(ContactCases, DISABLED_ABoxThrownUpASlopeNeverSinksIntoIt) {
+    for (const int fps : kFrameRates) {
+        for (const float degrees : {30.0f, 60.0f}) {
+            const SlopeRoom room(degrees);
+            for (const float speed : {1000.0f, 4500.0f}) {
+                for (int start = 20; start < 23; ++start) {
+                    SCOPED_TRACE(::testing::Message() << "a slope of " << degrees << " degrees, thrown at " << speed
+                                                      << " on frame " << start << ", " << fps << " fps");
+                    const std::string level =
+                        kStart + room.Script() + "  box = Body(layer, \"box\", 0, 42, 42, 42, 1, 0, 600)\nend\n" +
+                        Line("function Update(dt)\n  frames = frames + 1\n"
+                             "  if frames == %d then box:SetVelocity({X = %.9g, Y = 0}) end\nend\n",
+                             start, speed);
+                    auto runner = RunLevel(level, 0.0f, fps);
+                    Math::Vector2D last(0.0f, 42.0f);
+                    for (int frame = 1; frame <= start + FramesFor(3.0f, fps); ++frame) {
+                        runner->RunFrame();
+                        const Math::Vector2D at = At("box");
+                        const float travel = (at - last).Length();
+                        last = at;
+                        ASSERT_LE(DeepestBehind(room.faces, at, 42.0f, 42.0f), travel + 0.05f)
+                            << "frame " << frame << " at " << at.x << ", " << at.y;
+                    }
+                    EXPECT_LE(DeepestBehind(room.faces, last, 42.0f, 42.0f), 0.5f) << last.x << ", " << last.y;
+                }
+            }
+        }
+    }
+}
+
+// Not yet met: set down on a slope of 20 degrees (friction 0.5 is more than its tangent, 0.36), the
+// box falls through it at every rate, and the walker creeps down it (17 in 10 s at 60 fps, 20.5 at
+// 30 and 20) with the slope reported in every other step only.
+TEST(ContactCases, DISABLED_BodiesSetDownOnAGentleSlopeStayThereAndOnIt) {
+    const float t = std::tan(20.0f * kPi / 180.0f);
+    for (const int fps : kFrameRates) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        // Each body's lower corner (its right one) 1 above the slope.
+        const std::string level = kStart + Line("  Segment(layer, -1500, %.9g, 1500, %.9g, 1)\n", -1500.0f * t, 1500.0f * t) +
+                                  Line("  Body(layer, \"box\", 0, %.9g, 42, 42, 1, 0, 600)\n", 42.0f * t + 43.0f) +
+                                  Line("  Body(layer, \"walker\", 300, %.9g, 20, 55, 1, 8, 600)\nend\n", 320.0f * t + 56.0f);
+        auto runner = RunLevel(level, 0.0f, fps);
+        for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) runner->RunFrame();
+        const Math::Vector2D box = At("box"), walker = At("walker");
+        EXPECT_NEAR(box.y - 42.0f, (box.x + 42.0f) * t, 0.2f) << box.x << ", " << box.y;
+        EXPECT_NEAR(walker.y - 55.0f, (walker.x + 20.0f) * t, 0.2f) << walker.x << ", " << walker.y;
+        for (int frame = 0; frame < FramesFor(10.0f, fps); ++frame) {
+            runner->RunFrame();
+            ASSERT_TRUE(Touches("box", 1)) << "frame " << frame;
+            ASSERT_TRUE(Touches("walker", 1)) << "frame " << frame;
+            ASSERT_LE((At("box") - box).Length(), 0.01f) << "frame " << frame;
+            ASSERT_LE((At("walker") - walker).Length(), 0.01f) << "frame " << frame;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps at a walk and at a run
+
+// The walker (40 x 110, thickness 8) driven from 200 away into a step at x 300 whose face meets its
+// top at the edge (the level mirrored for `speed` below 0).
+void WalkInto(float height, float speed, int fps, bool climbs) {
+    const float d = speed > 0.0f ? 1.0f : -1.0f;
+    const Face near = {std::min(-900.0f * d, 300.0f * d), 0.0f, std::max(-900.0f * d, 300.0f * d), 0.0f};
+    const Face face = d > 0.0f ? Face{300.0f, 0.0f, 300.0f, height} : Face{-300.0f, height, -300.0f, 0.0f};
+    const Face top = {std::min(300.0f * d, 1500.0f * d), height, std::max(300.0f * d, 1500.0f * d), height};
+    const std::string level = kStart + near.Script(1) + face.Script(2) + top.Script(1) +
+                              Line("  walker = Body(layer, \"walker\", %.9g, 55, 20, 55, 1, 8, 600)\nend\n"
+                                   "function Update(dt) Drive(walker, %.9g) end\n",
+                                   100.0f * d, speed);
+    auto runner = RunLevel(level, 0.3f, fps);
+    const float frameStep = std::fabs(speed) / static_cast<float>(fps);
+    Math::Vector2D at;
+    for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) {
+        runner->RunFrame();
+        at = At("walker");
+        const float front = at.x * d + 20.0f;
+        if (!climbs) {
+            ASSERT_LE(front, 300.0f + frameStep) << "frame " << frame;
+        }
+        if (front - 40.0f > 300.0f) {
+            ASSERT_GT(at.y - 55.0f, height - frameStep) << "frame " << frame;
+        }
+    }
+    if (climbs) {
+        EXPECT_GT(at.x * d - 20.0f, 300.0f) << at.x;
+        EXPECT_NEAR(at.y, 55.0f + height, 1.0f);
+    } else {
+        EXPECT_NEAR(at.x * d + 20.0f, 300.0f, 1.0f);
+        EXPECT_NEAR(at.y, 55.0f, 1.0f);
+    }
+}
+
+TEST(ContactCases, AWalkerWalkingOrRunningClimbsAStepLowerThanHisThickness) {
+    for (const int fps : kFrameRates) {
+        for (const float speed : {150.0f, 450.0f, -150.0f, -450.0f}) {
+            for (const float height : {2.0f, 5.0f, 7.99f}) {
+                SCOPED_TRACE(::testing::Message() << "a step " << height << " high at " << speed << ", " << fps << " fps");
+                WalkInto(height, speed, fps, true);
+            }
+        }
+    }
+}
+
+// Not yet met: a step just as high as the walker's thickness holds him back at a walk, but at a
+// run (450 a second) he goes up on to it at every rate, both ways.
+TEST(ContactCases, DISABLED_AStepAsHighAsHisThicknessHoldsAWalkerBackAtARun) {
+    for (const int fps : kFrameRates) {
+        for (const float speed : {450.0f, -450.0f}) {
+            SCOPED_TRACE(::testing::Message() << "running at " << speed << ", " << fps << " fps");
+            WalkInto(8.0f, speed, fps, false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gravity turned by the script
+
+// A room (floor 0, walls at -600 and 400, ceiling 400) with the box at x 0 and the walker at -300
+// on the floor; after a second the script turns both bodies' gravity to +x, +y or -x. They fall that
+// way, the foremost against the room's face there and the other against it, and stay at rest.
+TEST(ContactCases, BodiesWhoseGravityTheScriptTurnsFallThatWayAndRestThere) {
+    struct Way {
+        const char* gravity;
+        int face;                    // the face met: right wall 2, ceiling 3, left wall 4
+        bool boxMeets, walkerMeets;  // which of the two lies against it
+    };
+    const Way ways[] = {{"X = 1, Y = 0", 2, true, false}, {"X = 0, Y = 1", 3, true, true}, {"X = -1, Y = 0", 4, false, true}};
+    for (const int fps : kFrameRates) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(::testing::Message() << "gravity turned to " << way.gravity << ", " << fps << " fps");
+            const std::string level =
+                kStart +
+                "  Segment(layer, -600, 0, 400, 0, 1)\n  Segment(layer, 400, 0, 400, 400, 2)\n"
+                "  Segment(layer, 400, 400, -600, 400, 3)\n  Segment(layer, -600, 400, -600, 0, 4)\n"
+                "  box = Body(layer, \"box\", 0, 42, 42, 42, 1, 0, 600)\n"
+                "  walker = Body(layer, \"walker\", -300, 55, 20, 55, 1, 8, 600)\nend\n" +
+                Line("function Update(dt)\n  frames = frames + 1\n  if frames == %d then\n"
+                     "    for _, o in ipairs({box, walker}) do\n"
+                     "      o:RemoveAllForces()\n      o:AddForce(GravityForce({%s}, 600))\n    end\n  end\nend\n",
+                     FramesFor(1.0f, fps), way.gravity);
+            auto runner = RunLevel(level, 0.0f, fps);
+            for (int frame = 0; frame < FramesFor(4.0f, fps); ++frame) runner->RunFrame();
+            const Math::Vector2D box = At("box"), walker = At("walker");
+            for (int frame = 0; frame < FramesFor(10.0f, fps); ++frame) {
+                runner->RunFrame();
+                const Math::Vector2D b = At("box"), w = At("walker");
+                ASSERT_LE((b - box).Length(), 0.01f) << "frame " << frame << ": the box at " << b.x << ", " << b.y;
+                ASSERT_LE((w - walker).Length(), 0.01f) << "frame " << frame << ": the walker at " << w.x << ", " << w.y;
+                ASSERT_LE(std::max({b.x + 42.0f - 400.0f, -600.0f - (b.x - 42.0f), b.y + 42.0f - 400.0f, 42.0f - b.y}), 0.5f);
+                ASSERT_LE(std::max({w.x + 20.0f - 400.0f, -600.0f - (w.x - 20.0f), w.y + 55.0f - 400.0f, 55.0f - w.y}), 0.5f);
+                if (way.boxMeets) {
+                    ASSERT_TRUE(Touches("box", way.face)) << "frame " << frame;
+                }
+                if (way.walkerMeets) {
+                    ASSERT_TRUE(Touches("walker", way.face)) << "frame " << frame;
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jumping from the floor
+
+// The walker stands on the floor; every 1.5 s of the world's time the script "presses jump" and
+// jumps (300 a second up) only if his floor is reported. Every press in 10 s is a jump.
+TEST(ContactCases, AWalkerWhoseScriptJumpsOnlyFromHisFloorJumpsAtEveryPress) {
+    for (const int fps : kFrameRates) {
+        SCOPED_TRACE(::testing::Message() << fps << " fps");
+        const int every = FramesFor(1.5f, fps);
+        const std::string level =
+            kStart + "  Segment(layer, -800, 0, 800, 0, 1)\n  walker = Body(layer, \"walker\", 0, 55, 20, 55, 1, 8, 600)\nend\n" +
+            Line("function Update(dt)\n  frames = frames + 1\n"
+                 "  if frames %% %d == 0 and walker:IsCollidedWithLineSegment(1) then\n"
+                 "    walker:SetVelocity({X = 0, Y = 300})\n  end\nend\n",
+                 every);
+        auto runner = RunLevel(level, 0.0f, fps);
+        int presses = 0, jumps = 0;
+        float highest = 0.0f;
+        for (int frame = 1; frame <= FramesFor(10.0f, fps); ++frame) {
+            runner->RunFrame();
+            highest = std::max(highest, At("walker").y - 55.0f);
+            if (frame % every == 0) ++presses;
+            // A jump rises 75; a fifth of a second after the press he is 40 up.
+            if (frame % every == FramesFor(0.2f, fps)) {
+                jumps += highest > 20.0f ? 1 : 0;
+                highest = 0.0f;
+            }
+        }
+        EXPECT_EQ(presses, 6);
+        EXPECT_EQ(jumps, presses);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies on bodies
+
+// Three boxes (84 x 84) set down a hair apart, each 10 off the one below, on a floor: masses 1, 1,
+// 1 and 1, 5, 20 (the heaviest on top). After 2 s, ten seconds of rest: none moves, the floor is
+// reported under the lowest at every step, and none lies a unit inside the one below.
+TEST(ContactCases, ThreeBoxesStackedOnAFloorStayStill) {
+    for (const int fps : kFrameRates) {
+        for (const bool heavyOnTop : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (heavyOnTop ? "masses 1, 5, 20" : "masses 1, 1, 1") << ", " << fps << " fps");
+            const std::string level = kStart + "  Segment(layer, -800, 0, 800, 0, 1)\n" +
+                                      Line("  Body(layer, \"b1\", 0, 42.5, 42, 42, 1, 0, 600)\n"
+                                           "  Body(layer, \"b2\", 10, 127.5, 42, 42, %g, 0, 600)\n"
+                                           "  Body(layer, \"b3\", -10, 212.5, 42, 42, %g, 0, 600)\nend\n",
+                                           heavyOnTop ? 5.0f : 1.0f, heavyOnTop ? 20.0f : 1.0f);
+            auto runner = RunLevel(level, 0.0f, fps);
+            for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) runner->RunFrame();
+            const char* names[] = {"b1", "b2", "b3"};
+            Math::Vector2D rest[3];
+            for (int i = 0; i < 3; ++i) rest[i] = At(names[i]);
+            EXPECT_NEAR(rest[0].y, 42.0f, 0.1f);
+            EXPECT_GT(rest[1].y - rest[0].y, 83.0f);
+            EXPECT_GT(rest[2].y - rest[1].y, 83.0f);
+            for (int frame = 0; frame < FramesFor(10.0f, fps); ++frame) {
+                runner->RunFrame();
+                ASSERT_TRUE(Touches("b1", 1)) << "frame " << frame;
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_LE((At(names[i]) - rest[i]).Length(), 0.01f) << names[i] << ", frame " << frame;
+                }
+            }
+        }
+    }
+}
+
+// A box rides on a box that the walker pushes along the floor at a walk and at a run: it stays on
+// it, never sunk into it by a unit.
+TEST(ContactCases, ABoxRidesOnABoxAWalkerPushes) {
+    for (const int fps : kFrameRates) {
+        for (const float speed : {150.0f, 450.0f}) {
+            SCOPED_TRACE(::testing::Message() << "pushed at " << speed << ", " << fps << " fps");
+            const std::string level =
+                kStart +
+                "  Segment(layer, -1500, 0, 1500, 0, 1)\n"
+                "  Body(layer, \"lower\", 0, 42, 42, 42, 1, 0, 600)\n"
+                "  Body(layer, \"upper\", 0, 126.5, 42, 42, 1, 0, 600)\n"
+                "  walker = Body(layer, \"walker\", -200, 55, 20, 55, 1, 8, 600)\nend\n" +
+                Line("function Update(dt)\n  frames = frames + 1\n  if frames > %d then Drive(walker, %g) end\nend\n",
+                     FramesFor(1.0f, fps), speed);
+            auto runner = RunLevel(level, 0.3f, fps);
+            for (int frame = 0; frame < FramesFor(4.0f, fps); ++frame) {
+                runner->RunFrame();
+                const Math::Vector2D lower = At("lower"), upper = At("upper");
+                ASSERT_LE(std::fabs(upper.x - lower.x), 5.0f) << "frame " << frame;
+                ASSERT_GT(upper.y - lower.y, 83.0f) << "frame " << frame;
+            }
+            EXPECT_GT(At("lower").x, 200.0f);
+        }
+    }
+}
+
+
+// Not yet met: pushed into the sharp corner between the floor and a wall leaning over it (its foot
+// at x 300, 60 degrees from the floor), the box is driven down through the floor: at a walk it ends
+// 42 under it at 60 fps and 38.7 at 30 and 20; at a run (450) wholly under it at 60 fps, and it
+// falls out of the level at 30 and 20. It must end wedged in the corner, on the floor.
+TEST(ContactCases, DISABLED_ABoxPushedIntoTheCornerUnderALeaningWallStaysOnTheFloor) {
+    const Face floor = {-1500.0f, 0.0f, 300.0f, 0.0f};
+    const Face wall = {300.0f, 0.0f, 300.0f - 400.0f / std::tan(60.0f * kPi / 180.0f), 400.0f};
+    for (const int fps : kFrameRates) {
+        for (const float speed : {150.0f, 450.0f}) {
+            SCOPED_TRACE(::testing::Message() << "pushed at " << speed << ", " << fps << " fps");
+            const std::string level = kStart + floor.Script(1) + wall.Script(2) +
+                                      "  Body(layer, \"box\", -100, 42, 42, 42, 1, 0, 600)\n"
+                                      "  walker = Body(layer, \"walker\", -300, 55, 20, 55, 1, 8, 600)\nend\n" +
+                                      Line("function Update(dt)\n  frames = frames + 1\n"
+                                           "  if frames > 30 then Drive(walker, %g) end\nend\n",
+                                           speed);
+            auto runner = RunLevel(level, 0.3f, fps);
+            Math::Vector2D last(-100.0f, 42.0f);
+            for (int frame = 0; frame < FramesFor(5.0f, fps); ++frame) {
+                runner->RunFrame();
+                const Math::Vector2D at = At("box");
+                const float travel = (at - last).Length();
+                last = at;
+                ASSERT_GT(at.y - 42.0f, -travel - 0.05f) << "frame " << frame << " at " << at.x << ", " << at.y;
+            }
+            EXPECT_NEAR(last.y, 42.0f, 0.5f);
+            EXPECT_LE(wall.Behind(last.x + 42.0f, last.y - 42.0f), 0.5f) << last.x << ", " << last.y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Tavrin::testing
