@@ -41,6 +41,9 @@ work=build/bench-against
 old=$work/rev-${rev:0:10}
 results=$work/last-run
 mkdir -p "$work"
+# One run at a time in a tree: a second would remove the first's copy and results under it.
+exec 9>"$work/lock"
+flock -n 9 || { echo "tools/bench_against.sh is already running in this tree" >&2; exit 1; }
 rm -rf "$old" "$results"
 trap 'rm -rf "$root/$old"' EXIT
 
