@@ -101,37 +101,21 @@ void Player2Class::Update(float dt) {
     if (animationSM) animationSM->Update(dt);
 }
 
-// The man stands on a floor only by the contacts of the pass, which meets a floor's face only with
-// feet coming down onto it from above it, and a contact he presses into can hold him off that face
-// by its friction. Two ways his feet end a little below a floor's face, which then never meets
-// them again: a climb down a ladder stopped at its foot leaves them a hair below (the rounding of
-// that contact), and the next climbing step takes him on down through the floor; pressing into a
-// pit's corner, the wall's friction keeps the floor from lifting him by his frame of ground
-// gravity, and he sinks slowly. And pressing into a boulder he pushes (friction 1), he can hang on
-// its side above the floor: his ground state gives way every 0.2 s and each time the contacts
-// leave him about 0.2 higher. So, before he moves: climbing down, or walking on the ground, feet a
-// little below the face of the floor under him are put back on it; walking into a boulder he
-// pushes, feet a little above it are put down on it; both without a sweep. Feet on the floor, or
-// higher above it (on a boulder's top), are left alone, and so is a man in the air.
+// Pressing into a box he pushes (friction 1), the man can hang on its side above the floor: the
+// box's rebound off its own floor lifts him by that friction, his ground state gives way every
+// 0.2 s and each time the contacts leave him about 0.2 higher. So, before he moves, walking into a
+// box he pushes, feet a little above the face of the floor under him are put down on it, without
+// a sweep. Feet on the floor, or higher above it (on a box's top), are left alone, and so is a man
+// in the air or on a ladder.
 void Player2Class::StandOnFloor() {
-    if (inAir || respawning) return;
-    const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
-    const bool sinking = onLadder ? KeyHeld(kKeyDown) : sideways;
-    const bool riding = sideways && pushing && !onLadder;
-    if (!sinking && !riding) return;
-    // The highest floor under him that his feet are not far below: the one he stands on, or should.
+    if (inAir || respawning || onLadder || !pushing || !(KeyHeld(kKeyLeft) || KeyHeld(kKeyRight))) return;
+    // The highest floor under him that his feet are not far below: the one he stands on.
     const auto under = [](float face, float feet) { return face <= feet + kFloorReach; };
     float feet = 0.0f, face = 0.0f;
     if (!FindFloorFace(*this, under, feet, face)) return;
-    const bool below = sinking && feet < face;
-    const bool above = riding && feet > face + kFloorHair && feet <= face + kFloorReach;
-    if (!below && !above) return;
+    if (!(feet > face + kFloorHair && feet <= face + kFloorReach)) return;
     const Math::Vector2D at = GetPositionValue();
-    // Feet even a rounding below the face would still be under it: the smallest step up that
-    // brings them onto it.
-    float y = at.y + (face - feet);
-    for (int step = 0; step < 4 && y + (feet - at.y) < face; ++step) y = std::nextafter(y, at.y + kFloorReach);
-    Teleport(this, at.x, y);
+    Teleport(this, at.x, at.y + (face - feet));
 }
 
 void Player2Class::ApplyGravity() { ApplyPlayerGravity(*this); }

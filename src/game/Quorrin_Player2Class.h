@@ -66,7 +66,7 @@ public:
 private:
     // Builds the machines; every constructor but the copy runs it.
     void BuildMachines();
-    // Puts the man back on the floor under him that a contact has left him a little off.
+    // Puts the man pushing a box back down on the floor under him that its friction has lifted him off.
     void StandOnFloor();
 };
 
