@@ -288,6 +288,15 @@ public:
     float Carried(const Math::LineSegment2D& segment) const;
     // Whether a wall met in this pass is the face of a step under the foot (and its top end).
     bool StepFaceUnderFoot(const Math::LineSegment2D& wall, Math::Vector2D& topEnd) const;
+    // Against the body's pull (up, when it has none), of unit length.
+    Math::Vector2D Up() const;
+    // The step-up rule, decided here alone. A face the body meets while it moves into it (`normal`
+    // the face's, `motion` the body's), turned from its pull by more than 45 degrees, whose top lies
+    // `rise` above the body's lowest point along Up() where it meets the face, and never as much as
+    // its thickness above it over the meeting (`highest`), is the face of a step it climbs: the floor
+    // on top takes the foot, and the face neither stops the body nor throws it back. As high as the
+    // thickness, or a face it moves along or away from, is a wall.
+    bool ClimbsStep(const Math::Vector2D& normal, const Math::Vector2D& motion, float rise, float highest) const;
     // For a face a test found nothing with, whose touch goes on (TouchGoesOn): a record of depth 0
     // at the ends of the body's segments along the face that still touch it (moved onto the face).
     // True when it commits that record.

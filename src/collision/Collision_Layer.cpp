@@ -381,19 +381,25 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
     };
     Math::Vector2D held = to;
     bool first = true;
+    const Math::Vector2D up = object.Up();
+    float lowest = 0.0f, highest = 0.0f;
+    bool heights = false;
     SweepStatics(object, from, to, [&](const ShapeContact_C& record) {
-        if (first) extent = object.ExtentAtTime(across, 0.0f, low, high);
+        if (first) {
+            extent = object.ExtentAtTime(across, 0.0f, low, high);
+            heights = object.ExtentAtTime(up, 0.0f, lowest, highest);
+        }
         first = false;
         if (sliver(record)) return;
-        // Where the body's lowest edge is when it meets the face.
-        const float bottom = record.contactPosition.y + object.GetLocalBoundingRectangle().bottom;
+        // How high the body's lowest point is, along its up, when it meets the face.
+        const float bottom = lowest + Math::Dot(record.contactPosition - object.PositionAtTime(0.0f), up);
         for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
             const Math::Vector2D& n = record.normal[k];
             if (!(Math::Dot(n, move) < 0.0f)) continue;
-            // A wall's top less than the thickness above the body's underside is a step it
-            // climbs, as the pass has it: it holds the body no more than it stops its walk.
-            const float above = record.contactPoint[k].y - bottom;
-            if (std::fabs(n.y) < std::fabs(n.x) && above >= 0.0f && above < thickness) continue;
+            // The face of a step the body climbs, as the pass has it: it holds the body no more
+            // than it stops its walk.
+            const float rise = Math::Dot(record.contactPoint[k], up) - bottom;
+            if (heights && object.ClimbsStep(n, move, rise, rise)) continue;
             // Not beyond the pose at which it met the face, along the face's normal, and a
             // hair short of it: the next pass then sees the face ahead of the body, not level
             // with it, where rounding decides whether a move from there crosses it.

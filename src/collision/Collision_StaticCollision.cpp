@@ -30,7 +30,6 @@ struct Search {
     ShapeContact_C& record;
     float best = 2.0f;
     float deepLimit;
-    const float thickness;
     // How far behind the face an object may start a sub-step and still be met by it: its
     // thickness, or, for one on the face's open side, how far the last step carried it that way.
     float behind;
@@ -39,7 +38,7 @@ struct Search {
     std::int32_t ownUserId = NoUserId;
 
     Search(ShapeContact_C& r, float limit)
-        : record(r), deepLimit(limit), thickness(limit), behind(limit), ownIsSegment(false) {
+        : record(r), deepLimit(limit), behind(limit), ownIsSegment(false) {
         record.numberOfIntersectedPoints = 0;
     }
 
@@ -396,28 +395,26 @@ struct StaticSegmentFrame {
     Vector2D as, bs, ds, ns;
 };
 
-// A floor found already above the bottom of the object's face counts only while it lies less deep
-// than the object's thickness: a step as high as the thickness is a wall, not a floor, however the
-// sub-steps fall (or the rounding of where they put its end points: as deep as the thickness is
-// within the tolerance of two crossings taken as one).
-bool WithinThickness(const Search& search, float depth) { return depth < search.thickness - kLevelTolerance; }
 // An object already behind the face at the start of a sub-step: within its thickness, or within
 // what its last step carried it behind the face from the face's open side.
 bool WithinReach(const Search& search, float depth) { return depth < search.behind - kLevelTolerance; }
 
-// The end `s` of a floor (a static segment whose face looks up, with normal `ns`) crossing the
-// object segment `s0` (outer normal `no`) at `p`: a step's edge met by the object's side. When the
-// floor runs on ahead of that side and the edge lies less than the thickness above the side's
-// lower end (`foot`), the object walks up the step: the floor lifts it rather than the edge
-// stopping it. Otherwise the edge is a wall.
-bool StepEdge(const Search& search, const Math::LineSegment2D& s0, const Vector2D& p, const Vector2D& staticFar,
-              const Vector2D& no, const Vector2D& ns, Vector2D& foot) {
-    if (!(ns.y > 0.0f) || !(Math::Dot(staticFar, no) > 0.0f)) return false;
+// The end `s` of a floor (a static segment whose face, with normal `ns`, looks against the object's
+// pull) crossing the object segment `s0` (outer normal `no`) at `p`, met as the object moves along
+// `motion`: a step's edge met by the object's side. When the floor runs on ahead of that side and
+// the object climbs the step (DynamicObject::ClimbsStep, the edge's height above the side's lower
+// end `foot`), the floor lifts it rather than the edge stopping it. Otherwise the edge is a wall.
+bool StepEdge(const DynamicObject& object, const Math::LineSegment2D& s0, const Vector2D& p,
+              const Vector2D& staticFar, const Vector2D& no, const Vector2D& ns, const Vector2D& motion,
+              Vector2D& foot) {
+    const Vector2D up = object.Up();
+    if (!(Math::Dot(ns, up) > 0.0f) || !(Math::Dot(staticFar, no) > 0.0f)) return false;
     const bool aBelow = Math::Dot(s0.pointA - p, ns) < 0.0f;
     const bool bBelow = Math::Dot(s0.pointB - p, ns) < 0.0f;
     if (aBelow == bBelow) return false;
     foot = aBelow ? s0.pointA : s0.pointB;
-    return WithinThickness(search, Math::Dot(p - foot, ns));
+    const float rise = Math::Dot(p - foot, up);
+    return object.ClimbsStep(-no, motion, rise, rise);
 }
 
 // One end of the object segment running into the static segment's face; `otherEnd0` is the object
@@ -483,7 +480,11 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
             !(FarEndFrom(s0, p, objectFar) && GrazesCorner(objectFar, staticFar, -mh))) {
             const float along = Math::Dot(mh, ds);
             const Vector2D end = EndOf(object, p, t0);
-            if (along != 1.0f && along != -1.0f) {
+            // A step's edge lifts the body whether it comes at the edge from above or moves level
+            // with the floor (a body at rest on the floor below, walked into the step).
+            Vector2D foot;
+            const bool step = StepEdge(object, s0, p, staticFar, no, Perp(ds), -mh, foot);
+            if ((along != 1.0f && along != -1.0f) || step) {
                 const float d = Length(p - s);
                 candidate.crossed = true;
                 candidate.distance = d;
@@ -492,8 +493,7 @@ void ProbeStaticEnd(const DynamicObject& object, Search& search, const Vector2D&
                 candidate.normal = -no;
                 candidate.end = end;
                 candidate.penetration = std::max(0.0f, Math::Dot(end - s, no));
-                Vector2D foot;
-                if (StepEdge(search, s0, p, staticFar, no, Perp(ds), foot)) {
+                if (step) {
                     // Lifted on to the step: its face holds the foot where the pass ends.
                     candidate.normal = Perp(ds);
                     candidate.end = EndOf(object, foot, t0);
@@ -764,6 +764,7 @@ void DynamicObject::TestStaticLineSegmentSwept(const StaticCollisionLineSegment&
 // this pass holds the body up at the face's top.
 void DynamicObject::DropStepFacesUnderLifts() {
     constexpr float kSamePoint = 0.01f;
+    const Vector2D up = Up();
     for (auto face = stepFaces_.rbegin(); face != stepFaces_.rend(); ++face) {
         const std::int32_t index = face->record;
         if (index < 0 || index >= results_.currentLNSNumber) continue;
@@ -773,7 +774,8 @@ void DynamicObject::DropStepFacesUnderLifts() {
             const LNS_C& other = results_.lnsResults[static_cast<std::size_t>(r)];
             const int points = std::min(other.numberOfIntersectedPoints, kMaxContactPoints);
             for (int k = 0; k < points && !lifted; ++k)
-                lifted = other.normal[k].y >= kFloorNormalY && Length(other.contactPoint[k] - face->top) <= kSamePoint;
+                lifted = Math::Dot(other.normal[k], up) >= kFloorNormalY &&
+                         Length(other.contactPoint[k] - face->top) <= kSamePoint;
         }
         if (!lifted) continue;
         auto& records = results_.lnsResults;
@@ -935,23 +937,35 @@ void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& se
 }
 
 // A wall whose top lies less than the thickness above the body's lowest point, met while the body
-// moves into its face: the face of a step, which the foot presses into a little below the top, as
-// the thickness takes it. What lies on top decides (DropStepFacesUnderLifts): where the floor there
-// lifts the body on to the step, the face does not stop it; where the floor's edge is a wall too
-// (a step as high as the thickness), both stop it. A body moving along the wall, or below its top
-// by the thickness or more, meets it as a wall.
+// moves into its face (ClimbsStep, over the whole pass): the face of a step, which the foot presses
+// into a little below the top, as the thickness takes it. What lies on top decides
+// (DropStepFacesUnderLifts): where the floor there lifts the body on to the step, the face does not
+// stop it; where the floor's edge is a wall too (a step as high as the thickness), both stop it.
 bool DynamicObject::StepFaceUnderFoot(const Math::LineSegment2D& wall, Vector2D& topEnd) const {
-    if (!(collisionThickness_ > 0.0f)) return false;
-    const Vector2D ns = Perp(Direction(wall));
-    if (!(std::fabs(ns.y) < kFloorNormalY)) return false;
-    if (!(Math::Dot(PositionAtTime(1.0f) - PositionAtTime(0.0f), ns) < 0.0f)) return false;
-    topEnd = wall.pointA.y > wall.pointB.y ? wall.pointA : wall.pointB;
-    const float top = topEnd.y;
-    const Vector2D up(0.0f, 1.0f);
+    const Vector2D up = Up();
+    topEnd = Math::Dot(wall.pointA - wall.pointB, up) > 0.0f ? wall.pointA : wall.pointB;
+    const float top = Math::Dot(topEnd, up);
     float lowestThen = 0.0f, lowestNow = 0.0f, highest = 0.0f;
     if (!ExtentAtTime(up, 0.0f, lowestThen, highest) || !ExtentAtTime(up, 1.0f, lowestNow, highest)) return false;
+    return ClimbsStep(Perp(Direction(wall)), PositionAtTime(1.0f) - PositionAtTime(0.0f), top - lowestNow,
+                      std::max(top - lowestThen, top - lowestNow));
+}
+
+Vector2D DynamicObject::Up() const {
+    // Divided by its length, a pull along an axis gives that axis exactly.
+    const float length = std::sqrt(down_.x * down_.x + down_.y * down_.y);
+    if (!(length > 0.0f) || !std::isfinite(length)) return Vector2D(0.0f, 1.0f);
+    return Vector2D(-down_.x / length, -down_.y / length);
+}
+
+bool DynamicObject::ClimbsStep(const Vector2D& normal, const Vector2D& motion, float rise, float highest) const {
+    if (!(collisionThickness_ > 0.0f)) return false;
+    if (!(std::fabs(Math::Dot(normal, Up())) < kFloorNormalY)) return false;
+    if (!(Math::Dot(motion, normal) < 0.0f)) return false;
+    // As high as the thickness is a wall however the sub-steps fall, or the rounding of where they
+    // put the face's ends: within the tolerance of two crossings taken as one.
     const float limit = collisionThickness_ - kLevelTolerance;
-    return top - lowestThen < limit && top - lowestNow < limit && top - lowestNow >= -kLevelTolerance;
+    return rise >= -kLevelTolerance && rise < limit && highest < limit;
 }
 
 }  // namespace Collision2D

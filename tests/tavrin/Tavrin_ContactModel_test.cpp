@@ -27,35 +27,6 @@ namespace {
 
 using namespace solid_world;
 
-
-// The level turned by `quarters` quarter turns anticlockwise: what the script is given. Tests
-// measure in the upright level's terms (Upright turns back).
-struct Turn {
-    int quarters;
-    Math::Vector2D Apply(const Math::Vector2D& p) const {
-        Math::Vector2D r = p;
-        for (int q = 0; q < quarters; ++q) r = Math::Vector2D(-r.y, r.x);
-        return r;
-    }
-    Math::Vector2D Upright(const Math::Vector2D& p) const {
-        Math::Vector2D r = p;
-        for (int q = 0; q < quarters; ++q) r = Math::Vector2D(r.y, -r.x);
-        return r;
-    }
-    bool Sideways() const { return quarters % 2 == 1; }
-};
-constexpr int kTurns[] = {0, 1, 2};
-
-// A level start whose collision grid holds the level (three rooms side by side at most) however it
-// is turned.
-const char kTurnedLevelStart[] = R"(
-function Constructor()
-  local layer = Layer(0)
-  self:AddLayer(layer)
-  layer:SetCollisionProperties({X = -3600, Y = -3600}, 7200, 7200)
-  frames = 0
-)";
-
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Line(const char* format, ...) {
     char text[512];

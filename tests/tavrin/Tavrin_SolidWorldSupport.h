@@ -69,10 +69,12 @@ function Body(layer, name, x, y, halfWidth, halfHeight, mass, thickness, gravity
   return o
 end
 function Segment(layer, ax, ay, bx, by, id) layer:AddCollisionData(P(ax, ay), P(bx, by), 0, id) end
--- Keeps the vertical speed the body has, the horizontal one the script's.
-function Drive(o, speed)
-  local v = o:GetVelocity()
-  o:SetVelocity(P(speed, v and v.Y or 0))
+-- Keeps the body's speed across (ax, ay), the script's along it: along x when they are left out.
+function Drive(o, speed, ax, ay)
+  ax, ay = ax or 1, ay or 0
+  local v = o:GetVelocity() or P(0, 0)
+  local along = v.X * ax + v.Y * ay
+  o:SetVelocity(P(v.X - along * ax + speed * ax, v.Y - along * ay + speed * ay))
 end
 )";
 
@@ -128,6 +130,34 @@ function Constructor()
   local layer = Layer(0)
   self:AddLayer(layer)
   layer:SetCollisionProperties({X = -1200, Y = -400}, 2400, 1000)
+)";
+
+// The level turned by `quarters` quarter turns anticlockwise: what the script is given. Tests
+// measure in the upright level's terms (Upright turns back).
+struct Turn {
+    int quarters;
+    Math::Vector2D Apply(const Math::Vector2D& p) const {
+        Math::Vector2D r = p;
+        for (int q = 0; q < quarters; ++q) r = Math::Vector2D(-r.y, r.x);
+        return r;
+    }
+    Math::Vector2D Upright(const Math::Vector2D& p) const {
+        Math::Vector2D r = p;
+        for (int q = 0; q < quarters; ++q) r = Math::Vector2D(r.y, -r.x);
+        return r;
+    }
+    bool Sideways() const { return quarters % 2 == 1; }
+};
+inline constexpr int kTurns[] = {0, 1, 2};
+
+// A level start whose collision grid holds the level (three rooms side by side at most) however it
+// is turned.
+inline const char kTurnedLevelStart[] = R"(
+function Constructor()
+  local layer = Layer(0)
+  self:AddLayer(layer)
+  layer:SetCollisionProperties({X = -3600, Y = -3600}, 7200, 7200)
+  frames = 0
 )";
 
 // Frames that make `seconds` of the world's time: physics steps a frame by at most 0.02 s, so at

@@ -26,87 +26,104 @@ using namespace solid_world;
 // A walker the size of the game's men (40 x 110, centre 55 above his feet) with their thickness,
 // walking at a steady pace from 160 units away into a step whose face stops `faceShort` short of
 // its top: 3, as the game's levels draw steps, or 0, a block whose face meets its top at the edge.
-// `direction` 1 walks right, -1 left (the level mirrored).
+// `direction` 1 walks right, -1 left (the level mirrored); the level is turned by `turn`, his
+// gravity and his walk with it.
 struct StepWalk {
     float height;
     float restitution;
     int fps;
     float direction;
     float faceShort;
+    Turn turn;
 };
 constexpr float kThickness = 8.0f;
 constexpr float kWalk = 150.0f;
 constexpr float kStepX = 300.0f;
 
 // A level of `segments` (lines of the script) with the walker's feet on 0 at `startX`, driven at
-// `speed`.
-std::string WalkerLevel(const std::string& segments, float startX, float speed) {
-    char walker[256];
+// `speed`, turned by `turn` (the upright level's collision grid, or one that holds it turned).
+std::string WalkerLevel(const std::string& segments, float startX, float speed, const Turn& turn = Turn{0}) {
+    const Math::Vector2D at = turn.Apply(Math::Vector2D(startX, 55.0f));
+    const Math::Vector2D down = turn.Apply(Math::Vector2D(0.0f, -1.0f));
+    const Math::Vector2D along = turn.Apply(Math::Vector2D(1.0f, 0.0f));
+    const float halfWidth = turn.Sideways() ? 55.0f : 20.0f, halfHeight = turn.Sideways() ? 20.0f : 55.0f;
+    char walker[320];
     std::snprintf(walker, sizeof walker,
-                  "  walker = Body(layer, \"walker\", %g, 55, 20, 55, 1, %g, %g)\nend\n"
-                  "function Update(dt) Drive(walker, %g) end\n",
-                  startX, kThickness, kGravity, speed);
-    return kLevelStart + segments + walker;
+                  "  walker = Body(layer, \"walker\", %g, %g, %g, %g, 1, %g, %g, %g, %g)\nend\n"
+                  "function Update(dt) Drive(walker, %g, %g, %g) end\n",
+                  at.x, at.y, halfWidth, halfHeight, kThickness, kGravity, down.x, down.y, speed, along.x, along.y);
+    return (turn.quarters == 0 ? kLevelStart : kTurnedLevelStart) + segments + walker;
 }
 
-// A segment of the given id from (x0, y0) to (x1, y1): its face looks to the left of that way.
-std::string Segment(float x0, float y0, float x1, float y1, int id) {
+// A segment of the given id from (x0, y0) to (x1, y1), turned by `turn`: its face looks to the left
+// of that way.
+std::string Segment(float x0, float y0, float x1, float y1, int id, const Turn& turn = Turn{0}) {
+    const Math::Vector2D a = turn.Apply(Math::Vector2D(x0, y0)), b = turn.Apply(Math::Vector2D(x1, y1));
     char line[160];
-    std::snprintf(line, sizeof line, "  Segment(layer, %g, %g, %g, %g, %d)\n", x0, y0, x1, y1, id);
+    std::snprintf(line, sizeof line, "  Segment(layer, %g, %g, %g, %g, %d)\n", a.x, a.y, b.x, b.y, id);
     return line;
 }
 
-// A floor at `y` between `xa` and `xb`, looking up.
-std::string Floor(float xa, float xb, float y) { return Segment(std::min(xa, xb), y, std::max(xa, xb), y, 1); }
+// A floor at `y` between `xa` and `xb`, looking up (turned by `turn`).
+std::string Floor(float xa, float xb, float y, const Turn& turn = Turn{0}) {
+    return Segment(std::min(xa, xb), y, std::max(xa, xb), y, 1, turn);
+}
 
 // The step's face runs so that it looks at the walker.
 std::string StepLevel(const StepWalk& c) {
     const float d = c.direction;
     const float face = c.height - c.faceShort;
-    return WalkerLevel(Floor(-900.0f * d, kStepX * d, 0.0f) +
-                           Segment(kStepX * d, d > 0 ? 0.0f : face, kStepX * d, d > 0 ? face : 0.0f, 2) +
-                           Floor(kStepX * d, 1000.0f * d, c.height),
-                       (kStepX - 200.0f) * d, kWalk * d);
+    return WalkerLevel(Floor(-900.0f * d, kStepX * d, 0.0f, c.turn) +
+                           Segment(kStepX * d, d > 0 ? 0.0f : face, kStepX * d, d > 0 ? face : 0.0f, 2, c.turn) +
+                           Floor(kStepX * d, 1000.0f * d, c.height, c.turn),
+                       (kStepX - 200.0f) * d, kWalk * d, c.turn);
+}
+
+// One walk: ASSERTs end the row, not the table.
+void WalkIntoStep(const StepWalk& c) {
+    auto runner = RunLevel(StepLevel(c), c.restitution, c.fps);
+    const float frameStep = kWalk / static_cast<float>(c.fps);
+    const bool climbs = c.height < kThickness;
+    Math::Vector2D at;
+    for (int frame = 0; frame < FramesFor(4.0f, c.fps); ++frame) {
+        runner->RunFrame();
+        at = c.turn.Upright(At("walker"));
+        const float front = at.x * c.direction + 20.0f;   // his side towards the step
+        const float feet = at.y - 55.0f;
+        // Never below the floor by more than a frame's step, never into the step's face, nor
+        // under its top once over it.
+        ASSERT_GT(feet, -frameStep) << "frame " << frame;
+        if (!climbs) {
+            ASSERT_LE(front, kStepX + frameStep) << "frame " << frame;
+        }
+        if (front - 40.0f > kStepX) {
+            ASSERT_GT(feet, c.height - frameStep) << "frame " << frame;
+        }
+    }
+    const float front = at.x * c.direction + 20.0f;
+    if (climbs) {
+        // Up and wholly on the top.
+        EXPECT_GT(front - 40.0f, kStepX);
+        EXPECT_NEAR(at.y, 55.0f + c.height, 1.0f);
+    } else {
+        EXPECT_GT(front, kStepX - 2.0f);
+        EXPECT_NEAR(at.y, 55.0f, 1.0f);
+    }
 }
 
 void WalkIntoSteps(int fps) {
-    for (float restitution : {0.0f, 0.3f}) {
-        for (float height : {kThickness - 3.0f, kThickness, kThickness + 4.0f}) {
-            for (float direction : {1.0f, -1.0f}) {
-              for (float faceShort : {3.0f, 0.0f}) {
-                const StepWalk c{height, restitution, fps, direction, faceShort};
-                SCOPED_TRACE(::testing::Message() << "step " << height << ", face " << faceShort << " short of the top, "
-                                                  << "restitution " << restitution << ", " << fps << " fps, walking "
-                                                  << (direction > 0 ? "right" : "left"));
-                auto runner = RunLevel(StepLevel(c), restitution, fps);
-                const float frameStep = kWalk / static_cast<float>(fps);
-                const bool climbs = height < kThickness;
-                Math::Vector2D at;
-                for (int frame = 0; frame < FramesFor(4.0f, fps); ++frame) {
-                    runner->RunFrame();
-                    at = At("walker");
-                    const float front = at.x * direction + 20.0f;   // his side towards the step
-                    const float feet = at.y - 55.0f;
-                    // Never below the floor by more than a frame's step, never into the step's
-                    // face, nor under its top once over it.
-                    ASSERT_GT(feet, -frameStep) << "frame " << frame;
-                    if (!climbs) {
-                        ASSERT_LE(front, kStepX + frameStep) << "frame " << frame;
-                    }
-                    if (front - 40.0f > kStepX) {
-                        ASSERT_GT(feet, height - frameStep) << "frame " << frame;
+    for (const int quarters : kTurns) {
+        for (float restitution : {0.0f, 0.3f}) {
+            for (float height : {kThickness - 3.0f, kThickness, kThickness + 4.0f}) {
+                for (float direction : {1.0f, -1.0f}) {
+                    for (float faceShort : {3.0f, 0.0f}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "step " << height << ", face " << faceShort << " short of the top, "
+                                     << "restitution " << restitution << ", " << fps << " fps, walking "
+                                     << (direction > 0 ? "right" : "left") << ", turned " << quarters << " quarters");
+                        WalkIntoStep(StepWalk{height, restitution, fps, direction, faceShort, Turn{quarters}});
                     }
                 }
-                const float front = at.x * direction + 20.0f;
-                if (climbs) {
-                    // Up and wholly on the top.
-                    EXPECT_GT(front - 40.0f, kStepX);
-                    EXPECT_NEAR(at.y, 55.0f + height, 1.0f);
-                } else {
-                    EXPECT_GT(front, kStepX - 2.0f);
-                    EXPECT_NEAR(at.y, 55.0f, 1.0f);
-                }
-              }
             }
         }
     }
