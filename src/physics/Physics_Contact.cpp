@@ -39,6 +39,9 @@ float StepPull(const float (&row)[6], const RigidBody& body1, const RigidBody& b
     return pull * EngineValues::simulationStep;
 }
 
+// Whether a contact can move the body at all: the world, and a body without mass, do not give way.
+bool GivesWay(const RigidBody& body) { return body.GetMassPropertiesRef().GetInverseMass() != 0.0f; }
+
 }  // namespace
 
 TAV_REGISTER_CLASS(Contact, "Physics2D::Contact", &CreateContact)
@@ -81,12 +84,14 @@ void Contact::BuildRows() {
     const Math::Vector2D& t = tangent_;
     const float normalRow[6] = {n.x, n.y, Math::Cross(arm1_, n), -n.x, -n.y, -Math::Cross(arm2_, n)};
     const float frictionRow[6] = {t.x, t.y, Math::Cross(arm1_, t), -t.x, -t.y, -Math::Cross(arm2_, t)};
-    // Negative while the bodies approach. Where the touch goes on from the last step, an approach no
-    // faster than a couple of steps of their own forces bring is a body resting under a steady pull
-    // (met a step late), not an impact: it is not returned, so no steady force, however strong,
-    // makes a resting body bob. A first touch returns what it brings.
+    // Negative while the bodies approach. Where the touch goes on from the last step, or a body
+    // first touches what does not give way (a floor, a wall), an approach no faster than a couple
+    // of steps of their own forces bring is a body resting under a steady pull (met a step late, or
+    // set down), not an impact: it is not returned, so no steady force, however strong, makes a
+    // resting body bob. A faster approach is an impact and returns the restitution's share, and so
+    // does a first touch between two bodies that both give way (one walked into another).
     float approach = Dot6(normalRow, body1, body2);
-    if (continues_ && approach < 0.0f &&
+    if ((continues_ || !GivesWay(body1) || !GivesWay(body2)) && approach < 0.0f &&
         approach >= kRestingSteps * std::min(0.0f, StepPull(normalRow, body1, body2)))
         approach = 0.0f;
     // A held contact still apart may approach by its gap in this step, and bounces only once met.

@@ -364,33 +364,41 @@ TEST_F(EngineTest, ContactRowsTargetPenetrationInThePositionPhaseOnly) {
 }
 
 // A body resting under a steady pull approaches its support by what a step or two of the pull
-// gives it whenever the support was met a step late: where the touch goes on from the last step
-// that is not returned (however strong the pull), while an impact faster than that, or any first
-// touch, is returned by the restitution.
+// gives it whenever the support was met a step late, and a body set down on a floor by as much:
+// that is not returned (however strong the pull), whether the touch goes on from the last step or
+// is a first touch of what does not give way (the world), while an impact faster than that is
+// returned by the restitution. A first touch between two bodies that both give way returns what it
+// brings.
 TEST_F(EngineTest, ARestingApproachUnderASteadyPullIsNotReturnedAnImpactIs) {
     EngineValues::simulationStep = 0.02f;
     EngineValues::inverseSimulationStep = 50.0f;
     ConstraintSolver::SetProcessPositionPhase(false);
-    for (const bool continuing : {true, false}) {
-    for (const float pull : {600.0f, 72000.0f}) {
-        for (const float steps : {1.0f, 2.0f, 3.0f}) {
-            const std::uint32_t index = AddBody(Vector2D(0.0f, 0.0f));
-            Body(index).AddForceValue(RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(Vector2D(0.0f, -1.0f), pull)));
-            Body(index).AccumulateForces(0.02f);
-            const float speed = steps * pull * 0.02f;
-            Body(index).SetVelocityValue(Vector2D(0.0f, -speed));
-            RefPtr<Contact> contact = MakeContact(Vector2D(), Vector2D(0.0f, 1.0f), 0.0f, 0.5f, 0.4f);
-            if (continuing) contact->MarkContinuing();
-            engine->AddContactValue(index, 0, contact);
-            ConstraintSolver solver;
-            solver.Resize(2, 0);
-            const ConstraintSolver::RowWindow window = solver.GetRowWindow(0, 2);
-            contact->SetRowWindow(window);
-            contact->BuildRows();
-            EXPECT_FLOAT_EQ(window.target[0], steps > 2.0f || !continuing ? 0.5f * speed : 0.0f)
-                << pull << ", " << steps << (continuing ? ", going on" : ", a first touch");
+    for (const bool onTheWorld : {true, false}) {
+        for (const bool continuing : {true, false}) {
+            for (const float pull : {600.0f, 72000.0f}) {
+                for (const float steps : {1.0f, 2.0f, 3.0f, 50.0f}) {
+                    const std::uint32_t index = AddBody(Vector2D(0.0f, 0.0f));
+                    const std::uint32_t support = onTheWorld ? 0u : AddBody(Vector2D(0.0f, -2.0f));
+                    Body(index).AddForceValue(
+                        RefPtr<Physics2D::Force>(TAV_NEW Physics2D::GravityForce(Vector2D(0.0f, -1.0f), pull)));
+                    Body(index).AccumulateForces(0.02f);
+                    const float speed = steps * pull * 0.02f;
+                    Body(index).SetVelocityValue(Vector2D(0.0f, -speed));
+                    RefPtr<Contact> contact = MakeContact(Vector2D(), Vector2D(0.0f, 1.0f), 0.0f, 0.5f, 0.4f);
+                    if (continuing) contact->MarkContinuing();
+                    engine->AddContactValue(index, support, contact);
+                    ConstraintSolver solver;
+                    solver.Resize(2, 0);
+                    const ConstraintSolver::RowWindow window = solver.GetRowWindow(0, 2);
+                    contact->SetRowWindow(window);
+                    contact->BuildRows();
+                    const bool resting = steps <= 2.0f && (continuing || onTheWorld);
+                    EXPECT_FLOAT_EQ(window.target[0], resting ? 0.0f : 0.5f * speed)
+                        << pull << ", " << steps << (continuing ? ", going on" : ", a first touch")
+                        << (onTheWorld ? " of the world" : " of a body");
+                }
+            }
         }
-    }
     }
 }
 

@@ -212,8 +212,9 @@ void RestOnce(const Turn& turn, bool growingPull, float restitution, int fps) {
         bodies.push_back(FindObject<GameObject>(r.name));
         ASSERT_NE(bodies.back(), nullptr);
     }
-    // Set down on the floor, each takes the floor's first touch (a bouncy one returns the step of
-    // its fall that brought it there) and comes to rest: from then on it stays there.
+    // Set down on the floor, each takes the floor's first touch (no faster than a step or two of
+    // its pull, which even a bouncy one does not return) and comes to rest: from then on it stays
+    // there.
     for (int frame = 0; frame < FramesFor(1.0f, fps); ++frame) runner->RunFrame();
     std::vector<Math::Vector2D> rest;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -250,10 +251,7 @@ void RestOnAFloor(int fps, std::initializer_list<float> restitutions) {
 TEST(ContactModel, BodiesAtRestOnAFloorStayStillAndOnItUnderAnySteadyPullAt60Fps) { RestOnAFloor(60, {0.0f}); }
 TEST(ContactModel, BodiesAtRestOnAFloorStayStillAndOnItUnderAnySteadyPullAt30Fps) { RestOnAFloor(30, {0.0f}); }
 TEST(ContactModel, BodiesAtRestOnAFloorStayStillAndOnItUnderAnySteadyPullAt20Fps) { RestOnAFloor(20, {0.0f}); }
-// Not yet met: with bouncy contacts the lightest box set down on the floor still hovers a tenth of a
-// unit above it after a second (a first touch after a step off the floor returns the approach of
-// the steps it fell), and drops back later.
-TEST(ContactModel, DISABLED_BouncyBodiesAtRestOnAFloorStayStillAndOnItUnderAnySteadyPull) {
+TEST(ContactModel, BouncyBodiesAtRestOnAFloorStayStillAndOnItUnderAnySteadyPull) {
     for (const int fps : kFrameRates) RestOnAFloor(fps, {0.3f, 0.8f});
 }
 
