@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/Core_File.h"
-#include "game/Quorrin_Floors.h"
 #include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_Menus.h"
@@ -85,7 +84,6 @@ void Player2Class::OnStart() {
 // PlayerClass's update without the vine and without restarting the animation each update.
 void Player2Class::Update(float dt) {
     if (GamePaused()) return;
-    StandOnFloor();
     moveX = moveY = 0;
     moving = false;
     jumping = false;
@@ -99,23 +97,6 @@ void Player2Class::Update(float dt) {
     ClimbLadder();
     RunPlayerMovement(*this, dt);
     if (animationSM) animationSM->Update(dt);
-}
-
-// Pressing into a box he pushes (friction 1), the man can hang on its side above the floor: the
-// box's rebound off its own floor lifts him by that friction, his ground state gives way every
-// 0.2 s and each time the contacts leave him about 0.2 higher. So, before he moves, walking into a
-// box he pushes, feet a little above the face of the floor under him are put down on it, without
-// a sweep. Feet on the floor, or higher above it (on a box's top), are left alone, and so is a man
-// in the air or on a ladder.
-void Player2Class::StandOnFloor() {
-    if (inAir || respawning || onLadder || !pushing || !(KeyHeld(kKeyLeft) || KeyHeld(kKeyRight))) return;
-    // The highest floor under him that his feet are not far below: the one he stands on.
-    const auto under = [](float face, float feet) { return face <= feet + kFloorReach; };
-    float feet = 0.0f, face = 0.0f;
-    if (!FindFloorFace(*this, under, feet, face)) return;
-    if (!(feet > face + kFloorHair && feet <= face + kFloorReach)) return;
-    const Math::Vector2D at = GetPositionValue();
-    Teleport(this, at.x, at.y + (face - feet));
 }
 
 void Player2Class::ApplyGravity() { ApplyPlayerGravity(*this); }

@@ -66,8 +66,6 @@ public:
 private:
     // Builds the machines; every constructor but the copy runs it.
     void BuildMachines();
-    // Puts the man pushing a box back down on the floor under him that its friction has lifted him off.
-    void StandOnFloor();
 };
 
 }  // namespace Quorrin
