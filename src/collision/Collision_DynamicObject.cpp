@@ -242,29 +242,32 @@ std::int32_t DynamicObject::GetCurrentHotSpotCount() const {
 }
 
 bool DynamicObject::MetInLastPass(std::int32_t slot) const {
-    for (const CollisionObjectId id : lastPartners_) {
+    for (const MetTouch& touch : lastTouches_) {
         std::uint16_t value = 0;
         std::uint8_t layer = 0, z = 0;
-        UnpackCollisionId(id, value, layer, z);
-        if (value == kDynamicObjectBase + slot) return true;
+        UnpackCollisionId(touch.id, value, layer, z);
+        if (!touch.face && value == kDynamicObjectBase + slot) return true;
     }
     return false;
+}
+
+bool DynamicObject::RestedOnFaces() const {
+    return std::any_of(lastTouches_.begin(), lastTouches_.end(), [](const MetTouch& touch) { return touch.face; });
 }
 
 void DynamicObject::UpdateShapes() {
     currentFrame_ = collisionActor_ ? collisionActor_->FindFrame(animationIndex_, frameIndex_) : nullptr;
     if (!currentFrame_) return;
 
-    lastPartners_.clear();
+    lastTouches_.clear();
     for (std::int32_t d = 0; d < results_.currentDGEONumber && d < results_.BufferDGEO(); ++d)
-        lastPartners_.push_back(results_.dgeoResults[static_cast<std::size_t>(d)].id);
-    lastFaces_.clear();
+        lastTouches_.push_back({results_.dgeoResults[static_cast<std::size_t>(d)].id, false, Math::Vector2D(), 0.0f});
     for (std::int32_t l = 0; l < results_.currentLNSNumber && l < results_.BufferLNS(); ++l) {
         const LNS_C& record = results_.lnsResults[static_cast<std::size_t>(l)];
         const int points = std::min(record.numberOfIntersectedPoints, kMaxContactPoints);
         bool one = points > 0;
         for (int k = 1; k < points; ++k) one = one && record.normal[k] == record.normal[0];
-        if (one) lastFaces_.push_back({record.id, record.normal[0], std::max(0.0f, record.penetrationDistance)});
+        if (one) lastTouches_.push_back({record.id, true, record.normal[0], std::max(0.0f, record.penetrationDistance)});
     }
     results_.Reset();
     lastTravel_ = oldPosition_ - passStart_;

@@ -297,13 +297,12 @@ public:
     // on top takes the foot, and the face neither stops the body nor throws it back. As high as the
     // thickness, or a face it moves along or away from, is a wall.
     bool ClimbsStep(const Math::Vector2D& normal, const Math::Vector2D& motion, float rise, float highest) const;
-    // For a body at rest, or moved by a hair, that a test of the face found nothing with: a floor
-    // the last pass gave it a record with face on, that bears its middle and that its shapes still
-    // touch, keeps a record of depth 0 at the touching ends (moved onto the face). True when it
-    // commits that record.
+    // For a face a test found nothing with, whose touch goes on (TouchGoesOn): a record of depth 0
+    // at the ends of the body's segments along the face that still touch it (moved onto the face).
+    // True when it commits that record.
     bool KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex);
     // Whether the last pass gave this object a record with any static segment, met face on.
-    bool RestedOnFaces() const { return !lastFaces_.empty(); }
+    bool RestedOnFaces() const;
     // After the static tests of a pass: the faces of steps whose floor lifts the body lose their records.
     void DropStepFacesUnderLifts();
     void TestStaticCircleSwept(const StaticCollisionCircle& circle, std::uint8_t layerIndex);
@@ -314,6 +313,11 @@ public:
     std::uint8_t GetMoved() const { return moved_; }
     // Whether the last pass gave this object a record with the dynamic object in `slot`.
     bool MetInLastPass(std::int32_t slot) const;
+    // The one rule of what a body keeps touching from one pass to the next, though the test of
+    // this pass meets nothing new there: the static face `face` (of id `partner`), or, with no
+    // face, the body in `slot` that it is still inside (see the rule's comment).
+    bool TouchGoesOn(CollisionObjectId partner, const Math::LineSegment2D& face) const;
+    bool TouchGoesOn(const DynamicObject& other) const;
     const Math::Vector2D& GetDisplacement() const { return displacement_; }
     float GetTurn() const { return turn_; }
     const Math::Vector2D& GetStepDisplacement() const { return stepDisplacement_; }
@@ -451,16 +455,16 @@ private:
     std::uint8_t collisionType_ = kBoundingRectangleCollision;
     float collisionThickness_ = 0.0f;
     CollisionResults results_;
-    // The collision ids of the dynamic objects the last pass gave this one a record with.
-    std::vector<CollisionObjectId> lastPartners_;
-    // Of the static segments, only those the record met face on (its every normal the face's own
-    // would be, not a corner's), with that normal.
-    struct MetFace {
+    // What the last pass gave this object a record with: the dynamic objects, and of the static
+    // segments only those the record met face on (its every normal the face's own would be, not a
+    // corner's), with that normal.
+    struct MetTouch {
         CollisionObjectId id;
+        bool face;
         Math::Vector2D normal;
         float depth;   // how far the body was inside it: the push out of it may carry it that far
     };
-    std::vector<MetFace> lastFaces_;
+    std::vector<MetTouch> lastTouches_;
     Math::Vector2D down_{0.0f, -1.0f};
     // The records of this pass made by the faces of steps under the foot, with each face's top.
     struct StepFace {

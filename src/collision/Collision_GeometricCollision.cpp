@@ -396,7 +396,7 @@ void DynamicObject::TestGeometry(DynamicObject& other, std::uint8_t layerIndex) 
     // stacked edge to edge), or a side passed over a corner of the other that lies inside it (a
     // box falling on one that the position correction lifted a hair into it): neither holds them
     // along the face they overlap least, and that face decides.
-    const bool metBefore = MetInLastPass(other.slotIndex_) || other.MetInLastPass(slotIndex_);
+    const bool metBefore = TouchGoesOn(other);
     const auto swept = [&] {
         const DGEO_C& record = Geometric::RecordInProgress(*this);
         return Geometric::HoldsNothing(record) || Geometric::CrossesOverlapFace(*this, other, record);

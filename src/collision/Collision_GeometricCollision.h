@@ -231,9 +231,9 @@ void SweepCircleAgainstCircle(Side& side, const CircleCircleSweep& sweep);
 // outline, that the other reaches least deep, its points on that face where the other lies over
 // it, its penetration what they sank into each other during the pass; written into the owner's
 // record in progress and mirrored into the partner's (both committed), replacing anything left in
-// progress there. A pair that does not sink further gets it only when `metBefore` (the last pass
-// gave them a record), with penetration 0. False, writing nothing, when either object is no such
-// outline, they do not overlap, or they neither sink nor met before.
+// progress there. A pair that does not sink further gets it only when `metBefore` (their touch goes
+// on: DynamicObject::TouchGoesOn), with penetration 0. False, writing nothing, when either object
+// is no such outline, they do not overlap, or they neither sink nor met before.
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore);
 // Whether no point of the record in progress has any depth: contacts that only touch or slide.
 bool HoldsNothing(const DGEO_C& record);

@@ -800,46 +800,72 @@ void DynamicObject::DropStepFacesUnderLifts() {
     stepFaces_.clear();
 }
 
-// A body resting against a face meets it only every other pass: the push out of the face in one
-// frame (or the hair a held correction leaves) lifts it off the face by a little in the next, and a
-// swept test gives nothing to a body moving away from a face. In such a frame whatever lands on it,
-// or presses it against the face, would find nothing holding it. So a face it met in the last pass
-// and still touches is kept, with nothing to push out, if the body lies on it (the face looks
-// against the body's pull, whichever way that is); a body leaving the face (a jump, a walk off its
-// end, a move far through it) is let go.
+// What a body keeps touching from one pass to the next: the one rule.
+//
+// A pass reports what the body's shapes meet as they move, and a touch that goes on is not always
+// met again. The push out of a face in one frame (or the hair a held correction leaves) lifts a
+// body resting on it off the face by a little in the next, and a swept test gives nothing to a
+// body moving away from a face; two bodies the correction pushed a hair into each other are met by
+// no sweep at all. In such a pass whatever lands on the body, or presses it, would find nothing
+// holding it: a pile is driven into its floor, a body falls through the walker it rests on. So
+// what the last pass gave the body a record with goes on in this one, where this pass's test meets
+// nothing new there, with nothing to push out (depth 0):
+// - a static face, while it bears the body: met face on (a corner met last pass is left to the
+//   sweep); looking against the body's pull, whichever way its gravity goes (a wall or a ceiling
+//   it meets is met by the sweep, and a touch kept with a wall would hold up by friction a body
+//   meant to slide down it); under the middle of the body's bounding rectangle (one hanging over
+//   the face's end with its middle beyond is let go, and falls as a rounded body would); the body
+//   at rest or moved by no more than a hair (one on its way anywhere is swept), and put down since
+//   the last pass no further than a push out of the face could carry it (its thickness, or as deep
+//   as it was inside the face: one put down far, a teleport, met its faces somewhere else). The
+//   record is made where its segments along the face still touch it (KeepRestingContact).
+// - another body, while the two are still inside each other at the start of this pass and at its
+//   end, even where this pass moves them apart: a heavy body resting on a walker sinks into it by
+//   a hair, and the walker, pulled harder, moves away from it towards the floor that stops it
+//   (Geometric::OfferDeepOverlap measures the overlap).
+// What ended the last step behind a face it came to from its open side, by less than its
+// thickness or than the step carried it, is met by that face's sweep as deep as it went
+// (SearchStaticLineSegment): a walker stopped at a ladder's foot a rounding below the floor, or
+// pushed a hair into it by a body landing on him, stands on it again. Two bodies the rebound has
+// opened a gap between are held together by the physics engine while another contact presses them
+// that way (PhysicsEngine::HoldPressedContacts); the engine matches the contacts made from these
+// records with the last step's only to start its solve from their impulses and to tell a touch
+// that goes on from an impact.
+bool DynamicObject::TouchGoesOn(const DynamicObject& other) const {
+    return MetInLastPass(other.slotIndex_) || other.MetInLastPass(slotIndex_);
+}
+
+bool DynamicObject::TouchGoesOn(CollisionObjectId partner, const Math::LineSegment2D& face) const {
+    const auto met = std::find_if(lastTouches_.begin(), lastTouches_.end(),
+                                  [&](const MetTouch& touch) { return touch.face && touch.id == partner; });
+    const Vector2D n = FrontNormal(face);
+    if (met == lastTouches_.end() || !(Math::Dot(met->normal, n) >= kFaceOn)) return false;
+    if (!(Math::Dot(n, down_) <= -kFloorNormalY)) return false;
+    if (!(Length(displacement_) <= kRestingTouch)) return false;
+    const Vector2D along = face.pointB - face.pointA;
+    const float length = Length(along);
+    if (!(length > 0.0f)) return false;
+    const Vector2D centre((oldBoundingRectangle_.left + oldBoundingRectangle_.right) * 0.5f,
+                          (oldBoundingRectangle_.top + oldBoundingRectangle_.bottom) * 0.5f);
+    const float middle = Math::Dot(centre - face.pointA, along * (1.0f / length));
+    if (!(middle >= 0.0f && middle <= length)) return false;
+    const float behind = std::max(collisionThickness_, kRestingTouch);
+    return Length(oldPosition_ - committedPosition_) <= std::max(behind, met->depth + kRestingTouch);
+}
+
 bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {
     const Math::LineSegment2D* face = segment.GetLineSegmentValue();
     LNS_C* record = RecordBeingFilled(results_.lnsResults, results_.currentLNSNumber);
     if (!face || !record) return false;
     const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(kStaticLineSegmentBase) + segment.GetSerialId());
-    const CollisionObjectId id = PackCollisionId(value, layerIndex, segment.GetZCollisionValue());
+    if (!TouchGoesOn(PackCollisionId(value, layerIndex, segment.GetZCollisionValue()), *face)) return false;
     const Vector2D n = FrontNormal(*face);
-    const auto met = std::find_if(lastFaces_.begin(), lastFaces_.end(), [&](const MetFace& f) { return f.id == id; });
-    // Met face on: a corner met last pass (its normal the corner's) is left to the sweep.
-    if (met == lastFaces_.end() || !(Math::Dot(met->normal, n) >= kFaceOn)) return false;
-    // Only what a body lies on, against its pull: a wall or a ceiling it meets is met by the sweep,
-    // and a contact kept with a wall would hold up by friction a body meant to slide down it.
-    if (!(Math::Dot(n, down_) <= -kFloorNormalY)) return false;
-    // Only a body at rest, or moved by no more than a hair: one on its way anywhere is swept.
-    if (!(Length(displacement_) <= kRestingTouch)) return false;
     const float moved = Math::Dot(displacement_, n);
     const Vector2D along = face->pointB - face->pointA;
     const float length = Length(along);
-    if (!(length > 0.0f)) return false;
     const Vector2D d = along * (1.0f / length);
     const float slid = Math::Dot(displacement_, d);
-    // Only a body whose weight the face bears: the middle of its bounding rectangle over the face.
-    // One that hangs over the face's end with its middle beyond it is let go, and falls as a
-    // rounded body would.
-    const Vector2D centre((oldBoundingRectangle_.left + oldBoundingRectangle_.right) * 0.5f,
-                          (oldBoundingRectangle_.top + oldBoundingRectangle_.bottom) * 0.5f);
-    const float middle = Math::Dot(centre - face->pointA, d);
-    if (!(middle >= 0.0f && middle <= length)) return false;
     const float behind = std::max(collisionThickness_, kRestingTouch);
-    // Put down since the last pass further than a push out of the face could carry it: as far as
-    // it was inside the face then (a body without thickness that sank into the floor under its weight), or its
-    // thickness.
-    if (!(Length(oldPosition_ - committedPosition_) <= std::max(behind, met->depth + kRestingTouch))) return false;
     record->numberOfIntersectedPoints = 0;
     const int segments = LineSegmentCount(*this);
     for (int i = 0; i < segments; ++i) {

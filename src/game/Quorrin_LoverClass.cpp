@@ -9,7 +9,6 @@
 #include "tavrin/Tavrin_Game.h"
 
 #include "game/Quorrin_ContactRules.h"
-#include "game/Quorrin_Floors.h"
 #include "game/Quorrin_MethodTables.h"
 #include "game/Quorrin_Player2Class.h"
 #include "game/Quorrin_PlayerCommon.h"
@@ -34,20 +33,6 @@ void LoverClass::OnStart() {
     SetCanCollide(this, 10, true);
     SetCanCollide(this, 11, true);
     SetCanCollide(this, 13, true);
-}
-
-// She moves by her position and stands on a floor only by the contacts of the pass, which meets a
-// floor's face only with feet coming down onto it. A boulder pushed into her or falling on her
-// shoulder pushes her (the light one) down after the pass; once her feet start a pass a hair below
-// the floor's face, the floor never meets them again and she sinks through it. So before she
-// moves, feet a little below the face of a floor under her are put back on it, without a sweep.
-void LoverClass::StandOnFloor() {
-    // A floor whose face her feet lie below by more than a hair and at most kFloorReach.
-    const auto under = [](float face, float feet) { return feet < face - kFloorHair && feet >= face - kFloorReach; };
-    float feet = 0.0f, face = 0.0f;
-    if (!FindFloorFace(*this, under, feet, face)) return;
-    const Math::Vector2D at = GetPositionValue();
-    Teleport(this, at.x, at.y + (face - feet));
 }
 
 namespace {
@@ -107,7 +92,6 @@ float LoverClass::StopAtWhatSheMeets(float to, const Tavrin::GameObject* player)
 // Without her player (a level of another player class) she stands where she is. Each step sets
 // her x on its own, so the second standing step sees the first one's result.
 void LoverClass::Update(float /*dt*/) {
-    StandOnFloor();
     const Player2Class* player = Find<Player2Class>("player");
     if (!player) return;
     SetCanCollide(this, 1, !player->firstActive);

@@ -16,7 +16,6 @@ public:
     void Update(float dt) override;
 
 private:
-    void StandOnFloor();
     float StopAtWhatSheMeets(float to, const Tavrin::GameObject* player) const;
     bool Solid(const Tavrin::GameObject& other) const;
 };

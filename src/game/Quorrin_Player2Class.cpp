@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/Core_File.h"
-#include "game/Quorrin_Floors.h"
 #include "game/Quorrin_Climbables.h"
 #include "game/Quorrin_LoverClass.h"
 #include "game/Quorrin_Menus.h"
@@ -85,7 +84,6 @@ void Player2Class::OnStart() {
 // PlayerClass's update without the vine and without restarting the animation each update.
 void Player2Class::Update(float dt) {
     if (GamePaused()) return;
-    StandOnFloor();
     moveX = moveY = 0;
     moving = false;
     jumping = false;
@@ -99,39 +97,6 @@ void Player2Class::Update(float dt) {
     ClimbLadder();
     RunPlayerMovement(*this, dt);
     if (animationSM) animationSM->Update(dt);
-}
-
-// The man stands on a floor only by the contacts of the pass, which meets a floor's face only with
-// feet coming down onto it from above it, and a contact he presses into can hold him off that face
-// by its friction. Two ways his feet end a little below a floor's face, which then never meets
-// them again: a climb down a ladder stopped at its foot leaves them a hair below (the rounding of
-// that contact), and the next climbing step takes him on down through the floor; pressing into a
-// pit's corner, the wall's friction keeps the floor from lifting him by his frame of ground
-// gravity, and he sinks slowly. And pressing into a boulder he pushes (friction 1), he can hang on
-// its side above the floor: his ground state gives way every 0.2 s and each time the contacts
-// leave him about 0.2 higher. So, before he moves: climbing down, or walking on the ground, feet a
-// little below the face of the floor under him are put back on it; walking into a boulder he
-// pushes, feet a little above it are put down on it; both without a sweep. Feet on the floor, or
-// higher above it (on a boulder's top), are left alone, and so is a man in the air.
-void Player2Class::StandOnFloor() {
-    if (inAir || respawning) return;
-    const bool sideways = KeyHeld(kKeyLeft) || KeyHeld(kKeyRight);
-    const bool sinking = onLadder ? KeyHeld(kKeyDown) : sideways;
-    const bool riding = sideways && pushing && !onLadder;
-    if (!sinking && !riding) return;
-    // The highest floor under him that his feet are not far below: the one he stands on, or should.
-    const auto under = [](float face, float feet) { return face <= feet + kFloorReach; };
-    float feet = 0.0f, face = 0.0f;
-    if (!FindFloorFace(*this, under, feet, face)) return;
-    const bool below = sinking && feet < face;
-    const bool above = riding && feet > face + kFloorHair && feet <= face + kFloorReach;
-    if (!below && !above) return;
-    const Math::Vector2D at = GetPositionValue();
-    // Feet even a rounding below the face would still be under it: the smallest step up that
-    // brings them onto it.
-    float y = at.y + (face - feet);
-    for (int step = 0; step < 4 && y + (feet - at.y) < face; ++step) y = std::nextafter(y, at.y + kFloorReach);
-    Teleport(this, at.x, y);
 }
 
 void Player2Class::ApplyGravity() { ApplyPlayerGravity(*this); }

@@ -66,8 +66,6 @@ public:
 private:
     // Builds the machines; every constructor but the copy runs it.
     void BuildMachines();
-    // Puts the man back on the floor under him that a contact has left him a little off.
-    void StandOnFloor();
 };
 
 }  // namespace Quorrin
