@@ -190,9 +190,7 @@ TEST(ContactCases, AWalkerWalkingOrRunningClimbsAStepLowerThanHisThickness) {
     }
 }
 
-// Not yet met: a step just as high as the walker's thickness holds him back at a walk, but at a
-// run (450 a second) he goes up on to it at every rate, both ways.
-TEST(ContactCases, DISABLED_AStepAsHighAsHisThicknessHoldsAWalkerBackAtARun) {
+TEST(ContactCases, AStepAsHighAsHisThicknessHoldsAWalkerBackAtARun) {
     for (const int fps : kFrameRates) {
         for (const float speed : {450.0f, -450.0f}) {
             SCOPED_TRACE(::testing::Message() << "running at " << speed << ", " << fps << " fps");
