@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "core/Core_File.h"
 
@@ -312,6 +313,55 @@ void CollisionLayer::Update(float dt) {
 
 namespace {
 constexpr float kHoldShort = 0.01f;
+// How many times the hold looks again for faces on the way to where it holds the body.
+constexpr int kHoldRounds = 3;
+
+// How far a point found on a face's line may fall short of it by rounding.
+constexpr float kOpenSideRounding = 1e-4f;
+
+// The body's point lies on the open side of a face's line where Dot(point, normal) >= level.
+struct OpenSide {
+    Math::Vector2D normal;
+    float level = 0.0f;
+};
+
+// The point nearest `to` on the open side of every line in `sides` (normals of unit length),
+// found among `to` itself, its projections onto each line and the corners where two lines meet.
+// False when there is none (faces facing each other closer than the body allows).
+bool NearestOnOpenSides(const std::vector<OpenSide>& sides, const Math::Vector2D& to, Math::Vector2D& nearest) {
+    const auto holdsAll = [&sides](const Math::Vector2D& point, float rounding) {
+        return std::all_of(sides.begin(), sides.end(), [&](const OpenSide& side) {
+            return Math::Dot(point, side.normal) >= side.level - rounding;
+        });
+    };
+    if (holdsAll(to, 0.0f)) {
+        nearest = to;
+        return true;
+    }
+    bool found = false;
+    float best = 0.0f;
+    const auto offer = [&](const Math::Vector2D& point) {
+        const float distance = (point - to).Length();
+        if ((!found || distance < best) && holdsAll(point, kOpenSideRounding)) {
+            nearest = point;
+            best = distance;
+            found = true;
+        }
+    };
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const OpenSide& a = sides[i];
+        const float short_ = a.level - Math::Dot(to, a.normal);
+        if (short_ > 0.0f) offer(to + a.normal * short_);
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const OpenSide& b = sides[j];
+            const float det = a.normal.x * b.normal.y - a.normal.y * b.normal.x;
+            if (std::fabs(det) < 1e-4f) continue;
+            offer(Math::Vector2D((a.level * b.normal.y - b.level * a.normal.y) / det,
+                                 (a.normal.x * b.level - b.normal.x * a.level) / det));
+        }
+    }
+    return found;
+}
 }  // namespace
 
 void CollisionLayer::SweepStatics(DynamicObject& object, const Math::Vector2D& from, const Math::Vector2D& to,
@@ -350,9 +400,15 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
     // than the body's thickness or than the pass carried it that way this step is a sliver the
     // body already lies on or behind (a face's end level with a side that sank a little, a step
     // under foot): it holds the body no more than it would stop its motion.
-    Math::Vector2D across(-move.y, move.x);
-    across.Normalize();
-    const float reach = std::max(thickness, std::fabs(Math::Dot(stepped, across)));
+    Math::Vector2D way = move;
+    Math::Vector2D across;
+    float reach = 0.0f;
+    const auto heading = [&](const Math::Vector2D& target) {
+        way = target - from;
+        across = Math::Vector2D(-way.y, way.x);
+        across.Normalize();
+        reach = std::max(thickness, std::fabs(Math::Dot(stepped, across)));
+    };
     float low = 0.0f, high = 0.0f;
     bool extent = false;
     const auto sliver = [&](const ShapeContact_C& record) {
@@ -379,35 +435,85 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
         }
         return std::min(shapeHigh - low, high - shapeLow) < reach;
     };
+    // Where the body is held, at each face met in turn, and the open side of every face it is held
+    // by or touches, each with the level along its normal the body may not go below.
     Math::Vector2D held = to;
+    std::vector<OpenSide> sides;
+    // Faces met on an earlier way are held where they were met then.
+    std::vector<CollisionObjectId> met, meetsNow;
     bool first = true;
     const Math::Vector2D up = object.Up();
     float lowest = 0.0f, highest = 0.0f;
     bool heights = false;
-    SweepStatics(object, from, to, [&](const ShapeContact_C& record) {
+    const auto visit = [&](const ShapeContact_C& record) {
         if (first) {
             extent = object.ExtentAtTime(across, 0.0f, low, high);
             heights = object.ExtentAtTime(up, 0.0f, lowest, highest);
         }
         first = false;
+        if (std::find(met.begin(), met.end(), record.id) != met.end()) return;
+        meetsNow.push_back(record.id);
         if (sliver(record)) return;
         // How high the body's lowest point is, along its up, when it meets the face.
         const float bottom = lowest + Math::Dot(record.contactPosition - object.PositionAtTime(0.0f), up);
         for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
             const Math::Vector2D& n = record.normal[k];
-            if (!(Math::Dot(n, move) < 0.0f)) continue;
-            // The face of a step the body climbs, as the pass has it: it holds the body no more
-            // than it stops its walk.
-            const float rise = Math::Dot(record.contactPoint[k], up) - bottom;
-            if (heights && object.ClimbsStep(n, move, rise, rise)) continue;
             // Not beyond the pose at which it met the face, along the face's normal, and a
             // hair short of it: the next pass then sees the face ahead of the body, not level
             // with it, where rounding decides whether a move from there crosses it.
-            const float beyond = Math::Dot(record.contactPosition - held, n) + kHoldShort;
+            const float level = Math::Dot(record.contactPosition, n) + kHoldShort;
+            if (!(Math::Dot(n, way) < 0.0f)) {
+                // A face the move does not carry it into (the floor under a box pushed along it)
+                // still bounds a hold at another: no deeper into it than the move left it.
+                sides.push_back({n, std::min(level, Math::Dot(from + way, n))});
+                continue;
+            }
+            // The face of a step the body climbs, as the pass has it: it holds the body no more
+            // than it stops its walk.
+            const float rise = Math::Dot(record.contactPoint[k], up) - bottom;
+            if (heights && object.ClimbsStep(n, way, rise, rise)) continue;
+            sides.push_back({n, level});
+            const float beyond = level - Math::Dot(held, n);
             if (beyond > 0.0f) held = held + n * beyond;
         }
-    });
-    return held;
+    };
+    heading(to);
+    SweepStatics(object, from, to, visit);
+    if (held == to) return to;
+    // The faces the pass found it touching, which the solver has just pushed it out of: a hold at
+    // another face may not carry it back into them, deeper than the solver left it.
+    const CollisionResults& passed = object.GetResults();
+    const auto touched = [&](const ShapeContact_C& record) {
+        for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k) {
+            const Math::Vector2D& n = record.normal[k];
+            const float clear = Math::Dot(record.contactPosition, n) + record.pointPenetration[k];
+            sides.push_back({n, std::min(clear, Math::Dot(to, n))});
+        }
+    };
+    for (std::int32_t i = 0; i < passed.currentLNSNumber && i < static_cast<std::int32_t>(passed.lnsResults.size()); ++i)
+        touched(passed.lnsResults[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < passed.currentCIRNumber && i < static_cast<std::int32_t>(passed.cirResults.size()); ++i)
+        touched(passed.cirResults[static_cast<std::size_t>(i)]);
+    // Held at each face in turn, a body in the wedge between two may be pushed off one beyond the
+    // other (a wall leaning over a floor pushes it down into the floor): it is held at the point
+    // nearest `to` on the open side of all, and the way there is looked along for faces the move
+    // to `to` never met (the floor under a box the solver lifted off it).
+    Math::Vector2D target = to;
+    for (int round = 0; round < kHoldRounds; ++round) {
+        met.insert(met.end(), meetsNow.begin(), meetsNow.end());
+        meetsNow.clear();
+        Math::Vector2D nearest;
+        // Faces facing each other closer than the body allows: held at each in turn, as met.
+        if (!NearestOnOpenSides(sides, to, nearest)) return round == 0 ? held : target;
+        if (nearest == target) break;
+        target = nearest;
+        if (round + 1 == kHoldRounds) break;
+        heading(target);
+        first = true;
+        held = target;
+        SweepStatics(object, from, target, visit);
+    }
+    return target;
 }
 
 Math::Vector2D CollisionLayer::KeepOnOpenSides(DynamicObject& object, const Math::Vector2D& to) {

@@ -2,6 +2,8 @@
 // choice, statics, commit), removal that leaves the layer usable, and its record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "CollisionTestSupport.h"
@@ -178,6 +180,73 @@ TEST_F(LayerTest, ABodyOnAFloorItMetKeepsARecordWithItUntilItLeaves) {
             EXPECT_FLOAT_EQ(record.contactPoint[k].y, 100.0f);   // on the face
             EXPECT_NEAR(record.normal[k].y, 1.0f, 1e-6f);
             EXPECT_EQ(record.pointPenetration[k], 0.0f);
+        }
+    }
+}
+
+// A push that moves a box in the corner between a floor and a wall leaning over it (the foot at x
+// 400, the floor at 100 on its left; mirrored about x 300 for d -1) is held on the open side of
+// both: the wall pushes what goes into it down and back, and that push must not carry the box
+// into the floor; nor may the floor's hold leave it in the wall the push was taking it out of.
+TEST_F(LayerTest, APushIntoTheCornerUnderALeaningWallIsHeldOnTheOpenSideOfBoth) {
+    // A 20 x 20 box with its four sides, each facing out.
+    actor = CollisionTest::BuildActor({1}, [](int, int, CollisionFrame& frame) {
+        frame.SetBoundingRectangleValue(TavRect(10, -10, 10, -10), false);
+        frame.AddLineSegment(Vector2D(10, -10), Vector2D(-10, -10), 1, false);
+        frame.AddLineSegment(Vector2D(-10, -10), Vector2D(-10, 10), 2, false);
+        frame.AddLineSegment(Vector2D(-10, 10), Vector2D(10, 10), 3, false);
+        frame.AddLineSegment(Vector2D(10, 10), Vector2D(10, -10), 4, false);
+    });
+    enum Push { kAlongTheFloor, kLiftedOffTheFloor, kDownOutOfTheWall };
+    for (const float degrees : {45.0f, 60.0f, 75.0f}) {
+        for (const float d : {1.0f, -1.0f}) {
+            for (const Push push : {kAlongTheFloor, kLiftedOffTheFloor, kDownOutOfTheWall}) {
+                SCOPED_TRACE(::testing::Message() << degrees << " degrees, " << (d > 0 ? "rightwards" : "leftwards")
+                                                  << ", push " << push);
+                const float radians = degrees * 3.14159265f / 180.0f;
+                const auto x = [d](float rightwards) { return 300.0f + (rightwards - 300.0f) * d; };
+                const float top = 400.0f - 300.0f / std::tan(radians);
+                // Drawn so that each faces the box: the floor up, the wall down and back.
+                auto* floor = new StaticCollisionLineSegment;
+                auto* wall = new StaticCollisionLineSegment;
+                floor->SetLineSegmentValue(d > 0 ? Math::LineSegment2D(Vector2D(0, 100), Vector2D(400, 100))
+                                                 : Math::LineSegment2D(Vector2D(200, 100), Vector2D(600, 100)));
+                wall->SetLineSegmentValue(d > 0 ? Math::LineSegment2D(Vector2D(400, 100), Vector2D(top, 400))
+                                                : Math::LineSegment2D(Vector2D(x(top), 400), Vector2D(200, 100)));
+                CollisionLayer layer;
+                layer.AddObject(floor, {});
+                layer.AddObject(wall, {});
+                // The wall's normal, and the box's centre when its upper corner touches the wall.
+                const Vector2D normal(-std::sin(radians) * d, -std::cos(radians));
+                const float touching = 390.0f - 20.0f / std::tan(radians);
+                const auto ahead = [&](const Vector2D& at) {
+                    return Math::Dot(Vector2D(at.x + 10.0f * d, at.y + 10.0f) - Vector2D(x(400), 100), normal);
+                };
+
+                Vector2D from(x(touching - 0.5f), push == kLiftedOffTheFloor ? 110.4f : 110.0f), to = from + Vector2D(2.0f * d, 0);
+                DynamicObject* object = nullptr;
+                if (push == kDownOutOfTheWall) {
+                    // The pass carries it 2 past the touch, into the wall, and reports the wall; the
+                    // push takes it straight down, out of the wall (by cos(degrees) clear of it) and
+                    // into the floor.
+                    object = Add(layer, Vector2D(x(touching - 3.0f), 110.0f));
+                    from = Vector2D(x(touching + 2.0f), 110.0f);
+                    object->SetPositionValue(from);
+                    layer.Update(0.016f);
+                    ASSERT_GT(object->GetResults().currentLNSNumber, 0);
+                    ASSERT_LT(ahead(from), -1.0f);
+                    to = from + Vector2D(0, -2.0f * std::tan(radians) - 1.0f);
+                } else {
+                    object = Add(layer, from);
+                }
+                const Vector2D held = layer.HoldAtStaticFaces(*object, from, to);
+                // Not in the floor, nor lifted off it more than a hair; not in the wall, but against
+                // it, or as far from it as the push left it.
+                EXPECT_GE(held.y, 110.0f - 1e-3f) << held.x << ", " << held.y;
+                EXPECT_LE(held.y, std::max(from.y, 110.01f) + 1e-3f) << held.x << ", " << held.y;
+                EXPECT_GE(ahead(held), -1e-3f) << held.x << ", " << held.y;
+                EXPECT_LE(ahead(held), std::max(0.05f, ahead(to) + 1e-3f)) << held.x << ", " << held.y;
+            }
         }
     }
 }
