@@ -6,7 +6,7 @@
 // - a box and a walker whose gravity the level's script turns sideways or up;
 // - a walker whose script jumps only when his floor is reported;
 // - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
-//   pushes into the sharp corner under a leaning wall.
+//   pushes into the sharp corner under a leaning wall, either way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,33 +340,51 @@ TEST(ContactCases, ABoxRidesOnABoxAWalkerPushes) {
 }
 
 
-// Not yet met: pushed into the sharp corner between the floor and a wall leaning over it (its foot
-// at x 300, 60 degrees from the floor), the box is driven down through the floor: at a walk it ends
-// 42 under it at 60 fps and 38.7 at 30 and 20; at a run (450) wholly under it at 60 fps, and it
-// falls out of the level at 30 and 20. It must end wedged in the corner, on the floor.
-TEST(ContactCases, DISABLED_ABoxPushedIntoTheCornerUnderALeaningWallStaysOnTheFloor) {
-    const Face floor = {-1500.0f, 0.0f, 300.0f, 0.0f};
-    const Face wall = {300.0f, 0.0f, 300.0f - 400.0f / std::tan(60.0f * kPi / 180.0f), 400.0f};
+// Pushed by the walker at a walk and at a run into the sharp corner between the floor and a wall
+// leaning over it (its foot at x 300, 45, 60 or 75 degrees from the floor; the level mirrored for
+// the push leftwards), the box meets the wall with its upper corner and is wedged there: it never
+// sinks into the floor nor into the wall by more than its travel in a step, and it ends on the
+// floor, its upper corner against the wall. (The wall's push, down and back, once drove it through
+// the floor: 42 under at a walk, out of the level at a run.)
+TEST(ContactCases, ABoxPushedIntoTheCornerUnderALeaningWallStaysOnTheFloor) {
     for (const int fps : kFrameRates) {
-        for (const float speed : {150.0f, 450.0f}) {
-            SCOPED_TRACE(::testing::Message() << "pushed at " << speed << ", " << fps << " fps");
-            const std::string level = kStart + floor.Script(1) + wall.Script(2) +
-                                      "  Body(layer, \"box\", -100, 42, 42, 42, 1, 0, 600)\n"
-                                      "  walker = Body(layer, \"walker\", -300, 55, 20, 55, 1, 8, 600)\nend\n" +
-                                      Line("function Update(dt)\n  frames = frames + 1\n"
-                                           "  if frames > 30 then Drive(walker, %g) end\nend\n",
-                                           speed);
-            auto runner = RunLevel(level, 0.3f, fps);
-            Math::Vector2D last(-100.0f, 42.0f);
-            for (int frame = 0; frame < FramesFor(5.0f, fps); ++frame) {
-                runner->RunFrame();
-                const Math::Vector2D at = At("box");
-                const float travel = (at - last).Length();
-                last = at;
-                ASSERT_GT(at.y - 42.0f, -travel - 0.05f) << "frame " << frame << " at " << at.x << ", " << at.y;
+        for (const float degrees : {45.0f, 60.0f, 75.0f}) {
+            for (const float d : {1.0f, -1.0f}) {
+                // The faces of the level pushed rightwards, mirrored (x and the faces' order) for d -1.
+                const float top = 300.0f - 400.0f / std::tan(degrees * kPi / 180.0f);
+                const Face floor = d > 0.0f ? Face{-1500.0f, 0.0f, 300.0f, 0.0f} : Face{-300.0f, 0.0f, 1500.0f, 0.0f};
+                const Face wall = d > 0.0f ? Face{300.0f, 0.0f, top, 400.0f} : Face{-top, 400.0f, -300.0f, 0.0f};
+                const Face faces[] = {wall};
+                for (const float speed : {150.0f, 450.0f}) {
+                    SCOPED_TRACE(::testing::Message() << "a wall leaning " << degrees << " degrees, pushed at " << speed * d
+                                                      << ", " << fps << " fps");
+                    const std::string level =
+                        kStart + floor.Script(1) + wall.Script(2) +
+                        Line("  Body(layer, \"box\", %g, 42, 42, 42, 1, 0, 600)\n"
+                             "  walker = Body(layer, \"walker\", %g, 55, 20, 55, 1, 8, 600)\nend\n"
+                             "function Update(dt)\n  frames = frames + 1\n"
+                             "  if frames > 30 then Drive(walker, %g) end\nend\n",
+                             -100.0f * d, -300.0f * d, speed * d);
+                    auto runner = RunLevel(level, 0.3f, fps);
+                    Math::Vector2D last(-100.0f * d, 42.0f);
+                    // How near the wall it came in the last second: it is pressed against it.
+                    float nearest = -1e9f;
+                    const int frames = FramesFor(5.0f, fps);
+                    for (int frame = 0; frame < frames; ++frame) {
+                        runner->RunFrame();
+                        const Math::Vector2D at = At("box");
+                        const float travel = (at - last).Length();
+                        last = at;
+                        const float behind = DeepestBehind(faces, at, 42.0f, 42.0f);
+                        ASSERT_GT(at.y - 42.0f, -travel - 0.05f) << "frame " << frame << " at " << at.x << ", " << at.y;
+                        ASSERT_LE(behind, travel + 0.05f) << "frame " << frame << " at " << at.x << ", " << at.y;
+                        if (frame >= frames - fps) nearest = std::max(nearest, behind);
+                    }
+                    EXPECT_NEAR(last.y, 42.0f, 0.5f);
+                    EXPECT_LE(DeepestBehind(faces, last, 42.0f, 42.0f), 0.5f) << last.x << ", " << last.y;
+                    EXPECT_GT(nearest, -0.5f) << last.x << ", " << last.y;
+                }
             }
-            EXPECT_NEAR(last.y, 42.0f, 0.5f);
-            EXPECT_LE(wall.Behind(last.x + 42.0f, last.y - 42.0f), 0.5f) << last.x << ", " << last.y;
         }
     }
 }
