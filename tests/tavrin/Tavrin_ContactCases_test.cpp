@@ -116,10 +116,10 @@ TEST(ContactCases, DISABLED_ABoxThrownUpASlopeNeverSinksIntoIt) {
     }
 }
 
-// Not yet met: set down on a slope of 20 degrees (friction 0.5 is more than its tangent, 0.36), the
-// box falls through it at every rate, and the walker creeps down it (17 in 10 s at 60 fps, 20.5 at
-// 30 and 20) with the slope reported in every other step only.
-TEST(ContactCases, DISABLED_BodiesSetDownOnAGentleSlopeStayThereAndOnIt) {
+// Set down on a slope of 20 degrees (friction 0.5 is more than its tangent, 0.36), a box without
+// thickness and a walker stay where they came to rest, the slope reported under their lower corner
+// at every step.
+TEST(ContactCases, BodiesSetDownOnAGentleSlopeStayThereAndOnIt) {
     const float t = std::tan(20.0f * kPi / 180.0f);
     for (const int fps : kFrameRates) {
         SCOPED_TRACE(::testing::Message() << fps << " fps");
