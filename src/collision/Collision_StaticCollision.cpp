@@ -818,7 +818,8 @@ void DynamicObject::DropStepFacesUnderLifts() {
 //   at rest or moved by no more than a hair (one on its way anywhere is swept), and put down since
 //   the last pass no further than a push out of the face could carry it (its thickness, or as deep
 //   as it was inside the face: one put down far, a teleport, met its faces somewhere else). The
-//   record is made where its segments along the face still touch it (KeepRestingContact).
+//   record is made where its segments along the face, or on a slope its lower corner, still touch
+//   it (KeepRestingContact).
 // - another body, while the two are still inside each other at the start of this pass and at its
 //   end, even where this pass moves them apart: a heavy body resting on a walker sinks into it by
 //   a hair, and the walker, pulled harder, moves away from it towards the floor that stops it
@@ -870,10 +871,15 @@ bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment
     const int segments = LineSegmentCount(*this);
     for (int i = 0; i < segments; ++i) {
         const Math::LineSegment2D& own = oldLineSegments_[static_cast<std::size_t>(i)];
-        // Only its segments that lie along the face: a side that stands on it by an end holds
-        // nothing, and its user id is not that of a segment the face touches.
-        if (!(std::fabs(Math::Dot(Direction(own), n)) <= kAlong)) continue;
+        // Only its segments that lie along the face, and on a face turned from its own the
+        // deepest end of a segment facing it (a box's corner on a slope): a side that stands on
+        // a level face by an end holds nothing, and its user id is not that of a segment the face
+        // touches.
+        const bool lies = std::fabs(Math::Dot(Direction(own), n)) <= kAlong;
+        if (!lies && !(Math::Dot(FrontNormal(own), n) < -kAlong)) continue;
         for (const Vector2D& p : {own.pointA, own.pointB}) {
+            const Vector2D& other = p == own.pointA ? own.pointB : own.pointA;
+            if (!lies && !(Math::Dot(other - p, n) > 0.0f)) continue;
             const float distance = Math::Dot(p - face->pointA, n);
             const float t = Math::Dot(p - face->pointA, d);
             // Both where it was and where it is now: a body put down far behind the face is not on it.
@@ -905,12 +911,13 @@ void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& se
     f.ns = Perp(f.ds);
     Search search(*record, collisionThickness_);
     // A step that carried the object behind the face from its open side (its own motion, a push
-    // out of another face or body, a script's move) leaves it met by the face as deep as it went.
+    // out of another face or body, a script's move) leaves it met by the face as deep as it went:
+    // one that started the step on the face ends it just as deep, give or take rounding.
     const float carried = Carried(*staticSegment);
     const bool openSide = Math::Dot(PositionAtTime(0.0f) + centerOffset_ - f.as, f.ns) > 0.0f;
-    if (openSide && carried > search.behind) {
-        search.behind = carried;
-        search.deepLimit = carried;
+    if (openSide && carried > 0.0f && carried + 2.0f * kLevelTolerance > search.behind) {
+        search.behind = carried + 2.0f * kLevelTolerance;
+        search.deepLimit = search.behind;
     }
     const int n = subStepCount_;
     const float h = 1.0f / static_cast<float>(n);

@@ -433,8 +433,11 @@ void PhysicsEngine::MatchContacts() {
                 continue;
             }
             const float depth = old.ReAnchor();
-            // A held contact matched again keeps the gap it has now.
-            if (old.IsHeld()) old.SetPenetration(depth);
+            // A held contact matched again keeps the gap it has now, and so does one whose bodies
+            // have come apart since: the push out lets them come together by that gap, and a touch
+            // left behind (the floor under a box thrown up a slope) does not hold the box inside a
+            // face it has been driven into (the ceiling at the slope's top).
+            if (old.IsHeld() || depth < old.GetPenetration()) old.SetPenetration(depth);
             fresh.MarkContinuing();
             keptContacts_.push_back(previousContacts_[g]);
             previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(g));

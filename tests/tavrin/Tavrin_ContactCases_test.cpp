@@ -81,12 +81,11 @@ struct SlopeRoom {
     }
 };
 
-// Not yet met: thrown at the slope, the box slides up it, and as gravity bends its path back down
-// its lower corner sinks into the slope unmet (30 degrees, 1,000 a second at 60 fps: 0.4 behind it
-// three steps after it left the face, 115 behind a second later, and out under the floor at the
-// end); on the slope of 60 degrees it comes to rest on the floor with that corner 4.5 (1,000 a
-// second) and 71 (4,500) inside the slope.
-TEST(ContactCases, DISABLED_ABoxThrownUpASlopeNeverSinksIntoIt) {
+// Thrown at the slope, the box slides up it (on the slope of 30 degrees at 4,500 a second, into the
+// corner under the ceiling) and comes to rest on it, or back on the floor below the steep one: its
+// lower corner is met by the slope as gravity bends its path, so it never lies behind a face by more
+// than its last step carried it, and it ends outside them all.
+TEST(ContactCases, ABoxThrownUpASlopeNeverSinksIntoIt) {
     for (const int fps : kFrameRates) {
         for (const float degrees : {30.0f, 60.0f}) {
             const SlopeRoom room(degrees);
@@ -116,10 +115,10 @@ TEST(ContactCases, DISABLED_ABoxThrownUpASlopeNeverSinksIntoIt) {
     }
 }
 
-// Not yet met: set down on a slope of 20 degrees (friction 0.5 is more than its tangent, 0.36), the
-// box falls through it at every rate, and the walker creeps down it (17 in 10 s at 60 fps, 20.5 at
-// 30 and 20) with the slope reported in every other step only.
-TEST(ContactCases, DISABLED_BodiesSetDownOnAGentleSlopeStayThereAndOnIt) {
+// Set down on a slope of 20 degrees (friction 0.5 is more than its tangent, 0.36), a box without
+// thickness and a walker stay where they came to rest, the slope reported under their lower corner
+// at every step.
+TEST(ContactCases, BodiesSetDownOnAGentleSlopeStayThereAndOnIt) {
     const float t = std::tan(20.0f * kPi / 180.0f);
     for (const int fps : kFrameRates) {
         SCOPED_TRACE(::testing::Message() << fps << " fps");
