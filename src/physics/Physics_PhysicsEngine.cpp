@@ -440,19 +440,25 @@ void PhysicsEngine::MatchContacts() {
                Math::Dot(old.GetNormal(), touch.GetNormal()) > 0.0f &&
                (PointNow(touch) - PointNow(old)).Length() <= kContactPlace;
     };
-    // Which previous contacts no new one reports again and still stand for a touch.
-    unreported_.clear();
-    for (const Core::RefPtr<Contact>& old : previousContacts_) {
-        bool stillTouching = old->HasBodies();
-        for (std::size_t d = 0; d < fresh && stillTouching; ++d) stillTouching = !samePlace(*old, *contacts_[d]);
+    // Whether no new contact reports a previous one's place again and it still stands for a touch,
+    // found when first asked (kUnknown until then).
+    constexpr std::int8_t kUnknown = -1;
+    const auto unreported = [&](std::size_t g) {
+        std::int8_t& known = unreported_[g];
+        if (known != kUnknown) return known != 0;
+        const Contact& old = *previousContacts_[g];
+        bool stillTouching = old.HasBodies();
+        for (std::size_t d = 0; d < fresh && stillTouching; ++d) stillTouching = !samePlace(old, *contacts_[d]);
         if (stillTouching) {
-            const Math::Vector2D slid = (old->GetBody2()->GetPositionRef() - old->GetPosition2()) -
-                                        (old->GetBody1()->GetPositionRef() - old->GetPosition1());
-            stillTouching = std::fabs(Math::Dot(slid, old->GetTangent())) <= kHeldContactSlide &&
-                            old->CurrentDepth() >= -kKeptContactGap;
+            const Math::Vector2D slid = (old.GetBody2()->GetPositionRef() - old.GetPosition2()) -
+                                        (old.GetBody1()->GetPositionRef() - old.GetPosition1());
+            stillTouching = std::fabs(Math::Dot(slid, old.GetTangent())) <= kHeldContactSlide &&
+                            old.CurrentDepth() >= -kKeptContactGap;
         }
-        unreported_.push_back(stillTouching ? 1 : 0);
-    }
+        known = stillTouching ? 1 : 0;
+        return stillTouching;
+    };
+    unreported_.assign(previousContacts_.size(), kUnknown);
     std::uint32_t kept = 0;
     for (std::size_t d = 0; d < fresh && kept < maxKeptContacts_; ++d) {
         Contact& touch = *contacts_[d];
@@ -468,7 +474,7 @@ void PhysicsEngine::MatchContacts() {
             std::uint32_t* count = nullptr;
             if ((sameFirst || sameSecond) && sameWay) {
                 if (samePlace(old, touch)) count = &atItsPlace;
-                else if (unreported_[g]) count = &elsewhere;
+                else if (unreported(g)) count = &elsewhere;
             }
             if (!count || *count >= maxKeptPerContact_) {
                 ++g;

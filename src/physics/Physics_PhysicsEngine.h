@@ -251,8 +251,8 @@ private:
     std::vector<RigidBody*, Core::PoolAllocator<RigidBody*>> bodySet_;
     List<Contact> keptContacts_;
     // While matching, for each previous contact: whether no new contact reports its place again
-    // and it still stands for a touch.
-    std::vector<std::uint8_t, Core::PoolAllocator<std::uint8_t>> unreported_;
+    // and it still stands for a touch (-1 while not yet asked).
+    std::vector<std::int8_t, Core::PoolAllocator<std::int8_t>> unreported_;
     ConstraintSolver solver_;
     std::uint32_t maxKeptContacts_ = kInitialMaxKeptContacts;
     std::uint32_t maxKeptPerContact_ = kInitialMaxKeptPerContact;
