@@ -413,22 +413,70 @@ void PhysicsEngine::Advance(float dt) {
     constraintBodyMembers_.clear();
 }
 
+namespace {
+
+// Where a contact's point is now, carried by its first body's travel since they touched.
+Math::Vector2D PointNow(const Contact& contact) {
+    return contact.GetPoint() + (contact.GetBody1()->GetPositionRef() - contact.GetPosition1());
+}
+
+}  // namespace
+
+// Each new contact keeps the previous contacts of its own place (of the same bodies, within
+// kContactPlace of it), as many as maxKeptPerContact, in their order; so every place the pass
+// reports keeps its own history, and a box resting on two corners keeps both alike, however many
+// contacts the one corner gathers. It also keeps as many again of the previous contacts that share
+// a body with it and push the same way at places the pass no longer reports (a corner a hair off
+// its floor), while they still stand for a touch: their bodies have neither come apart there nor
+// slid along them by more than kHeldContactSlide since they touched. No new contact keeps any
+// once maxKeptContacts are kept.
 void PhysicsEngine::MatchContacts() {
     keptContacts_.clear();
     const RigidBody* world = staticBody_.Get();
+    const std::size_t fresh = contacts_.size();
+    const auto samePlace = [](const Contact& old, const Contact& touch) {
+        return old.HasBodies() && touch.HasBodies() && old.GetBody1() == touch.GetBody1() &&
+               old.GetBody2() == touch.GetBody2() &&
+               Math::Dot(old.GetNormal(), touch.GetNormal()) > 0.0f &&
+               (PointNow(touch) - PointNow(old)).Length() <= kContactPlace;
+    };
+    // Whether no new contact reports a previous one's place again and it still stands for a touch,
+    // found when first asked (kUnknown until then).
+    constexpr std::int8_t kUnknown = -1;
+    const auto unreported = [&](std::size_t g) {
+        std::int8_t& known = unreported_[g];
+        if (known != kUnknown) return known != 0;
+        const Contact& old = *previousContacts_[g];
+        bool stillTouching = old.HasBodies();
+        for (std::size_t d = 0; d < fresh && stillTouching; ++d) stillTouching = !samePlace(old, *contacts_[d]);
+        if (stillTouching) {
+            const Math::Vector2D slid = (old.GetBody2()->GetPositionRef() - old.GetPosition2()) -
+                                        (old.GetBody1()->GetPositionRef() - old.GetPosition1());
+            stillTouching = std::fabs(Math::Dot(slid, old.GetTangent())) <= kHeldContactSlide &&
+                            old.CurrentDepth() >= -kKeptContactGap;
+        }
+        known = stillTouching ? 1 : 0;
+        return stillTouching;
+    };
+    unreported_.assign(previousContacts_.size(), kUnknown);
     std::uint32_t kept = 0;
-    for (std::size_t d = 0; d < contacts_.size() && kept < maxKeptContacts_; ++d) {
-        Contact& fresh = *contacts_[d];
-        std::uint32_t keptForThis = 0;
+    for (std::size_t d = 0; d < fresh && kept < maxKeptContacts_; ++d) {
+        Contact& touch = *contacts_[d];
+        std::uint32_t atItsPlace = 0, elsewhere = 0;
         std::size_t g = 0;
-        while (g < previousContacts_.size() && keptForThis < maxKeptPerContact_) {
+        while (g < previousContacts_.size() && (atItsPlace < maxKeptPerContact_ || elsewhere < maxKeptPerContact_)) {
             Contact& old = *previousContacts_[g];
-            const bool sameFirst = old.GetBody1() == fresh.GetBody1() && fresh.GetBody1() != world;
-            const bool sameSecond = old.GetBody2() == fresh.GetBody2() && fresh.GetBody2() != world;
+            const bool sameFirst = old.GetBody1() == touch.GetBody1() && touch.GetBody1() != world;
+            const bool sameSecond = old.GetBody2() == touch.GetBody2() && touch.GetBody2() != world;
             // A contact pushing another way (a floor beside a new wall contact) stands for a touch
             // the pass no longer reports: kept, it would go on holding the body where nothing does.
-            const bool sameWay = Math::Dot(old.GetNormal(), fresh.GetNormal()) > 0.0f;
-            if ((!sameFirst && !sameSecond) || !sameWay) {
+            const bool sameWay = Math::Dot(old.GetNormal(), touch.GetNormal()) > 0.0f;
+            std::uint32_t* count = nullptr;
+            if ((sameFirst || sameSecond) && sameWay) {
+                if (samePlace(old, touch)) count = &atItsPlace;
+                else if (unreported(g)) count = &elsewhere;
+            }
+            if (!count || *count >= maxKeptPerContact_) {
                 ++g;
                 continue;
             }
@@ -438,11 +486,12 @@ void PhysicsEngine::MatchContacts() {
             // left behind (the floor under a box thrown up a slope) does not hold the box inside a
             // face it has been driven into (the ceiling at the slope's top).
             if (old.IsHeld() || depth < old.GetPenetration()) old.SetPenetration(depth);
-            fresh.MarkContinuing();
+            touch.MarkContinuing();
             keptContacts_.push_back(previousContacts_[g]);
             previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(g));
+            unreported_.erase(unreported_.begin() + static_cast<std::ptrdiff_t>(g));
             ++kept;
-            ++keptForThis;
+            ++*count;
         }
     }
 }

@@ -44,6 +44,11 @@ public:
     // How far two bodies may slide along a contact the pass no longer reports and still be held
     // by it (a unit of the world).
     static constexpr float kHeldContactSlide = 1.0f;
+    // How near a new contact of the same bodies must be to a previous one to report the same
+    // touching place again, and how far apart the bodies may have come at a previous contact whose
+    // place the pass no longer reports for it still to be kept (units of the world).
+    static constexpr float kContactPlace = 1.0f;
+    static constexpr float kKeptContactGap = 0.01f;
     // A contact presses a body towards a held one when it pushes it within 45 degrees of straight
     // against that one's normal.
     static constexpr float kHeldContactPress = 0.70710678f;
@@ -226,7 +231,7 @@ private:
     void AssignOutputs();
     void TakeAwayOutputs();
     // Keeps the previous contacts that share a non-static body with a new one and push that body
-    // the same way (normals less than 90 degrees apart), within the caps.
+    // the same way (normals less than 90 degrees apart), within the caps, each place its own.
     void MatchContacts();
     // Adds the previous contacts the pass no longer reports that another contact presses one of
     // their bodies towards, with the gap they have opened.
@@ -245,6 +250,9 @@ private:
     List<Joint> activeConstraints_;
     std::vector<RigidBody*, Core::PoolAllocator<RigidBody*>> bodySet_;
     List<Contact> keptContacts_;
+    // While matching, for each previous contact: whether no new contact reports its place again
+    // and it still stands for a touch (-1 while not yet asked).
+    std::vector<std::int8_t, Core::PoolAllocator<std::int8_t>> unreported_;
     ConstraintSolver solver_;
     std::uint32_t maxKeptContacts_ = kInitialMaxKeptContacts;
     std::uint32_t maxKeptPerContact_ = kInitialMaxKeptPerContact;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "collision/Collision_Actor.h"
 #include "collision/Collision_DynamicObject.h"
@@ -266,12 +267,14 @@ TEST_F(CollisionIntegration, AWalkerPushingIntoTheSideOfAStepStandsOnTheFloorOnc
 namespace {
 
 // How a box of the scenes below is made: its gravity's direction, its thickness, its orientation,
-// and whether it turns (a moment of inertia; without one it keeps its orientation).
+// and whether it turns (a moment of inertia; without one it keeps its orientation); and the time
+// of the scene's frames.
 struct BoxMaking {
     Vector2D down{0, -1};
     float thickness = kThickness;
     float degrees = 0.0f;
     bool turns = false;
+    float frame = kFrame;
 };
 
 // A 20 x 20 box with a body under gravity, in a layer of static segments, run frame by frame in
@@ -280,7 +283,7 @@ class BoxAmongSegments {
 public:
     BoxAmongSegments(std::initializer_list<StaticCollisionLineSegment*> segments, Vector2D start,
                      const BoxMaking& making = {})
-        : actor_(BoxActor()) {
+        : actor_(BoxActor()), frame_(making.frame) {
         for (StaticCollisionLineSegment* segment : segments) layer_.AddObject(segment, {});
         engine_.SetContactListUpdate(&BuildContacts);
         box_.engine = &engine_;
@@ -319,18 +322,19 @@ public:
 
     // One frame; answers the box's position after it.
     Vector2D Frame() {
-        engine_.Advance(kFrame);
+        engine_.Advance(frame_);
         const Physics2D::RigidBody& b = *engine_.GetRigidBodies()[box_.body - 1];
         box_.object->SetPositionValue(b.GetPositionRef());
         box_.object->SetOrientationValue(b.GetOrientationDegrees());
-        layer_.Update(kFrame);
-        engine_.ResolveContacts(kFrame);
+        layer_.Update(frame_);
+        engine_.ResolveContacts(frame_);
         return engine_.GetRigidBodies()[box_.body - 1]->GetPositionRef();
     }
     DynamicObject& Object() { return *box_.object; }
 
 private:
     std::unique_ptr<CollisionActor, ActorDeleter> actor_;
+    float frame_;
     CollisionLayer layer_;
     Physics2D::PhysicsEngine engine_;
     GameObject box_;
@@ -405,8 +409,23 @@ TEST_F(CollisionIntegration, ABoxFlushAgainstABlocksFaceFallsPastItsTopCornerToT
     }
 }
 
-// The level box below, run for `frames` frames; its tilt is measured over the first `levelFor`.
-void LevelBoxEndingAStepBelowAFloor(int frames, int levelFor) {
+// A level box below its floor: its collision thickness, how far below, and how it got there (its
+// step carried it there, or the last correction put it there).
+struct LevelBoxCase {
+    float thickness;
+    float depth;
+    bool byTheCorrection;
+};
+
+// How long the level boxes below run, and at how many frames a second.
+struct LevelBoxRun {
+    std::vector<LevelBoxCase> cases;
+    std::vector<float> tilts;   // degrees off level when put there
+    int framesPerSecond;
+    float seconds;
+};
+
+void LevelBoxEndingAStepBelowAFloor(const LevelBoxRun& run) {
     // A level box that ends a step below its floor, by less than one step carried it (or than its
     // thickness), lies behind the floor's face along its whole underside. The floor meets that
     // underside at both corners and pushes it straight out, and it rests on the floor. Met at one
@@ -415,16 +434,14 @@ void LevelBoxEndingAStepBelowAFloor(int frames, int levelFor) {
     // reach, and it fell through. Its step carried it there (the pass sweeps it in) or the last
     // correction put it there (the pass starts with it behind the face); with its thickness or
     // none; level, or turned by the ten-thousandths of a degree a resting body gathers; with the
-    // scene and its gravity turned a quarter and a half.
+    // scene and its gravity turned a quarter and a half. From then on it rests: level, on the
+    // floor, and still once the push out is done.
     constexpr float kAbove = 1.5f;
     constexpr float kHair = 0.01f;
     constexpr float kStraight = 0.01f;   // degrees
-    struct Case {
-        float thickness;
-        float depth;
-    };
-    const Case cases[] = {{0.0f, 0.1f},      {0.0f, 1.4f},       {0.0f, 3.0f},  {kThickness, 0.1f},
-                          {kThickness, 1.4f}, {kThickness, 3.0f}, {8.0f, 1.4f},  {8.0f, 8.0f - kHair}};
+    constexpr float kStill = 0.01f;
+    const int frames = static_cast<int>(std::lround(run.seconds * static_cast<float>(run.framesPerSecond)));
+    const int settled = run.framesPerSecond / 2;   // the push out is done within half a second
     for (int quarter = 0; quarter < 3; ++quarter) {
         // The scene turned by `quarter` quarters about (300, 200), where the layer has room for it.
         const auto turn = [quarter](Vector2D v) {
@@ -435,43 +452,70 @@ void LevelBoxEndingAStepBelowAFloor(int frames, int levelFor) {
         const auto turned = [&](Vector2D v) { return centre + turn(v - centre); };
         const Vector2D up = turn(Vector2D(0, 1));
         const Vector2D floorPoint = turned(Vector2D(0, kFloorY));
-        for (const Case& c : cases) {
-            for (const float tilt : {0.0f, 4.0e-5f, -4.0e-5f}) {
-                for (const bool byTheCorrection : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "turned " << quarter << " quarters, thickness " << c.thickness
-                                                    << ", " << c.depth << " below, tilt " << tilt
-                                                    << (byTheCorrection ? ", put by the correction" : ", its step"));
-                    const float level = 90.0f * static_cast<float>(quarter);
-                    BoxMaking making;
-                    making.down = -up;
-                    making.thickness = c.thickness;
-                    making.degrees = level;
-                    making.turns = true;
-                    BoxAmongSegments scene({Segment(floorPoint, turned(Vector2D(600, kFloorY)))},
-                                           turned(Vector2D(300, kFloorY + kHalf + kAbove)), making);
-                    scene.Frame();
-                    scene.Put(turned(Vector2D(300, kFloorY + kHalf - c.depth)), level + tilt, byTheCorrection);
-                    float deepest = 0.0f, tipped = 0.0f, underside = 0.0f;
-                    for (int frame = 0; frame < frames; ++frame) {
-                        const Vector2D at = scene.Frame();
-                        if (frame < levelFor) tipped = std::max(tipped, std::fabs(scene.Degrees() - level));
-                        underside = Math::Dot(at - floorPoint, up) - kHalf;
-                        deepest = std::max(deepest, -underside);
-                    }
-                    EXPECT_LT(tipped, kStraight);
-                    EXPECT_LE(deepest, c.depth + kHair);
-                    EXPECT_NEAR(underside, 0.0f, std::max(c.thickness, 0.05f));
+        for (const LevelBoxCase& c : run.cases) {
+            for (const float tilt : run.tilts) {
+                SCOPED_TRACE(testing::Message() << run.framesPerSecond << " fps, turned " << quarter
+                                                << " quarters, thickness " << c.thickness << ", " << c.depth
+                                                << " below, tilt " << tilt
+                                                << (c.byTheCorrection ? ", put by the correction" : ", its step"));
+                const float level = 90.0f * static_cast<float>(quarter);
+                BoxMaking making;
+                making.down = -up;
+                making.thickness = c.thickness;
+                making.degrees = level;
+                making.turns = true;
+                making.frame = 1.0f / static_cast<float>(run.framesPerSecond);
+                BoxAmongSegments scene({Segment(floorPoint, turned(Vector2D(600, kFloorY)))},
+                                       turned(Vector2D(300, kFloorY + kHalf + kAbove)), making);
+                scene.Frame();
+                scene.Put(turned(Vector2D(300, kFloorY + kHalf - c.depth)), level + tilt, c.byTheCorrection);
+                float deepest = 0.0f, tipped = 0.0f, underside = 0.0f, moved = 0.0f;
+                Vector2D rest;
+                for (int frame = 0; frame < frames; ++frame) {
+                    const Vector2D at = scene.Frame();
+                    tipped = std::max(tipped, std::fabs(scene.Degrees() - level));
+                    underside = Math::Dot(at - floorPoint, up) - kHalf;
+                    deepest = std::max(deepest, -underside);
+                    if (frame == settled) rest = at;
+                    if (frame > settled) moved = std::max(moved, (at - rest).Length());
                 }
+                EXPECT_LT(tipped, kStraight);
+                EXPECT_LE(deepest, c.depth + kHair);
+                EXPECT_NEAR(underside, 0.0f, std::max(c.thickness, 0.05f));
+                EXPECT_LE(moved, kStill);
             }
         }
     }
 }
 
 TEST_F(CollisionIntegration, ALevelBoxEndingAStepBelowAFloorIsPushedStraightOutOfIt) {
-    LevelBoxEndingAStepBelowAFloor(60, 20);
+    struct Below {
+        float thickness;
+        float depth;
+    };
+    const Below cases[] = {{0.0f, 0.1f},       {0.0f, 1.4f},       {0.0f, 3.0f}, {kThickness, 0.1f},
+                           {kThickness, 1.4f}, {kThickness, 3.0f}, {8.0f, 1.4f}, {8.0f, 8.0f - 0.01f}};
+    LevelBoxRun run;
+    for (const Below& c : cases)
+        for (const bool byTheCorrection : {false, true}) run.cases.push_back({c.thickness, c.depth, byTheCorrection});
+    run.tilts = {0.0f, 4.0e-5f, -4.0e-5f};
+    run.framesPerSecond = 60;
+    run.seconds = 1.0f;
+    LevelBoxEndingAStepBelowAFloor(run);
 }
 
-// Not yet met: once the box has rested level on its floor for about 25 frames, with a body that
-// takes none of a resting touch back, it turns by 0.2 degrees one way and then the other, every 25
-// frames, the number of kept contacts one contact may gather.
-TEST_F(CollisionIntegration, DISABLED_ALevelBoxAtRestOnItsFloorStaysLevel) { LevelBoxEndingAStepBelowAFloor(600, 600); }
+// Resting on two corners, the box rests on both alike however long it rests: however many kept
+// contacts the corner the pass reports gathers, the other corner's are not the ones let go (it
+// turned by 0.2 degrees one way and then the other, every 25 frames). A minute of game time at
+// 60, 30 and 20 frames a second, turned the ten-thousandths of a degree that leave one corner a
+// hair off the floor.
+TEST_F(CollisionIntegration, ALevelBoxAtRestOnItsFloorStaysLevel) {
+    for (const int framesPerSecond : {60, 30, 20}) {
+        LevelBoxRun run;
+        run.cases = {{0.0f, 1.4f, false}, {kThickness, 1.4f, false}, {8.0f, 1.4f, false}};
+        run.tilts = {4.0e-5f, -4.0e-5f};
+        run.framesPerSecond = framesPerSecond;
+        run.seconds = 60.0f;
+        LevelBoxEndingAStepBelowAFloor(run);
+    }
+}

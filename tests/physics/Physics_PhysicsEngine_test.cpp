@@ -593,6 +593,60 @@ TEST_F(EngineTest, MatchingStopsAtItsCaps) {
     EXPECT_EQ(engine->GetContacts().size(), 31u + 524u);
 }
 
+// A box resting on the ground by two corners, of which the pass reports only one after the first
+// step (the other a hair off the ground, as a box turned by a rounding is), and that one twice (the
+// two sides meeting there): however long it rests, the other corner keeps its contact, and the
+// reported corner keeps no more than its cap. Kept in the order the new contacts came, the other
+// corner's contact was the one let go once the reported corner's had filled the cap.
+TEST_F(EngineTest, EveryTouchingPlaceKeepsItsOwnContacts) {
+    const Vector2D up(0.0f, 1.0f);
+    const Vector2D left(-10.0f, 0.0f), right(10.0f, 0.0f);
+    const std::uint32_t cap = engine->GetMaxKeptPerContact();
+    const std::uint32_t box = AddBody(Vector2D(0.0f, 10.0f));
+    Resolve(0.02f, {{box, 0, MakeTouch(box, 0, left, up, 0.0f)}, {box, 0, MakeTouch(box, 0, right, up, 0.0f)}});
+    for (std::uint32_t step = 0; step < 3 * cap; ++step) {
+        SCOPED_TRACE(step);
+        Resolve(0.02f, {{box, 0, MakeTouch(box, 0, right, up, 0.0f)}, {box, 0, MakeTouch(box, 0, right, up, 0.0f)}});
+        const auto& contacts = engine->GetContacts();
+        const auto atLeft = std::count_if(contacts.begin(), contacts.end(),
+                                          [](const RefPtr<Contact>& contact) { return contact->GetPoint().x < 0.0f; });
+        EXPECT_EQ(atLeft, 1);
+        EXPECT_LE(contacts.size() - static_cast<std::size_t>(atLeft), 2u + 2u * cap);
+    }
+}
+
+// The same box, moved after its first step, the pass reporting only its right corner where it is
+// now: its left corner's contact is kept while it still stands for a touch there.
+TEST_F(EngineTest, AContactThePassNoLongerReportsIsKeptOnlyWhileItsBodiesStillTouchThere) {
+    const Vector2D up(0.0f, 1.0f);
+    const Vector2D left(-10.0f, 0.0f), right(10.0f, 0.0f);
+    struct Case {
+        const char* what;
+        Vector2D moved;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"still on the ground", Vector2D(0.0f, 0.0f), true},
+        {"risen by a rounding", Vector2D(0.0f, 0.005f), true},
+        {"risen off the ground", Vector2D(0.0f, 0.05f), false},
+        {"slid a little along it", Vector2D(0.9f, 0.0f), true},
+        {"slid along it further than a contact no longer reported holds", Vector2D(-1.5f, 0.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->RemoveAll();
+        const std::uint32_t box = AddBody(Vector2D(0.0f, 10.0f));
+        Resolve(0.02f, {{box, 0, MakeTouch(box, 0, left, up, 0.0f)}, {box, 0, MakeTouch(box, 0, right, up, 0.0f)}});
+        const RefPtr<Contact> leftCorner = engine->GetContacts()[0];
+        Body(box).SetPositionValue(Vector2D(0.0f, 10.0f) + c.moved);
+        Resolve(0.02f, {{box, 0, MakeTouch(box, 0, right + c.moved, up, 0.0f)}});
+        const auto& kept = engine->GetKeptContacts();
+        const bool listed = std::find(kept.begin(), kept.end(), leftCorner) != kept.end();
+        EXPECT_EQ(listed, c.kept);
+        EXPECT_EQ(kept.size(), c.kept ? 2u : 1u);   // the right corner's is kept at its own place
+    }
+}
+
 TEST_F(EngineTest, PositionPhaseSolvesJointChainsThatReachAContact) {
     const std::uint32_t ground = AddBody(Vector2D(0.0f, 0.0f));
     const std::uint32_t link1 = AddBody(Vector2D(1.0f, 0.0f));
