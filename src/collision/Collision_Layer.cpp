@@ -294,9 +294,10 @@ void CollisionLayer::Update(float dt) {
     }
 
     for (DynamicObject* object : taking) {
-        if (object->GetMoved())
+        if (object->GetMoved()) {
             TestStatics(*object, StaticTest::kSwept);
-        else if (object->GetUpdateOnIdleValue())
+            SlideOffFaceEnd(*object);
+        } else if (object->GetUpdateOnIdleValue())
             TestStatics(*object, StaticTest::kIdle);
         else if (object->RestedOnFaces())
             TestStatics(*object, StaticTest::kResting);
@@ -309,6 +310,102 @@ void CollisionLayer::Update(float dt) {
     }
 
     for (DynamicObject* object : taking) object->CommitPosition();
+}
+
+namespace {
+// How far above a face, at the start of a pass, a body still lies on it.
+constexpr float kLyingOn = 0.05f;
+// The faces that bear a body: turned from square to its pull by at most 45 degrees.
+constexpr float kBearing = 0.70710678f;
+// A face's end bears a body by a sliver while less than this share of its breadth lies over it.
+constexpr float kSliver = 0.25f;
+}  // namespace
+
+// A box lying on the end of a face that bears it (looking against its pull), its middle out beyond
+// the end, less than a quarter of its breadth on the face: a box that turns tips off such an end,
+// and one that does not turn slides off it as a rounded one would. What bears it pushes it out
+// across its pull instead, by as much as lies over the face, and its pull takes it down past the
+// end. It does so only at rest across its pull, lying on the face from the start of the pass: one
+// on its way along the face or off it is left to its motion, and one that has only come down on
+// the end in this pass is decided by the next. It stays where another body presses it on to the
+// face (a push across its pull), where a round static or a face under its middle bears it, and
+// where it has a thickness: a body with a foot (one that climbs steps, DynamicObject::ClimbsStep)
+// is a walker, whose own motion decides where he stands.
+void CollisionLayer::SlideOffFaceEnd(DynamicObject& object) {
+    if (object.GetCollisionThicknessValue() > 0.0f) return;
+    CollisionResults& results = object.GetResults();
+    const Math::Vector2D up = object.Up();
+    const Math::Vector2D across(-up.y, up.x);
+    const auto bears = [&](const Math::Vector2D& normal) { return Math::Dot(normal, up) >= kBearing; };
+    for (std::int32_t i = 0; i < results.currentCIRNumber && i < results.BufferCIR(); ++i) {
+        const CIR_C& record = results.cirResults[static_cast<std::size_t>(i)];
+        for (std::int32_t k = 0; k < std::min(record.numberOfIntersectedPoints, kMaxContactPoints); ++k)
+            if (bears(record.normal[k])) return;
+    }
+    float low = 0.0f, high = 0.0f, from = 0.0f, to = 0.0f, lowest = 0.0f, highest = 0.0f;
+    if (!object.ExtentAtTime(across, 1.0f, low, high) || !object.ExtentAtTime(across, 0.0f, from, to) ||
+        !object.ExtentAtTime(up, 0.0f, lowest, highest))
+        return;
+    const float middle = (low + high) * 0.5f;
+    // The end of the faces bearing it nearest its middle, all of them on one side of it.
+    float end = 0.0f;
+    int side = 0;
+    for (std::int32_t i = 0; i < results.currentLNSNumber && i < results.BufferLNS(); ++i) {
+        const LNS_C& record = results.lnsResults[static_cast<std::size_t>(i)];
+        const std::int32_t points = std::min(record.numberOfIntersectedPoints, kMaxContactPoints);
+        std::int32_t k = 0;
+        while (k < points && !bears(record.normal[k])) ++k;
+        if (k == points) continue;
+        std::uint16_t value = 0;
+        std::uint8_t layerByte = 0, z = 0;
+        std::int32_t kind = -1, slot = 0;
+        UnpackCollisionId(record.id, value, layerByte, z);
+        if (!DecodeCollisionValue(value, kind, slot) || kind != kStaticLineSegmentKind) return;
+        const StaticCollisionLineSegment* segment = GetStaticLineSegment(slot);
+        const Math::LineSegment2D* face = segment ? segment->GetLineSegmentValue() : nullptr;
+        if (!face) return;
+        const float a = Math::Dot(face->pointA, across), b = Math::Dot(face->pointB, across);
+        // Lying on it at the start of the pass: its lowest point no more than a hair above the
+        // highest of the face across its breadth (all of a face along its pull).
+        const auto heightAt = [&](float t, float whole) {
+            const float f = a == b ? whole : std::min(1.0f, std::max(0.0f, (t - a) / (b - a)));
+            return Math::Dot(face->pointA + (face->pointB - face->pointA) * f, up);
+        };
+        const float top = std::max(heightAt(from, 0.0f), heightAt(to, 1.0f));
+        if (!(lowest - top <= kLyingOn)) return;
+        const int here = std::min(a, b) > middle ? 1 : std::max(a, b) < middle ? -1 : 0;
+        if (here == 0 || (side != 0 && here != side)) return;
+        end = side == 0 ? (here > 0 ? std::min(a, b) : std::max(a, b))
+                        : here > 0 ? std::min(end, std::min(a, b)) : std::max(end, std::max(a, b));
+        side = here;
+    }
+    if (side == 0) return;
+    const float sliver = side > 0 ? high - end : end - low;
+    if (!(sliver > 0.0f) || !(sliver < (high - low) * kSliver)) return;
+    // Out over the drop.
+    const Math::Vector2D off = side > 0 ? Math::Vector2D(-across.x, -across.y) : across;
+    if (!(std::fabs(Math::Dot(object.GetDisplacement(), across)) <= kLyingOn)) return;
+    for (std::int32_t d = 0; d < results.currentDGEONumber && d < results.BufferDGEO(); ++d) {
+        const DGEO_C& record = results.dgeoResults[static_cast<std::size_t>(d)];
+        for (std::int32_t e = 0; e < record.currentLineSegmentsNumber && e < record.BufferLineSegments(); ++e) {
+            const LNS_C& entry = record.lineSegments[static_cast<std::size_t>(e)];
+            for (std::int32_t k = 0; k < std::min(entry.numberOfIntersectedPoints, kMaxContactPoints); ++k)
+                if (Math::Dot(entry.normal[k], off) < -kBearing) return;
+        }
+    }
+    for (std::int32_t i = 0; i < results.currentLNSNumber && i < results.BufferLNS(); ++i) {
+        LNS_C& record = results.lnsResults[static_cast<std::size_t>(i)];
+        const std::int32_t points = std::min(record.numberOfIntersectedPoints, kMaxContactPoints);
+        bool turned = false;
+        for (std::int32_t k = 0; k < points; ++k) {
+            if (!bears(record.normal[k])) continue;
+            record.normal[k] = off;
+            record.pointPenetration[k] = sliver;
+            turned = true;
+        }
+        if (turned)
+            record.penetrationDistance = *std::max_element(record.pointPenetration, record.pointPenetration + points);
+    }
 }
 
 namespace {

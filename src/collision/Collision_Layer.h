@@ -112,6 +112,9 @@ private:
     // (at rest, tested when idle), or only keeping the faces it rests on (at rest, not tested).
     enum class StaticTest { kSwept, kIdle, kResting };
     void TestStatics(DynamicObject& object, StaticTest how);
+    // After the swept static tests of a pass: a box at rest on a sliver of a face's end, its middle
+    // beyond the end, slides off it over the drop (see the definition).
+    void SlideOffFaceEnd(DynamicObject& object);
     // Sweeps `object` from `from` to `to` (its orientation held) through the static shapes and
     // hands every record to `visit`; the pass's results are put back after.
     void SweepStatics(DynamicObject& object, const Math::Vector2D& from, const Math::Vector2D& to,

@@ -389,6 +389,12 @@ const BoulderCase kRows[] = {
      {RightTo(876.0f), Wait(10), Hold({kKeyRight}, 2), Wait(10), Hold({kKeyRight}, 2), Wait(10),
       Hold({kKeyRight}, 2), Wait(10), Hold({kKeyRight}, 2), Wait(120)},
      900.0f, -575.0f + kBoulderHalf + 1.0f},
+    // Held Right until it tips over the near edge (its centre 56 over it, where it has begun to
+    // drop), then let go: it comes down on a sliver of the far floor's end (its right side about 7
+    // over it at 60 and 30 frames a second, 3 at 20) with its centre over the pit, nobody pushing
+    // it on to that floor. It goes on into the pit, its bottom on the pit's floor at -575.
+    {"Level2FirstPitHeldUntilItTipsThenLetGo", kLevel2, "boulder", {{"player", 740.0f, -490.0f}},
+     {PushTo(956.0f), Wait(120)}, 900.0f, -575.0f + kBoulderHalf + 1.0f},
     {"Level2BoulderPushedAtAWalk", kLevel2, "boulder", {{"player", 740.0f, -490.0f}}, {Hold({kKeyRight}, 60)},
      830.0f, NAN, NAN, NAN, -490.0f},
     // Off to the right onto the floor after the pit (-500), then left again: the boulder's top
@@ -497,19 +503,6 @@ std::string RowName(const ::testing::TestParamInfo<TableCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boulders, BoulderTable, ::testing::ValuesIn(AtAllRates(kRows)), RowName);
-
-// Rows not yet met, kept aside (run them with --gtest_also_run_disabled_tests).
-// The second level's first pit, the boulder held Right until it tips over the near edge (its
-// centre 56 over it, where it has begun to drop), then let go: it comes down on a sliver of the
-// far floor's end (its right side about 7 over it) with its centre over the pit. It must go on
-// into the pit (its bottom on the pit's floor at -575); it stays there, bridging the pit.
-const BoulderCase kKeptAside[] = {
-    {"Level2FirstPitHeldUntilItTipsThenLetGo", kLevel2, "boulder", {{"player", 740.0f, -490.0f}},
-     {PushTo(956.0f), Wait(120)}, 900.0f, -575.0f + kBoulderHalf + 1.0f},
-};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYetMet, BoulderTable, ::testing::ValuesIn(AtAllRates(kKeptAside)),
-                         RowName);
 
 }  // namespace
 }  // namespace Quorrin

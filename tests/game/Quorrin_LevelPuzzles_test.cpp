@@ -188,9 +188,9 @@ constexpr float kGirlHalfWidth = 18.0f;
 
 class Level2Girl : public AtRate<kLevel2> {};
 
-// The first boulder just across its pit, resting on the far floor's edge (as the issue found it),
-// and the girl following the man towards it: she stops at its left face, never more than one of her
-// steps (5) inside it, and ends flush with it.
+// The first boulder on the floor before its pit (a boulder left on a sliver of the far floor's edge
+// slides into the pit), and the girl following the man towards it: she stops at its left face,
+// never more than one of her steps (5) inside it, and ends flush with it.
 TEST_P(Level2Girl, SheStopsAtTheFirstBoulder) {
     Tavrin::GameObject* player = Object("player");
     Tavrin::GameObject* girl = Object("lover");
@@ -198,10 +198,10 @@ TEST_P(Level2Girl, SheStopsAtTheFirstBoulder) {
     ASSERT_TRUE(player && girl && boulder);
     // The second man, who pushes no boulder, leads her there.
     ASSERT_NO_FATAL_FAILURE(SwapToSecond(Tavrin::FindObject<Player2Class>("player")));
-    Put(boulder, 962.91f, -500.0f + kBoulderHalf);
+    Put(boulder, 850.0f, -490.0f + kBoulderHalf);
     Wait(0.5f);
-    Put(girl, 840.0f, -490.0f + kFeetBelowCentre + 1.0f);
-    Put(player, 780.0f, -490.0f + kFeetBelowCentre + 1.0f);
+    Put(girl, 730.0f, -490.0f + kFeetBelowCentre + 1.0f);
+    Put(player, 670.0f, -490.0f + kFeetBelowCentre + 1.0f);
     Wait(0.5f);
     float deepest = -1e6f;
     int framesInside = 0;

@@ -6,7 +6,8 @@
 // - a box and a walker whose gravity the level's script turns sideways or up;
 // - a walker whose script jumps only when his floor is reported;
 // - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
-//   pushes into the sharp corner under a leaning wall, either way.
+//   pushes into the sharp corner under a leaning wall, either way;
+// - a box on a sliver of a floor's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,6 +335,58 @@ TEST(ContactCases, ABoxRidesOnABoxAWalkerPushes) {
                 ASSERT_GT(upper.y - lower.y, 83.0f) << "frame " << frame;
             }
             EXPECT_GT(At("lower").x, 200.0f);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A floor's end
+
+// A floor ending at x 0 over a drop (its face down to a floor 300 below). A box (84 square,
+// without thickness) put on the end with its middle beyond it slides off over the drop when less
+// than a quarter of it lies on the floor, whether set down there or come down on it from above;
+// with more on it, it stays there.
+TEST(ContactCases, ABoxOnASliverOfAFloorsEndSlidesOffOverTheDrop) {
+    struct Case {
+        const char* what;
+        float halfWidth, halfHeight, thickness;
+        float onFloor;    // how much of it lies on the floor, across
+        float above;      // how high above the floor it is put
+        bool slidesOff;
+    };
+    const Case cases[] = {
+        {"a box with 10 on the floor", 42.0f, 42.0f, 0.0f, 10.0f, 0.0f, true},
+        {"a box with 3 on the floor", 42.0f, 42.0f, 0.0f, 3.0f, 0.0f, true},
+        {"a box with 10 on the floor, come down on it from 20 above", 42.0f, 42.0f, 0.0f, 10.0f, 20.0f, true},
+        {"a box with 30 on the floor", 42.0f, 42.0f, 0.0f, 30.0f, 0.0f, false},
+    };
+    for (const int fps : kFrameRates) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << fps << " fps");
+            const float x = c.halfWidth - c.onFloor;
+            const std::string level = kStart +
+                                      "  Segment(layer, -800, 0, 0, 0, 1)\n"
+                                      "  Segment(layer, 0, 0, 0, -300, 2)\n"
+                                      "  Segment(layer, 0, -300, 800, -300, 1)\n" +
+                                      Line("  Body(layer, \"body\", %g, %g, %g, %g, 1, %g, 600)\nend\n", x,
+                                           c.halfHeight + c.above, c.halfWidth, c.halfHeight, c.thickness);
+            auto runner = RunLevel(level, 0.3f, fps);
+            for (int frame = 0; frame < FramesFor(3.0f, fps); ++frame) {
+                runner->RunFrame();
+                // Never into the floor, nor below it into the face under its end.
+                const Math::Vector2D now = At("body");
+                if (now.x - c.halfWidth < -0.5f) {
+                    ASSERT_GT(now.y - c.halfHeight, -0.5f) << now.x << ", frame " << frame;
+                }
+            }
+            const Math::Vector2D at = At("body");
+            if (c.slidesOff) {
+                EXPECT_NEAR(at.y, -300.0f + c.halfHeight, 0.5f) << at.x;
+                EXPECT_TRUE(Touches("body", 1));
+            } else {
+                EXPECT_NEAR(at.x, x, 0.5f);
+                EXPECT_NEAR(at.y, c.halfHeight, 0.5f);
+            }
         }
     }
 }
