@@ -391,7 +391,6 @@ TEST(ContactCases, ABoxOnASliverOfAFloorsEndSlidesOffOverTheDrop) {
     }
 }
 
-
 // Pushed by the walker at a walk and at a run into the sharp corner between the floor and a wall
 // leaning over it (its foot at x 300, 45, 60 or 75 degrees from the floor; the level mirrored for
 // the push leftwards), the box meets the wall with its upper corner and is wedged there: it never
