@@ -112,6 +112,7 @@ void ConstraintSolver::Release() {
          {&target_, &softness_, &factor_, &rightHandSide_, &lowerBound_, &upperBound_, &lambda_, &output_})
         FloatArray().swap(*array);
     std::vector<Row, Core::PoolAllocator<Row>>().swap(records_);
+    std::vector<float*>().swap(rowOutputs_);
     rowCount_ = rowCapacity_ = 0;
     bodyCount_ = bodyCapacity_ = 0;
 }
@@ -207,28 +208,40 @@ void ConstraintSolver::Solve() {
         factor_[r] = k * softness_[r];
     }
 
+    TakeRowOutputs();
     for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep)
         for (std::uint32_t r = 0; r < rowCount_; ++r) SolveRow(r, 0, 1.0f);
 
     if (ground_) SolveStacks();
 }
 
+void ConstraintSolver::TakeRowOutputs() {
+    rowOutputs_.resize(static_cast<std::size_t>(rowCount_) * 2);
+    for (std::uint32_t r = 0; r < rowCount_; ++r) {
+        const Row& record = records_[r];
+        rowOutputs_[2 * r] = record.body1 ? record.body1->GetConstraintAcceleration() : nullptr;
+        rowOutputs_[2 * r + 1] = record.body2 ? record.body2->GetConstraintAcceleration() : nullptr;
+    }
+}
+
 // One projected Gauss-Seidel step of row r. With fixedBody 1 or 2 that body is held still: it
 // keeps its output, and the step, scaled by `scale`, is the one the other body alone would need.
+// A body without an output reads as still and keeps nothing. The outputs are the ones
+// TakeRowOutputs took.
 void ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
-    const Row& record = records_[r];
-    float scratch1[3], scratch2[3];
-    float* out1 = OutputOf(record.body1.Get(), scratch1);
-    float* out2 = OutputOf(record.body2.Get(), scratch2);
+    static constexpr float kStill[3] = {0.0f, 0.0f, 0.0f};
+    float* const out1 = rowOutputs_[2 * static_cast<std::size_t>(r)];
+    float* const out2 = rowOutputs_[2 * static_cast<std::size_t>(r) + 1];
     const float* j = &jacobian_[static_cast<std::size_t>(r) * kRowWidth];
     const float* w = &weightedJacobian_[static_cast<std::size_t>(r) * kRowWidth];
 
-    float delta = rightHandSide_[r] - factor_[r] * lambda_[r] - Dot3(j, out1) - Dot3(j + 3, out2);
+    float delta = rightHandSide_[r] - factor_[r] * lambda_[r] - Dot3(j, out1 ? out1 : kStill) -
+                  Dot3(j + 3, out2 ? out2 : kStill);
     delta *= scale;
-    const std::int32_t partner = record.frictionPartner;
+    const std::int32_t partner = records_[r].frictionPartner;
     // The partner (a contact's normal row) comes first, so its multiplier is this sweep's.
     if (partner >= 0 && static_cast<std::uint32_t>(partner) < rowCount_) {
-        upperBound_[r] = lambda_[partner] * record.frictionCoefficient;
+        upperBound_[r] = lambda_[partner] * records_[r].frictionCoefficient;
         lowerBound_[r] = -upperBound_[r];
     }
     const float next = lambda_[r] + delta;
@@ -241,8 +254,8 @@ void ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
     } else {
         lambda_[r] = next;
     }
-    if (fixedBody != 1) AddScaled(out1, w, delta);
-    if (fixedBody != 2) AddScaled(out2, w + 3, delta);
+    if (fixedBody != 1 && out1) AddScaled(out1, w, delta);
+    if (fixedBody != 2 && out2) AddScaled(out2, w + 3, delta);
 }
 
 // How much larger row r's step is with body `fixed` (1 or 2) held still than with both free: the

@@ -115,6 +115,7 @@ private:
     void ApplyWarmStart();
     bool HeldScale(std::uint32_t r, int fixed, float& scale) const;
     void SolveStacks();
+    void TakeRowOutputs();
     void SolveRow(std::uint32_t r, int fixedBody, float scale);
 
     std::uint32_t iterations_ = kInitialIterations;
@@ -141,6 +142,9 @@ private:
     // stays out of the pass; and the factor that rescales the row's step to the held body.
     std::vector<int> stackFixed_;
     std::vector<float> stackScale_;
+    // Per row, the outputs of its two bodies, taken once a Solve (null for a body without one): the
+    // sweeps step every row some hundred times over.
+    std::vector<float*> rowOutputs_;
 };
 
 }  // namespace Physics2D
