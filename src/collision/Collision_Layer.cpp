@@ -587,9 +587,9 @@ Math::Vector2D CollisionLayer::HoldAtStaticFaces(DynamicObject& object, const Ma
             sides.push_back({n, std::min(clear, Math::Dot(to, n))});
         }
     };
-    for (std::int32_t i = 0; i < passed.currentLNSNumber && i < static_cast<std::int32_t>(passed.lnsResults.size()); ++i)
+    for (std::int32_t i = 0; i < passed.currentLNSNumber && i < passed.BufferLNS(); ++i)
         touched(passed.lnsResults[static_cast<std::size_t>(i)]);
-    for (std::int32_t i = 0; i < passed.currentCIRNumber && i < static_cast<std::int32_t>(passed.cirResults.size()); ++i)
+    for (std::int32_t i = 0; i < passed.currentCIRNumber && i < passed.BufferCIR(); ++i)
         touched(passed.cirResults[static_cast<std::size_t>(i)]);
     // Held at each face in turn, a body in the wedge between two may be pushed off one beyond the
     // other (a wall leaning over a floor pushes it down into the floor): it is held at the point

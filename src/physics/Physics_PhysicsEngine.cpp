@@ -420,6 +420,14 @@ Math::Vector2D PointNow(const Contact& contact) {
     return contact.GetPoint() + (contact.GetBody1()->GetPositionRef() - contact.GetPosition1());
 }
 
+// Whether a contact's bodies have slid along each other by no more than kHeldContactSlide since
+// they touched: past that they may be beyond the end of what held them.
+bool SlidWithinHold(const Contact& contact) {
+    const Math::Vector2D slid = (contact.GetBody2()->GetPositionRef() - contact.GetPosition2()) -
+                                (contact.GetBody1()->GetPositionRef() - contact.GetPosition1());
+    return std::fabs(Math::Dot(slid, contact.GetTangent())) <= PhysicsEngine::kHeldContactSlide;
+}
+
 }  // namespace
 
 // Each new contact keeps the previous contacts of its own place (of the same bodies, within
@@ -449,12 +457,7 @@ void PhysicsEngine::MatchContacts() {
         const Contact& old = *previousContacts_[g];
         bool stillTouching = old.HasBodies();
         for (std::size_t d = 0; d < fresh && stillTouching; ++d) stillTouching = !samePlace(old, *contacts_[d]);
-        if (stillTouching) {
-            const Math::Vector2D slid = (old.GetBody2()->GetPositionRef() - old.GetPosition2()) -
-                                        (old.GetBody1()->GetPositionRef() - old.GetPosition1());
-            stillTouching = std::fabs(Math::Dot(slid, old.GetTangent())) <= kHeldContactSlide &&
-                            old.CurrentDepth() >= -kKeptContactGap;
-        }
+        stillTouching = stillTouching && SlidWithinHold(old) && old.CurrentDepth() >= -kKeptContactGap;
         known = stillTouching ? 1 : 0;
         return stillTouching;
     };
@@ -525,11 +528,8 @@ void PhysicsEngine::HoldPressedContacts() {
         if (!old->IsActive() || !old->HasBodies()) continue;
         const RigidBody* one = old->GetBody1();
         const RigidBody* two = old->GetBody2();
-        // Bodies that have slid along each other since they touched may be past the end of what
-        // held them: the pass decides for them.
-        const Math::Vector2D slid =
-            (two->GetPositionRef() - old->GetPosition2()) - (one->GetPositionRef() - old->GetPosition1());
-        if (!(std::fabs(Math::Dot(slid, old->GetTangent())) <= kHeldContactSlide)) continue;
+        // Bodies that have slid along each other since they touched: the pass decides for them.
+        if (!SlidWithinHold(*old)) continue;
         // Held only while they are apart: one the pass no longer finds though they would still
         // touch has changed its shape (a body gone past a corner), and is let go.
         if (!(old->CurrentDepth() < 0.0f)) continue;
