@@ -50,6 +50,10 @@ constexpr std::uint8_t kBoundingRectangleCollision = 0;
 constexpr std::uint8_t kGeometryCollision = 1;
 // Loaded records may name at most this many shapes of a kind in a frame.
 constexpr std::int32_t kMaxFrameShapes = 65536;
+// A face's end bears a body without thickness by a sliver while less than this share of the body's
+// breadth lies over the face: the body slides off (CollisionLayer::SlideOffFaceEnd), and its touch
+// with that face is not kept (DynamicObject::TouchGoesOn).
+constexpr float kFaceEndSliver = 0.25f;
 
 // What one sub-step of the moving-pair tests carries from test to test: each side's earliest
 // contact fraction (2 means none yet) and whether a side found a contact.

@@ -317,8 +317,6 @@ namespace {
 constexpr float kLyingOn = 0.05f;
 // The faces that bear a body: turned from square to its pull by at most 45 degrees.
 constexpr float kBearing = 0.70710678f;
-// A face's end bears a body by a sliver while less than this share of its breadth lies over it.
-constexpr float kSliver = 0.25f;
 }  // namespace
 
 // A box lying on the end of a face that bears it (looking against its pull), its middle out beyond
@@ -381,7 +379,7 @@ void CollisionLayer::SlideOffFaceEnd(DynamicObject& object) {
     }
     if (side == 0) return;
     const float sliver = side > 0 ? high - end : end - low;
-    if (!(sliver > 0.0f) || !(sliver < (high - low) * kSliver)) return;
+    if (!(sliver > 0.0f) || !(sliver < (high - low) * kFaceEndSliver)) return;
     // Out over the drop.
     const Math::Vector2D off = side > 0 ? Math::Vector2D(-across.x, -across.y) : across;
     if (!(std::fabs(Math::Dot(object.GetDisplacement(), across)) <= kLyingOn)) return;

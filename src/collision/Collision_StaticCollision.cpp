@@ -813,9 +813,12 @@ void DynamicObject::DropStepFacesUnderLifts() {
 // - a static face, while it bears the body: met face on (a corner met last pass is left to the
 //   sweep); looking against the body's pull, whichever way its gravity goes (a wall or a ceiling
 //   it meets is met by the sweep, and a touch kept with a wall would hold up by friction a body
-//   meant to slide down it); under the middle of the body's bounding rectangle (one hanging over
-//   the face's end with its middle beyond is let go, and falls as a rounded body would); the body
-//   at rest or moved by no more than a hair (one on its way anywhere is swept), and put down since
+//   meant to slide down it); under the middle of the body's bounding rectangle, or, where the body
+//   hangs over the face's end with its middle beyond, under a quarter of its breadth or more (a
+//   body without thickness on a sliver of the end is let go, and slides off it:
+//   CollisionLayer::SlideOffFaceEnd), or under any of a body with a thickness, whose own motion
+//   decides where it stands (a walker still at the edge of a drop stands there); the body at rest
+//   or moved by no more than a hair (one on its way anywhere is swept), and put down since
 //   the last pass no further than a push out of the face could carry it (its thickness, or as deep
 //   as it was inside the face: one put down far, a teleport, met its faces somewhere else). The
 //   record is made where its segments along the face, or on a slope its lower corner, still touch
@@ -846,10 +849,22 @@ bool DynamicObject::TouchGoesOn(CollisionObjectId partner, const Math::LineSegme
     const Vector2D along = face.pointB - face.pointA;
     const float length = Length(along);
     if (!(length > 0.0f)) return false;
+    const Vector2D d = along * (1.0f / length);
     const Vector2D centre((oldBoundingRectangle_.left + oldBoundingRectangle_.right) * 0.5f,
                           (oldBoundingRectangle_.top + oldBoundingRectangle_.bottom) * 0.5f);
-    const float middle = Math::Dot(centre - face.pointA, along * (1.0f / length));
-    if (!(middle >= 0.0f && middle <= length)) return false;
+    const float middle = Math::Dot(centre - face.pointA, d);
+    if (!(middle >= 0.0f && middle <= length) && !(collisionThickness_ > 0.0f)) {
+        // Its middle beyond the face's end: how much of its breadth along the face lies over it.
+        float from = middle, to = middle;
+        for (const float x : {oldBoundingRectangle_.left, oldBoundingRectangle_.right}) {
+            for (const float y : {oldBoundingRectangle_.bottom, oldBoundingRectangle_.top}) {
+                const float t = Math::Dot(Vector2D(x, y) - face.pointA, d);
+                from = std::min(from, t);
+                to = std::max(to, t);
+            }
+        }
+        if (!(std::min(to, length) - std::max(from, 0.0f) >= (to - from) * kFaceEndSliver)) return false;
+    }
     const float behind = std::max(collisionThickness_, kRestingTouch);
     return Length(oldPosition_ - committedPosition_) <= std::max(behind, met->depth + kRestingTouch);
 }

@@ -146,27 +146,34 @@ TEST_F(LayerTest, DroppedObjectLandsOnAStaticSegmentThroughThePass) {
 }
 
 // A body resting on a floor it met in the last pass keeps a record with it, of depth 0 at its
-// touching ends, while it stays there or moves off by a hair; a body leaving the floor, one whose
-// middle hangs beyond the floor's end, or one that never met it, has none. Without it a body pushed
-// out of the floor stood on nothing every other frame, and what landed on it pressed it through.
+// touching ends, while it stays there or moves off by a hair, its middle over the floor or, beyond
+// the floor's end, a quarter of its breadth or more on it (any of it, for a body with a thickness);
+// a body leaving the floor, one without thickness on a sliver of its end (which slides off), or one
+// that never met it, has none. Without it a body pushed out of the floor stood on nothing every
+// other frame, and what landed on it pressed it through.
 TEST_F(LayerTest, ABodyOnAFloorItMetKeepsARecordWithItUntilItLeaves) {
     struct Case {
         const char* name;
-        float x;           // the first pass leaves it at (x, 109), its bottom one unit into the floor
+        float x;           // the first pass leaves it at (x, y): at 109 its bottom one unit into the floor
         Vector2D second;   // where the second pass finds it
         bool metBefore;
         int kept;          // points kept, or 0 for no record
+        float thickness = 5.0f;
+        float y = 109.0f;
     };
     for (const Case& c : {Case{"at rest", 300, {300, 109}, true, 2}, Case{"a hair up", 300, {300, 109.04f}, true, 2},
                           Case{"lifted off", 300, {300, 114}, true, 0},
-                          Case{"by its end", 595, {595, 109}, true, 1}, Case{"its middle beyond the end", 605, {605, 109}, true, 0},
+                          Case{"by its end", 595, {595, 109}, true, 1},
+                          Case{"its middle beyond the end", 607, {607, 109}, true, 1},
+                          Case{"its middle beyond the end, a quarter on the floor, no thickness", 605, {605, 110}, true, 1, 0.0f, 110},
+                          Case{"on a sliver of the end, no thickness", 607, {607, 110}, true, 0, 0.0f, 110},
                           Case{"never met", 300, {300, 109}, false, 0}}) {
         SCOPED_TRACE(c.name);
         CollisionLayer layer;
         layer.AddObject(Floor(100), {});
-        DynamicObject* object = Add(layer, {c.x, c.metBefore ? 150.0f : 109.0f});
-        object->SetCollisionThicknessValue(5.0f);
-        object->SetPositionValue(Vector2D(c.x, 109));
+        DynamicObject* object = Add(layer, {c.x, c.metBefore ? 150.0f : c.y});
+        object->SetCollisionThicknessValue(c.thickness);
+        object->SetPositionValue(Vector2D(c.x, c.y));
         layer.Update(0.016f);
         ASSERT_EQ(object->GetResults().currentLNSNumber, c.metBefore ? 1 : 0);
 

@@ -7,7 +7,7 @@
 // - a walker whose script jumps only when his floor is reported;
 // - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
 //   pushes into the sharp corner under a leaning wall, either way;
-// - a box on a sliver of a floor's end.
+// - a box on a sliver of a floor's end, and boxes resting on more of it, upright and turned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -386,6 +386,69 @@ TEST(ContactCases, ABoxOnASliverOfAFloorsEndSlidesOffOverTheDrop) {
             } else {
                 EXPECT_NEAR(at.x, x, 0.5f);
                 EXPECT_NEAR(at.y, c.halfHeight, 0.5f);
+            }
+        }
+    }
+}
+
+// A static segment of the upright level from a to b, in the level turned by `turn`.
+std::string Segment(const Turn& turn, float ax, float ay, float bx, float by, int id) {
+    const Math::Vector2D a = turn.Apply(Math::Vector2D(ax, ay)), b = turn.Apply(Math::Vector2D(bx, by));
+    return Line("  Segment(layer, %.9g, %.9g, %.9g, %.9g, %d)\n", a.x, a.y, b.x, b.y, id);
+}
+
+// A box (84 square) resting on a floor's end with its middle out over the drop and a quarter of its
+// breadth or more on the floor, or one with a thickness with any of it there: the floor ending to
+// its right and to its left, upright and with its gravity turned a quarter and a half. It stays
+// where it rests, and the floor is reported under it at every step. (Its touch with the floor was
+// kept only while the floor lay under its middle: a pass that found it at rest gave it no record,
+// and every other step it sank a step of its pull and was met again.)
+TEST(ContactCases, ABoxRestingWithItsMiddleOverAFloorsEndStaysOnItAtEveryStep) {
+    struct Case {
+        const char* what;
+        float thickness;
+        float onFloor;   // how much of it lies on the floor, across
+    };
+    const Case cases[] = {
+        {"a box with 30 on the floor", 0.0f, 30.0f},
+        {"a box with 22 on the floor", 0.0f, 22.0f},
+        {"a box with a thickness of 8 and 30 on the floor", 8.0f, 30.0f},
+        {"a box with a thickness of 8 and 10 on the floor", 8.0f, 10.0f},
+    };
+    for (const int fps : kFrameRates) {
+        for (const int quarters : kTurns) {
+            const Turn turn{quarters};
+            for (const Case& c : cases) {
+                for (const float d : {1.0f, -1.0f}) {
+                    SCOPED_TRACE(::testing::Message() << c.what << ", the floor ending to the " << (d > 0.0f ? "right" : "left")
+                                                      << ", turned " << quarters << " quarters, " << fps << " fps");
+                    // The floor ends at x 0 (to the right for d 1; mirrored for d -1), its face down
+                    // to a floor 300 below.
+                    std::string level = kTurnedLevelStart;
+                    if (d > 0.0f) {
+                        level += Segment(turn, -800.0f, 0.0f, 0.0f, 0.0f, 1) + Segment(turn, 0.0f, 0.0f, 0.0f, -300.0f, 2) +
+                                 Segment(turn, 0.0f, -300.0f, 800.0f, -300.0f, 3);
+                    } else {
+                        level += Segment(turn, 0.0f, 0.0f, 800.0f, 0.0f, 1) + Segment(turn, 0.0f, -300.0f, 0.0f, 0.0f, 2) +
+                                 Segment(turn, -800.0f, -300.0f, 0.0f, -300.0f, 3);
+                    }
+                    const float x = (42.0f - c.onFloor) * d;
+                    const Math::Vector2D put = turn.Apply(Math::Vector2D(x, 42.0f));
+                    const Math::Vector2D down = turn.Apply(Math::Vector2D(0.0f, -1.0f));
+                    level += Line("  Body(layer, \"body\", %.9g, %.9g, 42, 42, 1, %g, %g, %.9g, %.9g)\nend\n", put.x,
+                                  put.y, c.thickness, kGravity, down.x, down.y);
+                    auto runner = RunLevel(level, 0.3f, fps);
+                    for (int frame = 0; frame < FramesFor(1.0f, fps); ++frame) runner->RunFrame();
+                    const Math::Vector2D rest = turn.Upright(At("body"));
+                    EXPECT_NEAR(rest.x, x, 0.5f);
+                    EXPECT_NEAR(rest.y, 42.0f, 0.5f);
+                    for (int frame = 0; frame < FramesFor(5.0f, fps); ++frame) {
+                        runner->RunFrame();
+                        const Math::Vector2D at = turn.Upright(At("body"));
+                        ASSERT_TRUE(Touches("body", 1)) << "frame " << frame << " at " << at.x << ", " << at.y;
+                        ASSERT_LE((at - rest).Length(), 0.01f) << "frame " << frame << " at " << at.x << ", " << at.y;
+                    }
+                }
             }
         }
     }
