@@ -209,8 +209,13 @@ void ConstraintSolver::Solve() {
     }
 
     TakeRowOutputs();
-    for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep)
-        for (std::uint32_t r = 0; r < rowCount_; ++r) SolveRow(r, 0, 1.0f);
+    // A sweep that moves nothing has reached a fixed point: every later one would do exactly the
+    // same, the friction bounds included (they follow multipliers that no longer change).
+    for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep) {
+        bool moved = false;
+        for (std::uint32_t r = 0; r < rowCount_; ++r) moved |= SolveRow(r, 0, 1.0f);
+        if (!moved) break;
+    }
 
     if (ground_) SolveStacks();
 }
@@ -227,8 +232,9 @@ void ConstraintSolver::TakeRowOutputs() {
 // One projected Gauss-Seidel step of row r. With fixedBody 1 or 2 that body is held still: it
 // keeps its output, and the step, scaled by `scale`, is the one the other body alone would need.
 // A body without an output reads as still and keeps nothing. The outputs are the ones
-// TakeRowOutputs took.
-void ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
+// TakeRowOutputs took. Answers whether the step moved anything: a step of exactly 0 leaves the
+// multiplier and the outputs as they were.
+bool ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
     static constexpr float kStill[3] = {0.0f, 0.0f, 0.0f};
     float* const out1 = rowOutputs_[2 * static_cast<std::size_t>(r)];
     float* const out2 = rowOutputs_[2 * static_cast<std::size_t>(r) + 1];
@@ -244,18 +250,20 @@ void ConstraintSolver::SolveRow(std::uint32_t r, int fixedBody, float scale) {
         upperBound_[r] = lambda_[partner] * records_[r].frictionCoefficient;
         lowerBound_[r] = -upperBound_[r];
     }
-    const float next = lambda_[r] + delta;
+    float next = lambda_[r] + delta;
     if (next < lowerBound_[r]) {
-        delta = lowerBound_[r] - lambda_[r];
-        lambda_[r] = lowerBound_[r];
+        next = lowerBound_[r];
+        delta = next - lambda_[r];
     } else if (next > upperBound_[r]) {
-        delta = upperBound_[r] - lambda_[r];
-        lambda_[r] = upperBound_[r];
-    } else {
-        lambda_[r] = next;
+        next = upperBound_[r];
+        delta = next - lambda_[r];
     }
+    // Adding a step of 0 could only turn a -0 into a 0.
+    if (delta == 0.0f) return false;
+    lambda_[r] = next;
     if (fixedBody != 1 && out1) AddScaled(out1, w, delta);
     if (fixedBody != 2 && out2) AddScaled(out2, w + 3, delta);
+    return true;
 }
 
 // How much larger row r's step is with body `fixed` (1 or 2) held still than with both free: the
@@ -340,10 +348,12 @@ void ConstraintSolver::SolveStacks() {
     }
 
     for (std::uint32_t sweep = 0; sweep < iterations_; ++sweep) {
+        bool moved = false;
         for (std::uint32_t r = 0; r < rowCount_; ++r)
-            if (stackFixed_[r] == 0) SolveRow(r, 0, 1.0f);
+            if (stackFixed_[r] == 0) moved |= SolveRow(r, 0, 1.0f);
         for (std::uint32_t r = 0; r < rowCount_; ++r)
-            if (stackFixed_[r] > 0) SolveRow(r, stackFixed_[r], stackScale_[r]);
+            if (stackFixed_[r] > 0) moved |= SolveRow(r, stackFixed_[r], stackScale_[r]);
+        if (!moved) break;
     }
 }
 

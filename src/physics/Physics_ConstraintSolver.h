@@ -116,7 +116,7 @@ private:
     bool HeldScale(std::uint32_t r, int fixed, float& scale) const;
     void SolveStacks();
     void TakeRowOutputs();
-    void SolveRow(std::uint32_t r, int fixedBody, float scale);
+    bool SolveRow(std::uint32_t r, int fixedBody, float scale);
 
     std::uint32_t iterations_ = kInitialIterations;
     bool warmStart_ = false;

@@ -140,6 +140,17 @@ TEST_F(SolverFixture, VelocityRowsAccountForMotionAndForces) {
     EXPECT_FLOAT_EQ(VelocityAfter(1).y, 0.5f);
 }
 
+TEST_F(SolverFixture, SweepsGoOnWhileAnyRowStillMoves) {
+    for (int k = 0; k < 5; ++k) AddBody(1, 1);
+    // A chain of two rows needs many sweeps to settle; the last row, between two bodies at rest
+    // with nothing to do, steps by exactly 0 in every sweep.
+    Solve({AlongX(1.0f), RowData{1, 2, {1, 0, 0, -1, 0, 0}, 1.0f}, RowData{3, 4, {1, 0, 0, -1, 0, 0}, 0.0f}});
+    EXPECT_NEAR(VelocityAfter(0).x - VelocityAfter(1).x, 1.0f, 1e-5f);
+    EXPECT_NEAR(VelocityAfter(1).x - VelocityAfter(2).x, 1.0f, 1e-5f);
+    EXPECT_EQ(solver.GetLambda(2), 0.0f);
+    EXPECT_EQ(VelocityAfter(3).x, 0.0f);
+}
+
 TEST_F(SolverFixture, PositionRowsMoveTheBodiesByTheTarget) {
     AddBody(1, 1);
     AddBody(1, 1);
