@@ -832,7 +832,7 @@ void DynamicObject::DropStepFacesUnderLifts() {
 // (SearchStaticLineSegment): a walker stopped at a ladder's foot a rounding below the floor, or
 // pushed a hair into it by a body landing on him, stands on it again. Two bodies the rebound has
 // opened a gap between are held together by the physics engine while another contact presses them
-// that way (PhysicsEngine::HoldPressedContacts); the engine matches the contacts made from these
+// that way (PhysicsEngine::CarryContacts); the engine matches the contacts made from these
 // records with the last step's only to start its solve from their impulses and to tell a touch
 // that goes on from an impact.
 bool DynamicObject::TouchGoesOn(const DynamicObject& other) const {

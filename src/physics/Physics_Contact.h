@@ -61,7 +61,7 @@ public:
     float GetRestitution() const { return restitution_; }
     float GetFriction() const { return friction_; }
     bool GetTag() const { return tag_; }
-    // Held from an earlier pass that no longer reports it (see PhysicsEngine::HoldPressedContacts):
+    // Held from an earlier pass that no longer reports it (see PhysicsEngine::CarryContacts):
     // its penetration may be negative, the gap the bodies may still close.
     bool IsHeld() const { return held_; }
     void Hold() { held_ = true; }

@@ -428,129 +428,141 @@ bool SlidWithinHold(const Contact& contact) {
     return std::fabs(Math::Dot(slid, contact.GetTangent())) <= PhysicsEngine::kHeldContactSlide;
 }
 
+// The way a contact pushes `body` (zero when the body is not one of its two).
+Math::Vector2D PushOn(const Contact& contact, const RigidBody* body) {
+    if (contact.GetBody1() == body) return contact.GetNormal();
+    if (contact.GetBody2() == body) return Math::Vector2D(-contact.GetNormal().x, -contact.GetNormal().y);
+    return Math::Vector2D();
+}
+
+// Two pushes on one body go the same way when they are less than 90 degrees apart. A floor's
+// contact does not go the way of a new wall contact: kept beside it, it would go on holding the
+// body up where nothing does.
+bool SameWay(const Math::Vector2D& push, const Math::Vector2D& other) { return Math::Dot(push, other) > 0.0f; }
+
+// Whether a new contact reports an earlier one's place again: the same two bodies, in the same
+// order, pushing the same way, within kContactPlace of it where the first body has carried it.
+bool SamePlace(const Contact& old, const Contact& touch) {
+    return old.HasBodies() && touch.HasBodies() && old.GetBody1() == touch.GetBody1() &&
+           old.GetBody2() == touch.GetBody2() && SameWay(old.GetNormal(), touch.GetNormal()) &&
+           (PointNow(touch) - PointNow(old)).Length() <= PhysicsEngine::kContactPlace;
+}
+
+// Whether a contact presses `body` towards its partner (the way `towards`): it pushes the body
+// within 45 degrees of that way, from the body's other side. Two bodies side by side on a floor,
+// whose bottom corners the pass may find touching, do not press each other into it.
+bool PressesTowards(const Contact& contact, const RigidBody& body, const Math::Vector2D& towards) {
+    return Math::Dot(PushOn(contact, &body), towards) > PhysicsEngine::kHeldContactPress &&
+           Math::Dot(contact.GetPoint() - body.GetCenterOfMassRef(), towards) < 0.0f;
+}
+
 }  // namespace
 
-// Each new contact keeps the previous contacts of its own place (of the same bodies, within
-// kContactPlace of it), as many as maxKeptPerContact, in their order; so every place the pass
-// reports keeps its own history, and a box resting on two corners keeps both alike, however many
-// contacts the one corner gathers. It also keeps as many again of the previous contacts that share
-// a body with it and push the same way at places the pass no longer reports (a corner a hair off
-// its floor), while they still stand for a touch: their bodies have neither come apart there nor
-// slid along them by more than kHeldContactSlide since they touched. No new contact keeps any
-// once maxKeptContacts are kept.
-void PhysicsEngine::MatchContacts() {
+// What a body keeps touching from one step to the next, on the physics side. The pass reports this
+// step's contacts; then each contact of the last step is decided once, and becomes one of these:
+// - Kept at its place: a new contact of the same two bodies reports its place again (pushing the
+//   same way, within kContactPlace of it).
+// - Kept while it still touches: no new contact reports its place (a corner a hair off its floor),
+//   but a new contact pushes one of its bodies, other than the static body, the same way; and its
+//   bodies have neither come apart there by more than kKeptContactGap nor slid along each other by
+//   more than kHeldContactSlide since they touched.
+// - Held with its gap: its bodies have come apart (the rebound of a push out lifted a box off the
+//   one under it), nothing this step touches the two that way, another contact presses one of them
+//   towards the other, and they have not slid along each other by more than kHeldContactSlide. It
+//   lets them come together by the gap and no further, in this position phase and the next
+//   velocity phase, so a body landing on a pile does not drive it into the ground.
+// - Let go, otherwise.
+// The kept ones are chosen for each new contact in the order the pass reported them: each takes up
+// to maxKeptPerContact of its own place and as many still touching elsewhere, in their order, and
+// none takes any once maxKeptContacts are kept. So every place the pass reports keeps its own
+// history, and a box resting on two corners keeps both alike. A kept contact makes its new one a
+// touch that goes on, not an impact. The contacts no new one keeps are then held or let go: one
+// that could be either kept or held is kept. The solver takes the new contacts, then the kept
+// ones, then the held ones.
+void PhysicsEngine::CarryContacts() {
     keptContacts_.clear();
     const RigidBody* world = staticBody_.Get();
     const std::size_t fresh = contacts_.size();
-    const auto samePlace = [](const Contact& old, const Contact& touch) {
-        return old.HasBodies() && touch.HasBodies() && old.GetBody1() == touch.GetBody1() &&
-               old.GetBody2() == touch.GetBody2() &&
-               Math::Dot(old.GetNormal(), touch.GetNormal()) > 0.0f &&
-               (PointNow(touch) - PointNow(old)).Length() <= kContactPlace;
-    };
-    // Whether no new contact reports a previous one's place again and it still stands for a touch,
-    // found when first asked (kUnknown until then).
-    constexpr std::int8_t kUnknown = -1;
-    const auto unreported = [&](std::size_t g) {
-        std::int8_t& known = unreported_[g];
-        if (known != kUnknown) return known != 0;
+    carried_.assign(previousContacts_.size(), Carried());
+    // Whether no new contact reports an earlier one's place again and it still stands for a touch,
+    // found when first asked.
+    const auto stillTouching = [&](std::size_t g) {
+        std::int8_t& known = carried_[g].stillTouching;
+        if (known != Carried::kUnknown) return known != 0;
         const Contact& old = *previousContacts_[g];
-        bool stillTouching = old.HasBodies();
-        for (std::size_t d = 0; d < fresh && stillTouching; ++d) stillTouching = !samePlace(old, *contacts_[d]);
-        stillTouching = stillTouching && SlidWithinHold(old) && old.CurrentDepth() >= -kKeptContactGap;
-        known = stillTouching ? 1 : 0;
-        return stillTouching;
+        bool touching = old.HasBodies();
+        for (std::size_t d = 0; d < fresh && touching; ++d) touching = !SamePlace(old, *contacts_[d]);
+        touching = touching && SlidWithinHold(old) && old.CurrentDepth() >= -kKeptContactGap;
+        known = touching ? 1 : 0;
+        return touching;
     };
-    unreported_.assign(previousContacts_.size(), kUnknown);
     std::uint32_t kept = 0;
     for (std::size_t d = 0; d < fresh && kept < maxKeptContacts_; ++d) {
         Contact& touch = *contacts_[d];
         std::uint32_t atItsPlace = 0, elsewhere = 0;
-        std::size_t g = 0;
-        while (g < previousContacts_.size() && (atItsPlace < maxKeptPerContact_ || elsewhere < maxKeptPerContact_)) {
+        for (std::size_t g = 0;
+             g < previousContacts_.size() && (atItsPlace < maxKeptPerContact_ || elsewhere < maxKeptPerContact_);
+             ++g) {
+            if (carried_[g].becomes != Carried::kUndecided) continue;
             Contact& old = *previousContacts_[g];
             const bool sameFirst = old.GetBody1() == touch.GetBody1() && touch.GetBody1() != world;
             const bool sameSecond = old.GetBody2() == touch.GetBody2() && touch.GetBody2() != world;
-            // A contact pushing another way (a floor beside a new wall contact) stands for a touch
-            // the pass no longer reports: kept, it would go on holding the body where nothing does.
-            const bool sameWay = Math::Dot(old.GetNormal(), touch.GetNormal()) > 0.0f;
             std::uint32_t* count = nullptr;
-            if ((sameFirst || sameSecond) && sameWay) {
-                if (samePlace(old, touch)) count = &atItsPlace;
-                else if (unreported(g)) count = &elsewhere;
+            if ((sameFirst || sameSecond) && SameWay(old.GetNormal(), touch.GetNormal())) {
+                if (SamePlace(old, touch)) count = &atItsPlace;
+                else if (stillTouching(g)) count = &elsewhere;
             }
-            if (!count || *count >= maxKeptPerContact_) {
-                ++g;
-                continue;
-            }
+            if (!count || *count >= maxKeptPerContact_) continue;
             const float depth = old.ReAnchor();
-            // A held contact matched again keeps the gap it has now, and so does one whose bodies
-            // have come apart since: the push out lets them come together by that gap, and a touch
-            // left behind (the floor under a box thrown up a slope) does not hold the box inside a
-            // face it has been driven into (the ceiling at the slope's top).
+            // A held contact kept again keeps the gap it has now, and so does one whose bodies have
+            // come apart since: the push out lets them come together by that gap, and a touch left
+            // behind (the floor under a box thrown up a slope) does not hold the box inside a face
+            // it has been driven into (the ceiling at the slope's top).
             if (old.IsHeld() || depth < old.GetPenetration()) old.SetPenetration(depth);
             touch.MarkContinuing();
             keptContacts_.push_back(previousContacts_[g]);
-            previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(g));
-            unreported_.erase(unreported_.begin() + static_cast<std::ptrdiff_t>(g));
+            carried_[g].becomes = count == &atItsPlace ? Carried::kKeptAtItsPlace : Carried::kKeptTouching;
             ++kept;
             ++*count;
         }
     }
-}
+    contacts_.insert(contacts_.end(), keptContacts_.begin(), keptContacts_.end());
 
-// A body resting on another, or on the ground, rises off it by a hair in the frames the push out
-// and the rebound carry it (a box under another one), and the pass, which reports only what
-// touches, then finds nothing under it: a body landing on top in such a frame drives the pile into
-// the ground, and the push out of the ground drives the lower body into the one above. So a
-// contact of the last pass that this pass no longer reports is held while another contact presses
-// one of its bodies towards it, with the gap they have opened (its penetration, negative): it lets
-// them come together by that gap and no further, in this position phase and the next velocity
-// phase. Once they have slid along each other by more than kHeldContactSlide since they touched,
-// or nothing presses them together, or the pass reports them again, it goes.
-void PhysicsEngine::HoldPressedContacts() {
-    const RigidBody* world = staticBody_.Get();
-    // The way a contact pushes `body` (zero when the body is not one of its two).
-    const auto push = [](const Contact& contact, const RigidBody* body) {
-        if (contact.GetBody1() == body) return contact.GetNormal();
-        if (contact.GetBody2() == body) return Math::Vector2D(-contact.GetNormal().x, -contact.GetNormal().y);
-        return Math::Vector2D();
-    };
-    // A contact presses `body` towards its partner (the way `towards`) when it pushes it within 45
-    // degrees of that way from the body's other side: two bodies side by side on a floor, whose
-    // bottom corners the pass may find touching, do not press each other into it.
-    const auto presses = [&push](const Contact& contact, const RigidBody& body, const Math::Vector2D& towards) {
-        return Math::Dot(push(contact, &body), towards) > kHeldContactPress &&
-               Math::Dot(contact.GetPoint() - body.GetCenterOfMassRef(), towards) < 0.0f;
-    };
+    // Whether no contact of this step, new or kept, touches an earlier contact's two bodies the same
+    // way, and another presses one of them towards the other.
     const std::size_t reported = contacts_.size();
-    for (const Core::RefPtr<Contact>& old : previousContacts_) {
-        if (!old->IsActive() || !old->HasBodies()) continue;
-        const RigidBody* one = old->GetBody1();
-        const RigidBody* two = old->GetBody2();
-        // Bodies that have slid along each other since they touched: the pass decides for them.
-        if (!SlidWithinHold(*old)) continue;
-        // Held only while they are apart: one the pass no longer finds though they would still
-        // touch has changed its shape (a body gone past a corner), and is let go.
-        if (!(old->CurrentDepth() < 0.0f)) continue;
-        const Math::Vector2D way = old->GetNormal();
-        bool reportedPair = false;
+    const auto pressedTogether = [&](const Contact& old) {
+        const RigidBody* one = old.GetBody1();
+        const RigidBody* two = old.GetBody2();
+        const Math::Vector2D way = old.GetNormal();
         bool pressed = false;
-        for (std::size_t c = 0; c < reported && !reportedPair; ++c) {
-            const Contact& fresh = *contacts_[c];
-            const bool samePair = (fresh.GetBody1() == one && fresh.GetBody2() == two) ||
-                                  (fresh.GetBody1() == two && fresh.GetBody2() == one);
+        for (std::size_t c = 0; c < reported; ++c) {
+            const Contact& now = *contacts_[c];
+            const bool samePair = (now.GetBody1() == one && now.GetBody2() == two) ||
+                                  (now.GetBody1() == two && now.GetBody2() == one);
             if (samePair) {
-                reportedPair = Math::Dot(push(fresh, one), way) > 0.0f;
+                if (SameWay(PushOn(now, one), way)) return false;
                 continue;
             }
-            if (one != world && presses(fresh, *one, Math::Vector2D(-way.x, -way.y))) pressed = true;
-            if (two != world && presses(fresh, *two, way)) pressed = true;
+            if (one != world && PressesTowards(now, *one, Math::Vector2D(-way.x, -way.y))) pressed = true;
+            if (two != world && PressesTowards(now, *two, way)) pressed = true;
         }
-        if (reportedPair || !pressed) continue;
+        return pressed;
+    };
+    for (std::size_t g = 0; g < previousContacts_.size(); ++g) {
+        Carried::Becomes& becomes = carried_[g].becomes;
+        if (becomes != Carried::kUndecided) continue;
+        becomes = Carried::kLetGo;
+        const Core::RefPtr<Contact>& old = previousContacts_[g];
+        // Held only while they are apart: one the pass no longer finds though they would still
+        // touch has changed its shape (a body gone past a corner), and is let go.
+        if (!old->IsActive() || !old->HasBodies() || !SlidWithinHold(*old) || !(old->CurrentDepth() < 0.0f))
+            continue;
+        if (!pressedTogether(*old)) continue;
         old->SetPenetration(old->ReAnchor());
         old->Hold();
         contacts_.push_back(old);
+        becomes = Carried::kHeld;
     }
 }
 
@@ -561,9 +573,7 @@ void PhysicsEngine::ResolveContacts(float dt) {
     contacts_.clear();
     if (contactListUpdate_) contactListUpdate_(this, contactListUpdateData_);
 
-    MatchContacts();
-    contacts_.insert(contacts_.end(), keptContacts_.begin(), keptContacts_.end());
-    HoldPressedContacts();
+    CarryContacts();
     previousContacts_.clear();
 
     CollectActiveConstraints(true);

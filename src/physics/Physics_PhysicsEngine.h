@@ -3,8 +3,9 @@
 // hands out), the joints, the contacts and one constraint solver, and advances them in two phases
 // per frame. Advance (the velocity phase) gathers the forces, solves the joints and the contacts of
 // the previous position phase and integrates every body. After the collision pass, ResolveContacts
-// (the position phase) asks the framework's callback for this frame's contacts, keeps the previous
-// contacts that share a body with a new one, and moves the bodies in contact out of penetration.
+// (the position phase) asks the framework's callback for this frame's contacts, decides what each
+// previous contact becomes (CarryContacts: kept, held or let go), and moves the bodies in contact
+// out of penetration.
 //
 // Index 0 names no body; a constraint bound to a missing body is bound to the engine's static body
 // instead, an immovable body that is never integrated. Freed indexes are handed out again, the
@@ -230,12 +231,9 @@ private:
     void BuildConstraintRows();
     void AssignOutputs();
     void TakeAwayOutputs();
-    // Keeps the previous contacts that share a non-static body with a new one and push that body
-    // the same way (normals less than 90 degrees apart), within the caps, each place its own.
-    void MatchContacts();
-    // Adds the previous contacts the pass no longer reports that another contact presses one of
-    // their bodies towards, with the gap they have opened.
-    void HoldPressedContacts();
+    // Decides once what each previous contact becomes: kept at its place, kept while it still
+    // touches, held with its gap or let go; adds the kept, then the held ones, to the contacts.
+    void CarryContacts();
     RigidBody* BodyOrStatic(RigidBody* body) const { return body ? body : staticBody_.Get(); }
 
     ContactListCallback contactListUpdate_ = nullptr;
@@ -250,9 +248,15 @@ private:
     List<Joint> activeConstraints_;
     std::vector<RigidBody*, Core::PoolAllocator<RigidBody*>> bodySet_;
     List<Contact> keptContacts_;
-    // While matching, for each previous contact: whether no new contact reports its place again
-    // and it still stands for a touch (-1 while not yet asked).
-    std::vector<std::int8_t, Core::PoolAllocator<std::int8_t>> unreported_;
+    // While CarryContacts decides, for each previous contact: what it has become, and whether no
+    // new contact reports its place again and it still stands for a touch (found when first asked).
+    struct Carried {
+        enum Becomes : std::uint8_t { kUndecided, kKeptAtItsPlace, kKeptTouching, kHeld, kLetGo };
+        static constexpr std::int8_t kUnknown = -1;
+        Becomes becomes = kUndecided;
+        std::int8_t stillTouching = kUnknown;
+    };
+    std::vector<Carried, Core::PoolAllocator<Carried>> carried_;
     ConstraintSolver solver_;
     std::uint32_t maxKeptContacts_ = kInitialMaxKeptContacts;
     std::uint32_t maxKeptPerContact_ = kInitialMaxKeptPerContact;

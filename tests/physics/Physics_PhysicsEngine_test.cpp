@@ -647,6 +647,31 @@ TEST_F(EngineTest, AContactThePassNoLongerReportsIsKeptOnlyWhileItsBodiesStillTo
     }
 }
 
+// A box resting across the ground and a lower block, risen off the ground by a rounding, a box on
+// top pressing it down: the pass reports the block under it and the box on top, not the ground.
+// The ground's contact could be kept (it still touches, and the block pushes the box the same way)
+// or held (apart, and pressed towards the ground): it is kept, once, and not held.
+TEST_F(EngineTest, AnEarlierContactThatCouldBeKeptOrHeldIsKeptOnce) {
+    const Vector2D up(0.0f, 1.0f);
+    constexpr float kRisen = 0.005f;   // under the kept contact's gap, 0.01
+    const std::uint32_t box = AddBody(Vector2D(0.0f, 10.0f));
+    const std::uint32_t block = AddBody(Vector2D(20.0f, -10.0f));
+    const std::uint32_t upper = AddBody(Vector2D(0.0f, 30.0f));
+    Resolve(0.02f, {{box, 0, MakeTouch(box, 0, Vector2D(-10.0f, 0.0f), up, 0.0f)}});
+    const RefPtr<Contact> ground = engine->GetContacts()[0];
+    Body(box).SetPositionValue(Vector2D(0.0f, 10.0f + kRisen));
+    Body(upper).SetPositionValue(Vector2D(0.0f, 29.0f + kRisen));
+    Resolve(0.02f, {{box, block, MakeTouch(box, block, Vector2D(10.0f, kRisen), up, 0.0f)},
+                    {upper, box, MakeTouch(upper, box, Vector2D(0.0f, 20.0f + kRisen), up, 1.0f)}});
+    const auto& contacts = engine->GetContacts();
+    EXPECT_EQ(std::count(contacts.begin(), contacts.end(), ground), 1);
+    EXPECT_EQ(contacts.size(), 3u);
+    const auto& kept = engine->GetKeptContacts();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], ground);
+    EXPECT_FALSE(ground->IsHeld());
+}
+
 TEST_F(EngineTest, PositionPhaseSolvesJointChainsThatReachAContact) {
     const std::uint32_t ground = AddBody(Vector2D(0.0f, 0.0f));
     const std::uint32_t link1 = AddBody(Vector2D(1.0f, 0.0f));
