@@ -482,13 +482,15 @@ TEST_P(RockLeftInItsGap, StaysStillUnderItsGrowingPull) {
     EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, 198.0f, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap,
-                         ::testing::Values(TableCase{{"Rock", kLevel4, "rock", {}, {}}, 1},
-                                           TableCase{{"Rock", kLevel4, "rock", {}, {}}, 2},
-                                           TableCase{{"Rock", kLevel4, "rock", {}, {}}, 3}),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                             return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
-                         });
+// One row at 60, 30 and 20 frames a second, each named by its rate alone.
+std::vector<TableCase> AtEachRate(const BoulderCase& row) { return {{row, 1}, {row, 2}, {row, 3}}; }
+
+std::string RateName(const ::testing::TestParamInfo<TableCase>& info) {
+    return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap, ::testing::ValuesIn(AtEachRate({"Rock", kLevel4, "rock", {}, {}})),
+                         RateName);
 
 // Boulders put at rest on one another in the third level's dip, where its route heaps the shelf
 // boulders (boulder2 at the bottom, 770, -400), nobody near: none of them may move. Kept aside:
@@ -539,13 +541,8 @@ TEST_P(BoulderHeap, DISABLED_BouldersPutOnOneAnotherStayStill) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Heap, BoulderHeap,
-                         ::testing::Values(TableCase{{"Heap", kLevel3, "boulder1", {}, {}}, 1},
-                                           TableCase{{"Heap", kLevel3, "boulder1", {}, {}}, 2},
-                                           TableCase{{"Heap", kLevel3, "boulder1", {}, {}}, 3}),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                             return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
-                         });
+INSTANTIATE_TEST_SUITE_P(Heap, BoulderHeap, ::testing::ValuesIn(AtEachRate({"Heap", kLevel3, "boulder1", {}, {}})),
+                         RateName);
 
 // The man standing still across the seam between the settled rock (1508-1592, its top level with
 // the floor, 198) and the floor on either side of its gap: he stays where he stands. Kept aside:
@@ -580,13 +577,8 @@ TEST_P(RockSeam, DISABLED_AManStandingAcrossTheSeamStaysWhereHeStands) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rock, RockSeam,
-                         ::testing::Values(TableCase{{"Seam", kLevel4, "rock", {}, {}}, 1},
-                                           TableCase{{"Seam", kLevel4, "rock", {}, {}}, 2},
-                                           TableCase{{"Seam", kLevel4, "rock", {}, {}}, 3}),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                             return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
-                         });
+INSTANTIATE_TEST_SUITE_P(Rock, RockSeam, ::testing::ValuesIn(AtEachRate({"Seam", kLevel4, "rock", {}, {}})),
+                         RateName);
 
 template <std::size_t N>
 std::vector<TableCase> AtAllRates(const BoulderCase (&rows)[N]) {
