@@ -545,18 +545,15 @@ INSTANTIATE_TEST_SUITE_P(Heap, BoulderHeap, ::testing::ValuesIn(AtEachRate({"Hea
                          RateName);
 
 // The man standing still across the seam between the settled rock (1508-1592, its top level with
-// the floor, 198) and the floor on either side of its gap: he stays where he stands. Kept aside:
-// put there from standing on the floor, with 3 or 6 of his 40 on that floor, he is pushed off it
-// onto the rock by all he has on it, in one frame, at 60, 30 and 20 frames a second (put there
-// after standing on the rock, with 10 and 18 as well). His feet lie 0.003 below the floor (the
-// ground's weak pull), so the top of the gap's wall under the floor's end (x 1600 or 1500, from
-// 114 up to 198) lies inside his box, and the pass reports that wall, with the normal across it
-// and as deep as his box reaches past it, beside the floor he stands on. Walked over the rock at
-// 30 frames a second and stopped with 5.95 on the far floor, he is pushed back 5.95 eight frames
-// after he has stopped.
+// the floor, 198) and the floor on either side of its gap: he stays where he stands, with 3, 6, 10
+// or 18 of his 40 on that floor, at 60, 30 and 20 frames a second. His feet lie 0.003 below the
+// floor (the ground's weak pull), so the top of the gap's wall under the floor's end (x 1600 or
+// 1500, from 114 up to 198) lies inside his box, far less than his thickness above his lowest
+// point: the face of a step he stands on, which the floor's record lifts him over, not a wall that
+// pushes him off the floor on to the rock.
 class RockSeam : public BoulderTable {};
 
-TEST_P(RockSeam, DISABLED_AManStandingAcrossTheSeamStaysWhereHeStands) {
+TEST_P(RockSeam, AManStandingAcrossTheSeamStaysWhereHeStands) {
     Tavrin::GameObject* rock = Named("rock");
     ASSERT_NE(rock, nullptr);
     Put(rock, 1550.0f, 114.0f + kBoulderHalf);
