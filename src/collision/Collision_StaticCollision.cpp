@@ -974,8 +974,8 @@ void DynamicObject::SearchStaticLineSegment(const StaticCollisionLineSegment& se
 }
 
 // A wall whose top lies less than the thickness above the body's lowest point, met while the body
-// moves into its face (ClimbsStep, over the whole pass): the face of a step, which the foot presses
-// into a little below the top, as the thickness takes it. What lies on top decides
+// moves into its face or lies behind it (ClimbsStep, over the whole pass): the face of a step, which
+// the foot presses into a little below the top, as the thickness takes it. What lies on top decides
 // (DropStepFacesUnderLifts): where the floor there lifts the body on to the step, the face does not
 // stop it; where the floor's edge is a wall too (a step as high as the thickness), both stop it.
 bool DynamicObject::StepFaceUnderFoot(const Math::LineSegment2D& wall, Vector2D& topEnd) const {
@@ -984,7 +984,14 @@ bool DynamicObject::StepFaceUnderFoot(const Math::LineSegment2D& wall, Vector2D&
     const float top = Math::Dot(topEnd, up);
     float lowestThen = 0.0f, lowestNow = 0.0f, highest = 0.0f;
     if (!ExtentAtTime(up, 0.0f, lowestThen, highest) || !ExtentAtTime(up, 1.0f, lowestNow, highest)) return false;
-    return ClimbsStep(Perp(Direction(wall)), PositionAtTime(1.0f) - PositionAtTime(0.0f), top - lowestNow,
+    // A body reaching behind the face at the pass's start came into it as far, whichever way it
+    // moves now: one standing still across the face's top, with its foot on the floor beyond, stands
+    // on the step as one walked on to it does.
+    const Vector2D n = Perp(Direction(wall));
+    float nearest = 0.0f, farthest = 0.0f;
+    if (!ExtentAtTime(n, 0.0f, nearest, farthest)) return false;
+    const float behind = std::max(0.0f, Math::Dot(wall.pointA, n) - nearest);
+    return ClimbsStep(n, PositionAtTime(1.0f) - PositionAtTime(0.0f) - n * behind, top - lowestNow,
                       std::max(top - lowestThen, top - lowestNow));
 }
 

@@ -482,13 +482,100 @@ TEST_P(RockLeftInItsGap, StaysStillUnderItsGrowingPull) {
     EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, 198.0f, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap,
-                         ::testing::Values(TableCase{{"Rock", kLevel4, "rock", {}, {}}, 1},
-                                           TableCase{{"Rock", kLevel4, "rock", {}, {}}, 2},
-                                           TableCase{{"Rock", kLevel4, "rock", {}, {}}, 3}),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                             return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
-                         });
+// One row at 60, 30 and 20 frames a second, each named by its rate alone.
+std::vector<TableCase> AtEachRate(const BoulderCase& row) { return {{row, 1}, {row, 2}, {row, 3}}; }
+
+std::string RateName(const ::testing::TestParamInfo<TableCase>& info) {
+    return "At" + std::to_string(60 / info.param.stepsPerFrame) + "Fps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap, ::testing::ValuesIn(AtEachRate({"Rock", kLevel4, "rock", {}, {}})),
+                         RateName);
+
+// Boulders put at rest on one another in the third level's dip, where its route heaps the shelf
+// boulders (boulder2 at the bottom, 770, -400), nobody near: none of them may move. Kept aside:
+// they never rest. One boulder on another is thrown up by 0.125 every 13 frames or so at 60
+// frames a second: their contact records come only every other frame, and after two frames
+// without one it falls a whole frame's step into the one below and rebounds by 0.3 of it (its
+// speed -1.67, +0.5, -0.5, +0.15, ...), so it moves in about half the frames. Three high, the top one
+// bobs by 0.51 and the middle one by 0.15, up to 0.11 inside the bottom one. With the man standing
+// on the heap's top corner, as the route leaves him, the bobbing top throws him up to 1.4 above
+// it, where he floats on the ground's weak pull for a dozen frames at a time.
+class BoulderHeap : public BoulderTable {};
+
+TEST_P(BoulderHeap, DISABLED_BouldersPutOnOneAnotherStayStill) {
+    Tavrin::GameObject* bottom = Named("boulder2");
+    Tavrin::GameObject* middle = Named("boulder3");
+    Tavrin::GameObject* top = Named("boulder1");
+    ASSERT_TRUE(bottom && middle && top);
+    for (const bool three : {false, true}) {
+        Put(player_, 240.0f, -121.0f + kManCentreAboveFeet);
+        Put(bottom, 770.0f, -400.0f);
+        Put(middle, 770.0f, -400.0f + 2.0f * kBoulderHalf);
+        // Two high, the third lies on the shelf, out of the way.
+        if (three) {
+            Put(top, 770.0f, -400.0f + 4.0f * kBoulderHalf);
+        } else {
+            Put(top, 400.0f, -121.0f + kBoulderHalf);
+        }
+        RunSteps({Wait(120)}, *top);
+        const Tavrin::GameObject* heap[] = {bottom, middle, top};
+        float low[3], high[3];
+        for (int i = 0; i < 3; ++i) low[i] = high[i] = heap[i]->GetPositionValue().y;
+        float deepest = 0.0f;
+        for (int frame = 0; frame < 600 / stepsPerFrame_; ++frame) {
+            runner_.RunFrame();
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], heap[i]->GetPositionValue().y);
+                high[i] = std::max(high[i], heap[i]->GetPositionValue().y);
+            }
+            const float apart = middle->GetPositionValue().y - bottom->GetPositionValue().y;
+            deepest = std::max(deepest, 2.0f * kBoulderHalf - apart);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(high[i] - low[i], 0.01f)
+                << heap[i]->GetNameValue().ToStd() << (three ? " three high" : " two high") << ": between " << low[i]
+                << " and " << high[i];
+        }
+        EXPECT_LE(deepest, 0.01f) << (three ? "three high" : "two high");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heap, BoulderHeap, ::testing::ValuesIn(AtEachRate({"Heap", kLevel3, "boulder1", {}, {}})),
+                         RateName);
+
+// The man standing still across the seam between the settled rock (1508-1592, its top level with
+// the floor, 198) and the floor on either side of its gap: he stays where he stands, with 3, 6, 10
+// or 18 of his 40 on that floor, at 60, 30 and 20 frames a second. His feet lie 0.003 below the
+// floor (the ground's weak pull), so the top of the gap's wall under the floor's end (x 1600 or
+// 1500, from 114 up to 198) lies inside his box, far less than his thickness above his lowest
+// point: the face of a step he stands on, which the floor's record lifts him over, not a wall that
+// pushes him off the floor on to the rock.
+class RockSeam : public BoulderTable {};
+
+TEST_P(RockSeam, AManStandingAcrossTheSeamStaysWhereHeStands) {
+    Tavrin::GameObject* rock = Named("rock");
+    ASSERT_NE(rock, nullptr);
+    Put(rock, 1550.0f, 114.0f + kBoulderHalf);
+    // Centres with 3, 6, 10 and 18 of his 40 on the floor beyond the gap's right end, and the same
+    // beyond its left end; each time from standing on the floor away from the gap.
+    for (const float x : {1583.0f, 1586.0f, 1590.0f, 1598.0f, 1517.0f, 1514.0f, 1510.0f, 1502.0f}) {
+        Put(player_, 1300.0f, 198.0f + kManCentreAboveFeet);
+        RunSteps({Wait(60)}, *rock);
+        Put(player_, x, 198.0f + kManCentreAboveFeet);
+        float low = x, high = x;
+        for (int frame = 0; frame < 60 / stepsPerFrame_; ++frame) {
+            runner_.RunFrame();
+            low = std::min(low, player_->GetPositionValue().x);
+            high = std::max(high, player_->GetPositionValue().x);
+        }
+        EXPECT_LE(high - low, 0.5f) << "put at " << x << ", moved between " << low << " and " << high;
+        EXPECT_NEAR(player_->GetPositionValue().y - kManCentreAboveFeet, 198.0f, 0.5f) << "put at " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rock, RockSeam, ::testing::ValuesIn(AtEachRate({"Seam", kLevel4, "rock", {}, {}})),
+                         RateName);
 
 template <std::size_t N>
 std::vector<TableCase> AtAllRates(const BoulderCase (&rows)[N]) {

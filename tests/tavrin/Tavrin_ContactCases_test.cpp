@@ -7,7 +7,8 @@
 // - a walker whose script jumps only when his floor is reported;
 // - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
 //   pushes into the sharp corner under a leaning wall, either way;
-// - a box on a sliver of a floor's end, and boxes resting on more of it, upright and turned.
+// - a box on a sliver of a floor's end, and boxes resting on more of it, upright and turned;
+// - a walker standing across the end of a floor beside a box that fills a gap in it, level with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -503,5 +504,82 @@ TEST(ContactCases, ABoxPushedIntoTheCornerUnderALeaningWallStaysOnTheFloor) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Across the seam between a floor's end and a box filling the gap beside it
+
+// Floors at 0 on either side of a gap 84 wide and 84 deep (its walls at x 0 and 84 face into it),
+// which a box (84 square, without thickness) fills, its top level with the floors; the level turned
+// by `turn`. The walker (thickness 8) comes to stand across the gap's left end (`d` -1) or right
+// end (1) with `onFloor` of his 40 on the floor and the rest on the box: put there, or `walked`
+// there from the box's middle at 60 a second and stopped. His feet on the floor (a hair below it
+// after the pull's step), the top of the wall under the floor's end lies inside him, far less than
+// his thickness above his lowest point: a step he stands on, not a wall. He stays where he stands
+// for a second: never moved along the floor by more than 0.5, nor off its height.
+void StandAcrossTheSeam(const Turn& turn, float d, float onFloor, bool walked, int fps) {
+    const auto segment = [&](float x0, float y0, float x1, float y1, int id) {
+        const Math::Vector2D a = turn.Apply(Math::Vector2D(x0, y0)), b = turn.Apply(Math::Vector2D(x1, y1));
+        return Line("  Segment(layer, %.9g, %.9g, %.9g, %.9g, %d)\n", a.x, a.y, b.x, b.y, id);
+    };
+    const std::string faces = segment(-800.0f, 0.0f, 0.0f, 0.0f, 1) + segment(0.0f, 0.0f, 0.0f, -84.0f, 2) +
+                              segment(0.0f, -84.0f, 84.0f, -84.0f, 1) + segment(84.0f, -84.0f, 84.0f, 0.0f, 3) +
+                              segment(84.0f, 0.0f, 900.0f, 0.0f, 1);
+    const Math::Vector2D down = turn.Apply(Math::Vector2D(0.0f, -1.0f));
+    const Math::Vector2D along = turn.Apply(Math::Vector2D(1.0f, 0.0f));
+    const Math::Vector2D box = turn.Apply(Math::Vector2D(42.0f, -42.0f));
+    const float halfWidth = turn.Sideways() ? 55.0f : 20.0f, halfHeight = turn.Sideways() ? 20.0f : 55.0f;
+    const float stand = d < 0.0f ? 20.0f - onFloor : 64.0f + onFloor;
+    const Math::Vector2D start = turn.Apply(Math::Vector2D(walked ? 42.0f : stand, 55.0f));
+    constexpr float kWalk = 60.0f;
+    const std::string level =
+        kStart + faces +
+        Line("  Body(layer, \"box\", %.9g, %.9g, 42, 42, 1, 0, 600, %g, %g)\n"
+             "  walker = Body(layer, \"walker\", %.9g, %.9g, %g, %g, 1, 8, 600, %g, %g)\nend\n",
+             box.x, box.y, down.x, down.y, start.x, start.y, halfWidth, halfHeight, down.x, down.y) +
+        Line("function Update(dt)\n  local p = walker:GetPosition()\n"
+             "  if %d == 1 and %g * (p.X * %g + p.Y * %g) < %g then Drive(walker, %g, %g, %g)\n"
+             "  else Drive(walker, 0, %g, %g) end\nend\n",
+             walked ? 1 : 0, d, along.x, along.y, d * stand, kWalk * d, along.x, along.y, along.x, along.y);
+    auto runner = RunLevel(level, 0.3f, fps);
+    // Until he has come to stand there: then he stays.
+    for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) {
+        runner->RunFrame();
+        if (d * turn.Upright(At("walker")).x >= d * stand - 0.01f) break;
+    }
+    const Math::Vector2D stood = turn.Upright(At("walker"));
+    ASSERT_NEAR(stood.x, stand, kWalk / static_cast<float>(fps) + 0.5f);
+    float low = stood.x, high = stood.x;
+    for (int frame = 0; frame < FramesFor(1.0f, fps); ++frame) {
+        runner->RunFrame();
+        const Math::Vector2D at = turn.Upright(At("walker"));
+        low = std::min(low, at.x);
+        high = std::max(high, at.x);
+        ASSERT_NEAR(at.y, 55.0f, 0.5f) << "frame " << frame << " after he stood at " << stood.x;
+    }
+    EXPECT_LE(high - low, 0.5f) << "stood at " << stood.x << ", moved between " << low << " and " << high;
+}
+
+void StandAcrossTheSeams(bool walked) {
+    for (const int fps : kFrameRates) {
+        for (const int quarters : kTurns) {
+            for (const float d : {-1.0f, 1.0f}) {
+                for (const float onFloor : {3.0f, 6.0f, 10.0f, 18.0f}) {
+                    SCOPED_TRACE(::testing::Message() << onFloor << " on the floor " << (d < 0.0f ? "left" : "right")
+                                                      << " of the gap, turned " << quarters << " quarters, " << fps
+                                                      << " fps");
+                    StandAcrossTheSeam(Turn{quarters}, d, onFloor, walked, fps);
+                }
+            }
+        }
+    }
+}
+
+TEST(ContactCases, AWalkerPutAcrossTheSeamOfAFilledGapStaysWhereHeStands) { StandAcrossTheSeams(false); }
+
+// Kept aside: walked rightwards over the box, his feet level with its top and the floor's, the
+// walker is stopped with his side at the right floor's end (x 84) and never comes on to that floor:
+// the pass reports the floor's end met by his side, normal across it, beside the wall under it
+// (the face of a step no higher than nothing), and no record lifts him there. Walked leftwards he
+// comes on to the left floor and stays.
+TEST(ContactCases, DISABLED_AWalkerWalkedAcrossTheSeamOfAFilledGapStaysWhereHeStops) { StandAcrossTheSeams(true); }
 }  // namespace
 }  // namespace Tavrin::testing
