@@ -241,14 +241,16 @@ std::int32_t DynamicObject::GetCurrentHotSpotCount() const {
     return currentFrame_ ? currentFrame_->GetHotSpotCount() : 0;
 }
 
-bool DynamicObject::MetInLastPass(std::int32_t slot) const {
+bool DynamicObject::MetInLastPass(std::int32_t slot) const { return MetBody(slot) != nullptr; }
+
+const DynamicObject::MetTouch* DynamicObject::MetBody(std::int32_t slot) const {
     for (const MetTouch& touch : lastTouches_) {
         std::uint16_t value = 0;
         std::uint8_t layer = 0, z = 0;
         UnpackCollisionId(touch.id, value, layer, z);
-        if (!touch.face && value == kDynamicObjectBase + slot) return true;
+        if (!touch.face && value == kDynamicObjectBase + slot) return &touch;
     }
-    return false;
+    return nullptr;
 }
 
 bool DynamicObject::RestedOnFaces() const {
@@ -260,8 +262,18 @@ void DynamicObject::UpdateShapes() {
     if (!currentFrame_) return;
 
     lastTouches_.clear();
-    for (std::int32_t d = 0; d < results_.currentDGEONumber && d < results_.BufferDGEO(); ++d)
-        lastTouches_.push_back({results_.dgeoResults[static_cast<std::size_t>(d)].id, false, Math::Vector2D(), 0.0f});
+    for (std::int32_t d = 0; d < results_.currentDGEONumber && d < results_.BufferDGEO(); ++d) {
+        const DGEO_C& record = results_.dgeoResults[static_cast<std::size_t>(d)];
+        float depth = 0.0f;
+        const auto deepest = [&depth](const auto& entries, std::int32_t committed) {
+            const std::size_t count = std::min(static_cast<std::size_t>(std::max(committed, 0)), entries.size());
+            for (std::size_t e = 0; e < count; ++e)
+                depth = std::max(depth, entries[e].penetrationDistance);
+        };
+        deepest(record.lineSegments, record.currentLineSegmentsNumber);
+        deepest(record.circles, record.currentCirclesNumber);
+        lastTouches_.push_back({record.id, false, Math::Vector2D(), depth});
+    }
     for (std::int32_t l = 0; l < results_.currentLNSNumber && l < results_.BufferLNS(); ++l) {
         const LNS_C& record = results_.lnsResults[static_cast<std::size_t>(l)];
         const int points = std::min(record.numberOfIntersectedPoints, kMaxContactPoints);

@@ -322,6 +322,8 @@ public:
     // face, the body in `slot` that it is still inside (see the rule's comment).
     bool TouchGoesOn(CollisionObjectId partner, const Math::LineSegment2D& face) const;
     bool TouchGoesOn(const DynamicObject& other) const;
+    // And the face `face` of the body `below`, which this body's segment `own` rests on.
+    bool TouchGoesOn(const DynamicObject& below, const Math::LineSegment2D& face, const Math::LineSegment2D& own) const;
     const Math::Vector2D& GetDisplacement() const { return displacement_; }
     float GetTurn() const { return turn_; }
     const Math::Vector2D& GetStepDisplacement() const { return stepDisplacement_; }
@@ -469,6 +471,11 @@ private:
         float depth;   // how far the body was inside it: the push out of it may carry it that far
     };
     std::vector<MetTouch> lastTouches_;
+    // What the last pass gave this object with the dynamic object in `slot`; null when nothing.
+    const MetTouch* MetBody(std::int32_t slot) const;
+    // Whether the body rests on `face` as on a floor (a part of the one rule: see TouchGoesOn), one
+    // it was `depth` inside.
+    bool RestsOnFloor(const Math::LineSegment2D& face, float depth) const;
     Math::Vector2D down_{0.0f, -1.0f};
     // The records of this pass made by the faces of steps under the foot, with each face's top.
     struct StepFace {

@@ -401,7 +401,13 @@ void DynamicObject::TestGeometry(DynamicObject& other, std::uint8_t layerIndex) 
         const DGEO_C& record = Geometric::RecordInProgress(*this);
         return Geometric::HoldsNothing(record) || Geometric::CrossesOverlapFace(*this, other, record);
     };
-    if ((!contact || swept()) && moved_ && Geometric::OfferDeepOverlap(*this, other, metBefore || contact)) {
+    // What the tests met nothing new with, or only slid along, one resting on a floor of the other
+    // at most a hair inside it, keeps its touch, as deep as it lies.
+    if ((!contact || swept()) && metBefore && Geometric::OfferRestingFloor(*this, other)) {
+        SetRestingPose(*this);
+        SetRestingPose(other);
+        contact = true;
+    } else if ((!contact || swept()) && moved_ && Geometric::OfferDeepOverlap(*this, other, metBefore || contact)) {
         SetRestingPose(*this);
         SetRestingPose(other);
         contact = true;

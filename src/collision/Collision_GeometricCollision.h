@@ -235,6 +235,14 @@ void SweepCircleAgainstCircle(Side& side, const CircleCircleSweep& sweep);
 // on: DynamicObject::TouchGoesOn), with penetration 0. False, writing nothing, when either object
 // is no such outline, they do not overlap, or they neither sink nor met before.
 bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefore);
+// Two bodies the swept tests found nothing with (or only sides sliding along each other), one
+// resting on a face of the other that lies against its pull, their touch going on
+// (DynamicObject::TouchGoesOn, for a body's face): for each segment of the resting body that lies
+// on such a face, a contact along the face where the segment lies over it, as deep as the segment
+// lies behind it at the end of the pass (0 on it or in front of it), written into the owner's
+// record in progress and mirrored into the partner's (both committed), replacing anything left in
+// progress there. False, writing nothing, when there is none.
+bool OfferRestingFloor(DynamicObject& owner, DynamicObject& partner);
 // Whether no point of the record in progress has any depth: contacts that only touch or slide.
 bool HoldsNothing(const DGEO_C& record);
 // Whether the two closed convex outlines overlap at the start of the pass and no point of the record

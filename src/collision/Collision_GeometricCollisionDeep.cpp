@@ -226,5 +226,61 @@ bool OfferDeepOverlap(DynamicObject& owner, DynamicObject& partner, bool metBefo
     return true;
 }
 
+bool OfferRestingFloor(DynamicObject& owner, DynamicObject& partner) {
+    bool any = false;
+    for (const bool ownerOnTop : {true, false}) {
+        const DynamicObject& upper = ownerOnTop ? owner : partner;
+        const DynamicObject& lower = ownerOnTop ? partner : owner;
+        const int faces = LineSegmentCount(lower);
+        const int segments = LineSegmentCount(upper);
+        for (int j = 0; j < faces; ++j) {
+            const Math::LineSegment2D& face = lower.GetOldLineSegments()[static_cast<std::size_t>(j)];
+            if (!HasLength(face)) continue;
+            const Math::Vector2D along = Direction(face);
+            const float length = Math::Dot(along, face.pointB - face.pointA);
+            for (int i = 0; i < segments; ++i) {
+                const Math::LineSegment2D& own = upper.GetOldLineSegments()[static_cast<std::size_t>(i)];
+                if (!HasLength(own) || !upper.TouchGoesOn(lower, face, own)) continue;
+                // The points: the stretch of the face the segment lies over.
+                const float a = Math::Dot(along, own.pointA - face.pointA);
+                const float b = Math::Dot(along, own.pointB - face.pointA);
+                const float low = std::clamp(std::min(a, b), 0.0f, length);
+                const float high = std::clamp(std::max(a, b), 0.0f, length);
+                if (std::max(a, b) < 0.0f || std::min(a, b) > length) continue;
+                if (!any) {
+                    // Nothing of this pair was kept in either record in progress.
+                    DGEO_C& record = RecordInProgress(owner);
+                    DGEO_C& other = RecordInProgress(partner);
+                    record.currentLineSegmentsNumber = record.currentCirclesNumber = 0;
+                    other.currentLineSegmentsNumber = other.currentCirclesNumber = 0;
+                }
+                const std::int32_t upperId = LineSegmentUserId(upper, i);
+                const std::int32_t lowerId = LineSegmentUserId(lower, j);
+                Contact contact = MakeContact(ShapeKind::LineSegment, ownerOnTop ? lowerId : upperId,
+                                              ShapeKind::LineSegment, ownerOnTop ? upperId : lowerId);
+                contact.pointCount = high - low > kCornerTolerance ? 2 : 1;
+                contact.points[0] = face.pointA + along * low;
+                contact.points[1] = face.pointA + along * high;
+                // From the partner's surface towards the owner.
+                contact.normal = ownerOnTop ? FrontNormal(face) : -FrontNormal(face);
+                // As deep as the segment lies behind the face at the end of the pass, if at all.
+                const Math::Vector2D n = FrontNormal(face);
+                const float moved = Math::Dot(upper.GetDisplacement() - lower.GetDisplacement(), n);
+                contact.penetration = std::max({0.0f, -(Math::Dot(own.pointA - face.pointA, n) + moved),
+                                                -(Math::Dot(own.pointB - face.pointA, n) + moved)});
+                DGEO_C& record = RecordInProgress(owner);
+                ShapeContact_C& entry = EntryInProgress(record, ShapeKind::LineSegment);
+                WriteEntry(entry, contact);
+                const ShapeKind list =
+                    MirrorEntry(entry, ShapeKind::LineSegment, ShapeKind::LineSegment, RecordInProgress(partner));
+                CommitEntry(record, ShapeKind::LineSegment);
+                CommitEntry(RecordInProgress(partner), list);
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
 }  // namespace Geometric
 }  // namespace Collision2D

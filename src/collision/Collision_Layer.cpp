@@ -246,12 +246,17 @@ void CollisionLayer::Update(float dt) {
     for (std::int32_t column = 0; column < grid_.GetColumns(); ++column)
         for (std::int32_t row = 0; row < grid_.GetRows(); ++row) grid_.ClearCell(column, row);
 
+    // Each body is listed in the cells a hair around it as well: one resting on another, a hair
+    // above it across a cell's edge, shares a cell with it.
+    constexpr float kHair = 0.05f;
     for (DynamicObject* object : taking) {
         const TavRect rect = object->GetSweptBoundingRectangle();
         std::int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
         grid_.GetCellOfPoint(rect.left, rect.bottom, c0, r0);
         grid_.GetCellOfPoint(rect.right, rect.top, c1, r1);
         object->SetCellRange(c0, c1, r0, r1);
+        grid_.GetCellOfPoint(rect.left - kHair, rect.bottom - kHair, c0, r0);
+        grid_.GetCellOfPoint(rect.right + kHair, rect.top + kHair, c1, r1);
         for (std::int32_t column = c0; column <= c1; ++column)
             for (std::int32_t row = r0; row <= r1; ++row) grid_.AddId(column, row, object->GetSlotIndex());
     }
@@ -267,7 +272,11 @@ void CollisionLayer::Update(float dt) {
                 for (std::size_t m = l + 1; m < ids.size(); ++m) {
                     DynamicObject* b = GetDynamicObject(ids[m]);
                     if (!b || !a->CanCollideWith(b->GetZCollisionValue())) continue;
-                    if (!TavRect::Overlaps(a->GetSweptBoundingRectangle(), b->GetSweptBoundingRectangle())) continue;
+                    // A pair that met in the last pass is tested though a hair apart, or at rest:
+                    // one may rest on the other (DynamicObject::TouchGoesOn).
+                    if (!TavRect::Overlaps(a->GetSweptBoundingRectangle(), b->GetSweptBoundingRectangle()) &&
+                        !a->TouchGoesOn(*b))
+                        continue;
                     if (a->GetMoved())
                         a->AddCandidate(b->GetSlotIndex());
                     else if (b->GetMoved())
@@ -276,6 +285,8 @@ void CollisionLayer::Update(float dt) {
                         a->AddCandidate(b->GetSlotIndex());
                     else if (b->GetUpdateOnIdleValue())
                         b->AddCandidate(a->GetSlotIndex());
+                    else if (a->TouchGoesOn(*b))
+                        a->AddCandidate(b->GetSlotIndex());
                 }
             }
         }

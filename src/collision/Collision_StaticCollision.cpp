@@ -827,6 +827,13 @@ void DynamicObject::DropStepFacesUnderLifts() {
 //   end, even where this pass moves them apart: a heavy body resting on a walker sinks into it by
 //   a hair, and the walker, pulled harder, moves away from it towards the floor that stops it
 //   (Geometric::OfferDeepOverlap measures the overlap).
+// - a face of another body that the body rests on as on a static floor, within the same limits,
+//   the other body at rest too (or moved by no more than a hair, and not put down far): a segment
+//   of the body lying along the face and looking into it, on it, a hair in front of it or less
+//   than its thickness behind it, gets a contact where it lies over the face, as deep as it lies
+//   behind it (Geometric::OfferRestingFloor), even in a pass in which neither moved. A body the
+//   push out lifted a hair off the one below it, met by no sweep, would otherwise fall a step into
+//   it and bounce, and a pile would never rest; a heavy one would sink into a light one below.
 // What ended the last step behind a face it came to from its open side, by less than its
 // thickness or than the step carried it, is met by that face's sweep as deep as it went
 // (SearchStaticLineSegment): a walker stopped at a ladder's foot a rounding below the floor, or
@@ -842,8 +849,40 @@ bool DynamicObject::TouchGoesOn(const DynamicObject& other) const {
 bool DynamicObject::TouchGoesOn(CollisionObjectId partner, const Math::LineSegment2D& face) const {
     const auto met = std::find_if(lastTouches_.begin(), lastTouches_.end(),
                                   [&](const MetTouch& touch) { return touch.face && touch.id == partner; });
+    if (met == lastTouches_.end() || !(Math::Dot(met->normal, FrontNormal(face)) >= kFaceOn)) return false;
+    return RestsOnFloor(face, met->depth);
+}
+
+bool DynamicObject::TouchGoesOn(const DynamicObject& below, const Math::LineSegment2D& face,
+                                const Math::LineSegment2D& own) const {
+    if (!TouchGoesOn(below)) return false;
+    // As deep as either was inside the other: the push out of it may carry either that far.
+    float depth = 0.0f;
+    for (const MetTouch* met : {MetBody(below.slotIndex_), below.MetBody(slotIndex_)})
+        if (met) depth = std::max(depth, met->depth);
+    if (!RestsOnFloor(face, depth)) return false;
+    // The face carries the body only while it too is at rest and was not put elsewhere.
+    if (!(Length(below.displacement_) <= kRestingTouch)) return false;
+    if (!(Length(below.oldPosition_ - below.committedPosition_) <=
+          std::max({below.collisionThickness_, kRestingTouch, depth + kRestingTouch})))
+        return false;
+    // The body's segment lies along the face, looking into it, on it or within a hair in front of
+    // it where the pass starts and where it ends.
     const Vector2D n = FrontNormal(face);
-    if (met == lastTouches_.end() || !(Math::Dot(met->normal, n) >= kFaceOn)) return false;
+    if (!(std::fabs(Math::Dot(Direction(own), n)) <= kAlong) || !(Math::Dot(FrontNormal(own), n) < 0.0f)) return false;
+    const float behind = std::max(collisionThickness_, kRestingTouch);
+    const float moved = Math::Dot(displacement_ - below.displacement_, n);
+    for (const Vector2D& p : {own.pointA, own.pointB}) {
+        const float distance = Math::Dot(p - face.pointA, n);
+        if (distance > kRestingTouch || distance < -behind || distance + moved > kRestingTouch ||
+            distance + moved < -behind)
+            return false;
+    }
+    return true;
+}
+
+bool DynamicObject::RestsOnFloor(const Math::LineSegment2D& face, float depth) const {
+    const Vector2D n = FrontNormal(face);
     if (!(Math::Dot(n, down_) <= -kFloorNormalY)) return false;
     if (!(Length(displacement_) <= kRestingTouch)) return false;
     const Vector2D along = face.pointB - face.pointA;
@@ -866,7 +905,7 @@ bool DynamicObject::TouchGoesOn(CollisionObjectId partner, const Math::LineSegme
         if (!(std::min(to, length) - std::max(from, 0.0f) >= (to - from) * kFaceEndSliver)) return false;
     }
     const float behind = std::max(collisionThickness_, kRestingTouch);
-    return Length(oldPosition_ - committedPosition_) <= std::max(behind, met->depth + kRestingTouch);
+    return Length(oldPosition_ - committedPosition_) <= std::max(behind, depth + kRestingTouch);
 }
 
 bool DynamicObject::KeepRestingContact(const StaticCollisionLineSegment& segment, std::uint8_t layerIndex) {

@@ -493,17 +493,13 @@ INSTANTIATE_TEST_SUITE_P(Rock, RockLeftInItsGap, ::testing::ValuesIn(AtEachRate(
                          RateName);
 
 // Boulders put at rest on one another in the third level's dip, where its route heaps the shelf
-// boulders (boulder2 at the bottom, 770, -400), nobody near: none of them may move. Kept aside:
-// they never rest. One boulder on another is thrown up by 0.125 every 13 frames or so at 60
-// frames a second: their contact records come only every other frame, and after two frames
-// without one it falls a whole frame's step into the one below and rebounds by 0.3 of it (its
-// speed -1.67, +0.5, -0.5, +0.15, ...), so it moves in about half the frames. Three high, the top one
-// bobs by 0.51 and the middle one by 0.15, up to 0.11 inside the bottom one. With the man standing
-// on the heap's top corner, as the route leaves him, the bobbing top throws him up to 1.4 above
-// it, where he floats on the ground's weak pull for a dozen frames at a time.
+// boulders (boulder2 at the bottom, 770, -400), nobody near: none of them moves, and none sinks
+// into the one below. (Each one's contact with the one below it is kept at every step as a floor's
+// is: without it one boulder on another fell a whole frame's step into it every other frame or so
+// and rebounded, three high the top one bobbed by 0.51 and threw a man standing on it up to 1.4.)
 class BoulderHeap : public BoulderTable {};
 
-TEST_P(BoulderHeap, DISABLED_BouldersPutOnOneAnotherStayStill) {
+TEST_P(BoulderHeap, BouldersPutOnOneAnotherStayStill) {
     Tavrin::GameObject* bottom = Named("boulder2");
     Tavrin::GameObject* middle = Named("boulder3");
     Tavrin::GameObject* top = Named("boulder1");

@@ -7,6 +7,7 @@
 // - a walker whose script jumps only when his floor is reported;
 // - three boxes stacked on a floor, a box riding on a box a walker pushes, and a box a walker
 //   pushes into the sharp corner under a leaning wall, either way;
+// - boxes two and three high and a walker on a box at rest, the level upright and turned;
 // - a box on a sliver of a floor's end, and boxes resting on more of it, upright and turned;
 // - a walker standing across the end of a floor beside a box that fills a gap in it, level with it.
 #include <gtest/gtest.h>
@@ -336,6 +337,59 @@ TEST(ContactCases, ABoxRidesOnABoxAWalkerPushes) {
                 ASSERT_GT(upper.y - lower.y, 83.0f) << "frame " << frame;
             }
             EXPECT_GT(At("lower").x, 200.0f);
+        }
+    }
+}
+
+// Boxes (84 square, without thickness) stacked two and three high on a floor, and a walker
+// (thickness 8) standing on a box, the level upright and turned a quarter and a half (gravity
+// with it), set down a hair apart: after 2 s, a minute at rest in which none moves by 0.01 and
+// each body's contact with the one it rests on is reported at every step.
+TEST(ContactCases, BodiesRestingOnBodiesStayStillTheirContactsReportedEveryStep) {
+    struct Pile {
+        const char* what;
+        const char* names[3];
+        int count;
+    };
+    const Pile piles[] = {{"two boxes", {"b1", "b2", ""}, 2},
+                          {"three boxes", {"b1", "b2", "b3"}, 3},
+                          {"a walker on a box", {"b1", "walker", ""}, 2}};
+    for (const int fps : kFrameRates) {
+        for (const int quarters : kTurns) {
+            for (const Pile& pile : piles) {
+                const Turn turn{quarters};
+                SCOPED_TRACE(::testing::Message() << pile.what << ", turned " << quarters << ", " << fps << " fps");
+                const Math::Vector2D a = turn.Apply({-800.0f, 0.0f}), b = turn.Apply({800.0f, 0.0f});
+                const Math::Vector2D pull = turn.Apply({0.0f, -1.0f});
+                std::string level = kTurnedLevelStart + Line("  Segment(layer, %g, %g, %g, %g, 1)\n", a.x, a.y, b.x, b.y);
+                float y = 0.0f;
+                for (int i = 0; i < pile.count; ++i) {
+                    const bool walker = std::string(pile.names[i]) == "walker";
+                    const float hw = walker ? 20.0f : 42.0f, hh = walker ? 55.0f : 42.0f;
+                    const Math::Vector2D at = turn.Apply({0.0f, y + hh + 0.5f});
+                    y += 2.0f * hh + 0.5f;
+                    level += Line("  Body(layer, \"%s\", %g, %g, %g, %g, 1, %d, 600, %g, %g)\n", pile.names[i], at.x,
+                                  at.y, turn.Sideways() ? hh : hw, turn.Sideways() ? hw : hh, walker ? 8 : 0, pull.x,
+                                  pull.y);
+                }
+                auto runner = RunLevel(level + "end\n", 0.0f, fps);
+                for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) runner->RunFrame();
+                Math::Vector2D rest[3];
+                for (int i = 0; i < pile.count; ++i) rest[i] = At(pile.names[i]);
+                for (int frame = 0; frame < FramesFor(60.0f, fps); ++frame) {
+                    runner->RunFrame();
+                    for (int i = 0; i < pile.count; ++i) {
+                        ASSERT_LE((At(pile.names[i]) - rest[i]).Length(), 0.01f)
+                            << pile.names[i] << ", frame " << frame << ": at " << turn.Upright(At(pile.names[i])).x
+                            << ", " << turn.Upright(At(pile.names[i])).y;
+                    }
+                    for (int i = 1; i < pile.count; ++i) {
+                        GameObject* upper = FindObject<GameObject>(pile.names[i]);
+                        ASSERT_TRUE(upper && upper->GetCollisionInfo().IsCollidedWithSprite(pile.names[i - 1], true))
+                            << pile.names[i] << " on " << pile.names[i - 1] << ", frame " << frame;
+                    }
+                }
+            }
         }
     }
 }
