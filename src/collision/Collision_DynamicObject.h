@@ -474,8 +474,9 @@ private:
     // What the last pass gave this object with the dynamic object in `slot`; null when nothing.
     const MetTouch* MetBody(std::int32_t slot) const;
     // Whether the body rests on `face` as on a floor (a part of the one rule: see TouchGoesOn), one
-    // it was `depth` inside.
-    bool RestsOnFloor(const Math::LineSegment2D& face, float depth) const;
+    // it was `depth` inside. With `pastEnd`, a body whose middle lies beyond the face's end may
+    // still rest on it (a static floor's end); without, it is let go (another body's corner).
+    bool RestsOnFloor(const Math::LineSegment2D& face, float depth, bool pastEnd) const;
     Math::Vector2D down_{0.0f, -1.0f};
     // The records of this pass made by the faces of steps under the foot, with each face's top.
     struct StepFace {

@@ -827,8 +827,9 @@ void DynamicObject::DropStepFacesUnderLifts() {
 //   end, even where this pass moves them apart: a heavy body resting on a walker sinks into it by
 //   a hair, and the walker, pulled harder, moves away from it towards the floor that stops it
 //   (Geometric::OfferDeepOverlap measures the overlap).
-// - a face of another body that the body rests on as on a static floor, within the same limits,
-//   the other body at rest too (or moved by no more than a hair, and not put down far): a segment
+// - a face of another body that the body rests on as on a static floor, within the same limits
+//   but with its middle over the face (one hanging over the other's corner falls off it), the
+//   other body at rest too (or moved by no more than a hair, and not put down far): a segment
 //   of the body lying along the face and looking into it, on it, a hair in front of it or less
 //   than its thickness behind it, gets a contact where it lies over the face, as deep as it lies
 //   behind it (Geometric::OfferRestingFloor), even in a pass in which neither moved. A body the
@@ -850,7 +851,7 @@ bool DynamicObject::TouchGoesOn(CollisionObjectId partner, const Math::LineSegme
     const auto met = std::find_if(lastTouches_.begin(), lastTouches_.end(),
                                   [&](const MetTouch& touch) { return touch.face && touch.id == partner; });
     if (met == lastTouches_.end() || !(Math::Dot(met->normal, FrontNormal(face)) >= kFaceOn)) return false;
-    return RestsOnFloor(face, met->depth);
+    return RestsOnFloor(face, met->depth, true);
 }
 
 bool DynamicObject::TouchGoesOn(const DynamicObject& below, const Math::LineSegment2D& face,
@@ -860,7 +861,7 @@ bool DynamicObject::TouchGoesOn(const DynamicObject& below, const Math::LineSegm
     float depth = 0.0f;
     for (const MetTouch* met : {MetBody(below.slotIndex_), below.MetBody(slotIndex_)})
         if (met) depth = std::max(depth, met->depth);
-    if (!RestsOnFloor(face, depth)) return false;
+    if (!RestsOnFloor(face, depth, false)) return false;
     // The face carries the body only while it too is at rest and was not put elsewhere.
     if (!(Length(below.displacement_) <= kRestingTouch)) return false;
     if (!(Length(below.oldPosition_ - below.committedPosition_) <=
@@ -881,7 +882,7 @@ bool DynamicObject::TouchGoesOn(const DynamicObject& below, const Math::LineSegm
     return true;
 }
 
-bool DynamicObject::RestsOnFloor(const Math::LineSegment2D& face, float depth) const {
+bool DynamicObject::RestsOnFloor(const Math::LineSegment2D& face, float depth, bool pastEnd) const {
     const Vector2D n = FrontNormal(face);
     if (!(Math::Dot(n, down_) <= -kFloorNormalY)) return false;
     if (!(Length(displacement_) <= kRestingTouch)) return false;
@@ -892,6 +893,7 @@ bool DynamicObject::RestsOnFloor(const Math::LineSegment2D& face, float depth) c
     const Vector2D centre((oldBoundingRectangle_.left + oldBoundingRectangle_.right) * 0.5f,
                           (oldBoundingRectangle_.top + oldBoundingRectangle_.bottom) * 0.5f);
     const float middle = Math::Dot(centre - face.pointA, d);
+    if (!(middle >= 0.0f && middle <= length) && !pastEnd) return false;
     if (!(middle >= 0.0f && middle <= length) && !(collisionThickness_ > 0.0f)) {
         // Its middle beyond the face's end: how much of its breadth along the face lies over it.
         float from = middle, to = middle;
