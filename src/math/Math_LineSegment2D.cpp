@@ -123,6 +123,10 @@ ClassifyResult LineSegment2D::IntersectRay(const Ray2D& ray, Vector2D& crossing,
     const Detail::Crossing result = Detail::CrossStraight(pointA, direction, ray.origin, ray.direction);
     if (!result.parallel) {
         if (result.u < 0.0f || !Detail::InUnitInterval(result.t)) return ClassifyResult::Disjoint;
+        // Measured from pointA, a crossing a hair beyond pointB may round into the segment (its
+        // direction rounds the hair away): nearer pointB, it is measured from there too.
+        if (result.t > 0.5f && Detail::CrossStraight(pointB, -direction, ray.origin, ray.direction).t < 0.0f)
+            return ClassifyResult::Disjoint;
         crossing = pointA + direction * result.t;
         return ClassifyResult::Intersecting;
     }

@@ -584,6 +584,8 @@ void StandAcrossTheSeam(const Turn& turn, float d, float onFloor, bool walked, i
     const float stand = d < 0.0f ? 20.0f - onFloor : 64.0f + onFloor;
     const Math::Vector2D start = turn.Apply(Math::Vector2D(walked ? 42.0f : stand, 55.0f));
     constexpr float kWalk = 60.0f;
+    // Come to stand there: within a hair of it, for the walk and for the test alike.
+    constexpr float kStood = 0.01f;
     const std::string level =
         kStart + faces +
         Line("  Body(layer, \"box\", %.9g, %.9g, 42, 42, 1, 0, 600, %g, %g)\n"
@@ -592,12 +594,12 @@ void StandAcrossTheSeam(const Turn& turn, float d, float onFloor, bool walked, i
         Line("function Update(dt)\n  local p = walker:GetPosition()\n"
              "  if %d == 1 and %g * (p.X * %g + p.Y * %g) < %g then Drive(walker, %g, %g, %g)\n"
              "  else Drive(walker, 0, %g, %g) end\nend\n",
-             walked ? 1 : 0, d, along.x, along.y, d * stand, kWalk * d, along.x, along.y, along.x, along.y);
+             walked ? 1 : 0, d, along.x, along.y, d * stand - kStood, kWalk * d, along.x, along.y, along.x, along.y);
     auto runner = RunLevel(level, 0.3f, fps);
     // Until he has come to stand there: then he stays.
     for (int frame = 0; frame < FramesFor(2.0f, fps); ++frame) {
         runner->RunFrame();
-        if (d * turn.Upright(At("walker")).x >= d * stand - 0.01f) break;
+        if (d * turn.Upright(At("walker")).x >= d * stand - kStood) break;
     }
     const Math::Vector2D stood = turn.Upright(At("walker"));
     ASSERT_NEAR(stood.x, stand, kWalk / static_cast<float>(fps) + 0.5f);
@@ -629,11 +631,8 @@ void StandAcrossTheSeams(bool walked) {
 
 TEST(ContactCases, AWalkerPutAcrossTheSeamOfAFilledGapStaysWhereHeStands) { StandAcrossTheSeams(false); }
 
-// Kept aside: walked rightwards over the box, his feet level with its top and the floor's, the
-// walker is stopped with his side at the right floor's end (x 84) and never comes on to that floor:
-// the pass reports the floor's end met by his side, normal across it, beside the wall under it
-// (the face of a step no higher than nothing), and no record lifts him there. Walked leftwards he
-// comes on to the left floor and stays.
-TEST(ContactCases, DISABLED_AWalkerWalkedAcrossTheSeamOfAFilledGapStaysWhereHeStops) { StandAcrossTheSeams(true); }
+// Walked over the box either way, his feet a hair above its top and the floor's, the walker passes
+// over the floor's end beyond and comes on to that floor: never stopped by it at his side.
+TEST(ContactCases, AWalkerWalkedAcrossTheSeamOfAFilledGapStaysWhereHeStops) { StandAcrossTheSeams(true); }
 }  // namespace
 }  // namespace Tavrin::testing
