@@ -156,6 +156,12 @@ TEST(LineSegment2D, ClassifiesAgainstARay) {
         {"wholly behind", {{-2, 0}, {-1, 0}}, alongX, ClassifyResult::CollinearApart, kU, kNoSegment},
         {"vertical, ahead", {{0, 2}, {0, 3}}, Math::Ray2D({0, 0}, {0, 1}), ClassifyResult::Coincident, kU,
          {{0, 2}, {0, 3}}},
+        // A side 110 long ending a hair (less than its length's rounding) above a floor: a ray
+        // along the floor passes under it whichever of its ends is the lower.
+        {"a hair below A", {{5, 3.81469727e-06f}, {5, 110}}, alongX, ClassifyResult::Disjoint, kU, kNoSegment},
+        {"a hair below B", {{5, 110}, {5, 3.81469727e-06f}}, alongX, ClassifyResult::Disjoint, kU, kNoSegment},
+        {"just inside B", {{5, 110}, {5, -3.81469727e-06f}}, alongX, ClassifyResult::Intersecting, {5, 0},
+         kNoSegment},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
